@@ -1,0 +1,26 @@
+#pragma once
+// Where the client keeps its data. The data folder is the application's data location, or the
+// folder given by --data-dir or IMCLIENT_DATA_DIR, so that two clients can run side by side.
+// The "documents folder" of the client is <data folder>/Documents (never the user's own Documents).
+
+#include <QString>
+
+namespace AppPaths {
+
+// Sets the data folder for the process (from --data-dir). An empty text restores the default.
+void setDataDir(const QString& dir);
+
+// The data folder: the one set, else $IMCLIENT_DATA_DIR, else the application data location.
+QString dataDir();
+
+// <data folder>/Documents, created when missing.
+QString documentsDir();
+
+// The user-defaults INI file in the data folder.
+QString userDefaultsFile();
+
+// The client's configuration file: the one set by --config, else imclient.conf in the data folder.
+void setConfigFile(const QString& path);
+QString configFile();
+
+}  // namespace AppPaths

@@ -1,0 +1,262 @@
+#include "foundation/Json.h"
+
+#include "foundation/Log.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QStringDecoder>
+#include <cmath>
+#include <limits>
+
+namespace Json {
+namespace detail {
+
+bool isNull(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return true;
+    return v.typeId() == QMetaType::Nullptr;
+}
+
+bool isInteger(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Bool:
+            return true;
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            return std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.007199254740992e15;
+        }
+        default:
+            return false;
+    }
+}
+
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return true;
+        default:
+            return isInteger(v);
+    }
+}
+
+}  // namespace detail
+
+bool isRepresentable(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+        case QMetaType::QString:
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return true;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return std::isfinite(v.toDouble());
+        case QMetaType::QStringList:
+            return true;
+        case QMetaType::QVariantList: {
+            const QVariantList l = v.toList();
+            for (const QVariant& e : l)
+                if (!isRepresentable(e)) return false;
+            return true;
+        }
+        case QMetaType::QVariantMap: {
+            const QVariantMap m = v.toMap();
+            for (auto it = m.constBegin(); it != m.constEnd(); ++it)
+                if (!isRepresentable(it.value())) return false;
+            return true;
+        }
+        case QMetaType::QJsonValue:
+        case QMetaType::QJsonObject:
+        case QMetaType::QJsonArray:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QString numberText(const QVariant& v) {
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    if (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::ULong || v.typeId() == QMetaType::UInt)
+        return QString::number(v.toULongLong());
+    if (detail::isInteger(v)) return QString::number(v.toLongLong());
+    return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+}
+
+std::optional<QVariant> parse(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return std::nullopt;
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error == QJsonParseError::NoError) return doc.toVariant();
+    // A top-level fragment (a bare text or number) is JSON too; parse it inside an array.
+    QJsonParseError err2{};
+    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + bytes + "]", &err2);
+    if (err2.error == QJsonParseError::NoError && wrapped.isArray() && wrapped.array().size() == 1)
+        return wrapped.array().at(0).toVariant();
+    return std::nullopt;
+}
+
+qint64 leadingInteger(const QString& text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text.at(i).isSpace()) ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    qint64 value = 0;
+    for (; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;
+        const int d = c.unicode() - '0';
+        if (value > (std::numeric_limits<qint64>::max() - d) / 10) {  // saturate like the platform
+            return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+        }
+        value = value * 10 + d;
+    }
+    return negative ? -value : value;
+}
+
+bool textFlag(const QString& text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text.at(i).isSpace()) ++i;
+    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) ++i;
+    while (i < n && text.at(i) == QLatin1Char('0')) ++i;
+    if (i >= n) return false;
+    const QChar c = text.at(i);
+    return c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T') || c == QLatin1Char('t') ||
+           (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
+}
+
+}  // namespace Json
+
+// ---- codecs ----------------------------------------------------------------------------------
+
+void FieldCodec<QString>::decode(QString& out, const QVariant& v) {
+    if (v.typeId() == QMetaType::QString) {
+        out = v.toString();
+    } else if (Json::detail::isNumber(v)) {
+        out = Json::numberText(v);
+    }
+}
+
+void FieldCodec<bool>::decode(bool& out, const QVariant& v) {
+    if (v.typeId() == QMetaType::QString) {
+        out = Json::textFlag(v.toString());
+    } else if (Json::detail::isNumber(v)) {
+        out = v.toDouble() != 0.0;
+    }
+}
+
+void FieldCodec<double>::decode(double& out, const QVariant& v) {
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        out = ok ? d : 0.0;
+    } else if (Json::detail::isNumber(v)) {
+        out = v.toDouble();
+    }
+}
+
+void FieldCodec<QVariantMap>::decode(QVariantMap& out, const QVariant& v) {
+    if (v.typeId() == QMetaType::QVariantMap) out = v.toMap();
+}
+
+void FieldCodec<QVariantList>::decode(QVariantList& out, const QVariant& v) {
+    if (v.typeId() == QMetaType::QVariantList) out = v.toList();
+}
+
+void FieldCodec<QStringList>::decode(QStringList& out, const QVariant& v) {
+    if (v.typeId() != QMetaType::QVariantList && v.typeId() != QMetaType::QStringList) return;
+    out.clear();
+    for (const QVariant& e : v.toList()) {
+        if (e.typeId() == QMetaType::QString) {
+            out.append(e.toString());
+        } else if (Json::detail::isNumber(e)) {
+            out.append(Json::numberText(e));
+        }
+    }
+}
+
+// ---- charset helper and toolkit --------------------------------------------------------------
+
+std::optional<QString> KTZCharsetHelper::getString(const QByteArray& bytes) {
+    if (bytes.isNull()) return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
+}
+
+QByteArray KTZCharsetHelper::getBytesWithString(const QString& text) {
+    if (text.isNull()) return QByteArray();
+    QByteArray b = text.toUtf8();
+    if (b.isNull()) b = QByteArray("");
+    return b;
+}
+
+QByteArray KTZCharsetHelper::getJSONBytesWithDictionary(const QVariantMap& dict) {
+    if (!Json::isRepresentable(QVariant(dict))) {
+        IMLOG(QStringLiteral("【ZIZEDO】将字典对象转成JSON数据时出错了：%1")
+                  .arg(QStringLiteral("a value cannot be written as JSON")));
+        return QByteArray();
+    }
+    return QJsonDocument::fromVariant(dict).toJson(QJsonDocument::Compact);
+}
+
+QByteArray KTZCharsetHelper::getJSONBytesWithArray(const QVariantList& array) {
+    if (!Json::isRepresentable(QVariant(array))) {
+        IMLOG(QStringLiteral("【ZIZEDO】将数组对象转成JSON数据时出错了：%1")
+                  .arg(QStringLiteral("a value cannot be written as JSON")));
+        return QByteArray();
+    }
+    return QJsonDocument::fromVariant(array).toJson(QJsonDocument::Compact);
+}
+
+bool KTZToolKits::isHttps(const QString& url) {
+    return !url.isNull() && url.toLower().startsWith(QLatin1String("https://"));
+}
+
+bool KTZToolKits::isString(const QVariant& v) { return v.typeId() == QMetaType::QString; }
+
+std::optional<QString> KTZToolKits::toJSON(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::QString:
+            return value.toString();
+        case QMetaType::QVariantMap:
+            return KTZCharsetHelper::getString(KTZCharsetHelper::getJSONBytesWithDictionary(value.toMap()));
+        case QMetaType::QVariantList:
+        case QMetaType::QStringList:
+            return KTZCharsetHelper::getString(KTZCharsetHelper::getJSONBytesWithArray(value.toList()));
+        case QMetaType::QByteArray:
+            return KTZCharsetHelper::getString(value.toByteArray());
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<QVariant> KTZToolKits::fromJSONBytesToDictionary(const QByteArray& bytes) {
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError || (!doc.isObject() && !doc.isArray())) return std::nullopt;
+    return doc.toVariant();
+}
