@@ -100,7 +100,7 @@ std::optional<QString> jsonString(const QVariantMap& map) {
 std::optional<QString> toJSONString(const QVariantList& list) {
     // QJsonDocument writes map keys in sorted order, as wanted here.
     if (!Json::isRepresentable(QVariant(list))) return std::nullopt;
-    return QString::fromUtf8(QJsonDocument::fromVariant(list).toJson(QJsonDocument::Indented));
+    return QString::fromUtf8(QJsonDocument::fromVariant(list).toJson(QJsonDocument::Compact));
 }
 
 QVariantList map(const QVariantList& list,

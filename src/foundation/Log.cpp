@@ -29,10 +29,10 @@ const QRegularExpression& jsonPairRe() {
     return re;
 }
 
-// key = "value", key=value (description forms, query strings, headers).
-const QRegularExpression& assignPairRe() {
-    static const QRegularExpression re(
-        QStringLiteral(R"re(\b([A-Za-z_][A-Za-z0-9_\-]*)(\s*[=:]\s*)("(?:[^"\\]|\\.)*"|[^,;&\s}\)"]+))re"));
+// key = "value", key=value, key: value (description forms, query strings, headers). Only the
+// key and separator are matched here, so a non-secret pair never swallows the text after it.
+const QRegularExpression& assignKeyRe() {
+    static const QRegularExpression re(QStringLiteral(R"re(\b([A-Za-z_][A-Za-z0-9_\-]*)\s*[=:]\s*)re"));
     return re;
 }
 
@@ -80,9 +80,46 @@ bool isSecretKey(const QString& key) {
     return false;
 }
 
+namespace {
+
+// Masks the value after every secret key of the assignment form.
+QString maskAssignments(const QString& text) {
+    QString out;
+    qsizetype last = 0;
+    qsizetype searchFrom = 0;
+    for (;;) {
+        const auto m = assignKeyRe().match(text, searchFrom);
+        if (!m.hasMatch()) break;
+        const qsizetype valueStart = m.capturedEnd(0);
+        searchFrom = std::max(valueStart, m.capturedStart(0) + 1);
+        if (!isSecretKey(m.captured(1)) || valueStart >= text.size()) continue;
+        qsizetype valueEnd = valueStart;
+        if (text.at(valueStart) == QLatin1Char('"')) {
+            valueEnd = valueStart + 1;
+            while (valueEnd < text.size() && text.at(valueEnd) != QLatin1Char('"')) {
+                valueEnd += text.at(valueEnd) == QLatin1Char('\\') ? 2 : 1;
+            }
+            valueEnd = std::min(valueEnd + 1, text.size());
+        } else {
+            static const QString stops = QStringLiteral(",;&}) \t\r\n\"");
+            while (valueEnd < text.size() && !stops.contains(text.at(valueEnd))) ++valueEnd;
+        }
+        if (valueEnd == valueStart) continue;
+        out += QStringView(text).mid(last, valueStart - last);
+        out += maskedValue(text.mid(valueStart, 1));
+        last = valueEnd;
+        searchFrom = valueEnd;
+    }
+    if (last == 0) return text;
+    out += QStringView(text).mid(last);
+    return out;
+}
+
+}  // namespace
+
 QString maskSecrets(const QString& text) {
     QString out = maskPairs(text, jsonPairRe(), 2);
-    out = maskPairs(out, assignPairRe(), 3);
+    out = maskAssignments(out);
     out.replace(cardNumberRe(), kMask);
     return out;
 }

@@ -31,7 +31,8 @@ public:
         if (needNotify) notifyObservers(Added, obj);
     }
 
-    void add(qsizetype index, const T& obj, bool needNotify = true) {
+    // Inserts at the index (0 to the count).
+    void insert(qsizetype index, const T& obj, bool needNotify = true) {
         {
             std::lock_guard<std::recursive_mutex> l(mutex_);
             if (index < 0 || index > data_.size()) return;

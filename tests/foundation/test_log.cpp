@@ -1,0 +1,64 @@
+#include "foundation/Collections.h"
+#include "foundation/Log.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LogTest, EntryHasFunctionLineAndText) {
+    testsupport::LogCapture log;
+    IMLOG(QStringLiteral("hello %1").arg(7));
+    const int line = __LINE__ - 1;
+    ASSERT_EQ(log.entries().size(), 1);
+    EXPECT_EQ(log.entries().first(), QStringLiteral("TestBody 第%1行 \n hello 7\n\n").arg(line));
+}
+
+TEST(LogTest, SqliteErrorLine) {
+    testsupport::LogCapture log;
+    IMLOG_SQLITE(QStringLiteral("insert"), QStringLiteral("disk full"), 13);
+    EXPECT_TRUE(log.contains(QStringLiteral("[sqlite-ErrorDebug-insert] errorMsg=disk full, errorCode=13")));
+}
+
+TEST(LogTest, MasksSecretsWhereverTheyAppear) {
+    const struct {
+        const char* name;
+        QString text;
+        QString secret;
+    } cases[] = {
+        {"json token", R"({"accessToken":"tok-123abc","loginId":"u1"})", "tok-123abc"},
+        {"json password", R"({"password": "hunter2"})", "hunter2"},
+        {"json pay password number", R"({"payPassword":123456})", "123456"},
+        {"json pwd", R"({"pwd":"p@ss","x":1})", "p@ss"},
+        {"json user psw", R"({"userPsw":"abcd1234"})", "abcd1234"},
+        {"json card", R"({"cardNo":"6222021234567890123"})", "6222021234567890123"},
+        {"description form", "{\n\ttoken = \"zzz999\",\n}", "zzz999"},
+        {"query string", "https://h/api?token=qqq777&b=1", "qqq777"},
+        {"header form", "accessToken: hhh555", "hhh555"},
+        {"bare card number", "card 6222 0212 3456 7890 bound", "6222 0212 3456 7890"},
+        {"card in text", "bank 6217000010012345678 ok", "6217000010012345678"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::LogCapture log;
+        IMLOG(c.text);
+        EXPECT_FALSE(log.all().contains(c.secret)) << log.all().toStdString();
+        EXPECT_TRUE(log.all().contains(QStringLiteral("******")));
+    }
+}
+
+TEST(LogTest, MasksValuesInLoggedMapTextForms) {
+    const QVariantMap request{{"accessToken", "abc-secret"}, {"modleType", "1"}, {"loginId", "10086"}};
+    testsupport::LogCapture log;
+    IMLOG(Collections::describe(request));
+    IMLOG(*Collections::jsonString(request));
+    EXPECT_FALSE(log.all().contains(QStringLiteral("abc-secret")));
+    EXPECT_TRUE(log.all().contains(QStringLiteral("10086")));  // ordinary ids stay readable
+}
+
+TEST(LogTest, LeavesOrdinaryTextAlone) {
+    const QString text = QStringLiteral(R"({"fp":"1-2-iOS3","time":1700000000123,"txt":"hello","msgType":5})");
+    EXPECT_EQ(Log::maskSecrets(text), text);
+}
+
+}  // namespace
