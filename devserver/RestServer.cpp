@@ -1,0 +1,52 @@
+#include "devserver/RestServer.h"
+
+#include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+
+namespace devserver {
+
+RestServer::RestServer(ServerContext& context, QObject* parent) : QObject(parent), context_(context) {}
+
+quint16 RestServer::listen(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
+
+void RestServer::addEndpoint(const QString& path, Access access, Handler handler) {
+    server_.route(u'/' + path, QHttpServerRequest::Method::Post,
+                  [this, path, access, handler](const QHttpServerRequest& request) {
+                      return handle(path, access, handler, request);
+                  });
+}
+
+QHttpServerResponse RestServer::handle(const QString& path, Access access, const Handler& handler,
+                                       const QHttpServerRequest& request) {
+    const QByteArray json("application/json");
+    RestRequest req;
+    req.path = path;
+    req.headers = readSignedHeaders(request.headers());
+    const SignatureCheck check = checkSignature(context_.settings, req.headers, context_.now());
+    if (!check.ok) return QHttpServerResponse(json, failureReply(403, check.message));
+
+    if (!request.body().isEmpty()) {
+        const QJsonDocument doc = QJsonDocument::fromJson(request.body());
+        if (!doc.isObject()) return QHttpServerResponse(json, failureReply(400, QStringLiteral("请求格式错误")));
+        req.body = doc.object().toVariantMap();
+    }
+    bool numeric = false;
+    const qint64 uid = req.headers.userUid.toLongLong(&numeric);
+    if (numeric && req.headers.hasAccessToken && context_.store.sessionMatches(uid, req.headers.accessToken))
+        req.uid = uid;
+    if (access == Access::SignedIn && !req.uid)
+        return QHttpServerResponse(json, failureReply(401, QStringLiteral("登录已失效，请重新登录")));
+
+    const RestReply reply = handler(req);
+    const auto httpStatus = static_cast<QHttpServerResponse::StatusCode>(reply.httpStatus);
+    if (reply.rawBody) return QHttpServerResponse(json, *reply.rawBody, httpStatus);
+    if (reply.status == 200)
+        return QHttpServerResponse(json, successReply(context_.settings, reply.payload, reply.msg), httpStatus);
+    return QHttpServerResponse(json, failureReply(reply.status, reply.msg), httpStatus);
+}
+
+}  // namespace devserver

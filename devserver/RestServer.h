@@ -1,0 +1,66 @@
+#pragma once
+// The REST side: endpoints behind the signed envelope. Every endpoint added with addEndpoint
+// answers a POST of a JSON body; the request's signature and time are checked before the handler
+// runs, and the handler's payload leaves enciphered.
+
+#include "devserver/Envelope.h"
+#include "devserver/ServerContext.h"
+
+#include <QHttpServer>
+#include <QObject>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+namespace devserver {
+
+struct RestRequest {
+    QString path;
+    QVariantMap body;            // the JSON object posted; empty when none
+    SignedHeaders headers;
+    std::optional<qint64> uid;   // the signed-in user, when the token belongs to the user id sent
+};
+
+struct RestReply {
+    int status = 200;
+    QString msg;
+    QVariant payload;                   // null gives "data": null
+    std::optional<QByteArray> rawBody;  // sent as it is (test replies)
+    int httpStatus = 200;
+
+    static RestReply ok(const QVariant& payload = QVariant()) { return RestReply{200, QString(), payload, {}, 200}; }
+    static RestReply fail(int status, const QString& msg) { return RestReply{status, msg, QVariant(), {}, 200}; }
+};
+
+enum class Access { Public, SignedIn };
+
+class RestServer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<RestReply(const RestRequest&)>;
+
+    explicit RestServer(ServerContext& context, QObject* parent = nullptr);
+
+    // Listens on 127.0.0.1; the port taken (0 on failure).
+    quint16 listen(quint16 port);
+
+    // Adds a POST endpoint at the path ("api/config/appConfig").
+    void addEndpoint(const QString& path, Access access, Handler handler);
+
+    QHttpServer& http() { return server_; }
+    ServerContext& context() { return context_; }
+
+private:
+    QHttpServerResponse handle(const QString& path, Access access, const Handler& handler,
+                               const QHttpServerRequest& request);
+
+    ServerContext& context_;
+    QHttpServer server_;
+};
+
+// The route file and the app config ("route.json", "api/config/appConfig").
+void registerConfigEndpoints(RestServer& server);
+// Endpoints that tests drive ("api/dev/..."); only with --test-endpoints.
+void registerDevEndpoints(RestServer& server);
+
+}  // namespace devserver

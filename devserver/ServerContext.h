@@ -1,0 +1,23 @@
+#pragma once
+// What every part of the server shares: its data, its settings, where it listens and its options.
+
+#include "devserver/CodeIssuer.h"
+#include "devserver/Settings.h"
+#include "devserver/Store.h"
+
+#include <QString>
+#include <functional>
+
+namespace devserver {
+
+struct ServerContext {
+    Store& store;
+    SharedSettings settings;
+    QString dataDir;
+    CodeIssuer& codes;
+    ServerAddresses addresses;     // filled in once both servers listen
+    bool testEndpoints = false;    // the "api/dev/..." endpoints that tests drive
+    std::function<qint64()> now;   // milliseconds since 1970
+};
+
+}  // namespace devserver

@@ -1,0 +1,222 @@
+#include "devserver/Store.h"
+
+#include <QRandomGenerator>
+#include <QDateTime>
+#include <openssl/evp.h>
+#include <sqlite3.h>
+
+namespace devserver {
+namespace {
+
+constexpr int kPbkdf2Iterations = 20000;
+
+QByteArray hashPassword(const QString& password, const QByteArray& salt) {
+    const QByteArray pw = password.toUtf8();
+    QByteArray out(32, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(pw.constData(), static_cast<int>(pw.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
+                          kPbkdf2Iterations, EVP_sha256(), static_cast<int>(out.size()),
+                          reinterpret_cast<unsigned char*>(out.data())) != 1)
+        return QByteArray();
+    return out;
+}
+
+QByteArray randomBytes(int n) {
+    QByteArray b(n, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(b.data()),
+                                         reinterpret_cast<quint32*>(b.data()) + n / 4);
+    return b;
+}
+
+const char* const kSchema[] = {
+    "PRAGMA journal_mode=WAL",
+    "CREATE TABLE IF NOT EXISTS users (uid INTEGER PRIMARY KEY AUTOINCREMENT, account TEXT UNIQUE NOT NULL,"
+    " mobile TEXT, nickname TEXT, pwd_salt BLOB, pwd_hash BLOB, created INTEGER)",
+    // User ids start at 100001 so that they look like the estate's.
+    "INSERT INTO sqlite_sequence(name, seq) SELECT 'users', 100000 WHERE NOT EXISTS"
+    " (SELECT 1 FROM sqlite_sequence WHERE name = 'users')",
+    "CREATE TABLE IF NOT EXISTS sessions (token TEXT PRIMARY KEY, uid INTEGER NOT NULL, created INTEGER)",
+    "CREATE TABLE IF NOT EXISTS friends (uid INTEGER NOT NULL, friend_uid INTEGER NOT NULL, remark TEXT,"
+    " created INTEGER, PRIMARY KEY (uid, friend_uid))",
+    "CREATE TABLE IF NOT EXISTS groups_ (gid TEXT PRIMARY KEY, name TEXT, owner_uid INTEGER, notice TEXT,"
+    " created INTEGER)",
+    "CREATE TABLE IF NOT EXISTS group_members (gid TEXT NOT NULL, uid INTEGER NOT NULL, role TEXT NOT NULL,"
+    " nickname TEXT, banned INTEGER DEFAULT 0, joined INTEGER, PRIMARY KEY (gid, uid))",
+};
+
+}  // namespace
+
+Statement::Statement(Store& store, const char* sql, const QVariantList& args) : store_(store) {
+    if (sqlite3_prepare_v2(store.handle(), sql, -1, &stmt_, nullptr) != SQLITE_OK) return;
+    for (int i = 0; i < args.size(); ++i) {
+        const QVariant& v = args.at(i);
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(stmt_, i + 1);
+        } else if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(stmt_, i + 1, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool ||
+                   v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::ULongLong) {
+            rc = sqlite3_bind_int64(stmt_, i + 1, v.toLongLong());
+        } else {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt_, i + 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) return;
+    }
+    ok_ = true;
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+bool Statement::next() { return ok_ && sqlite3_step(stmt_) == SQLITE_ROW; }
+
+bool Statement::run() {
+    if (!ok_) return false;
+    int rc;
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+    }
+    return rc == SQLITE_DONE;
+}
+
+QVariant Statement::value(int column) const {
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER: return QVariant::fromValue<qint64>(sqlite3_column_int64(stmt_, column));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, column);
+    case SQLITE_TEXT: return text(column);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, column)),
+                          sqlite3_column_bytes(stmt_, column));
+    default: return QVariant();
+    }
+}
+
+qint64 Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+QString Statement::text(int column) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, column)) : QString();
+}
+
+Store::~Store() { sqlite3_close(db_); }
+
+bool Store::open(const QString& path, QString& error) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        error = QStringLiteral("cannot open %1: %2").arg(path, lastError());
+        return false;
+    }
+    for (const char* sql : kSchema) {
+        if (!exec(sql)) {
+            error = QStringLiteral("cannot prepare %1: %2").arg(path, lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Store::exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+QString Store::lastError() const { return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("no database"); }
+
+std::optional<qint64> Store::createUser(const QString& account, const QString& mobile, const QString& nickname,
+                                        const QString& password) {
+    const QByteArray salt = randomBytes(16);
+    Statement st(*this,
+                 "INSERT INTO users (account, mobile, nickname, pwd_salt, pwd_hash, created) VALUES (?,?,?,?,?,?)",
+                 {account, mobile, nickname, salt, hashPassword(password, salt),
+                  QDateTime::currentMSecsSinceEpoch()});
+    if (!st.run()) return std::nullopt;
+    return sqlite3_last_insert_rowid(db_);
+}
+
+static UserRow readUser(const Statement& st) {
+    return UserRow{st.integer(0), st.text(1), st.text(2), st.text(3)};
+}
+
+std::optional<UserRow> Store::userByAccount(const QString& accountOrMobile) {
+    Statement st(*this, "SELECT uid, account, mobile, nickname FROM users WHERE account = ? OR mobile = ? LIMIT 1",
+                 {accountOrMobile, accountOrMobile});
+    if (!st.next()) return std::nullopt;
+    return readUser(st);
+}
+
+std::optional<UserRow> Store::userById(qint64 uid) {
+    Statement st(*this, "SELECT uid, account, mobile, nickname FROM users WHERE uid = ?", {uid});
+    if (!st.next()) return std::nullopt;
+    return readUser(st);
+}
+
+bool Store::checkPassword(qint64 uid, const QString& password) {
+    Statement st(*this, "SELECT pwd_salt, pwd_hash FROM users WHERE uid = ?", {uid});
+    if (!st.next()) return false;
+    const QByteArray expected = st.value(1).toByteArray();
+    const QByteArray got = hashPassword(password, st.value(0).toByteArray());
+    return !expected.isEmpty() && got.size() == expected.size() &&
+           CRYPTO_memcmp(got.constData(), expected.constData(), static_cast<size_t>(got.size())) == 0;
+}
+
+QString Store::createSession(qint64 uid) {
+    const QString token = QString::fromLatin1(randomBytes(24).toHex());
+    Statement st(*this, "INSERT INTO sessions (token, uid, created) VALUES (?,?,?)",
+                 {token, uid, QDateTime::currentMSecsSinceEpoch()});
+    return st.run() ? token : QString();
+}
+
+bool Store::sessionMatches(qint64 uid, const QString& token) {
+    if (token.isEmpty()) return false;
+    Statement st(*this, "SELECT 1 FROM sessions WHERE token = ? AND uid = ?", {token, uid});
+    return st.next();
+}
+
+bool Store::addFriendship(qint64 a, qint64 b) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    Statement s1(*this, "INSERT OR IGNORE INTO friends (uid, friend_uid, created) VALUES (?,?,?)", {a, b, now});
+    Statement s2(*this, "INSERT OR IGNORE INTO friends (uid, friend_uid, created) VALUES (?,?,?)", {b, a, now});
+    return s1.run() && s2.run();
+}
+
+bool Store::areFriends(qint64 a, qint64 b) {
+    Statement st(*this, "SELECT 1 FROM friends WHERE uid = ? AND friend_uid = ?", {a, b});
+    return st.next();
+}
+
+std::optional<QString> Store::createGroup(const QString& name, qint64 ownerUid, const QList<qint64>& memberUids) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QString gid = QString::number(now) + QString::number(QRandomGenerator::system()->bounded(1000, 9999));
+    exec("BEGIN");
+    bool ok = Statement(*this, "INSERT INTO groups_ (gid, name, owner_uid, notice, created) VALUES (?,?,?,'',?)",
+                        {gid, name, ownerUid, now})
+                  .run();
+    ok = ok && Statement(*this, "INSERT INTO group_members (gid, uid, role, joined) VALUES (?,?,'0',?)",
+                         {gid, ownerUid, now})
+                   .run();
+    for (qint64 uid : memberUids) {
+        if (uid == ownerUid) continue;
+        ok = ok && Statement(*this, "INSERT OR IGNORE INTO group_members (gid, uid, role, joined) VALUES (?,?,'2',?)",
+                             {gid, uid, now})
+                       .run();
+    }
+    exec(ok ? "COMMIT" : "ROLLBACK");
+    return ok ? std::optional<QString>(gid) : std::nullopt;
+}
+
+QList<qint64> Store::groupMembers(const QString& gid) {
+    QList<qint64> out;
+    Statement st(*this, "SELECT uid FROM group_members WHERE gid = ? ORDER BY joined, uid", {gid});
+    while (st.next()) out.append(st.integer(0));
+    return out;
+}
+
+bool Store::seedDemo() {
+    if (userByAccount(QStringLiteral("demo1"))) return true;
+    const QString pw = QStringLiteral("demo-pass-1");
+    const auto a = createUser(QStringLiteral("demo1"), QStringLiteral("13800000001"), QStringLiteral("Demo One"), pw);
+    const auto b = createUser(QStringLiteral("demo2"), QStringLiteral("13800000002"), QStringLiteral("Demo Two"), pw);
+    if (!a || !b) return false;
+    if (!addFriendship(*a, *b)) return false;
+    return createGroup(QStringLiteral("Demo group"), *a, {*a, *b}).has_value();
+}
+
+}  // namespace devserver

@@ -1,0 +1,86 @@
+#pragma once
+// The server's data in SQLite ("devserver.db" in the data folder): users, sign-in sessions,
+// friendships, groups and members. Every statement binds its values; nothing is built from input.
+// Later parts of the server add their own tables through `exec` at open and `Statement`.
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace devserver {
+
+class Store;
+
+// One prepared statement. Values bound by position (1-based) in the order given.
+class Statement {
+public:
+    Statement(Store& store, const char* sql, const QVariantList& args = {});
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return ok_; }
+    // Steps once: true while a row is available.
+    bool next();
+    // Runs to completion; false on an error.
+    bool run();
+    QVariant value(int column) const;
+    qint64 integer(int column) const;
+    QString text(int column) const;
+
+private:
+    Store& store_;
+    sqlite3_stmt* stmt_ = nullptr;
+    bool ok_ = false;
+};
+
+struct UserRow {
+    qint64 uid = 0;
+    QString account;
+    QString mobile;
+    QString nickname;
+};
+
+class Store {
+public:
+    Store() = default;
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // Opens (and creates) the database and its tables.
+    bool open(const QString& path, QString& error);
+    sqlite3* handle() const { return db_; }
+    bool exec(const char* sql);
+    QString lastError() const;
+
+    // Users. Passwords are kept as salted PBKDF2-SHA256 hashes only.
+    std::optional<qint64> createUser(const QString& account, const QString& mobile, const QString& nickname,
+                                     const QString& password);
+    std::optional<UserRow> userByAccount(const QString& accountOrMobile);
+    std::optional<UserRow> userById(qint64 uid);
+    bool checkPassword(qint64 uid, const QString& password);
+
+    // Sign-in sessions: a fresh random token for the user; the user of a token.
+    QString createSession(qint64 uid);
+    bool sessionMatches(qint64 uid, const QString& token);
+
+    bool addFriendship(qint64 a, qint64 b);
+    bool areFriends(qint64 a, qint64 b);
+    // Group roles: "0" owner, "1" administrator, "2" ordinary member.
+    std::optional<QString> createGroup(const QString& name, qint64 ownerUid, const QList<qint64>& memberUids);
+    QList<qint64> groupMembers(const QString& gid);
+
+    // Creates demo1 and demo2 (password "demo-pass-1"), friends, and one group holding both.
+    // Does nothing when they exist already.
+    bool seedDemo();
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace devserver

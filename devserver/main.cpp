@@ -1,0 +1,90 @@
+// devserver --data DIR [--http-port N] [--im-port M] [--seed-demo] [--sms-code CODE]
+//           [--write-client-config FILE] [--test-endpoints]
+// Prints "devserver ready http=<REST base> im=<IM address>" when it listens, then runs until
+// terminated.
+#include "devserver/CodeIssuer.h"
+#include "devserver/ImServer.h"
+#include "devserver/RestServer.h"
+#include "devserver/Settings.h"
+#include "devserver/Store.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <cstdio>
+
+namespace {
+
+int fail(const QString& message) {
+    std::fprintf(stderr, "devserver: %s\n", message.toUtf8().constData());
+    return 1;
+}
+
+bool parsePort(const QString& text, quint16& port) {
+    bool ok = false;
+    const uint v = text.toUInt(&ok);
+    if (!ok || v > 65535) return false;
+    port = static_cast<quint16>(v);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("devserver"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Local server of the IM client, for tests and trying the client."));
+    parser.addHelpOption();
+    const QCommandLineOption dataOpt("data", "Folder of the server's data.", "DIR");
+    const QCommandLineOption httpOpt("http-port", "REST port (0: a free port).", "N", "0");
+    const QCommandLineOption imOpt("im-port", "IM WebSocket port (0: a free port).", "M", "0");
+    const QCommandLineOption seedOpt("seed-demo", "Create the demo users demo1 and demo2, friends, and a group.");
+    const QCommandLineOption smsOpt("sms-code", "Issue CODE as every SMS and image code.", "CODE");
+    const QCommandLineOption configOpt("write-client-config", "Write an imclient.conf for this server.", "FILE");
+    const QCommandLineOption testOpt("test-endpoints", "Serve the api/dev endpoints that tests use.");
+    parser.addOptions({dataOpt, httpOpt, imOpt, seedOpt, smsOpt, configOpt, testOpt});
+    parser.process(app);
+
+    if (!parser.isSet(dataOpt)) return fail(QStringLiteral("--data DIR is required"));
+    const QString dataDir = QDir(parser.value(dataOpt)).absolutePath();
+    if (!QDir().mkpath(dataDir)) return fail(QStringLiteral("cannot create %1").arg(dataDir));
+    quint16 httpPort = 0;
+    quint16 imPort = 0;
+    if (!parsePort(parser.value(httpOpt), httpPort)) return fail(QStringLiteral("bad --http-port"));
+    if (!parsePort(parser.value(imOpt), imPort)) return fail(QStringLiteral("bad --im-port"));
+
+    QString error;
+    devserver::SharedSettings settings;
+    if (!devserver::SharedSettings::loadOrCreate(dataDir, settings, error)) return fail(error);
+    devserver::Store store;
+    if (!store.open(QDir(dataDir).filePath(QStringLiteral("devserver.db")), error)) return fail(error);
+    if (parser.isSet(seedOpt) && !store.seedDemo()) return fail(QStringLiteral("cannot seed: %1").arg(store.lastError()));
+
+    devserver::CodeIssuer codes(parser.value(smsOpt));
+    devserver::ServerContext context{store, settings, dataDir, codes, {}, parser.isSet(testOpt),
+                                     [] { return QDateTime::currentMSecsSinceEpoch(); }};
+
+    devserver::RestServer rest(context);
+    devserver::registerConfigEndpoints(rest);
+    if (context.testEndpoints) devserver::registerDevEndpoints(rest);
+    devserver::ImServer im(context);
+
+    const quint16 httpBound = rest.listen(httpPort);
+    if (httpBound == 0) return fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(httpPort));
+    const quint16 imBound = im.listen(imPort);
+    if (imBound == 0) return fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(imPort));
+    context.addresses = {QStringLiteral("http://127.0.0.1:%1").arg(httpBound),
+                         QStringLiteral("ws://127.0.0.1:%1").arg(imBound), imBound};
+
+    if (parser.isSet(configOpt) &&
+        !devserver::writeClientConfig(parser.value(configOpt), settings, context.addresses, error))
+        return fail(error);
+
+    std::printf("devserver ready http=%s im=%s\n", context.addresses.httpBase.toUtf8().constData(),
+                context.addresses.imAddress.toUtf8().constData());
+    std::fflush(stdout);
+    return app.exec();
+}

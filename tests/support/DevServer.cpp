@@ -1,0 +1,98 @@
+#include "support/DevServer.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QRegularExpression>
+
+namespace testsupport {
+
+DevServer::DevServer() : DevServer(Options{}) {}
+
+DevServer::DevServer(Options options) : options_(std::move(options)) {}
+
+DevServer::~DevServer() { stop(); }
+
+QString DevServer::executablePath() {
+#ifdef DEVSERVER_PATH
+    return QStringLiteral(DEVSERVER_PATH);
+#else
+    return QString();
+#endif
+}
+
+QString DevServer::clientDir() const { return QDir(clientDir_.path()).filePath(QStringLiteral("client")); }
+
+QString DevServer::clientConfigPath() const {
+    return options_.writeClientConfig ? QDir(clientDir()).filePath(QStringLiteral("imclient.conf")) : QString();
+}
+
+bool DevServer::start() {
+    stop();
+    error_.clear();
+    output_.clear();
+    if (!dataDir_.isValid() || !clientDir_.isValid()) {
+        error_ = QStringLiteral("cannot create temporary folders");
+        return false;
+    }
+    QStringList args{QStringLiteral("--data"), dataDir_.path(), QStringLiteral("--http-port"), QStringLiteral("0"),
+                     QStringLiteral("--im-port"), QStringLiteral("0")};
+    if (options_.seedDemo) args << QStringLiteral("--seed-demo");
+    if (!options_.smsCode.isEmpty()) args << QStringLiteral("--sms-code") << options_.smsCode;
+    if (options_.writeClientConfig) args << QStringLiteral("--write-client-config") << clientConfigPath();
+    if (options_.testEndpoints) args << QStringLiteral("--test-endpoints");
+    args << options_.extraArgs;
+
+    process_ = std::make_unique<QProcess>();
+    process_->setProcessChannelMode(QProcess::SeparateChannels);
+    process_->start(executablePath(), args);
+    if (!process_->waitForStarted(options_.readyTimeoutMs)) {
+        error_ = QStringLiteral("devserver did not start (%1): %2").arg(executablePath(), process_->errorString());
+        process_.reset();
+        return false;
+    }
+    static const QRegularExpression ready(QStringLiteral("^devserver ready http=(\\S+) im=(\\S+)$"),
+                                          QRegularExpression::MultilineOption);
+    QDeadlineTimer deadline(options_.readyTimeoutMs);
+    while (true) {
+        readOutput();
+        const auto m = ready.match(output_);
+        if (m.hasMatch()) {
+            httpBase_ = m.captured(1);
+            imAddress_ = m.captured(2);
+            return true;
+        }
+        if (process_->state() == QProcess::NotRunning || deadline.hasExpired()) break;
+        process_->waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
+    }
+    error_ = QStringLiteral("devserver not ready: %1 %2")
+                 .arg(output_, QString::fromUtf8(process_->readAllStandardError()));
+    stop();
+    return false;
+}
+
+void DevServer::readOutput() {
+    if (process_) output_ += QString::fromUtf8(process_->readAllStandardOutput());
+}
+
+bool DevServer::waitForOutput(const QString& text, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (true) {
+        readOutput();
+        if (output_.contains(text)) return true;
+        if (!process_ || process_->state() == QProcess::NotRunning || deadline.hasExpired()) return false;
+        process_->waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
+    }
+}
+
+void DevServer::stop() {
+    if (!process_) return;
+    if (process_->state() != QProcess::NotRunning) {
+        process_->kill();
+        process_->waitForFinished(5000);
+    }
+    process_.reset();
+}
+
+bool DevServer::isRunning() const { return process_ && process_->state() == QProcess::Running; }
+
+}  // namespace testsupport

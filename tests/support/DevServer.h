@@ -1,0 +1,70 @@
+#pragma once
+// The local server as a process for integration tests: started on 127.0.0.1 with free ports and a
+// private data folder, ready when it prints its ready line, killed when the object goes.
+//
+//     testsupport::DevServer server({.seedDemo = true});
+//     ASSERT_TRUE(server.start()) << server.errorText();
+//     ... server.httpBase(), server.imAddress(), server.clientConfigPath() ...
+//
+// Start one per test suite (a gtest Environment or a static in SetUpTestSuite) where the tests
+// do not need a fresh server.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testsupport {
+
+class DevServer {
+public:
+    struct Options {
+        bool seedDemo = false;
+        QString smsCode;                 // empty: random codes, printed by the server
+        bool writeClientConfig = true;   // writes <temp>/client/imclient.conf
+        bool testEndpoints = true;       // the "api/dev/..." endpoints
+        QStringList extraArgs;
+        int readyTimeoutMs = 20000;
+    };
+
+    DevServer();
+    explicit DevServer(Options options);
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    // Starts the process and waits (on its output, with the time-out) for the ready line.
+    bool start();
+    // Kills the process; start() may be called again (same data folder).
+    void stop();
+    bool isRunning() const;
+
+    QString httpBase() const { return httpBase_; }      // "http://127.0.0.1:<port>"
+    QString imAddress() const { return imAddress_; }    // "ws://127.0.0.1:<port>"
+    QString dataDir() const { return dataDir_.path(); } // the server's --data folder
+    QString clientDir() const;                           // folder of the written client config
+    QString clientConfigPath() const;                    // empty without writeClientConfig
+    QString output() const { return output_; }           // standard output so far
+    QString errorText() const { return error_; }
+
+    // Waits (on the process's output) until the text has been printed; false on time-out.
+    bool waitForOutput(const QString& text, int timeoutMs = 10000);
+
+    // Path of the devserver executable built with the tests.
+    static QString executablePath();
+
+private:
+    void readOutput();
+
+    Options options_;
+    QTemporaryDir dataDir_;
+    QTemporaryDir clientDir_;
+    std::unique_ptr<QProcess> process_;
+    QString httpBase_;
+    QString imAddress_;
+    QString output_;
+    QString error_;
+};
+
+}  // namespace testsupport
