@@ -250,7 +250,7 @@ private:
             if (!h)
                 return;
             Signal<Out> signal = h(value);
-            std::weak_ptr<Core> weak = weak_from_this();
+            std::weak_ptr<Core> weak = this->weak_from_this();
             runDisposable.set(signal.start([weak](const Out& out) {
                 auto core = weak.lock();
                 if (!core)
