@@ -1,0 +1,401 @@
+#include "storage/ChatMsgHistoryTable.h"
+
+#include "foundation/Log.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
+
+using StorageText::safeString;
+
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "account_uid, fid, tid, uid, name, txt, msg_type, send_status, type, fp, remind, avatar, time, is_bot, "
+    "is_showCus, source_fp, brief_id, offline_msg_page, g_id, media, width, height, route, red_id, redpack_type, "
+    "redpack_state, meida_runtime, meida_album, media_file_length, media_name, media_md5, did_read, revoked, seq");
+
+// A list of texts as one bound JSON array, matched with json_each(): no values in the SQL text.
+QString jsonList(const QStringList& items) {
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(items)).toJson(QJsonDocument::Compact));
+}
+
+void logFailure(const char* format, const QString& subject, SqliteDb* db) {
+    const qint64 code = db ? db->lastErrorCode() : -1;
+    const QString msg = db ? db->lastErrorMessage() : QStringLiteral("no database");
+    IMLOG(QString::fromUtf8(format).arg(subject).arg(code).arg(msg));
+}
+
+}  // namespace
+
+QString ChatMsgHistoryTable::getCreateTableSQL() {
+    return QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS message (_id INTEGER PRIMARY KEY AUTOINCREMENT, account_uid varchar(100), "
+        "fid varchar(100), tid varchar(100), uid varchar(100), name varchar(100), txt TEXT, msg_type INTEGER, "
+        "send_status varchar(100), type INTEGER, fp varchar(100), remind TEXT, avatar varchar(100), time TIMESTAMP, "
+        "is_bot INT default 0, is_showCus INT default 0, source_fp varchar(150), brief_id varchar(100), "
+        "offline_msg_page varchar(100), g_id varchar(100), media varchar(100), width INTEGER, height INTEGER, "
+        "route varchar(100), red_id INTEGER, redpack_type INTEGER, redpack_state INTEGER, meida_runtime varchar, "
+        "meida_album varchar, media_file_length varchar, media_name varchar, media_md5 varchar, did_read varchar, "
+        "revoked INT default 0, CONSTRAINT msg_account_id UNIQUE (account_uid, fp, g_id, type))");
+}
+
+bool ChatMsgHistoryTable::addIndeWithDb(SqliteDb* db) {
+    if (!db) return false;
+    bool ok = db->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idxTime ON message(time)"),
+                       QStringLiteral("MyDataBase-建索引"));
+    if (ok) IMLOG(QStringLiteral("----"));
+    // History pages and conversation deletes go by (account, conversation, chat type, time).
+    ok = db->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idxMsgConversation ON message(account_uid, g_id, "
+                                 "type, time)"),
+                  QStringLiteral("MyDataBase-建索引")) &&
+         ok;
+    return ok;
+}
+
+bool ChatMsgHistoryTable::addColumnWithDb(SqliteDb* db) {
+    bool ok = addColumnIfMissing(db, getTableName(), QStringLiteral("revoked"), QStringLiteral("INTEGER DEFAULT 0"));
+    ok = addColumnIfMissing(db, getTableName(), QStringLiteral("seq"), QStringLiteral("INTEGER DEFAULT 0")) && ok;
+    return ok;
+}
+
+ChatMessagePtr ChatMsgHistoryTable::transformMessageWithRs(const SqliteStatement& rs) {
+    auto m = std::make_shared<ChatMessage>();
+    auto col = [&rs](const char* name) { return rs.columnIndex(QString::fromLatin1(name)); };
+    auto text = [&](const char* name, QString& out) {
+        const int i = col(name);
+        if (i >= 0) out = rs.text(i);
+    };
+    auto integer = [&](const char* name, auto& out) {
+        const int i = col(name);
+        if (i >= 0) out = static_cast<std::remove_reference_t<decltype(out)>>(rs.int64(i));
+    };
+    auto flag = [&](const char* name, bool& out) {
+        const int i = col(name);
+        if (i >= 0) out = rs.int64(i) != 0;
+    };
+    text("fid", m->fid);
+    text("tid", m->tid);
+    text("uid", m->uid);
+    text("name", m->name);
+    text("txt", m->txt);
+    integer("msg_type", m->msgType);
+    integer("send_status", m->sendStatus);
+    integer("type", m->type);
+    text("fp", m->fp);
+    text("remind", m->remind);
+    text("avatar", m->avatar);
+    integer("time", m->time);
+    flag("is_bot", m->isBot);
+    flag("is_showCus", m->showCus);
+    text("source_fp", m->sourceFp);
+    text("brief_id", m->offlinemsgbriefId);
+    integer("offline_msg_page", m->offlinemsgCurrentPage);
+    text("g_id", m->gId);
+    text("media", m->media);
+    integer("width", m->width);
+    integer("height", m->height);
+    text("route", m->route);
+    integer("red_id", m->redId);
+    integer("redpack_type", m->redPackType);
+    integer("redpack_state", m->redpackState);
+    integer("meida_runtime", m->mediaRuntime);
+    text("meida_album", m->mediaAlbum);
+    integer("media_file_length", m->mediaFileLength);
+    text("media_name", m->mediaName);
+    text("media_md5", m->mediaMd5);
+    flag("did_read", m->didRead);
+    flag("revoked", m->revoked);
+    integer("seq", m->seq);
+    return m;
+}
+
+// ---- writing --------------------------------------------------------------------------------
+
+bool ChatMsgHistoryTable::insertRow(const ChatMessage& m) {
+    if (m.fp.isEmpty() || m.gId.isNull()) {
+        IMLOG(QStringLiteral("insert error text : a message needs a fingerprint and a conversation id (fp=%1)")
+                  .arg(m.fp));
+        return false;
+    }
+    SqliteStatement st = prepare(QStringLiteral("INSERT INTO message (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                     .arg(kColumns),
+                                 QStringLiteral("ChatMsgHistoryTable-insert"));
+    st.bindAll(accountId_, safeString(m.fid), safeString(m.tid), safeString(m.uid), safeString(m.name),
+               safeString(m.txt), static_cast<qint64>(m.msgType), m.sendStatus, static_cast<qint64>(m.type), m.fp,
+               safeString(m.remind), safeString(m.avatar), m.time, m.isBot, m.showCus, safeString(m.sourceFp),
+               safeString(m.offlinemsgbriefId), static_cast<qint64>(m.offlinemsgCurrentPage), m.gId,
+               safeString(m.media), static_cast<qint64>(static_cast<qint32>(m.width)),
+               static_cast<qint64>(static_cast<qint32>(m.height)), m.route.isEmpty() ? QStringLiteral("2") : m.route,
+               m.redId, static_cast<qint64>(static_cast<qint32>(m.redPackType)),
+               static_cast<qint64>(m.redpackState), m.mediaRuntime, safeString(m.mediaAlbum), m.mediaFileLength,
+               safeString(m.mediaName), safeString(m.mediaMd5), m.didRead, m.revoked, m.seq);
+    return st.exec();
+}
+
+bool ChatMsgHistoryTable::insertMessage(const ChatMessage& msg) {
+    bool inserted = false;
+    // One transaction for the insert and the sequence refresh: one commit per stored message.
+    transaction([&] {
+        inserted = insertRow(msg);
+        updateSeq(msg.seq, msg.fp, static_cast<qint64>(msg.type));
+        return true;
+    });
+    return inserted;
+}
+
+int ChatMsgHistoryTable::insertMessages(const ChatMessageList& msgs) {
+    int count = 0;
+    transaction([&] {
+        for (const ChatMessagePtr& m : msgs) {
+            if (!m) continue;
+            if (insertRow(*m)) ++count;
+            updateSeq(m->seq, m->fp, static_cast<qint64>(m->type));
+        }
+        return true;
+    });
+    return count;
+}
+
+bool ChatMsgHistoryTable::updateSeq(qint64 seq, const QString& fp, qint64 /*chatType*/) {
+    SqliteStatement st = prepare(QStringLiteral("UPDATE message SET seq = ? WHERE account_uid = ? AND fp = ?"));
+    st.bindAll(seq, accountId_, fp);
+    return st.exec();
+}
+
+bool ChatMsgHistoryTable::updateMessageSendStatus(const ChatMessage& msg) {
+    SqliteStatement st = prepare(QStringLiteral("UPDATE message SET send_status = ? WHERE account_uid = ? AND fp = ?"));
+    st.bindAll(msg.sendStatus, accountId_, msg.fp);
+    const bool ok = st.exec();
+    if (!ok) logFailure("更新消息状态失败：%1[%2:%3]", msg.fp, db_);
+    return ok;
+}
+
+bool ChatMsgHistoryTable::updateMessages(const QStringList& fps, qint64 sendStatus) {
+    if (fps.isEmpty()) return true;
+    SqliteStatement st = prepare(QStringLiteral(
+        "UPDATE message SET send_status = ? WHERE account_uid = ? AND fp IN (SELECT value FROM json_each(?))"));
+    st.bindAll(sendStatus, accountId_, jsonList(fps));
+    const bool ok = st.exec();
+    if (!ok) logFailure("更新消息状态失败：%1[%2:%3]", fps.join(QLatin1Char(',')), db_);
+    return ok;
+}
+
+bool ChatMsgHistoryTable::updateMediaWithMessage(const ChatMessage& msg) {
+    const QString sql =
+        QStringLiteral("UPDATE message SET media = ?, meida_album = ? WHERE account_uid = ? AND fp = ?");
+    IMLOG(sql);
+    SqliteStatement st = prepare(sql);
+    st.bindAll(safeString(msg.media), safeString(msg.mediaAlbum), accountId_, msg.fp);
+    const bool ok = st.exec();
+    if (!ok) logFailure("更新资源路径失败：%1[%2:%3]", msg.fp, db_);
+    return ok;
+}
+
+bool ChatMsgHistoryTable::updateRedPackState(qint64 state, qint64 redPackId, const QString& gId) {
+    SqliteStatement st = prepare(
+        QStringLiteral("UPDATE message SET redpack_state = ? WHERE account_uid = ? AND g_id = ? AND red_id = ?"));
+    st.bindAll(state, accountId_, gId, redPackId);
+    return st.exec();
+}
+
+bool ChatMsgHistoryTable::updateMessageDidRead(const QString& fp, const QString& gId) {
+    SqliteStatement st =
+        prepare(QStringLiteral("UPDATE message SET did_read = 1 WHERE account_uid = ? AND fp = ? AND g_id = ?"));
+    st.bindAll(accountId_, fp, gId);
+    return st.exec();
+}
+
+bool ChatMsgHistoryTable::updateMessagesDidRead(const QStringList& fps, const QString& gId) {
+    if (fps.isEmpty()) return true;
+    SqliteStatement st = prepare(QStringLiteral("UPDATE message SET did_read = 1 WHERE account_uid = ? AND g_id = ? "
+                                                "AND fp IN (SELECT value FROM json_each(?))"));
+    st.bindAll(accountId_, gId, jsonList(fps));
+    return st.exec();
+}
+
+bool ChatMsgHistoryTable::updateMessageTimeWithFp(const QString& fp, const QString& gId, qint64 time) {
+    SqliteStatement st =
+        prepare(QStringLiteral("UPDATE message SET time = ? WHERE account_uid = ? AND fp = ? AND g_id = ?"));
+    st.bindAll(time, accountId_, fp, gId);
+    return st.exec();
+}
+
+bool ChatMsgHistoryTable::updateMessageGroupName(const ChatMessage& msg) {
+    SqliteStatement st = prepare(QStringLiteral("UPDATE message SET name = ? WHERE account_uid = ? AND fid = ?"));
+    st.bindAll(safeString(msg.name), accountId_, safeString(msg.fid));
+    const bool ok = st.exec();
+    if (!ok) logFailure("更新消息用户昵称失败：%1[%2:%3]", msg.name, db_);
+    return ok;
+}
+
+// ---- deleting -------------------------------------------------------------------------------
+
+bool ChatMsgHistoryTable::deleteMessageWihtFp(const QString& fp) {
+    SqliteStatement st = prepare(QStringLiteral("UPDATE message SET revoked = 1 WHERE account_uid = ? AND fp = ?"));
+    st.bindAll(accountId_, fp);
+    const bool ok = st.exec();
+    if (!ok) logFailure("删除消息失败：%1[%2:%3]", fp, db_);
+    return ok;
+}
+
+bool ChatMsgHistoryTable::deleteMessages(const QString& gId, qint64 type) {
+    SqliteStatement st = prepare(QStringLiteral("DELETE FROM message WHERE account_uid = ? AND g_id = ? AND type = ?"));
+    st.bindAll(accountId_, gId, type);
+    const bool ok = st.exec();
+    if (!ok) logFailure("删除会话消息失败：%1[%2:%3]", gId, db_);
+    return ok;
+}
+
+bool ChatMsgHistoryTable::deleteMessagesWithCleanTime(qint64 cleanTime, const QString& gId, qint64 type) {
+    SqliteStatement st = prepare(
+        QStringLiteral("DELETE FROM message WHERE account_uid = ? AND g_id = ? AND type = ? AND time <= ?"));
+    st.bindAll(accountId_, gId, type, cleanTime);
+    const bool ok = st.exec();
+    if (!ok) logFailure("删除会话消息失败：%1[%2:%3]", gId, db_);
+    return ok;
+}
+
+// ---- reading --------------------------------------------------------------------------------
+
+ChatMessageList ChatMsgHistoryTable::findHistroyMessages(const QString& gId, const QString& role, qint64 type,
+                                                         HistoryCursor before, const HistoryComplete& complete,
+                                                         HistoryCursor* next) {
+    const bool hideAdminNotices = type == 2 && Json::leadingInteger(role) == 2;
+    HistoryCursor cursor = before;
+    for (;;) {
+        SqliteStatement st = prepare(
+            QStringLiteral(
+                "SELECT message.*, OfflineMsgBrief.* FROM message LEFT JOIN OfflineMsgBrief ON "
+                "OfflineMsgBrief.msg_brief_id = message.brief_id AND OfflineMsgBrief.msg_brief_account_uid = "
+                "message.account_uid WHERE message.account_uid = ? AND message.g_id = ? AND message.type = ? AND "
+                "message.revoked = 0 AND message.time <= ? AND (message.time < ? OR message._id < ?) ORDER BY "
+                "message.time DESC, message._id DESC LIMIT %1")
+                .arg(kHistoryPageSize),
+            QStringLiteral("ChatMsgHistoryTable-history"));
+        st.bindAll(accountId_, gId, type, cursor.time, cursor.time, cursor.rowId);
+        ChatMessageList page;
+        bool flag = false;
+        OfflineMsgBriefInfoPtr brief;
+        int rows = 0;
+        while (st.step()) {
+            ++rows;
+            ChatMessagePtr m = transformMessageWithRs(st);
+            cursor = HistoryCursor{m->time, st.int64(QStringLiteral("_id"))};
+            if (st.int64(QStringLiteral("msg_brief_id")) != 0) brief = OfflineMsgBriefTable::getOfflineMsgBriefInfoWithRs(st);
+            if (!m->offlinemsgbriefId.isNull() && brief && brief->pageValue() - m->offlinemsgCurrentPage < 2) flag = true;
+            if (hideAdminNotices && m->isisShowSystmeMsg()) {
+                IMLOG(QStringLiteral("=============1是隐藏"));
+                continue;
+            }
+            page.append(std::move(m));
+        }
+        if (st.failed()) {
+            page.clear();
+            flag = false;
+            brief.reset();
+        }
+        // Every row of a full page was hidden: look further back from the oldest row seen.
+        if (rows > 0 && page.isEmpty() && !st.failed()) continue;
+        if (next) *next = cursor;
+        if (complete) complete(flag, rows > 0 ? brief : nullptr);
+        std::reverse(page.begin(), page.end());
+        return page;
+    }
+}
+
+ChatMessagePtr ChatMsgHistoryTable::findHistroyMessage(const QString& fp) {
+    SqliteStatement st =
+        prepare(QStringLiteral("SELECT * FROM message WHERE account_uid = ? AND fp = ? ORDER BY _id DESC LIMIT 1"));
+    st.bindAll(accountId_, fp);
+    return st.step() ? transformMessageWithRs(st) : nullptr;
+}
+
+bool ChatMsgHistoryTable::existMessage(const QString& fp) {
+    SqliteStatement st = prepare(QStringLiteral("SELECT 1 FROM message WHERE account_uid = ? AND fp = ? LIMIT 1"));
+    st.bindAll(accountId_, fp);
+    return st.step();
+}
+
+ChatMessagePtr ChatMsgHistoryTable::lastMsg(const QString& gId) {
+    SqliteStatement st = prepare(QStringLiteral(
+        "SELECT * FROM message WHERE account_uid = ? AND g_id = ? AND is_showCus = 0 AND revoked != 1 AND time < ? "
+        "ORDER BY time DESC, _id DESC LIMIT 1"));
+    st.bindAll(accountId_, gId, nowMs());
+    return st.step() ? transformMessageWithRs(st) : nullptr;
+}
+
+qint64 ChatMsgHistoryTable::latestReceiveMsgTime() {
+    SqliteStatement st =
+        prepare(QStringLiteral("SELECT max(time) FROM message WHERE account_uid = ? AND send_status IN (3, 1)"));
+    st.bind(1, accountId_);
+    return st.step() ? st.int64(0) : 0;
+}
+
+ChatMessageList ChatMsgHistoryTable::fetchSendingStatus() {
+    ChatMessageList out;
+    SqliteStatement st = prepare(
+        QStringLiteral("SELECT * FROM message WHERE account_uid = ? AND fid = ? AND send_status = 0 ORDER BY _id"));
+    st.bindAll(accountId_, accountId_);
+    while (st.step()) out.append(transformMessageWithRs(st));
+    return out;
+}
+
+ChatMsgHistoryTable::RecentSeqs ChatMsgHistoryTable::findRecentlyMessagesSerialNumber(const QString& gId, qint64 seq) {
+    RecentSeqs out;
+    SqliteStatement st = prepare(QStringLiteral(
+        "SELECT seq, g_id, type FROM message WHERE account_uid = ? AND g_id = ? AND seq > 0 AND seq < ? ORDER BY "
+        "seq DESC LIMIT 49"));
+    st.bindAll(accountId_, gId, seq);
+    while (st.step()) {
+        ChatMessagePtr m = transformMessageWithRs(st);
+        out.max = out.max ? std::max(*out.max, m->seq) : m->seq;
+        out.min = out.min ? std::min(*out.min, m->seq) : m->seq;
+        out.msgs.append(std::move(m));
+    }
+    return out;
+}
+
+bool ChatMsgHistoryTable::isExistMsgWithOfflineMsgBriefId(const QString& briefId) {
+    SqliteStatement st =
+        prepare(QStringLiteral("SELECT 1 FROM message WHERE account_uid = ? AND brief_id = ? LIMIT 1"));
+    st.bindAll(accountId_, briefId);
+    return st.step();
+}
+
+QList<ChatRecordInfoPtr> ChatMsgHistoryTable::searchRecordWithText(const QString& text) {
+    QList<ChatRecordInfoPtr> hits;
+    QHash<QString, ChatRecordInfoPtr> byTarget;
+    SqliteStatement st = prepare(QStringLiteral(
+        "SELECT * FROM message WHERE account_uid = ? AND msg_type = 5 AND revoked = 0 AND txt LIKE '%' || ? || '%' "
+        "ORDER BY time ASC, _id ASC"));
+    st.bindAll(accountId_, text);
+    while (st.step()) {
+        ChatMessagePtr m = transformMessageWithRs(st);
+        const bool isGroup = m->type == 2;
+        const QString target = isGroup ? m->gId : (m->fid == accountId_ ? m->tid : m->fid);
+        ChatRecordInfoPtr& hit = byTarget[target];
+        if (!hit) {
+            hit = std::make_shared<ChatRecordInfo>();
+            hit->gId = m->gId;
+            hit->isGroup = isGroup;
+            hit->date = static_cast<double>(m->time);
+            hit->targetId = target;
+            hits.append(hit);
+        }
+        if (static_cast<double>(m->time) > hit->date) hit->date = static_cast<double>(m->time);
+        hit->messages.append(std::move(m));
+    }
+    return hits;
+}
+
+ChatMessageList ChatMsgHistoryTable::searchRecordWithText(const QString& text, const QString& targetId) {
+    ChatMessageList out;
+    SqliteStatement st = prepare(QStringLiteral(
+        "SELECT * FROM message WHERE account_uid = ? AND g_id = ? AND msg_type = 5 AND revoked = 0 AND txt LIKE '%' "
+        "|| ? || '%' ORDER BY time ASC, _id ASC"));
+    st.bindAll(accountId_, targetId, text);
+    while (st.step()) out.append(transformMessageWithRs(st));
+    return out;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// "message": the chat history of every conversation of every account on the device.
+
+#include "storage/ChatMessage.h"
+#include "storage/ChatRecordInfo.h"
+#include "storage/OfflineMsgBriefTable.h"
+#include "storage/TableRoot.h"
+
+#include <QStringList>
+#include <functional>
+#include <limits>
+#include <optional>
+
+class ChatMsgHistoryTable : public TableRoot {
+public:
+    using TableRoot::TableRoot;
+
+    // Where a history page starts: rows strictly older than (time, row id) in that order, so rows
+    // with equal times are neither skipped nor repeated across pages.
+    struct HistoryCursor {
+        qint64 time = std::numeric_limits<qint64>::max();
+        qint64 rowId = std::numeric_limits<qint64>::max();
+    };
+    // (reached the last loaded offline pages of a brief, that brief or null)
+    using HistoryComplete = std::function<void(bool, OfflineMsgBriefInfoPtr)>;
+
+    struct RecentSeqs {
+        ChatMessageList msgs;  // seq, gId and type only; highest seq first
+        std::optional<qint64> max;
+        std::optional<qint64> min;
+    };
+
+    static constexpr int kHistoryPageSize = 40;
+
+    static QString getTableName() { return QStringLiteral("message"); }
+    static QString getCreateTableSQL();
+    static bool addIndeWithDb(SqliteDb* db);
+    static bool addColumnWithDb(SqliteDb* db);
+    // A message from the current row; columns the row lacks leave their fields empty.
+    static ChatMessagePtr transformMessageWithRs(const SqliteStatement& rs);
+
+    // Writing.
+    bool insertMessage(const ChatMessage& msg);
+    // Stores many messages in one transaction; returns how many were new.
+    int insertMessages(const ChatMessageList& msgs);
+    bool updateSeq(qint64 seq, const QString& fp, qint64 chatType);
+    bool updateMessageSendStatus(const ChatMessage& msg);
+    bool updateMessages(const QStringList& fps, qint64 sendStatus);
+    bool updateMediaWithMessage(const ChatMessage& msg);
+    bool updateRedPackState(qint64 state, qint64 redPackId, const QString& gId);
+    bool updateMessageDidRead(const QString& fp, const QString& gId);
+    bool updateMessagesDidRead(const QStringList& fps, const QString& gId);
+    bool updateMessageTimeWithFp(const QString& fp, const QString& gId, qint64 time);
+    bool updateMessageGroupName(const ChatMessage& msg);
+
+    // Deleting: a single message is only marked; a conversation's rows are removed.
+    bool deleteMessageWihtFp(const QString& fp);
+    bool deleteMessage(const ChatMessage& msg) { return deleteMessageWihtFp(msg.fp); }
+    bool deleteMessages(const QString& gId, qint64 type);
+    bool deleteMessagesWithCleanTime(qint64 cleanTime, const QString& gId, qint64 type);
+
+    // Reading.
+    // One page (oldest first) of the conversation's history older than the cursor. Rows a plain
+    // group member (role "2") may not see are skipped, fetching further back until a page has a
+    // visible message or the history ends. The completion runs exactly once, before returning.
+    // `next`, when given, receives the cursor for the following page.
+    ChatMessageList findHistroyMessages(const QString& gId, const QString& role, qint64 type, HistoryCursor before,
+                                        const HistoryComplete& complete, HistoryCursor* next = nullptr);
+    ChatMessageList findHistroyMessages(const QString& gId, const QString& role, qint64 type, qint64 time,
+                                        const HistoryComplete& complete) {
+        return findHistroyMessages(gId, role, type, HistoryCursor{time, std::numeric_limits<qint64>::max()},
+                                   complete);
+    }
+    ChatMessagePtr findHistroyMessage(const QString& fp);
+    bool existMessage(const QString& fp);
+    ChatMessagePtr lastMsg(const QString& gId);
+    qint64 latestReceiveMsgTime();
+    ChatMessageList fetchSendingStatus();
+    RecentSeqs findRecentlyMessagesSerialNumber(const QString& gId, qint64 seq);
+    bool isExistMsgWithOfflineMsgBriefId(const QString& briefId);
+    // Text messages containing the text ("%" and "_" act as wildcards), one hit per conversation.
+    QList<ChatRecordInfoPtr> searchRecordWithText(const QString& text);
+    ChatMessageList searchRecordWithText(const QString& text, const QString& targetId);
+
+private:
+    bool insertRow(const ChatMessage& msg);
+};
