@@ -57,6 +57,12 @@ TEST(IMLoginUserRecord, ServerReplyFillsFieldsOfTheSameNameAndKeepsNoPassword) {
     EXPECT_FALSE(u.toMap().contains("mobile"));  // absent stays absent
 }
 
+TEST(IMLoginUserRecord, JsonKeysAreTheFieldNames) {
+    const auto& fields = IMLoginUser::fieldTable().fields();
+    EXPECT_EQ(fields.size(), 36u);
+    for (const auto& f : fields) EXPECT_EQ(f.key, f.name);
+}
+
 TEST(IMLoginUserRecord, PayPasswordBecomesAMarker) {
     struct Case {
         const char* json;

@@ -59,6 +59,8 @@ struct StoreKind {
     std::function<std::shared_ptr<SecretStore>(const QString& dir)> make;
 };
 
+void PrintTo(const StoreKind& kind, std::ostream* os) { *os << kind.name; }
+
 class SecretStoreContract : public ::testing::TestWithParam<StoreKind> {};
 
 }  // namespace
