@@ -66,10 +66,10 @@ public:
     // `next`, when given, receives the cursor for the following page.
     ChatMessageList findHistroyMessages(const QString& gId, const QString& role, qint64 type, HistoryCursor before,
                                         const HistoryComplete& complete, HistoryCursor* next = nullptr);
+    // Rows strictly older than the time.
     ChatMessageList findHistroyMessages(const QString& gId, const QString& role, qint64 type, qint64 time,
                                         const HistoryComplete& complete) {
-        return findHistroyMessages(gId, role, type, HistoryCursor{time, std::numeric_limits<qint64>::max()},
-                                   complete);
+        return findHistroyMessages(gId, role, type, HistoryCursor{time, 0}, complete);
     }
     ChatMessagePtr findHistroyMessage(const QString& fp);
     bool existMessage(const QString& fp);
