@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -212,4 +213,27 @@ TEST(SharedSecretStore, InstalledStoreIsUsed) {
     SecretStore::setShared(nullptr);
     EXPECT_NE(SecretStore::shared(), fake);
     SecretStore::setShared(nullptr);
+}
+
+// Runs only where a Secret Service answers on the session bus (a desktop, or
+// dbus-run-session with gnome-keyring-daemon); CI has none and skips it.
+TEST(KeychainSecretStore, RealSecretServiceWhenOneAnswers) {
+    if (!KeychainSecretStore::sessionBusPresent()) GTEST_SKIP() << "no D-Bus session";
+    KeychainSecretStore store(QStringLiteral("imclient-test"), 5000);
+    const QString key = QStringLiteral("probe-") + QString::number(QCoreApplication::applicationPid());
+    store.get(key);
+    if (!store.available()) GTEST_SKIP() << "no Secret Service answers";
+    ASSERT_TRUE(store.set(key, "kc-value"));
+    EXPECT_EQ(store.get(key), "kc-value");
+    EXPECT_TRUE(store.remove(key));
+    EXPECT_FALSE(store.get(key).has_value());
+    EXPECT_TRUE(store.available());
+
+    // The default store then keeps secrets in the keychain, not in the file.
+    testsupport::ScopedDataDir dir;
+    auto def = SecretStore::createDefault();
+    ASSERT_TRUE(def->set(key, "kc-default"));
+    EXPECT_EQ(def->get(key), "kc-default");
+    EXPECT_FALSE(QFileInfo::exists(dir.file("secrets.json")));
+    EXPECT_TRUE(def->remove(key));
 }
