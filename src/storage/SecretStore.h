@@ -72,6 +72,7 @@ private:
 
 // The Secret Service through QtKeychain. Jobs are asynchronous: each call waits for its job in a
 // local event loop, at most timeoutMs; a timeout or a service error marks the store unavailable.
+// Use it from the main thread: QtKeychain runs its job queue on the thread that first used it.
 class KeychainSecretStore : public SecretStore {
 public:
     explicit KeychainSecretStore(QString service = QStringLiteral("imclient"), int timeoutMs = 3000);
