@@ -1,0 +1,91 @@
+#include "ui/Alerts.h"
+
+#include "foundation/MLXLanguageManager.h"
+
+ConfirmAlertView::ConfirmAlertView(const QString& title, const QString& message, const QString& sureBtn,
+                                   const QString& cancleBtn, QObject* parent)
+    : QObject(parent), title_(title), message_(message), sure_(sureBtn), cancel_(cancleBtn) {}
+
+void ConfirmAlertView::showAlertView(UIWindow* window) {
+    if (!window) window = UIWindow::keyWindow();
+    if (!window || window_) return;
+    window_ = window;
+    setParent(window->alerts());
+    window->alerts()->push(this, QStringLiteral("confirm"));
+}
+
+void ConfirmAlertView::buttonEvent(int tag) {
+    if (!window_) return;  // already closed: a second tap does nothing
+    if (tag == kSureTag && resultIndex_) resultIndex_(kSureTag);
+    if (window_) window_->alerts()->remove(this);
+    window_ = nullptr;
+    deleteLater();
+}
+
+UIAlertController::UIAlertController(const QString& title, const QString& message, QObject* parent)
+    : QObject(parent), title_(title), message_(message) {}
+
+QVariantList UIAlertController::actions() const {
+    QVariantList out;
+    for (const Action& a : actions_)
+        out << QVariantMap{{QStringLiteral("title"), a.title}, {QStringLiteral("style"), int(a.style)}};
+    return out;
+}
+
+void UIAlertController::addAction(const QString& title, ActionStyle style, std::function<void()> handler) {
+    actions_.append({title, style, std::move(handler)});
+    emit actionsChanged();
+}
+
+void UIAlertController::present(UIWindow* window) {
+    if (!window) window = UIWindow::keyWindow();
+    if (!window || window_) return;
+    window_ = window;
+    setParent(window->alerts());
+    window->alerts()->push(this, QStringLiteral("system"));
+}
+
+void UIAlertController::dismiss() {
+    if (!window_) return;
+    window_->alerts()->remove(this);
+    window_ = nullptr;
+    deleteLater();
+}
+
+void UIAlertController::tapAction(int index) {
+    if (!window_ || index < 0 || index >= actions_.size()) return;
+    const Action action = actions_[index];
+    if (!rejectsDismiss_ || action.style == Cancel) dismiss();
+    if (action.handler) action.handler();
+}
+
+UIAlertController* UIAlertController::alertTitle(const QString& title, const QString& message, const QString& ok,
+                                                 const QString& cancel, TapBlock tapBlock, UIWindow* window) {
+    auto* alert = new UIAlertController(title, message);
+    if (!ok.isEmpty())
+        alert->addAction(ok, Default, [alert, tapBlock] {
+            if (tapBlock) tapBlock(alert, 0, 0);
+        });
+    if (!cancel.isEmpty()) {
+        const int actionIndex = alert->actionCount();
+        alert->addAction(cancel, Cancel, [alert, tapBlock, actionIndex] {
+            if (tapBlock) tapBlock(alert, actionIndex, 0);
+        });
+    }
+    alert->present(window);
+    if (!alert->isPresented()) {
+        delete alert;
+        return nullptr;
+    }
+    return alert;
+}
+
+UIAlertController* UIAlertController::alert(const QString& title, const QString& message, TapBlock tapBlock,
+                                            UIWindow* window) {
+    return alertTitle(title, message, mlxTr(QStringLiteral("确定")), QString(), std::move(tapBlock), window);
+}
+
+UIAlertController* UIAlertController::alertMessage(const QString& message, TapBlock tapBlock, UIWindow* window) {
+    return alertTitle(mlxTr(QStringLiteral("友情提示")), message, mlxTr(QStringLiteral("确定")), QString(),
+                      std::move(tapBlock), window);
+}

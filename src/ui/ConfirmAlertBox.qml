@@ -1,0 +1,133 @@
+import QtQuick
+
+// The application's own confirm alert: a white box 280 wide over a light dim, title, message and
+// one or two buttons. The alert object (ConfirmAlertView in C++) gets the taps.
+Rectangle {
+    id: root
+    required property ConfirmAlertView alert
+
+    color: Qt.rgba(0.8, 0.8, 0.8, 0.6)
+
+    // Swallows taps outside the box.
+    MouseArea { anchors.fill: parent }
+
+    FontMetrics { id: titleMetrics; font: titleLabel.font }
+    FontMetrics { id: messageMetrics; font: messageLabel.font }
+
+    Rectangle {
+        id: box
+        objectName: "confirmAlertBox"
+        width: 280
+        height: buttons.y + buttons.height
+        anchors.centerIn: parent
+        color: "white"
+        radius: 5
+        clip: true
+
+        NumberAnimation on scale {
+            running: UiSettings.animations
+            from: 0.9
+            to: 1
+            duration: 250
+            easing.type: Easing.OutBack
+            easing.overshoot: 0.8
+        }
+
+        readonly property real titleBottom: root.alert.hasTitle ? titleLabel.y + titleLabel.height : 0
+        readonly property real messageBottom: root.alert.hasMessage ? messageLabel.y + messageLabel.height : titleBottom
+
+        Text {
+            id: titleLabel
+            objectName: "confirmAlertTitle"
+            visible: root.alert.hasTitle
+            text: root.alert.title
+            font: Fonts.bold(16)
+            color: "#333333"
+            width: Math.min(implicitWidth, 240)
+            x: (280 - width) / 2
+            y: 20
+            height: visible ? contentHeight + 10 : 0
+            wrapMode: Text.WrapAnywhere
+            horizontalAlignment: Text.AlignHCenter
+            lineHeightMode: Text.FixedHeight
+            lineHeight: titleMetrics.height + 3
+        }
+        Text {
+            id: messageLabel
+            objectName: "confirmAlertMessage"
+            visible: root.alert.hasMessage
+            text: root.alert.message
+            font: Fonts.system(14)
+            color: "#999999"
+            width: Math.min(implicitWidth, 260)
+            x: (280 - width) / 2
+            y: root.alert.hasTitle ? box.titleBottom + 10 : 20
+            height: visible ? contentHeight : 0
+            wrapMode: Text.WrapAnywhere
+            horizontalAlignment: Text.AlignHCenter
+            lineHeightMode: Text.FixedHeight
+            lineHeight: messageMetrics.height + 3
+        }
+        Rectangle {
+            id: separator
+            x: 0
+            y: box.messageBottom + 20
+            width: 280
+            height: 1
+            color: Qt.rgba(0.8, 0.8, 0.8, 0.6)
+        }
+        Item {
+            id: buttons
+            y: separator.y + separator.height
+            width: 280
+            height: 45
+            readonly property bool both: root.alert.hasSure && root.alert.hasCancel
+
+            Rectangle {
+                objectName: "confirmAlertSure"
+                visible: root.alert.hasSure
+                x: 0
+                width: buttons.both ? 139 : 280
+                height: 45
+                color: sureArea.pressed ? Qt.rgba(0.9, 0.9, 0.9, 1) : Qt.rgba(1, 1, 1, 0.2)
+                Text {
+                    anchors.centerIn: parent
+                    text: root.alert.sureTitle
+                    font: Fonts.system(17)
+                    color: buttons.both ? Qt.rgba(7 / 255, 111 / 255, 1, 1) : "#007AFF"
+                }
+                MouseArea {
+                    id: sureArea
+                    anchors.fill: parent
+                    onClicked: root.alert.buttonEvent(2)
+                }
+            }
+            Rectangle {
+                visible: buttons.both
+                x: 139
+                width: 1
+                height: 45
+                color: Qt.rgba(0.8, 0.8, 0.8, 0.6)
+            }
+            Rectangle {
+                objectName: "confirmAlertCancel"
+                visible: root.alert.hasCancel
+                x: buttons.both ? 140 : 0
+                width: buttons.both ? 140 : 280
+                height: 45
+                color: cancelArea.pressed ? Qt.rgba(0.9, 0.9, 0.9, 1) : Qt.rgba(1, 1, 1, 0.2)
+                Text {
+                    anchors.centerIn: parent
+                    text: root.alert.cancelTitle
+                    font: Fonts.system(17)
+                    color: buttons.both ? "#030303" : "#007AFF"
+                }
+                MouseArea {
+                    id: cancelArea
+                    anchors.fill: parent
+                    onClicked: root.alert.buttonEvent(1)
+                }
+            }
+        }
+    }
+}

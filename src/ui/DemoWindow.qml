@@ -1,0 +1,128 @@
+import QtQuick
+
+// A sample of the shared views for screenshots: two phone screens side by side, the left one with
+// a conversation list (badges, marquee notice) under a warning toast, the right one with a
+// confirm alert. Both overlays draw the same window's requests: the left its HUDs, the right its
+// alerts.
+Rectangle {
+    id: root
+    property UIWindow window
+    width: 750
+    height: 667
+    color: "#D8D8D8"
+
+    component Screen: Rectangle {
+        width: 375
+        height: 667
+        color: "#F5F7FA"
+        clip: true
+    }
+
+    component ConversationRow: Rectangle {
+        id: row
+        property string name
+        property string last
+        property string badge
+        property bool muted: false
+        width: 375
+        height: 68
+        color: "white"
+        Rectangle {
+            x: 12
+            y: 10
+            width: 48
+            height: 48
+            radius: 5
+            color: "#076FFF"
+            Text {
+                anchors.centerIn: parent
+                color: "white"
+                font: Fonts.bold(18)
+                text: row.name.substring(0, 1)
+            }
+            MLBadgeView {
+                x: parent.width - width / 2 - 2
+                y: -height / 2 + 2
+                badgeValue: row.badge
+                badgeBackgroundColor: row.muted ? "#C8C8C8" : "#F74C31"
+            }
+        }
+        Text {
+            x: 72
+            y: 14
+            font: Fonts.system(16)
+            color: "#333333"
+            text: row.name
+        }
+        Text {
+            x: 72
+            y: 40
+            font: Fonts.system(13)
+            color: "#999999"
+            text: row.last
+        }
+        Rectangle { x: 72; y: 67; width: 303; height: 1; color: "#E6E6E6" }
+    }
+
+    Screen {
+        id: left
+        Rectangle {
+            id: bar
+            width: parent.width
+            height: 64
+            color: "#076FFF"
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 12
+                color: "white"
+                font: Fonts.bold(17)
+                text: Tr.tr("消息")
+            }
+        }
+        HorizonScrollTextView {
+            id: notice
+            y: 70
+            x: 10
+            width: 355
+            height: 24
+            textFont: Fonts.system(12)
+            textColor: Qt.rgba(92 / 255, 107 / 255, 138 / 255, 1)
+            text: Tr.tr("群公告") + ": 🎉 " + Tr.tr("新消息")
+        }
+        Column {
+            y: 100
+            ConversationRow { name: "Alice 🙂"; last: Tr.tr("新消息"); badge: "5" }
+            ConversationRow { name: "Bob"; last: Tr.tr("撤回一条消息"); badge: "12" }
+            ConversationRow { name: "IM Team"; last: Tr.tr("群公告"); badge: "99+"; muted: true }
+            ConversationRow { name: "Carol"; last: Tr.tr("知道了"); badge: "" }
+        }
+        ToastOverlay {
+            anchors.fill: parent
+            window: root.window
+            windowLayer: false
+        }
+    }
+
+    Screen {
+        x: 375
+        Rectangle {
+            width: parent.width
+            height: 64
+            color: "#076FFF"
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 12
+                color: "white"
+                font: Fonts.bold(17)
+                text: "Alice 🙂"
+            }
+        }
+        ToastOverlay {
+            anchors.fill: parent
+            window: root.window
+            rootLayer: false
+        }
+    }
+}

@@ -1,0 +1,42 @@
+import QtQuick
+
+// The marquee view: the labels sit where the HorizonScrollText object puts them.
+Item {
+    id: root
+    property alias text: marquee.text
+    property alias textColor: marquee.textColor
+    property alias textFont: marquee.textFont
+    readonly property HorizonScrollText marquee: marquee
+    clip: true
+    implicitWidth: 100
+    implicitHeight: 20
+
+    HorizonScrollText {
+        id: marquee
+        selfWidth: root.width
+        selfHeight: root.height
+    }
+
+    Text {
+        objectName: "marqueeLabel1"
+        visible: marquee.labelCount >= 1
+        x: marquee.label1X
+        width: marquee.textWidth
+        height: root.height
+        text: marquee.text
+        font: marquee.textFont
+        color: marquee.textColor
+        verticalAlignment: Text.AlignVCenter
+    }
+    Text {
+        objectName: "marqueeLabel2"
+        visible: marquee.labelCount >= 2
+        x: marquee.label2X
+        width: marquee.textWidth
+        height: root.height
+        text: marquee.text
+        font: marquee.textFont
+        color: marquee.textColor
+        verticalAlignment: Text.AlignVCenter
+    }
+}

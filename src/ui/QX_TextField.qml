@@ -1,0 +1,67 @@
+import QtQuick
+
+// The underlined input field of the password-reset screens: a picture on the left, an optional
+// item on the right, 14-point text, a grey placeholder and a separator line at y 43.
+// `maxLength` (0: none) cuts the text after each edit, but not while an input-method composition
+// is still open.
+Item {
+    id: root
+    property alias text: input.text
+    property string placeholder
+    property url iconSource
+    property Item rightView
+    property int maxLength: 0
+    property alias echoMode: input.echoMode
+    readonly property TextInput input: input
+    implicitHeight: 44
+
+    Item {
+        id: leftView
+        width: 30
+        height: 40
+        Image {
+            x: 2
+            y: 8
+            width: 25
+            height: 20
+            source: root.iconSource
+            fillMode: Image.PreserveAspectFit
+        }
+    }
+    TextInput {
+        id: input
+        objectName: "textFieldInput"
+        anchors.left: leftView.right
+        anchors.right: rightHolder.left
+        height: 40
+        verticalAlignment: TextInput.AlignVCenter
+        font: Fonts.system(14)
+        color: "black"
+        clip: true
+        onTextEdited: {
+            if (root.maxLength > 0 && !input.inputMethodComposing && input.text.length > root.maxLength)
+                input.text = input.text.substring(0, root.maxLength)
+        }
+        Text {
+            anchors.fill: parent
+            verticalAlignment: Text.AlignVCenter
+            visible: input.text.length === 0 && input.preeditText.length === 0
+            text: root.placeholder
+            color: "#999999"
+            font: Fonts.system(14)
+        }
+    }
+    Item {
+        id: rightHolder
+        anchors.right: parent.right
+        width: root.rightView ? root.rightView.width : 0
+        height: 40
+        children: root.rightView ? [root.rightView] : []
+    }
+    Rectangle {
+        y: 43
+        width: root.width
+        height: 1
+        color: "#e6e6e6"
+    }
+}

@@ -1,0 +1,88 @@
+import QtQuick
+
+// A platform-style alert (UIAlertController in C++): title, message and its buttons, side by side
+// when there are two, stacked otherwise. Each tap goes to the alert object, which decides whether
+// the alert closes.
+Rectangle {
+    id: root
+    required property UIAlertController alert
+
+    color: Qt.rgba(0, 0, 0, 0.4)
+    MouseArea { anchors.fill: parent }
+
+    Rectangle {
+        id: box
+        objectName: "systemAlertBox"
+        width: 270
+        height: texts.height + actions.height
+        anchors.centerIn: parent
+        radius: 13
+        color: Qt.rgba(0.97, 0.97, 0.97, 1)
+        clip: true
+
+        Column {
+            id: texts
+            width: parent.width
+            topPadding: 20
+            bottomPadding: 20
+            spacing: 4
+            Text {
+                objectName: "systemAlertTitle"
+                visible: root.alert.title.length > 0
+                width: parent.width - 32
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: root.alert.title
+                font: Fonts.bold(17)
+                wrapMode: Text.WrapAnywhere
+                horizontalAlignment: Text.AlignHCenter
+            }
+            Text {
+                objectName: "systemAlertMessage"
+                visible: root.alert.message.length > 0
+                width: parent.width - 32
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: root.alert.message
+                font: Fonts.system(13)
+                wrapMode: Text.WrapAnywhere
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+        Grid {
+            id: actions
+            anchors.top: texts.bottom
+            width: parent.width
+            readonly property bool sideBySide: root.alert.actions.length === 2
+            columns: sideBySide ? 2 : 1
+            Repeater {
+                model: root.alert.actions
+                delegate: Rectangle {
+                    id: button
+                    required property var modelData
+                    required property int index
+                    objectName: "alertAction" + index
+                    width: actions.sideBySide ? actions.width / 2 : actions.width
+                    height: 44
+                    color: area.pressed ? Qt.rgba(0.85, 0.85, 0.85, 1) : "transparent"
+                    Rectangle { width: parent.width; height: 1; color: Qt.rgba(0.8, 0.8, 0.8, 1) }
+                    Rectangle {
+                        visible: actions.sideBySide && button.index === 1
+                        width: 1
+                        height: parent.height
+                        color: Qt.rgba(0.8, 0.8, 0.8, 1)
+                    }
+                    Text {
+                        anchors.centerIn: parent
+                        text: button.modelData.title
+                        color: button.modelData.style === 2 ? "#FF3B30" : "#007AFF"
+                        font: button.modelData.style === 1 ? Fonts.bold(17) : Fonts.system(17)
+                    }
+                    MouseArea {
+                        id: area
+                        anchors.fill: parent
+                        onClicked: root.alert.tapAction(button.index)
+                    }
+                }
+            }
+        }
+    }
+}
