@@ -1,12 +1,59 @@
 #include "devserver/ImServer.h"
 
 #include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QTimer>
 #include <QWebSocket>
+#include <cstdio>
+#include <sqlite3.h>
 
 namespace devserver {
+namespace {
+
+const char* const kSchema[] = {
+    // Every chat and read receipt relayed, by conversation and sequence; (sender, fp) is unique
+    // so that a resent packet is receipted again but relayed once.
+    "CREATE TABLE IF NOT EXISTS im_messages (id INTEGER PRIMARY KEY AUTOINCREMENT, conv TEXT NOT NULL,"
+    " seq INTEGER, from_uid INTEGER NOT NULL, fp TEXT NOT NULL, route TEXT, json TEXT NOT NULL,"
+    " time INTEGER, UNIQUE (from_uid, fp))",
+    "CREATE TABLE IF NOT EXISTS im_seq (conv TEXT PRIMARY KEY, seq INTEGER NOT NULL)",
+    // Packets waiting for a receiver that had no device signed in.
+    "CREATE TABLE IF NOT EXISTS im_offline (uid INTEGER NOT NULL, message_id INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, message_id))",
+};
+
+void logLine(const QString& text) {
+    std::fprintf(stderr, "devserver im: %s\n", text.toUtf8().constData());
+}
+
+// A user id in a packet: decimal text or a whole number.
+std::optional<qint64> uidOf(const QJsonValue& v) {
+    if (v.isString()) {
+        bool ok = false;
+        const qint64 uid = v.toString().toLongLong(&ok);
+        if (ok && uid > 0) return uid;
+    } else if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (d > 0 && d < 9e15 && d == double(qint64(d))) return qint64(d);
+    }
+    return std::nullopt;
+}
+
+QString textOf(const QJsonValue& v) {
+    if (v.isString()) return v.toString();
+    if (v.isDouble()) return QString::number(qint64(v.toDouble()));
+    return QString();
+}
+
+}  // namespace
 
 ImServer::ImServer(ServerContext& context, QObject* parent)
     : QObject(parent), context_(context), server_(QStringLiteral("devserver"), QWebSocketServer::NonSecureMode) {
+    for (const char* sql : kSchema)
+        if (!context_.store.exec(sql)) logLine(QStringLiteral("schema: %1").arg(context_.store.lastError()));
+    // Each relayed chat is a write; a local test server need not wait for the disk on each.
+    context_.store.exec("PRAGMA synchronous=NORMAL");
     connect(&server_, &QWebSocketServer::newConnection, this, &ImServer::onNewConnection);
 }
 
@@ -19,21 +66,249 @@ quint16 ImServer::listen(quint16 port) {
 
 void ImServer::onNewConnection() {
     while (QWebSocket* socket = server_.nextPendingConnection()) {
-        sockets_.append(socket);
+        links_.insert(socket, Link{socket, 0});
         connect(socket, &QWebSocket::binaryMessageReceived, this,
                 [this, socket](const QByteArray& frame) { onBinaryFrame(socket, frame); });
-        connect(socket, &QWebSocket::disconnected, this, [this, socket] {
-            sockets_.removeAll(socket);
-            socket->deleteLater();
-        });
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
     }
 }
 
+void ImServer::onDisconnected(QWebSocket* socket) {
+    auto it = links_.find(socket);
+    if (it != links_.end()) {
+        if (it->uid) devices_.remove(it->uid, socket);
+        links_.erase(it);
+    }
+    socket->deleteLater();
+}
+
+QString ImServer::newFp() {
+    // Same shape as the clients' fingerprints: the creation time comes first.
+    return QStringLiteral("%1-0-S%2").arg(context_.now()).arg(++fpCounter_);
+}
+
+void ImServer::send(QWebSocket* socket, const QJsonObject& packet) {
+    if (!socket || !links_.contains(socket)) return;
+    socket->sendBinaryMessage(QJsonDocument(packet).toJson(QJsonDocument::Compact));
+}
+
 void ImServer::onBinaryFrame(QWebSocket* socket, const QByteArray& frame) {
-    // Packets are not handled yet.
-    Q_UNUSED(socket);
-    Q_UNUSED(frame);
-    Q_UNUSED(context_);
+    auto it = links_.find(socket);
+    if (it == links_.end()) return;
+    if (frame.size() > kMaxFrameBytes) {
+        logLine(QStringLiteral("frame of %1 bytes refused").arg(frame.size()));
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(frame, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        logLine(QStringLiteral("frame is not a JSON object, ignored"));
+        return;
+    }
+    const QJsonObject p = doc.object();
+    const QString route = textOf(p.value(QStringLiteral("route")));
+    Link& link = *it;
+
+    if (route == QLatin1String("0")) {
+        handleSignIn(link, p);
+    } else if (route == QLatin1String("1")) {
+        send(socket, QJsonObject{{"msgType", 4}, {"tid", "0"}});
+    } else if (route == QLatin1String("2") || route == QLatin1String("7") || route == QLatin1String("8")) {
+        if (!link.uid) {
+            logLine(QStringLiteral("packet of route %1 before sign-in, ignored").arg(route));
+            return;
+        }
+        handleRelayed(link, p, route);
+    } else if (route == QLatin1String("3")) {
+        if (link.uid) devices_.remove(link.uid, socket);
+        link.uid = 0;
+    } else if (route == QLatin1String("4")) {
+        const QString ack = textOf(p.value(QStringLiteral("ack")));
+        if (!ack.isEmpty()) ++clientReceipts_[ack];
+    } else if (route == QLatin1String("99") && context_.testEndpoints) {
+        handleControl(socket, p);
+    } else {
+        logLine(QStringLiteral("unknown route \"%1\", ignored").arg(route));
+    }
+}
+
+void ImServer::handleSignIn(Link& link, const QJsonObject& p) {
+    QJsonObject reply{{"msgType", 0}, {"fp", newFp()}, {"tid", textOf(p.value("fid"))}};
+    const auto uid = uidOf(p.value(QStringLiteral("fid")));
+    const QString token = textOf(p.value(QStringLiteral("token")));
+    int code;
+    if (!uid || !context_.store.userById(*uid)) {
+        code = kUnknownUser;
+        reply.insert("txt", QStringLiteral("用户不存在"));
+    } else if (token.isEmpty() || !context_.store.sessionMatches(*uid, token)) {
+        code = kBadToken;
+        reply.insert("txt", QStringLiteral("登录凭证无效"));
+    } else if (link.uid == *uid) {
+        code = kAlreadySignedIn;
+    } else {
+        if (link.uid) devices_.remove(link.uid, link.socket);
+        link.uid = *uid;
+        devices_.insert(*uid, link.socket);
+        code = kSignedIn;
+    }
+    if (code != kSignedIn && code != kAlreadySignedIn && link.uid) {
+        devices_.remove(link.uid, link.socket);
+        link.uid = 0;
+    }
+    reply.insert("signIn", code);
+    send(link.socket, reply);
+}
+
+qint64 ImServer::nextSeq(const QString& conversation) {
+    Statement(context_.store,
+              "INSERT INTO im_seq (conv, seq) VALUES (?, 1) ON CONFLICT(conv) DO UPDATE SET seq = seq + 1",
+              {conversation})
+        .run();
+    Statement read(context_.store, "SELECT seq FROM im_seq WHERE conv = ?", {conversation});
+    return read.next() ? read.integer(0) : 0;
+}
+
+void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& route) {
+    const QString fp = textOf(p.value(QStringLiteral("fp")));
+    if (fp.isEmpty()) {
+        logLine(QStringLiteral("packet without fp, ignored"));
+        return;
+    }
+    const qint64 from = link.uid;
+    QWebSocket* socket = link.socket;
+    const qint64 type = p.value(QStringLiteral("type")).toInteger(-1);
+    const QString gid = textOf(p.value(QStringLiteral("gId")));
+
+    // Resent packet: receipt again, relay once.
+    {
+        Statement seen(context_.store, "SELECT 1 FROM im_messages WHERE from_uid = ? AND fp = ?", {from, fp});
+        if (seen.next()) {
+            sendReceipt(socket, p);
+            return;
+        }
+    }
+
+    QList<qint64> receivers;
+    QString conversation;
+    if (type == 2) {
+        receivers = context_.store.groupMembers(gid);
+        if (!receivers.contains(from)) {
+            logLine(QStringLiteral("user %1 is not a member of group %2, not relayed").arg(from).arg(gid));
+            sendReceipt(socket, p);
+            return;
+        }
+        conversation = QStringLiteral("g:") + gid;
+    } else if (type == 0) {
+        // Actions name the peer through the conversation id only.
+        auto to = uidOf(p.value(QStringLiteral("tid")));
+        if (!to) to = uidOf(p.value(QStringLiteral("gId")));
+        if (!to || !context_.store.userById(*to)) {
+            logLine(QStringLiteral("packet %1 to an unknown user, not relayed").arg(fp));
+            sendReceipt(socket, p);
+            return;
+        }
+        receivers = {*to};
+        if (*to != from) receivers.append(from);
+        const qint64 lo = std::min(from, *to), hi = std::max(from, *to);
+        conversation = QStringLiteral("u:%1_%2").arg(lo).arg(hi);
+    } else {
+        logLine(QStringLiteral("packet %1 of chat type %2, ignored").arg(fp).arg(type));
+        return;
+    }
+
+    QJsonObject out = p;
+    out.insert("fid", QString::number(from));
+    out.insert("bot", false);
+    out.remove("isBot");
+    std::optional<qint64> storedId;
+    if (route == QLatin1String("2")) out.insert("seq", nextSeq(conversation));
+    if (route != QLatin1String("7")) {
+        const QByteArray json = QJsonDocument(out).toJson(QJsonDocument::Compact);
+        Statement insert(context_.store,
+                         "INSERT INTO im_messages (conv, seq, from_uid, fp, route, json, time) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                         {conversation, out.value("seq").toInteger(), from, fp, route, QString::fromUtf8(json),
+                          context_.now()});
+        if (insert.run()) storedId = sqlite3_last_insert_rowid(context_.store.handle());
+    } else {
+        // Actions are not stored, but a resent action is still relayed once.
+        Statement(context_.store,
+                  "INSERT INTO im_messages (conv, seq, from_uid, fp, route, json, time) VALUES (?, NULL, ?, ?, ?, '{}', ?)",
+                  {conversation, from, fp, route, context_.now()})
+            .run();
+    }
+
+    sendReceipt(socket, p);
+    for (qint64 uid : receivers) deliver(uid, socket, out, route == QLatin1String("7") ? std::nullopt : storedId);
+}
+
+void ImServer::deliver(qint64 uid, QWebSocket* except, const QJsonObject& packet, std::optional<qint64> storedId) {
+    const QList<QWebSocket*> sockets = devices_.values(uid);
+    bool reached = false;
+    for (QWebSocket* s : sockets) {
+        if (s == except) continue;
+        send(s, packet);
+        if (switches_.relayTwice) send(s, packet);
+        reached = true;
+    }
+    // The sender's own other devices are not "offline receivers" of their own packet.
+    const bool isSender = textOf(packet.value("fid")) == QString::number(uid);
+    if (!reached && !isSender && storedId)
+        Statement(context_.store, "INSERT OR IGNORE INTO im_offline (uid, message_id) VALUES (?, ?)", {uid, *storedId})
+            .run();
+}
+
+void ImServer::sendReceipt(QWebSocket* socket, const QJsonObject& original) {
+    if (switches_.receiptLossPercent > 0) {
+        lossAccumulator_ += switches_.receiptLossPercent;
+        if (lossAccumulator_ >= 100) {
+            lossAccumulator_ -= 100;
+            logLine(QStringLiteral("receipt of %1 lost on purpose").arg(textOf(original.value("fp"))));
+            return;
+        }
+    }
+    const QJsonObject receipt{{"msgType", 3},
+                              {"fp", newFp()},
+                              {"ack", textOf(original.value("fp"))},
+                              {"tid", textOf(original.value("tid"))},
+                              {"type", original.value("type").toInteger()}};
+    if (switches_.receiptDelayMs <= 0) {
+        send(socket, receipt);
+        return;
+    }
+    QPointer<QWebSocket> guard(socket);
+    QTimer::singleShot(switches_.receiptDelayMs, this, [this, guard, receipt] {
+        if (guard) send(guard, receipt);
+    });
+}
+
+void ImServer::handleControl(QWebSocket* socket, const QJsonObject& p) {
+    QJsonObject reply{{"msgType", qint64(kControlReply)}, {"ack", textOf(p.value("fp"))}};
+    if (p.contains("session")) {
+        const auto user = context_.store.userByAccount(p.value("session").toString());
+        if (user) {
+            reply.insert("uid", QString::number(user->uid));
+            reply.insert("token", context_.store.createSession(user->uid));
+        }
+    }
+    if (p.contains("receiptDelayMs")) switches_.receiptDelayMs = p.value("receiptDelayMs").toInt();
+    if (p.contains("receiptLossPercent")) {
+        switches_.receiptLossPercent = std::clamp(p.value("receiptLossPercent").toInt(), 0, 100);
+        lossAccumulator_ = 0;
+    }
+    if (p.contains("relayTwice")) switches_.relayTwice = p.value("relayTwice").toBool();
+    if (p.contains("clientReceiptsFor"))
+        reply.insert("count", clientReceipts_.value(p.value("clientReceiptsFor").toString()));
+    if (p.contains("offlineCountFor")) {
+        Statement count(context_.store, "SELECT COUNT(*) FROM im_offline WHERE uid = ?",
+                        {uidOf(p.value("offlineCountFor")).value_or(0)});
+        reply.insert("count", count.next() ? count.integer(0) : 0);
+    }
+    send(socket, reply);
+    if (p.contains("dropLinksOf")) {
+        const auto uid = uidOf(p.value("dropLinksOf"));
+        if (uid)
+            for (QWebSocket* s : devices_.values(*uid)) s->abort();
+    }
 }
 
 }  // namespace devserver

@@ -1,13 +1,23 @@
 #pragma once
-// The IM side: the WebSocket server that the client's transport connects to. One JSON packet per
-// binary frame. This first part only accepts links; sign-in, receipts, keep-alive replies,
-// relaying and offline storage are added here as the transport and engine are built.
+// The IM side: the WebSocket server that the client's transport connects to, one JSON packet per
+// binary frame. Sign-in with user id and token, keep-alive replies, a server receipt for every
+// chat, action and read-receipt packet, relaying to every signed-in device of the receivers
+// with per-conversation sequence numbers, storage for receivers that are offline, and sign-out.
+//
+// With test endpoints on, route "99" packets drive it from tests (no sign-in needed): a session
+// for a seeded account, dropping a user's links, delaying or losing a share of the receipts,
+// relaying every frame twice, and counting the client receipts of a fingerprint. Each control
+// packet is answered with msgType 1000.
 
 #include "devserver/ServerContext.h"
 
+#include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QWebSocketServer>
+#include <optional>
 
 class QWebSocket;
 
@@ -22,13 +32,48 @@ public:
     // Listens on 127.0.0.1; the port taken (0 on failure).
     quint16 listen(quint16 port);
 
+    // Sign-in reply codes.
+    static constexpr int kSignedIn = 200;
+    static constexpr int kAlreadySignedIn = 401;
+    static constexpr int kBadToken = 403;
+    static constexpr int kUnknownUser = 404;
+    static constexpr quint64 kControlReply = 1000;
+    // Frames above this size are refused unread.
+    static constexpr qsizetype kMaxFrameBytes = 1024 * 1024;
+
 private:
+    struct Link {
+        QWebSocket* socket = nullptr;
+        qint64 uid = 0;  // 0 until signed in
+    };
+    struct Switches {
+        int receiptDelayMs = 0;
+        int receiptLossPercent = 0;
+        bool relayTwice = false;
+    };
+
     void onNewConnection();
     void onBinaryFrame(QWebSocket* socket, const QByteArray& frame);
+    void onDisconnected(QWebSocket* socket);
+
+    void handleSignIn(Link& link, const QJsonObject& p);
+    void handleRelayed(Link& link, const QJsonObject& p, const QString& route);
+    void handleControl(QWebSocket* socket, const QJsonObject& p);
+
+    void send(QWebSocket* socket, const QJsonObject& packet);
+    void sendReceipt(QWebSocket* socket, const QJsonObject& original);
+    void deliver(qint64 uid, QWebSocket* except, const QJsonObject& packet, std::optional<qint64> storedId);
+    QString newFp();
+    qint64 nextSeq(const QString& conversation);
 
     ServerContext& context_;
     QWebSocketServer server_;
-    QList<QWebSocket*> sockets_;
+    QHash<QWebSocket*, Link> links_;
+    QMultiHash<qint64, QWebSocket*> devices_;
+    Switches switches_;
+    int lossAccumulator_ = 0;
+    QHash<QString, int> clientReceipts_;
+    quint64 fpCounter_ = 0;
 };
 
 }  // namespace devserver
