@@ -42,6 +42,13 @@ void registerDevEndpoints(RestServer& server) {
         return RestReply::ok(QVariantMap{{"userUid", *r.uid}, {"body", r.body}});
     });
 
+    // The legacy envelope: answers with the request's "newData" text as the whole reply body.
+    server.addEndpoint(QStringLiteral("api/dev/legacyEcho"), Access::Public, [](const RestRequest& r) {
+        RestReply reply;
+        reply.rawBody = r.body.value("newData").toString().toUtf8();
+        return reply;
+    });
+
     // The body as the server saw it, signed in or not.
     server.addEndpoint(QStringLiteral("api/dev/echo"), Access::Public, [](const RestRequest& r) {
         return RestReply::ok(QVariantMap{{"body", r.body},

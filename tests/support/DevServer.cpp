@@ -1,6 +1,8 @@
 #include "support/DevServer.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -94,5 +96,15 @@ void DevServer::stop() {
 }
 
 bool DevServer::isRunning() const { return process_ && process_->state() == QProcess::Running; }
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents,
+                                        static_cast<int>(qMax<qint64>(1, qMin<qint64>(deadline.remainingTime(), 50))));
+    }
+    return true;
+}
 
 }  // namespace testsupport

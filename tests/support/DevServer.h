@@ -10,6 +10,7 @@
 // do not need a fresh server.
 
 #include <QProcess>
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -66,5 +67,9 @@ private:
     QString output_;
     QString error_;
 };
+
+// Runs the event loop until the condition holds (requests to the server complete through it);
+// false when the time-out passes first. The time-out only guards against a hang.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
 }  // namespace testsupport
