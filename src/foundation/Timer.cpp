@@ -50,7 +50,9 @@ public:
             state_->onFire = nullptr;
         }
         onMain([state = state_] {
-            delete state->timer;
+            // Possibly inside the timer's own timeout signal: let the loop delete it.
+            if (state->timer)
+                state->timer->deleteLater();
             state->timer = nullptr;
         });
     }
