@@ -77,6 +77,12 @@ HttpService::HttpService(QString url, const UserHandle& userTokensHandle) : url_
     headers_ = buildHeaders(user_.get(), IMLoginUser::currentTimeStr());
 }
 
+QUrl HttpService::urlWithQuery(const QString& address, const QVariantMap& params) {
+    QUrl url(address, QUrl::StrictMode);
+    if (!params.isEmpty()) url.setQuery(encodedQuery(params), QUrl::StrictMode);
+    return url;
+}
+
 HttpHeaderList HttpService::buildHeaders(const IMLoginUser* user, const QString& time) {
     std::optional<QString> uid = QString();
     std::optional<QString> token = QString();
@@ -129,7 +135,7 @@ void HttpService::requestWithMethod(int method, const QVariantMap& params, const
         });
     };
     if (method != GET && method != POST) return fail(QStringLiteral("unsupported request method %1").arg(method));
-    QUrl url(url_, QUrl::StrictMode);
+    QUrl url = method == GET ? urlWithQuery(url_, params) : QUrl(url_, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return fail(QStringLiteral("invalid request address: %1").arg(url_));
     QByteArray body;
@@ -137,8 +143,6 @@ void HttpService::requestWithMethod(int method, const QVariantMap& params, const
         if (!Json::isRepresentable(QVariant(params)))
             return fail(QStringLiteral("request parameters cannot be written as JSON"));
         body = QJsonDocument::fromVariant(QVariant(params)).toJson(QJsonDocument::Compact);
-    } else if (!params.isEmpty()) {
-        url.setQuery(encodedQuery(params), QUrl::StrictMode);
     }
 
     QNetworkRequest request(url);

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
@@ -70,6 +71,8 @@ public:
     // The persistent device identifier (kept in the secret store).
     QString getDeviceId() const { return deviceId(); }
     static QString deviceId();
+    // The address with the parameters as a percent-encoded query (GET requests).
+    static QUrl urlWithQuery(const QString& url, const QVariantMap& params);
     // The header set for a user (or none) at the given time text.
     static HttpHeaderList buildHeaders(const IMLoginUser* user, const QString& time);
 
