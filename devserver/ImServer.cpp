@@ -304,6 +304,20 @@ void ImServer::handleControl(QWebSocket* socket, const QJsonObject& p) {
         reply.insert("count", count.next() ? count.integer(0) : 0);
     }
     send(socket, reply);
+    // A frame as given, binary or text, to every device of a user (malformed input for clients).
+    if (p.contains("rawFrameTo")) {
+        const auto uid = uidOf(p.value("rawFrameTo"));
+        const QString raw = p.value("rawFrame").toString();
+        const qint64 repeat = std::max<qint64>(1, p.value("rawRepeat").toInteger(1));
+        const QByteArray bytes = raw.toUtf8().repeated(repeat);
+        if (uid)
+            for (QWebSocket* s : devices_.values(*uid)) {
+                if (p.value("rawAsText").toBool())
+                    s->sendTextMessage(raw);
+                else
+                    s->sendBinaryMessage(bytes);
+            }
+    }
     if (p.contains("dropLinksOf")) {
         const auto uid = uidOf(p.value("dropLinksOf"));
         if (uid)

@@ -120,10 +120,11 @@ void LocalUDPSocketProvider::writeOnMain(const QByteArray& bytes) {
     IMLOG(QStringLiteral("发出消息:%1").arg(frameText(bytes)));
     if (!isConnected()) {
         IMLOG(QStringLiteral("链接未打开，消息被丢弃"));
+        emit frameWritten(bytes, false);
         return;
     }
     socket_->sendBinaryMessage(bytes);
-    emit frameWritten(bytes);
+    emit frameWritten(bytes, true);
 }
 
 void LocalUDPSocketProvider::onConnected() {

@@ -52,8 +52,9 @@ public:
     QWebSocket* socket() const { return socket_; }
 
 signals:
-    // Every binary frame written to an open link (for diagnostics and tests).
-    void frameWritten(const QByteArray& bytes);
+    // Every frame handed over for writing; sent is false when it was dropped (link not open).
+    // For diagnostics and tests.
+    void frameWritten(const QByteArray& bytes, bool sent);
 
 private:
     friend class SharedInstance<LocalUDPSocketProvider>;
