@@ -1,4 +1,5 @@
 import QtQuick
+import IMClient.UI
 
 // The application's own confirm alert: a white box 280 wide over a light dim, title, message and
 // one or two buttons. The alert object (ConfirmAlertView in C++) gets the taps.

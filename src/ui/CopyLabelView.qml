@@ -1,4 +1,5 @@
 import QtQuick
+import IMClient.UI
 
 // A label with a copy menu after a long press (1 s).
 Rectangle {

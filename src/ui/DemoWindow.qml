@@ -1,4 +1,5 @@
 import QtQuick
+import IMClient.UI
 
 // A sample of the shared views for screenshots: two phone screens side by side, the left one with
 // a conversation list (badges, marquee notice) under a warning toast, the right one with a
@@ -86,6 +87,8 @@ Rectangle {
             x: 10
             width: 355
             height: 24
+            moveMode: 1
+            speed: 0.1
             textFont: Fonts.system(12)
             textColor: Qt.rgba(92 / 255, 107 / 255, 138 / 255, 1)
             text: Tr.tr("群公告") + ": 🎉 " + Tr.tr("新消息")

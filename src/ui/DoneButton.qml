@@ -1,4 +1,5 @@
 import QtQuick
+import IMClient.UI
 
 // A screen's main action button: "#076FFF", bold 16-point white title, corners of radius 3.
 Rectangle {

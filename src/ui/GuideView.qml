@@ -1,4 +1,5 @@
 import QtQuick
+import IMClient.UI
 
 // The first-run guide: four full-screen pages, an enter button on the last one.
 Rectangle {

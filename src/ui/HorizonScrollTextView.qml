@@ -1,4 +1,5 @@
 import QtQuick
+import IMClient.UI
 
 // The marquee view: the labels sit where the HorizonScrollText object puts them.
 Item {
@@ -7,6 +8,10 @@ Item {
     property alias textColor: marquee.textColor
     property alias textFont: marquee.textFont
     readonly property HorizonScrollText marquee: marquee
+    // Applied once the view is complete, direction first (the mode places the labels by it).
+    property int moveDirection: 0
+    property int moveMode: 3
+    property real speed: 0.03
     clip: true
     implicitWidth: 100
     implicitHeight: 20
@@ -15,6 +20,11 @@ Item {
         id: marquee
         selfWidth: root.width
         selfHeight: root.height
+    }
+    Component.onCompleted: {
+        marquee.moveDirection = root.moveDirection
+        marquee.speed = root.speed
+        marquee.moveMode = root.moveMode
     }
 
     Text {

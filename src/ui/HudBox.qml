@@ -1,4 +1,5 @@
 import QtQuick
+import IMClient.UI
 
 // One toast or HUD: a square grey box in the middle of the area it covers, with its picture and
 // its label. The text toast (no picture) is a plain dark box for 3 s.

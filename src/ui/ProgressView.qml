@@ -1,4 +1,5 @@
 import QtQuick
+import IMClient.UI
 
 // An image that turns once a second for as long as it exists.
 Item {

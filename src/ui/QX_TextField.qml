@@ -1,4 +1,5 @@
 import QtQuick
+import IMClient.UI
 
 // The underlined input field of the password-reset screens: a picture on the left, an optional
 // item on the right, 14-point text, a grey placeholder and a separator line at y 43.

@@ -1,4 +1,5 @@
 import QtQuick
+import IMClient.UI
 
 // The back-to-top button of a scroll view: it shows once the view is scrolled further down than
 // `distanceWhenShow` (0: the screen's height) and scrolls the view back to the top when tapped.

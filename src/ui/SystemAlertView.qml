@@ -1,4 +1,5 @@
 import QtQuick
+import IMClient.UI
 
 // A platform-style alert (UIAlertController in C++): title, message and its buttons, side by side
 // when there are two, stacked otherwise. Each tap goes to the alert object, which decides whether

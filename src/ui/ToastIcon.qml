@@ -1,4 +1,5 @@
 import QtQuick
+import IMClient.UI
 
 // The toast pictures, drawn: "toast_warn", "toast_error", "toast_loading" (a ring with a gap),
 // "toast_loading_still", "Checkmark" (in its own colours) and "spinner".

@@ -1,4 +1,5 @@
 import QtQuick
+import IMClient.UI
 
 // The one overlay that draws a window's toasts, HUDs, guide pages and alerts. Put it over the
 // root screen. The two layers can be split: `rootLayer` holds the HUDs of the root view (a
@@ -22,13 +23,12 @@ Item {
     Repeater {
         model: root.toast
         delegate: HudBox {
-            id: hud
-            required property string image
-            required property string text
-            required property bool onWindow
+            required property var model
             width: root.width
             height: root.height
-            visible: hud.onWindow ? root.windowLayer : root.rootLayer
+            image: model.image
+            text: model.text
+            visible: model.onWindow ? root.windowLayer : root.rootLayer
         }
     }
 

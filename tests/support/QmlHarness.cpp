@@ -1,0 +1,194 @@
+#include "support/QmlHarness.h"
+
+#include "ui/UiModule.h"
+#include "ui/QmlBridges.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QSGRendererInterface>
+#include <mutex>
+
+namespace testsupport {
+
+namespace {
+
+std::mutex warningsMutex;
+QStringList* activeWarnings = nullptr;  // of the harness alive (one at a time)
+QtMessageHandler previousHandler = nullptr;
+
+bool isQmlMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtWarningMsg && type != QtCriticalMsg && type != QtFatalMsg) return false;
+    const QString category = QString::fromLatin1(context.category ? context.category : "");
+    return category.startsWith(QLatin1String("qt.qml")) || category.startsWith(QLatin1String("qml")) ||
+           category == QLatin1String("js") || category.startsWith(QLatin1String("qt.quick")) ||
+           text.contains(QLatin1String("qrc:/")) || text.contains(QLatin1String(".qml"));
+}
+
+void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    {
+        std::lock_guard lock(warningsMutex);
+        if (activeWarnings && isQmlMessage(type, context, text)) activeWarnings->append(text);
+    }
+    if (previousHandler) previousHandler(type, context, text);
+}
+
+std::unique_ptr<QStringList> warningsStore;
+
+}  // namespace
+
+QmlHarness::QmlHarness(QSize size) : size_(size) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    UiSettings::setAnimationsEnabled(false);
+    ui::useDefaultFonts();
+    {
+        std::lock_guard lock(warningsMutex);
+        warningsStore = std::make_unique<QStringList>();
+        activeWarnings = warningsStore.get();
+    }
+    previousHandler = qInstallMessageHandler(messageHandler);
+    engine_ = std::make_unique<QQmlEngine>();
+    ui::setupEngine(*engine_);
+    engine_->setOutputWarningsToStandardError(false);
+    QObject::connect(engine_.get(), &QQmlEngine::warnings, [](const QList<QQmlError>& errors) {
+        std::lock_guard lock(warningsMutex);
+        if (!activeWarnings) return;
+        for (const QQmlError& e : errors) activeWarnings->append(e.toString());
+    });
+    window_ = std::make_unique<QQuickWindow>();
+    window_->resize(size_);
+}
+
+QmlHarness::~QmlHarness() {
+    delete root_.data();
+    window_.reset();
+    engine_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qInstallMessageHandler(previousHandler);
+    previousHandler = nullptr;
+    std::lock_guard lock(warningsMutex);
+    activeWarnings = nullptr;
+}
+
+QUrl QmlHarness::moduleUrl(const QString& typeName) {
+    return QUrl(QStringLiteral("qrc:/qt/qml/IMClient/UI/%1.qml").arg(typeName));
+}
+
+QQuickItem* QmlHarness::load(const QString& typeOrUrl, const QVariantMap& properties) {
+    const QUrl url = typeOrUrl.contains(QLatin1Char(':')) || typeOrUrl.endsWith(QLatin1String(".qml"))
+                         ? QUrl(typeOrUrl)
+                         : moduleUrl(typeOrUrl);
+    QQmlComponent component(engine_.get(), url);
+    if (!component.isReady()) {
+        std::lock_guard lock(warningsMutex);
+        for (const QQmlError& e : component.errors()) activeWarnings->append(e.toString());
+        return nullptr;
+    }
+    QObject* object = component.createWithInitialProperties(properties, engine_->rootContext());
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item) {
+        std::lock_guard lock(warningsMutex);
+        for (const QQmlError& e : component.errors()) activeWarnings->append(e.toString());
+        if (object) activeWarnings->append(QStringLiteral("%1 is not an Item").arg(url.toString()));
+        delete object;
+        return nullptr;
+    }
+    delete root_.data();
+    root_ = item;
+    item->setParentItem(window_->contentItem());
+    if (item->width() > 0 && item->height() > 0) {
+        window_->resize(QSize(int(item->width()), int(item->height())));
+    } else {
+        item->setSize(QSizeF(size_));
+    }
+    window_->show();
+    settle();
+    return item;
+}
+
+namespace {
+void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>* out) {
+    if (!item) return;
+    if (item->objectName() == name) out->append(item);
+    for (QQuickItem* child : item->childItems()) collect(child, name, out);
+}
+
+bool effectivelyVisible(QQuickItem* item) { return item->isVisible() && item->opacity() > 0; }
+}  // namespace
+
+QList<QQuickItem*> QmlHarness::findAll(const QString& objectName) const {
+    QList<QQuickItem*> out;
+    collect(window_->contentItem(), objectName, &out);
+    return out;
+}
+
+QQuickItem* QmlHarness::find(const QString& objectName) const {
+    const QList<QQuickItem*> all = findAll(objectName);
+    // Items drawn later (higher in the tree walk) are on top: prefer the last visible one.
+    for (auto it = all.crbegin(); it != all.crend(); ++it)
+        if (effectivelyVisible(*it)) return *it;
+    return all.isEmpty() ? nullptr : all.first();
+}
+
+bool QmlHarness::sendMouse(QEvent::Type type, QQuickItem* item) {
+    if (!item || !effectivelyVisible(item)) return false;
+    const QPointF scene = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, scene, scene, window_->mapToGlobal(scene), Qt::LeftButton, buttons, Qt::NoModifier,
+                      QPointingDevice::primaryPointingDevice());
+    QGuiApplication::sendEvent(window_.get(), &event);
+    return true;
+}
+
+bool QmlHarness::press(const QString& objectName) {
+    settle();
+    return sendMouse(QEvent::MouseButtonPress, find(objectName));
+}
+
+bool QmlHarness::release(const QString& objectName) {
+    QQuickItem* item = find(objectName);
+    const bool ok = sendMouse(QEvent::MouseButtonRelease, item);
+    settle();
+    return ok;
+}
+
+bool QmlHarness::click(const QString& objectName) {
+    settle();
+    QQuickItem* item = find(objectName);
+    if (!sendMouse(QEvent::MouseButtonPress, item)) return false;
+    sendMouse(QEvent::MouseButtonRelease, item);
+    settle();
+    return true;
+}
+
+void QmlHarness::settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+QImage QmlHarness::grab() {
+    settle();
+    return window_->grabWindow();
+}
+
+bool QmlHarness::grabToFile(const QString& path) {
+    const QImage image = grab();
+    return !image.isNull() && image.save(path, "PNG");
+}
+
+QStringList QmlHarness::warnings() const {
+    std::lock_guard lock(warningsMutex);
+    return activeWarnings ? *activeWarnings : QStringList();
+}
+
+void QmlHarness::clearWarnings() {
+    std::lock_guard lock(warningsMutex);
+    if (activeWarnings) activeWarnings->clear();
+}
+
+}  // namespace testsupport

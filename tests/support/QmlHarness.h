@@ -1,0 +1,69 @@
+#pragma once
+// Loads a QML view offscreen (software rendering) in a window of its own, records every QML
+// warning and error while it lives, finds items by objectName, clicks them and grabs PNGs.
+//
+//   QmlHarness h;
+//   auto* root = h.load("ToastOverlay", {{"window", QVariant::fromValue(window)}});
+//   ASSERT_TRUE(root);
+//   EXPECT_TRUE(h.click("confirmAlertSure"));
+//   EXPECT_EQ(h.warnings(), QStringList());
+
+#include <QImage>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSize>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
+
+namespace testsupport {
+
+class QmlHarness {
+public:
+    explicit QmlHarness(QSize size = QSize(375, 667));
+    ~QmlHarness();
+    QmlHarness(const QmlHarness&) = delete;
+    QmlHarness& operator=(const QmlHarness&) = delete;
+
+    QQmlEngine& engine() { return *engine_; }
+    QQuickWindow& window() { return *window_; }
+
+    // Loads a view of the shared module by type name ("ToastOverlay") or any QML file by URL,
+    // with initial (also required) properties, and shows it. The view fills the window unless it
+    // has a size of its own, in which case the window takes that size. Null on failure; the
+    // errors are in warnings().
+    QQuickItem* load(const QString& typeOrUrl, const QVariantMap& properties = {});
+    QQuickItem* root() const { return root_; }
+
+    // The first visible item with the objectName (any item when none is visible); null if none.
+    QQuickItem* find(const QString& objectName) const;
+    QList<QQuickItem*> findAll(const QString& objectName) const;
+    // A press and release at the centre of the visible item; false when there is none.
+    bool click(const QString& objectName);
+    bool press(const QString& objectName);
+    bool release(const QString& objectName);
+
+    // Lets bindings, polish and pending deletions run.
+    void settle();
+    QImage grab();
+    bool grabToFile(const QString& path);
+
+    // QML warnings and errors seen since construction (or clear()).
+    QStringList warnings() const;
+    void clearWarnings();
+
+    // The URL of a file of the shared module.
+    static QUrl moduleUrl(const QString& typeName);
+
+private:
+    bool sendMouse(QEvent::Type type, QQuickItem* item);
+
+    std::unique_ptr<QQmlEngine> engine_;
+    std::unique_ptr<QQuickWindow> window_;
+    QPointer<QQuickItem> root_;
+    QSize size_;
+};
+
+}  // namespace testsupport
