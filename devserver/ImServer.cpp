@@ -1,6 +1,7 @@
 #include "devserver/ImServer.h"
 
 #include <QHostAddress>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QTimer>
@@ -302,6 +303,13 @@ void ImServer::handleControl(QWebSocket* socket, const QJsonObject& p) {
         Statement count(context_.store, "SELECT COUNT(*) FROM im_offline WHERE uid = ?",
                         {uidOf(p.value("offlineCountFor")).value_or(0)});
         reply.insert("count", count.next() ? count.integer(0) : 0);
+    }
+    if (p.contains("groupsOf")) {
+        QJsonArray gids;
+        Statement groups(context_.store, "SELECT gid FROM group_members WHERE uid = ? ORDER BY gid",
+                         {uidOf(p.value("groupsOf")).value_or(0)});
+        while (groups.next()) gids.append(groups.text(0));
+        reply.insert("groups", gids);
     }
     send(socket, reply);
     // A frame as given, binary or text, to every device of a user (malformed input for clients).
