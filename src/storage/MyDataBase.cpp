@@ -24,9 +24,11 @@ MyDataBase::MyDataBase(const QString& uid, const QString& accessToken, const QSt
         createTableObjects();
         return;
     }
-    // Write-ahead log: one-by-one stores commit without a full sync each.
-    db_->exec(QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("MyDataBase-pragma"));
-    db_->exec(QStringLiteral("PRAGMA synchronous=NORMAL"), QStringLiteral("MyDataBase-pragma"));
+    // Write-ahead log: messages are stored one by one, and each commit then appends to the log
+    // without a sync; the log is copied back less often than by default.
+    db_->exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=4000; "
+                             "PRAGMA journal_size_limit=33554432"),
+              QStringLiteral("MyDataBase-pragma"));
 
     const int stored = UserDefaultsToolKits::getDbVersion();
     IMLOG(QStringLiteral("[sqlite-MyDataBase] 当前APP中的库版本：%1, 目标库版本：%2").arg(stored).arg(kDbVersion));

@@ -280,20 +280,22 @@ bool SqliteDb::exec(const QString& sql, const QString& tag) {
 
 bool SqliteDb::transaction(const std::function<bool()>& body) {
     if (!db_) return false;
-    if (!exec(QStringLiteral("SAVEPOINT im_tx"), QStringLiteral("transaction"))) return false;
+    // Cached statements: a transaction per stored message is the common case.
+    auto run = [this](const QString& sql) { return prepare(sql, QStringLiteral("transaction")).exec(); };
+    if (!run(QStringLiteral("SAVEPOINT im_tx"))) return false;
+    auto rollback = [&] {
+        run(QStringLiteral("ROLLBACK TO im_tx"));
+        run(QStringLiteral("RELEASE im_tx"));
+    };
     bool ok = false;
     try {
         ok = body();
     } catch (...) {
-        exec(QStringLiteral("ROLLBACK TO im_tx"));
-        exec(QStringLiteral("RELEASE im_tx"));
+        rollback();
         throw;
     }
-    if (ok) ok = exec(QStringLiteral("RELEASE im_tx"), QStringLiteral("transaction"));
-    if (!ok) {
-        exec(QStringLiteral("ROLLBACK TO im_tx"), QStringLiteral("transaction"));
-        exec(QStringLiteral("RELEASE im_tx"), QStringLiteral("transaction"));
-    }
+    if (ok) ok = run(QStringLiteral("RELEASE im_tx"));
+    if (!ok) rollback();
     return ok;
 }
 

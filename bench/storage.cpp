@@ -1,0 +1,316 @@
+// Storage paths users feel: storing incoming messages, loading a history page, chat-record
+// search, the conversation list and opening a large database. Each store figure is printed beside
+// a raw sqlite3 baseline of the same rows measured in the same run.
+//
+// The large database (1,000,000 messages over 1,000 conversations) is built once per run in a
+// temporary folder; IMBENCH_MESSAGES overrides its size.
+
+#include "foundation/AppPaths.h"
+#include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
+#include "storage/MyDataBase.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+const QString kUid = QStringLiteral("10001");
+constexpr int kConversations = 1000;
+
+qint64 largeMessageCount() {
+    const char* env = std::getenv("IMBENCH_MESSAGES");
+    return env ? std::max<qint64>(kConversations, std::atoll(env)) : 1'000'000;
+}
+
+const char* const kWords[] = {"hello", "好的", "meeting", "tomorrow", "明天见", "photo", "ok", "thanks", "where",
+                              "lunch", "项目", "update", "call", "me", "later", "weekend", "收到", "great"};
+
+QString randomText(std::mt19937& rng) {
+    std::uniform_int_distribution<int> count(2, 8);
+    std::uniform_int_distribution<int> word(0, static_cast<int>(std::size(kWords)) - 1);
+    QString s;
+    for (int i = count(rng); i > 0; --i) {
+        if (!s.isEmpty()) s += QLatin1Char(' ');
+        s += QString::fromUtf8(kWords[word(rng)]);
+    }
+    return s;
+}
+
+// An incoming message as the transport hands it over.
+ChatMessage incoming(qint64 n, int conversation, qint64 time, std::mt19937& rng) {
+    ChatMessage m;
+    const bool group = conversation % 4 == 0;
+    m.type = group ? 2 : 0;
+    m.gId = QStringLiteral("conv-%1").arg(conversation);
+    m.fid = QStringLiteral("%1").arg(20000 + conversation);
+    m.tid = kUid;
+    m.name = QStringLiteral("user %1").arg(conversation);
+    m.avatar = QStringLiteral("1700000000000");
+    m.route = QStringLiteral("2");
+    m.msgType = 5;
+    m.txt = randomText(rng);
+    m.time = time;
+    m.fp = QStringLiteral("%1-%2-iOS%3").arg(time).arg(m.fid).arg(n % 100);
+    m.seq = group ? n : 0;
+    m.sendStatus = 3;
+    return m;
+}
+
+// A data folder of its own for each database.
+struct Folder {
+    QTemporaryDir dir;
+    Folder() {
+        AppPaths::setDataDir(dir.path());
+        UserDefaults::reload();
+    }
+};
+
+// ---- raw sqlite3 baseline -----------------------------------------------------------------
+
+struct RawDb {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    // tuned: the client's own settings (write-ahead log and its pragmas); else sqlite3's defaults.
+    RawDb(const QString& path, bool tuned) {
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        sqlite3_exec(db,
+                     tuned ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=4000"
+                           : "PRAGMA journal_mode=DELETE",
+                     nullptr, nullptr, nullptr);
+        const char* sql =
+            "INSERT INTO message (account_uid, fid, tid, uid, name, txt, msg_type, send_status, type, fp, remind, "
+            "avatar, time, is_bot, is_showCus, source_fp, brief_id, offline_msg_page, g_id, media, width, height, "
+            "route, red_id, redpack_type, redpack_state, meida_runtime, meida_album, media_file_length, media_name, "
+            "media_md5, did_read, revoked, seq) VALUES (?1, ?2, ?3, '', ?4, ?5, ?6, ?7, ?8, ?9, '', ?10, ?11, 0, 0, "
+            "'', '', 0, ?12, '', 0, 0, ?13, 0, 0, 0, 0, '', 0, '', '', 0, 0, ?14)";
+        sqlite3_prepare_v2(db, sql, -1, &insert, nullptr);
+    }
+    ~RawDb() {
+        sqlite3_finalize(insert);
+        sqlite3_close_v2(db);
+    }
+    void add(const ChatMessage& m) {
+        auto text = [this](int i, const QString& s) {
+            const QByteArray b = s.toUtf8();
+            sqlite3_bind_text(insert, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        };
+        text(1, kUid);
+        text(2, m.fid);
+        text(3, m.tid);
+        text(4, m.name);
+        text(5, m.txt);
+        sqlite3_bind_int64(insert, 6, static_cast<qint64>(m.msgType));
+        sqlite3_bind_int64(insert, 7, m.sendStatus);
+        sqlite3_bind_int64(insert, 8, static_cast<qint64>(m.type));
+        text(9, m.fp);
+        text(10, m.avatar);
+        sqlite3_bind_int64(insert, 11, m.time);
+        text(12, m.gId);
+        text(13, m.route);
+        sqlite3_bind_int64(insert, 14, m.seq);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+};
+
+// ---- storing ------------------------------------------------------------------------------
+
+void BM_StoreOneByOne(benchmark::State& state) {
+    Folder folder;
+    MyDataBase db(kUid, QStringLiteral("t"));
+    std::mt19937 rng(1);
+    qint64 n = 0;
+    for (auto _ : state) {
+        ++n;
+        benchmark::DoNotOptimize(db.chatMsgHistoryTable()->insertMessage(
+            incoming(n, static_cast<int>(n % kConversations), 1'700'000'000'000 + n, rng)));
+    }
+    state.SetItemsProcessed(n);
+}
+
+void BM_StoreBatch(benchmark::State& state) {
+    Folder folder;
+    MyDataBase db(kUid, QStringLiteral("t"));
+    std::mt19937 rng(1);
+    qint64 n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ChatMessageList batch;
+        for (int i = 0; i < state.range(0); ++i, ++n)
+            batch << std::make_shared<ChatMessage>(incoming(n, static_cast<int>(n % kConversations), 1'700'000'000'000 + n, rng));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(db.chatMsgHistoryTable()->insertMessages(batch));
+    }
+    state.SetItemsProcessed(n);
+}
+
+void BM_RawSqlite(benchmark::State& state) {
+    Folder folder;
+    { MyDataBase schema(kUid, QStringLiteral("t")); }  // the same file format and indexes
+    RawDb raw(MyDataBase::dbPath(), state.range(1) != 0);
+    std::mt19937 rng(1);
+    qint64 n = 0;
+    const int batch = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<ChatMessage> rows;
+        rows.reserve(batch);
+        for (int i = 0; i < batch; ++i, ++n)
+            rows.push_back(incoming(n, static_cast<int>(n % kConversations), 1'700'000'000'000 + n, rng));
+        state.ResumeTiming();
+        if (batch > 1) sqlite3_exec(raw.db, "BEGIN", nullptr, nullptr, nullptr);
+        for (const ChatMessage& m : rows) raw.add(m);
+        if (batch > 1) sqlite3_exec(raw.db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    state.SetItemsProcessed(n);
+}
+
+// ---- the large database -------------------------------------------------------------------
+
+struct LargeDb {
+    Folder folder;
+    std::unique_ptr<MyDataBase> db;
+    qint64 messages = 0;
+    qint64 firstTime = 1'600'000'000'000;
+
+    LargeDb() {
+        messages = largeMessageCount();
+        db = std::make_unique<MyDataBase>(kUid, QStringLiteral("t"));
+        std::mt19937 rng(7);
+        ChatMessageList batch;
+        for (qint64 n = 0; n < messages; ++n) {
+            ChatMessage m = incoming(n, static_cast<int>(n % kConversations), firstTime + n * 10, rng);
+            if (n % 997 == 0) m.txt += QStringLiteral(" needle");
+            if (m.type == 2 && n % 13 == 0) m.msgType = 8;  // administrator-only notices between messages
+            batch << std::make_shared<ChatMessage>(std::move(m));
+            if (batch.size() == 10000) {
+                db->chatMsgHistoryTable()->insertMessages(batch);
+                batch.clear();
+            }
+        }
+        db->chatMsgHistoryTable()->insertMessages(batch);
+        for (int c = 0; c < kConversations; ++c) {
+            MessageDto d;
+            d.gId = QStringLiteral("conv-%1").arg(c);
+            d.type = c % 4 == 0 ? 2 : 0;
+            d.name = QStringLiteral("user %1").arg(c);
+            d.msg = QStringLiteral("last message");
+            d.msgType = 5;
+            d.time = firstTime + (messages - kConversations + c) * 10;
+            d.isTop = c % 50 == 0;
+            d.num = c % 7;
+            db->chatListTable()->insertAlarmHistory(&d);
+        }
+        db->db()->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        db->db()->exec(QStringLiteral("ANALYZE"));
+    }
+    qint64 lastTime() const { return firstTime + messages * 10; }
+};
+
+LargeDb& large() {
+    static LargeDb instance;
+    return instance;
+}
+
+void reportLatency(benchmark::State& state, std::vector<double>& us) {
+    if (us.empty()) return;
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+}
+
+void BM_HistoryPage(benchmark::State& state) {
+    LargeDb& l = large();
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> conv(0, kConversations - 1);
+    std::uniform_int_distribution<qint64> at(l.firstTime + (l.messages / 2) * 10, l.lastTime());
+    std::vector<double> us;
+    for (auto _ : state) {
+        const int c = conv(rng);
+        // Members see group history with the administrator-only notices left out.
+        const QString role = QStringLiteral("2");
+        const auto t0 = std::chrono::steady_clock::now();
+        ChatMessageList page = l.db->chatMsgHistoryTable()->findHistroyMessages(
+            QStringLiteral("conv-%1").arg(c), role, c % 4 == 0 ? 2 : 0, at(rng), {});
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        benchmark::DoNotOptimize(page);
+        if (page.size() < 35) state.SkipWithError("short page");
+    }
+    reportLatency(state, us);
+    state.counters["messages"] = static_cast<double>(l.messages);
+}
+
+void BM_ChatRecordSearch(benchmark::State& state) {
+    LargeDb& l = large();
+    std::vector<double> us;
+    qint64 hits = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto result = l.db->chatMsgHistoryTable()->searchRecordWithText(QStringLiteral("needle"));
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        hits = result.size();
+        benchmark::DoNotOptimize(result);
+    }
+    reportLatency(state, us);
+    state.counters["conversations_hit"] = static_cast<double>(hits);
+}
+
+void BM_ConversationList(benchmark::State& state) {
+    LargeDb& l = large();
+    std::vector<double> us;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        QList<MessageDto> all;
+        for (int top : {1, 0})
+            for (const MessageDtoPtr& d : l.db->chatListTable()->findHistory(top)) all << *d;
+        std::stable_sort(all.begin(), all.end(), MessageDto::lessThan);
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        if (all.size() != kConversations) state.SkipWithError("wrong list size");
+    }
+    reportLatency(state, us);
+}
+
+void BM_OpenLargeDatabase(benchmark::State& state) {
+    LargeDb& l = large();
+    l.db.reset();
+    std::vector<double> us;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        MyDataBase db(kUid, QStringLiteral("t"));
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        if (!db.isOpen()) state.SkipWithError("not open");
+    }
+    reportLatency(state, us);
+    l.db = std::make_unique<MyDataBase>(kUid, QStringLiteral("t"));
+}
+
+}  // namespace
+
+// Raw sqlite3, 100 rows per transaction, with sqlite3's default settings and with the client's.
+BENCHMARK(BM_RawSqlite)->Args({100, 0})->ArgNames({"batch", "tuned"})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RawSqlite)->Args({100, 1})->ArgNames({"batch", "tuned"})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RawSqlite)->Args({1, 1})->ArgNames({"batch", "tuned"})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StoreOneByOne)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StoreBatch)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HistoryPage)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_ChatRecordSearch)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ConversationList)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_OpenLargeDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv) {
+    Log::setEnabled(false);  // the tables' diagnostic lines would swamp the figures
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
