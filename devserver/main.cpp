@@ -49,12 +49,12 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     if (!parser.isSet(dataOpt)) return fail(QStringLiteral("--data DIR is required"));
-    const QString dataDir = QDir(parser.value(dataOpt)).absolutePath();
-    if (!QDir().mkpath(dataDir)) return fail(QStringLiteral("cannot create %1").arg(dataDir));
     quint16 httpPort = 0;
     quint16 imPort = 0;
     if (!parsePort(parser.value(httpOpt), httpPort)) return fail(QStringLiteral("bad --http-port"));
     if (!parsePort(parser.value(imOpt), imPort)) return fail(QStringLiteral("bad --im-port"));
+    const QString dataDir = QDir(parser.value(dataOpt)).absolutePath();
+    if (!QDir().mkpath(dataDir)) return fail(QStringLiteral("cannot create %1").arg(dataDir));
 
     QString error;
     devserver::SharedSettings settings;
