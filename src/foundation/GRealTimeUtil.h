@@ -50,7 +50,8 @@ public:
     explicit GRealTimeUtil(Config config);
     ~GRealTimeUtil() override;
 
-    // The shared clock, created on first use with the settings given to configureShared().
+    // The shared clock, created on first use with the settings given to configureShared(). The
+    // variable IMCLIENT_NTP_SERVER ("host", "host:port" or "off") overrides the time server.
     static GRealTimeUtil* shareInstance();
     // Settings for the shared clock (the time server host and port); only before its first use.
     static void configureShared(Config config);

@@ -84,11 +84,12 @@ SerialQueue::~SerialQueue() {
 void SerialQueue::async(Block block) {
     if (!block)
         return;
-    {
-        std::lock_guard<std::mutex> lock(state_->mutex);
-        state_->blocks.push_back(std::move(block));
-    }
-    state_->wake.notify_one();
+    // The block may release the last owner of this queue as soon as it is queued: touch only
+    // the shared state from here on, and wake the worker while holding its lock.
+    const std::shared_ptr<State> state = state_;
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->blocks.push_back(std::move(block));
+    state->wake.notify_one();
 }
 
 void SerialQueue::sync(const Block& block) {
