@@ -69,29 +69,35 @@ GRealTimeUtil* GRealTimeUtil::shareInstance() {
             std::lock_guard<std::mutex> lock(sharedMutex);
             config = sharedConfig;
         }
-        // IMCLIENT_NTP_SERVER overrides the time server: "host" or "host:port", or "off" for none
-        // (test runs and machines without outside access).
-        const QString env = qEnvironmentVariable("IMCLIENT_NTP_SERVER").trimmed();
-        if (env.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0) {
-            config.makeAssociation = [](const QString&, quint16, std::shared_ptr<Clock>) {
-                return std::unique_ptr<TimeAssociation>(new SilentAssociation);
-            };
-        } else if (!env.isEmpty()) {
-            // A port only after a host name, an IPv4 address or a bracketed IPv6 address.
-            const qsizetype colon = env.lastIndexOf(QLatin1Char(':'));
-            const bool onePortColon = colon > 0 && (env.count(QLatin1Char(':')) == 1 || env.at(colon - 1) == QLatin1Char(']'));
-            bool ok = false;
-            const uint port = onePortColon ? env.mid(colon + 1).toUInt(&ok) : 0;
-            QString host = ok && port > 0 && port < 65536 ? env.left(colon) : env;
-            if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
-                host = host.mid(1, host.size() - 2);
-            config.host = host;
-            if (ok && port > 0 && port < 65536)
-                config.port = quint16(port);
-        }
+        applyTimeServerSetting(config, qEnvironmentVariable("IMCLIENT_NTP_SERVER"));
         return new GRealTimeUtil(config);  // lives for the whole process
     }();
     return instance;
+}
+
+void GRealTimeUtil::applyTimeServerSetting(Config& config, const QString& setting) {
+    const QString env = setting.trimmed();
+    if (env.isEmpty())
+        return;
+    if (env.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0) {
+        config.makeAssociation = [](const QString&, quint16, std::shared_ptr<Clock>) {
+            return std::unique_ptr<TimeAssociation>(new SilentAssociation);
+        };
+        return;
+    }
+    // A port only after a host name, an IPv4 address or a bracketed IPv6 address.
+    const qsizetype colon = env.lastIndexOf(QLatin1Char(':'));
+    const bool onePortColon =
+        colon > 0 && (env.count(QLatin1Char(':')) == 1 || env.at(colon - 1) == QLatin1Char(']'));
+    bool ok = false;
+    const uint port = onePortColon ? env.mid(colon + 1).toUInt(&ok) : 0;
+    const bool hasPort = ok && port > 0 && port < 65536;
+    QString host = hasPort ? env.left(colon) : env;
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    config.host = host;
+    if (hasPort)
+        config.port = quint16(port);
 }
 
 void GRealTimeUtil::configureShared(Config config) {

@@ -55,6 +55,8 @@ public:
     static GRealTimeUtil* shareInstance();
     // Settings for the shared clock (the time server host and port); only before its first use.
     static void configureShared(Config config);
+    // Applies a time-server setting ("host", "host:port", "[v6]:port" or "off") to a configuration.
+    static void applyTimeServerSetting(Config& config, const QString& setting);
 
     // The corrected current date (UTC time spec) and the same in seconds since 1970.
     QDateTime realDate();

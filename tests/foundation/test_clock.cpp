@@ -275,6 +275,33 @@ TEST(NetworkClockTest, RealDateOriginAndTexts) {
     DateFormat::setDeviceTimeZoneOverride(std::nullopt);
 }
 
+TEST(NetworkClockTest, TimeServerSettings) {
+    struct Row {
+        QString setting;
+        QString host;
+        quint16 port;
+    } rows[] = {
+        {"", "pool.ntp.org", 123},           {"time.test", "time.test", 123},
+        {"time.test:1123", "time.test", 1123}, {"127.0.0.1:9", "127.0.0.1", 9},
+        {"::1", "::1", 123},                 {"[::1]:4123", "::1", 4123},
+        {"time.test:notaport", "time.test:notaport", 123},
+    };
+    for (const auto& r : rows) {
+        GRealTimeUtil::Config c;
+        GRealTimeUtil::applyTimeServerSetting(c, r.setting);
+        EXPECT_EQ(c.host, r.host) << r.setting.toStdString();
+        EXPECT_EQ(c.port, r.port) << r.setting.toStdString();
+        EXPECT_FALSE(c.makeAssociation);
+    }
+    // "off": an association that never sends anything.
+    GRealTimeUtil::Config off;
+    GRealTimeUtil::applyTimeServerSetting(off, "OFF");
+    ASSERT_TRUE(off.makeAssociation);
+    auto a = off.makeAssociation("pool.ntp.org", 123, Clock::system());
+    a->sendTimeQuery();
+    EXPECT_TRUE(std::isinf(a->offset()));
+}
+
 // The SNTP answer checks -------------------------------------------------------------------------
 
 namespace {
