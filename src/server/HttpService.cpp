@@ -33,6 +33,10 @@ QMutex g_clientMutex;
 QPointer<HttpClient> g_client;
 std::shared_ptr<HttpService> g_shared;
 
+// The device identifier once it is in the secret store.
+QMutex cacheMutex;
+QString cached;
+
 // Must run on the application's thread.
 HttpClient* client() {
     QMutexLocker lock(&g_clientMutex);
@@ -67,6 +71,7 @@ std::shared_ptr<HttpService> HttpService::sharedInstance() {
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread()) {
         client();
+        deviceId();
         if (!AppConfig::reachability()) AppConfig::setReachability(NetworkReachability::createDefault());
     }
     return g_shared;
@@ -116,14 +121,32 @@ QString HttpService::getSecret(const QString& time, const std::optional<QString>
 }
 
 QString HttpService::deviceId() {
+    // Kept in memory once stored: requests are also built on worker threads, and the secret
+    // store belongs to the main thread (sharedInstance reads it there at start-up).
+    {
+        QMutexLocker lock(&cacheMutex);
+        if (!cached.isEmpty()) return cached;
+    }
     const auto store = SecretStore::shared();
     if (store) {
-        if (const auto stored = store->get(kDeviceIdKey); stored && !stored->isEmpty()) return *stored;
+        if (const auto stored = store->get(kDeviceIdKey); stored && !stored->isEmpty()) {
+            QMutexLocker lock(&cacheMutex);
+            cached = *stored;
+            return cached;
+        }
     }
     // No advertising identifier on this platform: a vendor-style identifier, made once.
     const QString id = QStringLiteral("U") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().remove(u'-');
-    if (store) store->set(kDeviceIdKey, id);
+    if (store && store->set(kDeviceIdKey, id)) {
+        QMutexLocker lock(&cacheMutex);
+        cached = id;
+    }
     return id;
+}
+
+void HttpService::forgetCachedDeviceId() {
+    QMutexLocker lock(&cacheMutex);
+    cached.clear();
 }
 
 void HttpService::requestWithMethod(int method, const QVariantMap& params, const ProgressBlock& progress,

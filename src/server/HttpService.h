@@ -71,6 +71,8 @@ public:
     // The persistent device identifier (kept in the secret store).
     QString getDeviceId() const { return deviceId(); }
     static QString deviceId();
+    // Drops the in-memory copy of the identifier (tests that swap the secret store).
+    static void forgetCachedDeviceId();
     // The address with the parameters as a percent-encoded query (GET requests).
     static QUrl urlWithQuery(const QString& url, const QVariantMap& params);
     // The header set for a user (or none) at the given time text.

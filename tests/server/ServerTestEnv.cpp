@@ -2,6 +2,7 @@
 
 #include "storage/SecretStore.h"
 
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -46,5 +47,30 @@ ClientConfig installServerConfig() {
     if (loaded.config) ClientConfig::install(*loaded.config);
     return loaded.config.value_or(ClientConfig());
 }
+
+CapturingServer::CapturingServer(QByteArray body) : body_(std::move(body)) {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+        QTcpSocket* s = server_.nextPendingConnection();
+        auto pending = std::make_shared<QByteArray>();
+        QObject::connect(s, &QTcpSocket::readyRead, [this, s, pending] {
+            *pending += s->readAll();
+            const qsizetype end = pending->indexOf("\r\n\r\n");
+            if (end < 0) return;
+            qsizetype length = 0;
+            for (const QByteArray& line : pending->left(end).split('\n'))
+                if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+            if (pending->size() < end + 4 + length) return;
+            requests_ += *pending;
+            pending->clear();
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                     QByteArray::number(body_.size()) + "\r\n\r\n" + body_);
+            s->disconnectFromHost();
+        });
+        QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+    });
+}
+
+QString CapturingServer::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
 
 }  // namespace servertest

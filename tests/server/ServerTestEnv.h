@@ -8,6 +8,7 @@
 #include "support/DevServer.h"
 
 #include <QStringList>
+#include <QTcpServer>
 
 namespace servertest {
 
@@ -29,6 +30,20 @@ struct RecordingToasts : ToastWindow {
             if (e.startsWith(u"warn:") || e.startsWith(u"error:")) out << e;
         return out;
     }
+};
+
+// A plain HTTP server that records the raw requests it gets and answers each with the body.
+class CapturingServer {
+public:
+    explicit CapturingServer(QByteArray body);
+    QString base() const;  // "http://127.0.0.1:<port>"
+    QByteArray requests() const { return requests_; }
+    QByteArray request() const { return requests_; }
+
+private:
+    QTcpServer server_;
+    QByteArray body_;
+    QByteArray requests_;
 };
 
 }  // namespace servertest

@@ -41,6 +41,7 @@ protected:
         ClientConfig::install(c);
         store_ = std::make_shared<MemorySecretStore>();
         SecretStore::setShared(store_);
+        HttpService::forgetCachedDeviceId();
         AppConfig::setVersions("2.3.1", "231");
         AppConfig::setMachineIdentifierSource([] { return QStringLiteral("iPhone10,3"); });
         AppConfig::setLanguageSource([] { return QStringLiteral("en"); });
@@ -186,10 +187,15 @@ TEST_F(HeadersTest, DeviceIdentifierIsMadeOnceAndKept) {
     EXPECT_TRUE(form.match(first).hasMatch()) << first.toStdString();
     EXPECT_EQ(HttpService::deviceId(), first);
     EXPECT_EQ(asMap(HttpService("https://a.test/x").headers())["deviceId"], first);
+    // A later start reads it back from the store.
+    HttpService::forgetCachedDeviceId();
+    EXPECT_EQ(HttpService::deviceId(), first);
+    EXPECT_EQ(store_->get(QStringLiteral("deviceId.5D0F3B8E-7C1A-4E29-9B64-2A7F1C8E3D50")), first);
 }
 
 TEST_F(HeadersTest, DeviceIdentifierWithoutAStoreIsMadeAfreshEachTime) {
     SecretStore::setShared(std::make_shared<FailingStore>());
+    HttpService::forgetCachedDeviceId();
     EXPECT_NE(HttpService::deviceId(), HttpService::deviceId());
 }
 

@@ -7,6 +7,7 @@
 #include "server/QX_HttpRestHelper.h"
 #include "support/TestSupport.h"
 
+#include <QJsonDocument>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -207,6 +208,24 @@ TEST_F(RestClientTest, QuietVariantShowsTheUnreachableServerError) {
     EXPECT_FALSE(o.ok);
     ASSERT_EQ(toasts_.shown().size(), 1);
     EXPECT_TRUE(toasts_.shown().first().contains("Connection refused"));
+}
+
+TEST_F(RestClientTest, MuteSendsItsFlagAsTextAndItsTypeAsANumber) {
+    servertest::CapturingServer server(R"({"status":200})");
+    ip_->BASE_URL = server.base();
+    std::optional<bool> result;
+    helper_->submitMuteInfoToServer("100001", "g1", 3, false, [&result](bool ok) { result = ok; });
+    ASSERT_TRUE(waitUntil([&result] { return result.has_value(); }));
+    EXPECT_TRUE(*result);  // status 200 without data: the standard variant's success
+    const QByteArray req = server.requests();
+    EXPECT_TRUE(req.startsWith("POST /api/msg/setMuteInfo ")) << req.left(60).constData();
+    const QVariantMap body = QJsonDocument::fromJson(req.mid(req.indexOf("\r\n\r\n") + 4)).toVariant().toMap();
+    EXPECT_EQ(body.value("mute"), "false");
+    EXPECT_EQ(body.value("type").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(body.value("type").toInt(), 3);
+    EXPECT_EQ(body.value("userUid"), "100001");
+    EXPECT_EQ(body.value("gId"), "g1");
+    EXPECT_EQ(body.value("modleType"), "iOS");
 }
 
 TEST_F(RestClientTest, WithoutABaseAddressTheRequestFails) {

@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -466,38 +464,13 @@ TEST_F(ServerConfigFlowTest, StartUpWithNothingConfigured) {
     EXPECT_EQ(relogins_, 0);
 }
 
-// A one-shot HTTP server that records the request it gets and answers with a server list.
-class CapturingServer {
-public:
-    CapturingServer(QByteArray body) : body_(std::move(body)) {
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            QTcpSocket* s = server_.nextPendingConnection();
-            QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
-                request_ += s->readAll();
-                if (!request_.contains("\r\n\r\n")) return;
-                s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
-                         QByteArray::number(body_.size()) + "\r\n\r\n" + body_);
-                s->disconnectFromHost();
-            });
-        });
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/route.json").arg(server_.serverPort()); }
-    QByteArray request() const { return request_; }
-
-private:
-    QTcpServer server_;
-    QByteArray body_;
-    QByteArray request_;
-};
-
 TEST_F(ServerConfigFlowTest, RouteFileCarriesNoUserHeaders) {
     user_ = std::make_shared<IMLoginUser>();
     user_->userUid = 4242;
     user_->accessToken = "secret-token-value";
-    CapturingServer storage(R"({"version":0,"server":[]})");
+    servertest::CapturingServer storage(R"({"version":0,"server":[]})");
     ClientConfig c = config_;
-    c.routeFileUrl = storage.url();
+    c.routeFileUrl = storage.base() + "/route.json";
     ClientConfig::install(c);
     std::optional<QVariant> got;
     bool done = false;
