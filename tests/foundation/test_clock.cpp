@@ -100,7 +100,8 @@ TEST_P(NetworkClockSignTest, RealDateIsTheServersTime) {
 INSTANTIATE_TEST_SUITE_P(Cases, NetworkClockSignTest,
                          ::testing::Values(SignCase{-30.0},     // server 30 s behind the device
                                            SignCase{45.5},      // server ahead
-                                           SignCase{-3600.0}));
+                                           SignCase{-3600.0}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(NetworkClockTest, WithoutNetworkTheClockAdvancesByUptimeOnlyEvenWhenTheDeviceClockJumps) {
     ClockHarness h;
@@ -172,7 +173,8 @@ TEST_P(NetworkClockAnswerLimitTest, AnAnswerMovingTheClockByMoreThanADayIsIgnore
 INSTANTIATE_TEST_SUITE_P(Cases, NetworkClockAnswerLimitTest,
                          ::testing::Values(MoveCase{30.0, true}, MoveCase{-86400.0, true},
                                            MoveCase{86400.5, false}, MoveCase{-86401.0, false},
-                                           MoveCase{3 * 86400.0, false}));
+                                           MoveCase{3 * 86400.0, false}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(NetworkClockTest, TheDayLimitIsMeasuredFromTheClocksCurrentTime) {
     // After a correction of 20 h, a further answer of 40 h is only 20 h away from the clock.
@@ -242,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, NetworkClockRefreshTest,
                          ::testing::Values(RefreshCase{"not reachable", 0, false},
                                            RefreshCase{"cellular", 1, true},
                                            RefreshCase{"wifi", 2, true},
-                                           RefreshCase{"other", 7, false}));
+                                           RefreshCase{"other", 7, false}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(NetworkClockTest, ClockAndTimeZoneChangesRefresh) {
     ClockHarness h;

@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ValuePromiseRepeatTest,
     ::testing::Values(PromiseCase{"ignore repeated: equal values once", true, {5, 5}, {5}},
                       PromiseCase{"keep repeated: both", false, {5, 5}, {5, 5}},
-                      PromiseCase{"ignore repeated: changes pass", true, {5, 6, 6, 5}, {5, 6, 5}}));
+                      PromiseCase{"ignore repeated: changes pass", true, {5, 6, 6, 5}, {5, 6, 5}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(ValuePromiseTest, ALateSubscriberGetsTheCurrentValueFirst) {
     ValuePromise<QString> withDefault(QString("default"), true);
