@@ -25,7 +25,8 @@ void populateDemo(UIWindow& window) {
 }
 
 bool writeDemoScreenshot(const QString& file) {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     UiSettings::setAnimationsEnabled(false);
     useDefaultFonts();
     QQmlEngine engine;

@@ -50,6 +50,10 @@ Item {
         anchors.fill: parent
         onClicked: {
             if (!root.scrollView) return
+            if (!UiSettings.animations) {
+                root.scrollView.contentY = root.scrollView.originY
+                return
+            }
             toTop.to = root.scrollView.originY
             toTop.restart()
         }

@@ -41,7 +41,8 @@ std::unique_ptr<QStringList> warningsStore;
 }  // namespace
 
 QmlHarness::QmlHarness(QSize size) : size_(size) {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     UiSettings::setAnimationsEnabled(false);
     ui::useDefaultFonts();
     {
@@ -82,9 +83,20 @@ QQuickItem* QmlHarness::load(const QString& typeOrUrl, const QVariantMap& proper
                          ? QUrl(typeOrUrl)
                          : moduleUrl(typeOrUrl);
     QQmlComponent component(engine_.get(), url);
+    return create(component, properties);
+}
+
+QQuickItem* QmlHarness::loadInline(const QByteArray& qml, const QVariantMap& properties) {
+    QQmlComponent component(engine_.get());
+    component.setData(qml, QUrl(QStringLiteral("qrc:/qt/qml/IMClient/UI/inline.qml")));
+    return create(component, properties);
+}
+
+QQuickItem* QmlHarness::create(QQmlComponent& component, const QVariantMap& properties) {
     if (!component.isReady()) {
         std::lock_guard lock(warningsMutex);
         for (const QQmlError& e : component.errors()) activeWarnings->append(e.toString());
+        if (component.errors().isEmpty()) activeWarnings->append(QStringLiteral("component not ready"));
         return nullptr;
     }
     QObject* object = component.createWithInitialProperties(properties, engine_->rootContext());
@@ -92,7 +104,7 @@ QQuickItem* QmlHarness::load(const QString& typeOrUrl, const QVariantMap& proper
     if (!item) {
         std::lock_guard lock(warningsMutex);
         for (const QQmlError& e : component.errors()) activeWarnings->append(e.toString());
-        if (object) activeWarnings->append(QStringLiteral("%1 is not an Item").arg(url.toString()));
+        if (object) activeWarnings->append(QStringLiteral("%1 is not an Item").arg(component.url().toString()));
         delete object;
         return nullptr;
     }

@@ -35,6 +35,8 @@ public:
     // has a size of its own, in which case the window takes that size. Null on failure; the
     // errors are in warnings().
     QQuickItem* load(const QString& typeOrUrl, const QVariantMap& properties = {});
+    // The same for QML text (it may import IMClient.UI), e.g. a small wrapper around a view.
+    QQuickItem* loadInline(const QByteArray& qml, const QVariantMap& properties = {});
     QQuickItem* root() const { return root_; }
 
     // The first visible item with the objectName (any item when none is visible); null if none.
@@ -59,6 +61,7 @@ public:
 
 private:
     bool sendMouse(QEvent::Type type, QQuickItem* item);
+    QQuickItem* create(class QQmlComponent& component, const QVariantMap& properties);
 
     std::unique_ptr<QQmlEngine> engine_;
     std::unique_ptr<QQuickWindow> window_;

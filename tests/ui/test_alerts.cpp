@@ -1,0 +1,230 @@
+// Alerts: the confirm alert's buttons and layout, the platform-style alert with its shortcut forms
+// and the "rejects dismiss" flag, and the feedback shortcuts of the basic tool.
+#include "UiTestSupport.h"
+#include "support/QmlHarness.h"
+#include "ui/Alerts.h"
+#include "ui/BasicToolFeedback.h"
+
+namespace {
+
+class AlertTest : public UiTest {
+protected:
+    QQuickItem* load() {
+        return harness_.load(QStringLiteral("ToastOverlay"), {{QStringLiteral("window"), QVariant::fromValue(window_.get())}});
+    }
+    AlertStack& alerts() { return *window_->alerts(); }
+    testsupport::QmlHarness harness_;
+};
+
+struct ConfirmCase {
+    const char* button;  // objectName tapped
+    QList<int> reported;
+};
+
+TEST_F(AlertTest, ConfirmReportsTwoOnceAndCancelReportsNothingBothClose) {
+    ASSERT_TRUE(load());
+    const ConfirmCase cases[] = {{"confirmAlertSure", {2}}, {"confirmAlertCancel", {}}};
+    for (const ConfirmCase& c : cases) {
+        SCOPED_TRACE(c.button);
+        QList<int> reported;
+        auto* alert = new ConfirmAlertView(QStringLiteral("消息重发确认"), QStringLiteral("该条消息没有发送成功,重发确认吗"),
+                                           QStringLiteral("确认"), QStringLiteral("取消"));
+        alert->setResultIndex([&](int tag) { reported << tag; });
+        alert->showAlertView(window_.get());
+        harness_.settle();
+        EXPECT_EQ(alerts().count(), 1);
+        ASSERT_TRUE(harness_.click(QString::fromLatin1(c.button)));
+        EXPECT_EQ(reported, c.reported);
+        EXPECT_EQ(alerts().count(), 0);
+        EXPECT_FALSE(harness_.find(QStringLiteral("confirmAlertBox")));
+    }
+    EXPECT_EQ(harness_.warnings(), QStringList());
+}
+
+TEST_F(AlertTest, ConfirmAlertLayoutFollowsItsParts) {
+    ASSERT_TRUE(load());
+    struct Case {
+        QString title, message, sure, cancel;
+        double sureWidth, cancelWidth, messageY;
+    };
+    const QString null;
+    const Case cases[] = {
+        {QStringLiteral("标题"), QStringLiteral("内容"), QStringLiteral("确认"), QStringLiteral("取消"), 139, 140, -1},
+        {QStringLiteral("标题"), QStringLiteral("内容"), QStringLiteral("确认"), null, 280, 0, -1},
+        {QStringLiteral("标题"), QStringLiteral("内容"), null, QStringLiteral("取消"), 0, 280, -1},
+        // Without a title the message starts at y 20.
+        {null, QStringLiteral("内容"), QStringLiteral("确认"), QStringLiteral("取消"), 139, 140, 20},
+    };
+    for (const Case& c : cases) {
+        auto* alert = new ConfirmAlertView(c.title, c.message, c.sure, c.cancel);
+        alert->showAlertView(window_.get());
+        harness_.settle();
+        QQuickItem* box = harness_.find(QStringLiteral("confirmAlertBox"));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->width(), 280);
+        QQuickItem* sure = harness_.find(QStringLiteral("confirmAlertSure"));
+        QQuickItem* cancel = harness_.find(QStringLiteral("confirmAlertCancel"));
+        EXPECT_EQ(sure->isVisible() ? sure->width() : 0, c.sureWidth);
+        EXPECT_EQ(cancel->isVisible() ? cancel->width() : 0, c.cancelWidth);
+        if (c.messageY >= 0) {
+            EXPECT_EQ(harness_.find(QStringLiteral("confirmAlertMessage"))->y(), c.messageY);
+        }
+        // The box ends with its buttons, 45 high.
+        EXPECT_EQ(box->height(), (sure->isVisible() ? sure : cancel)->mapToItem(box, QPointF(0, 45)).y());
+        alert->buttonEvent(ConfirmAlertView::kCancelTag);
+        harness_.settle();
+    }
+    EXPECT_EQ(harness_.warnings(), QStringList());
+}
+
+TEST_F(AlertTest, LongMessageWrapsAndTheBoxGrows) {
+    ASSERT_TRUE(load());
+    double heights[2] = {0, 0};
+    const QString messages[2] = {QStringLiteral("短"), QString(120, QChar(0x957f))};  // 120 × "长"
+    for (int i = 0; i < 2; ++i) {
+        auto* alert = new ConfirmAlertView(QStringLiteral("标题"), messages[i], QStringLiteral("确认"), QString());
+        alert->showAlertView(window_.get());
+        harness_.settle();
+        heights[i] = harness_.find(QStringLiteral("confirmAlertBox"))->height();
+        EXPECT_LE(harness_.find(QStringLiteral("confirmAlertMessage"))->width(), 260);
+        alert->buttonEvent(ConfirmAlertView::kSureTag);
+        harness_.settle();
+    }
+    EXPECT_GT(heights[1], heights[0] + 40);
+}
+
+TEST_F(AlertTest, ConfirmAlertWithoutAWindowIsNotShown) {
+    ConfirmAlertView alert(QStringLiteral("标题"), QString(), QStringLiteral("确认"), QString());
+    alert.showAlertView();  // no key window
+    EXPECT_FALSE(alert.isShown());
+    alert.buttonEvent(ConfirmAlertView::kSureTag);  // not shown: nothing happens
+}
+
+struct DismissCase {
+    bool rejectsDismiss;
+    UIAlertController::ActionStyle style;
+    bool staysAfterTap;
+};
+
+TEST_F(AlertTest, RejectsDismissKeepsTheAlertForEveryButtonButCancel) {
+    ASSERT_TRUE(load());
+    const DismissCase cases[] = {
+        {false, UIAlertController::Default, false},
+        {false, UIAlertController::Cancel, false},
+        {true, UIAlertController::Default, true},
+        {true, UIAlertController::Destructive, true},
+        {true, UIAlertController::Cancel, false},
+    };
+    for (const DismissCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rejectsDismiss << " " << c.style);
+        int handled = 0;
+        auto* alert = new UIAlertController(QStringLiteral("发现新版本"), QStringLiteral("请及时更新到最新版本"));
+        alert->addAction(QStringLiteral("更新"), c.style, [&] { ++handled; });
+        alert->setRejectsDismiss(c.rejectsDismiss);
+        alert->present(window_.get());
+        harness_.settle();
+        ASSERT_TRUE(harness_.click(QStringLiteral("alertAction0")));
+        EXPECT_EQ(handled, 1);
+        EXPECT_EQ(alerts().count(), c.staysAfterTap ? 1 : 0);
+        if (c.staysAfterTap) {
+            // It can be tapped again.
+            ASSERT_TRUE(harness_.click(QStringLiteral("alertAction0")));
+            EXPECT_EQ(handled, 2);
+            EXPECT_EQ(alerts().count(), 1);
+            alerts().remove(alert);
+            delete alert;
+            harness_.settle();
+        }
+    }
+    EXPECT_EQ(harness_.warnings(), QStringList());
+}
+
+TEST_F(AlertTest, UpdatePromptWithCancelButtonClosesOnlyByCancel) {
+    ASSERT_TRUE(load());
+    QStringList taps;
+    auto* alert = new UIAlertController(QStringLiteral("发现新版本"), QString());
+    alert->addAction(QStringLiteral("更新"), UIAlertController::Default, [&] { taps << QStringLiteral("update"); });
+    alert->addAction(QStringLiteral("取消"), UIAlertController::Cancel, [&] { taps << QStringLiteral("cancel"); });
+    alert->setRejectsDismiss(true);
+    alert->present(window_.get());
+    harness_.settle();
+    ASSERT_TRUE(harness_.click(QStringLiteral("alertAction0")));
+    ASSERT_TRUE(harness_.click(QStringLiteral("alertAction0")));
+    EXPECT_EQ(alerts().count(), 1);
+    ASSERT_TRUE(harness_.click(QStringLiteral("alertAction1")));
+    EXPECT_EQ(alerts().count(), 0);
+    EXPECT_EQ(taps, (QStringList{QStringLiteral("update"), QStringLiteral("update"), QStringLiteral("cancel")}));
+}
+
+TEST_F(AlertTest, ShortcutFormsHaveTheirTitlesButtonsAndIndexZero) {
+    struct Tap {
+        UIAlertController* alert;
+        int action;
+        int index;
+    };
+    QList<Tap> taps;
+    const auto block = [&](UIAlertController* a, int action, int index) { taps.append({a, action, index}); };
+    struct Case {
+        std::function<UIAlertController*()> make;
+        QString title;
+        QStringList buttons;
+    };
+    const Case cases[] = {
+        {[&] { return UIAlertController::alertMessage(QStringLiteral("内容"), block, window_.get()); },
+         QStringLiteral("友情提示"), {QStringLiteral("确定")}},
+        {[&] { return UIAlertController::alert(QStringLiteral("标题"), QStringLiteral("内容"), block, window_.get()); },
+         QStringLiteral("标题"), {QStringLiteral("确定")}},
+        {[&] {
+             return UIAlertController::alertTitle(QStringLiteral("标题"), QStringLiteral("内容"), QStringLiteral("好"),
+                                                  QStringLiteral("不"), block, window_.get());
+         },
+         QStringLiteral("标题"), {QStringLiteral("好"), QStringLiteral("不")}},
+        // Both texts empty: an alert without buttons.
+        {[&] { return UIAlertController::alertTitle(QStringLiteral("标题"), QString(), QString(), QString(), block, window_.get()); },
+         QStringLiteral("标题"), {}},
+    };
+    for (const Case& c : cases) {
+        taps.clear();
+        UIAlertController* alert = c.make();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), c.title);
+        QStringList buttons;
+        for (const QVariant& a : alert->actions()) buttons << a.toMap().value(QStringLiteral("title")).toString();
+        EXPECT_EQ(buttons, c.buttons);
+        if (!c.buttons.isEmpty()) {
+            alert->tapAction(c.buttons.size() - 1);
+            ASSERT_EQ(taps.size(), 1);
+            EXPECT_EQ(taps[0].alert, alert);
+            EXPECT_EQ(taps[0].action, c.buttons.size() - 1);
+            EXPECT_EQ(taps[0].index, 0);
+        } else {
+            alerts().remove(alert);
+            delete alert;
+        }
+        EXPECT_EQ(alerts().count(), 0);
+    }
+}
+
+TEST_F(AlertTest, FeedbackShortcutsUseTheKeyWindow) {
+    UIWindow::setKeyWindow(window_.get());
+    BasicToolFeedback::showAlertInfo(QStringLiteral("信息"));
+    BasicToolFeedback::showAlertError(QStringLiteral("错误"));
+    // Both are the warning toast, not the error toast.
+    EXPECT_EQ(toast().kinds(), (QList<Toast::Kind>{Toast::Warning, Toast::Warning}));
+    int hidden = 0;
+    BasicToolFeedback::showUserDefintToast(QStringLiteral("已保存"), nullptr, [&] { ++hidden; });
+    clock_->advance(2000);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(toast().count(), 0);
+
+    BasicToolFeedback::showAlert(QStringLiteral("好友请求"), QStringLiteral("对方已通过"), QStringLiteral("知道了"));
+    ASSERT_EQ(alerts().count(), 1);
+    auto* alert = qobject_cast<UIAlertController*>(alerts().top());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->actionCount(), 1);
+    alert->tapAction(0);
+    EXPECT_EQ(alerts().count(), 0);
+    UIWindow::setKeyWindow(nullptr);
+}
+
+}  // namespace
