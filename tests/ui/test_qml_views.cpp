@@ -1,0 +1,137 @@
+// Every QML file of the shared module loads offscreen without a warning; texts follow the
+// language; the sample window is written as PNGs in Chinese and in English.
+#include "UiTestSupport.h"
+#include "support/QmlHarness.h"
+#include "ui/Alerts.h"
+#include "foundation/CustomFontSizeTool.h"
+#include "ui/DemoScreen.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <functional>
+#include <map>
+
+namespace {
+
+class QmlViewTest : public UiTest {};
+
+TEST_F(QmlViewTest, EveryModuleFileLoadsWithoutWarnings) {
+    auto* confirm = new ConfirmAlertView(QStringLiteral("标题"), QStringLiteral("内容"), QStringLiteral("确认"),
+                                         QStringLiteral("取消"), window_.get());
+    auto* system = new UIAlertController(QStringLiteral("标题"), QStringLiteral("内容"), window_.get());
+    system->addAction(QStringLiteral("确定"), UIAlertController::Default);
+    const QVariant window = QVariant::fromValue(window_.get());
+    // The views and the properties they need; Tr.qml is the singleton every other file uses.
+    const std::map<QString, QVariantMap> views = {
+        {QStringLiteral("ToastOverlay"), {{QStringLiteral("window"), window}}},
+        {QStringLiteral("HudBox"), {{QStringLiteral("image"), QStringLiteral("toast_warn")}, {QStringLiteral("text"), QStringLiteral("提示")}}},
+        {QStringLiteral("ToastIcon"), {}},
+        {QStringLiteral("ProgressView"), {}},
+        {QStringLiteral("ConfirmAlertBox"), {{QStringLiteral("alert"), QVariant::fromValue(confirm)}}},
+        {QStringLiteral("SystemAlertView"), {{QStringLiteral("alert"), QVariant::fromValue(system)}}},
+        {QStringLiteral("GuideView"), {}},
+        {QStringLiteral("HorizonScrollTextView"), {{QStringLiteral("text"), QStringLiteral("群公告")}}},
+        {QStringLiteral("CopyLabelView"), {{QStringLiteral("text"), QStringLiteral("拷贝我")}}},
+        {QStringLiteral("ScrollTopButton"), {}},
+        {QStringLiteral("QX_TextField"), {{QStringLiteral("placeholder"), QStringLiteral("请输入手机号")}}},
+        {QStringLiteral("DoneButton"), {{QStringLiteral("title"), QStringLiteral("修改密码")}}},
+        {QStringLiteral("DemoWindow"), {{QStringLiteral("window"), window}}},
+        {QStringLiteral("Tr"), {}},
+    };
+    // Every file of the module is in the table.
+    const QDir source(QStringLiteral(IMCLIENT_SOURCE_DIR "/src/ui"));
+    for (const QFileInfo& file : source.entryInfoList({QStringLiteral("*.qml")}, QDir::Files))
+        EXPECT_TRUE(views.count(file.baseName())) << qPrintable(file.fileName()) << " has no load test";
+
+    for (const auto& [name, properties] : views) {
+        if (name == QLatin1String("Tr")) continue;
+        SCOPED_TRACE(qPrintable(name));
+        testsupport::QmlHarness harness;
+        EXPECT_TRUE(harness.load(name, properties));
+        harness.settle();
+        EXPECT_EQ(harness.warnings(), QStringList());
+    }
+}
+
+TEST_F(QmlViewTest, HarnessReportsQmlErrorsAndWarnings) {
+    testsupport::QmlHarness harness;
+    EXPECT_FALSE(harness.loadInline("import QtQuick\nItem { width: undefinedName.width }x"));
+    EXPECT_FALSE(harness.warnings().isEmpty());
+    harness.clearWarnings();
+    EXPECT_TRUE(harness.loadInline("import QtQuick\nItem { width: undefinedName.width }"));
+    EXPECT_FALSE(harness.warnings().isEmpty());
+}
+
+TEST_F(QmlViewTest, BindingsLookTextsUpAgainWhenTheLanguageChanges) {
+    testsupport::QmlHarness harness;
+    QQuickItem* root = harness.loadInline(R"(
+        import QtQuick
+        import IMClient.UI
+        Text { text: Tr.tr("取消") + " / " + Tr.tr("不在表里的文字") })");
+    ASSERT_TRUE(root);
+    const struct { const char* code; const char* text; } steps[] = {
+        {"en", "Cancel / 不在表里的文字"},
+        {"id", "Batal / 不在表里的文字"},
+        {"vi", "Hủy / 不在表里的文字"},
+        {"", "取消 / 不在表里的文字"},  // back to the device's language
+    };
+    EXPECT_EQ(root->property("text").toString(), QStringLiteral("取消 / 不在表里的文字"));
+    for (const auto& s : steps) {
+        MLXLanguageManager::setUserLanguage(QString::fromUtf8(s.code));
+        harness.settle();
+        EXPECT_EQ(root->property("text").toString(), QString::fromUtf8(s.text)) << s.code;
+    }
+    EXPECT_EQ(harness.warnings(), QStringList());
+}
+
+TEST_F(QmlViewTest, FontsFollowTheScale) {
+    CustomFontSizeTool::setFontSizeCoefficient(6);
+    testsupport::QmlHarness harness;
+    QQuickItem* root = harness.loadInline(R"(
+        import QtQuick
+        import IMClient.UI
+        Text { font: Fonts.system(20); text: Fonts.scale })");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->property("font").value<QFont>().pixelSize(), 26);
+    CustomFontSizeTool::setFontSizeCoefficient(2);
+}
+
+// The sample window with a warning toast, badges and a confirm alert, in Chinese and in English,
+// written to <build folder>/screenshots/.
+TEST_F(QmlViewTest, SampleWindowScreenshotsInChineseAndEnglish) {
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    QList<QImage> images;
+    for (const QString& code : {QStringLiteral("zh-Hans"), QStringLiteral("en")}) {
+        MLXLanguageManager::setUserLanguage(code);
+        UIWindow window(clock_);
+        ui::populateDemo(window);
+        testsupport::QmlHarness harness;
+        ASSERT_TRUE(harness.load(QStringLiteral("DemoWindow"), {{QStringLiteral("window"), QVariant::fromValue(&window)}}));
+        EXPECT_TRUE(harness.find(QStringLiteral("toastBox")));
+        EXPECT_TRUE(harness.find(QStringLiteral("confirmAlertBox")));
+        const QString file = QStringLiteral(SCREENSHOT_DIR "/demo-%1.png").arg(code);
+        ASSERT_TRUE(harness.grabToFile(file)) << qPrintable(file);
+        QImage image(file);
+        EXPECT_EQ(image.size(), QSize(750, 667));
+        images << image;
+        EXPECT_EQ(harness.warnings(), QStringList());
+    }
+    EXPECT_NE(images[0], images[1]);
+}
+
+TEST_F(QmlViewTest, ClientWritesAScreenshotOffscreen) {
+    const QString file = QStringLiteral(SCREENSHOT_DIR "/imclient.png");
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    QFile::remove(file);
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    client.setProcessEnvironment(env);
+    client.start(QStringLiteral(IMCLIENT_PATH), {QStringLiteral("--data-dir"), dir_.path(), QStringLiteral("--screenshot"), file});
+    ASSERT_TRUE(client.waitForFinished(60'000));
+    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().constData();
+    EXPECT_EQ(QImage(file).size(), QSize(750, 667));
+}
+
+}  // namespace
