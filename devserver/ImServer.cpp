@@ -191,6 +191,12 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
 
     QList<qint64> receivers;
     QString conversation;
+    // The sequence number, the stored packet and the offline marks commit together.
+    struct Transaction {
+        Store& store;
+        explicit Transaction(Store& s) : store(s) { store.exec("BEGIN"); }
+        ~Transaction() { store.exec("COMMIT"); }
+    } transaction(context_.store);
     if (type == 2) {
         receivers = context_.store.groupMembers(gid);
         if (!receivers.contains(from)) {

@@ -6,6 +6,7 @@
 #include "foundation/UserDefaults.h"
 #include "support/Wait.h"
 #include "transport/AutoReLoginDaemon.h"
+#include "transport/ConfigEntity.h"
 #include "transport/KeepAliveDaemon.h"
 #include "transport/LocalUDPDataSender.h"
 #include "transport/QoS4ReciveDaemon.h"
@@ -283,4 +284,15 @@ TEST_F(DaemonTest, ResendTableIsSafeFromTheMessageQueueAndTheMainThreadAtOnce) {
     for (const QString& fp : fps) qos.remove(fp);
     EXPECT_EQ(fps.size(), 500);
     EXPECT_EQ(qos.size(), 0);
+}
+
+TEST_F(DaemonTest, SenseModesSetKeepAliveIntervalAndTimeOut) {
+    const struct {
+        int mode, interval, timeOut;
+    } cases[] = {{0, 3000, 10000}, {2, 30000, 61000}, {4, 120000, 241000}, {5, 120000, 241000}, {-1, 120000, 241000}};
+    for (const auto& c : cases) {
+        ConfigEntity::setSenseMode(c.mode);
+        EXPECT_EQ(KeepAliveDaemon::getKEEP_ALIVE_INTERVAL(), c.interval) << c.mode;
+        EXPECT_EQ(KeepAliveDaemon::getNETWORK_CONNECTION_TIME_OUT(), c.timeOut) << c.mode;
+    }
 }
