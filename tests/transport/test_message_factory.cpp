@@ -2,11 +2,14 @@
 // reading received frames.
 #include "TransportFixture.h"
 
+#include "transport/LocalUDPDataSender.h"
 #include "transport/MessageFactory.h"
+#include "transport/QoS4SendDaemon.h"
 #include "transport/ToolKits.h"
 
 #include <QJsonArray>
 #include <QSet>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -204,4 +207,16 @@ TEST_F(MessageFactoryTest, EmptyTextTest) {
                               QVariant("NuLL"), QVariant(5)})
         EXPECT_TRUE(ToolKits::isEmptyStr(v)) << v.toString().toStdString();
     EXPECT_FALSE(ToolKits::isEmptyStr(QVariant("nul")));
+}
+
+TEST_F(MessageFactoryTest, UnwritablePacketYieldsNoBytesAndIsNotSent) {
+    testsupport::LogCapture log;
+    auto m = std::make_shared<ChatMessage>();
+    MessageFactory::initWithTxt(*m, "hi", 0, "n", "1", "9", "9", {});
+    m->replyTextHeight = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(MessageFactory::toBytes(*m).isEmpty());
+    EXPECT_TRUE(log.contains("将对象转成JSON数据时出错了"));
+    EXPECT_EQ(LocalUDPDataSender::sharedInstance().sendCommonData(m), LocalUDPDataSender::kNoPacket);
+    EXPECT_FALSE(QoS4SendDaemon::sharedInstance().exist(m->fp));
+    EXPECT_TRUE(frames.isEmpty());
 }
