@@ -5,6 +5,8 @@
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    // Tests talk to loopback only: no time queries to public servers.
+    if (qEnvironmentVariableIsEmpty("IMCLIENT_NTP_SERVER")) qputenv("IMCLIENT_NTP_SERVER", "off");
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
