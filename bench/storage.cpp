@@ -7,6 +7,7 @@
 
 #include "foundation/AppPaths.h"
 #include "foundation/Log.h"
+#include "foundation/Queue.h"
 #include "foundation/UserDefaults.h"
 #include "storage/MyDataBase.h"
 
@@ -134,6 +135,27 @@ void BM_StoreOneByOne(benchmark::State& state) {
         benchmark::DoNotOptimize(db.chatMsgHistoryTable()->insertMessage(
             incoming(n, static_cast<int>(n % kConversations), 1'700'000'000'000 + n, rng)));
     }
+    state.SetItemsProcessed(n);
+}
+
+// As the engine stores them: each incoming message handed to the account's database queue on
+// its own. Messages arrive in bursts of range(0) (a busy group, a reconnect); the queue shares
+// one commit among the messages waiting in it.
+void BM_StoreOneByOneOnDbQueue(benchmark::State& state) {
+    Folder folder;
+    MyDataBase db(kUid, QStringLiteral("t"));
+    auto queue = SerialQueue::create(QStringLiteral("com.im.db.queue"));
+    db.setWriteQueue(queue);
+    std::mt19937 rng(1);
+    qint64 n = 0;
+    const qint64 burst = state.range(0);
+    for (auto _ : state) {
+        ++n;
+        ChatMessage m = incoming(n, static_cast<int>(n % kConversations), 1'700'000'000'000 + n, rng);
+        queue->async([&db, m = std::move(m)] { db.chatMsgHistoryTable()->insertMessage(m); });
+        if (n % burst == 0) queue->sync([] {});
+    }
+    queue->sync([] {});
     state.SetItemsProcessed(n);
 }
 
@@ -300,6 +322,7 @@ BENCHMARK(BM_RawSqlite)->Args({100, 0})->ArgNames({"batch", "tuned"})->Unit(benc
 BENCHMARK(BM_RawSqlite)->Args({100, 1})->ArgNames({"batch", "tuned"})->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RawSqlite)->Args({1, 1})->ArgNames({"batch", "tuned"})->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_StoreOneByOne)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StoreOneByOneOnDbQueue)->Arg(100)->ArgName("burst")->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(20000);
 BENCHMARK(BM_StoreBatch)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HistoryPage)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_ChatRecordSearch)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -135,6 +135,7 @@ bool ChatMsgHistoryTable::insertRow(const ChatMessage& m) {
 }
 
 bool ChatMsgHistoryTable::insertMessage(const ChatMessage& msg) {
+    willWrite();
     bool inserted = false;
     // One transaction for the insert and the sequence refresh: one commit per stored message.
     transaction([&] {
@@ -146,6 +147,7 @@ bool ChatMsgHistoryTable::insertMessage(const ChatMessage& msg) {
 }
 
 int ChatMsgHistoryTable::insertMessages(const ChatMessageList& msgs) {
+    willWrite();
     int count = 0;
     transaction([&] {
         for (const ChatMessagePtr& m : msgs) {

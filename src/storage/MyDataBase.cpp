@@ -2,10 +2,28 @@
 
 #include "foundation/AppPaths.h"
 #include "foundation/Log.h"
+#include "foundation/Queue.h"
 #include "storage/UserDefaultsToolKits.h"
 
 #include <QDir>
 #include <sqlite3.h>
+
+// The open shared commit, if any. Guarded because its commit may still be queued when the
+// database object goes away.
+struct MyDataBase::WriteBatch {
+    std::mutex mutex;
+    SqliteDb* db = nullptr;
+    bool open = false;
+
+    void commit() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!open || !db) return;
+        open = false;
+        if (!db->exec(QStringLiteral("COMMIT"), QStringLiteral("MyDataBase-提交"))) {
+            db->exec(QStringLiteral("ROLLBACK"), QStringLiteral("MyDataBase-提交"));
+        }
+    }
+};
 
 QString MyDataBase::dbPath() { return QDir(AppPaths::documentsDir()).filePath(QStringLiteral("im_message.db")); }
 
@@ -48,6 +66,11 @@ MyDataBase::MyDataBase(const QString& uid, const QString& accessToken, const QSt
 }
 
 MyDataBase::~MyDataBase() {
+    if (batch_) {
+        batch_->commit();
+        std::lock_guard<std::mutex> lock(batch_->mutex);
+        batch_->db = nullptr;
+    }
     // Table objects refer to the connection; drop them first.
     chatListTable_.reset();
     meunPathTable_.reset();
@@ -91,13 +114,44 @@ void MyDataBase::createTableObjects() {
     receiverMessageLostTable_ = std::make_unique<ReceiverMessageLostTable>(uid_, db);
 }
 
-void MyDataBase::setClock(TableRoot::Clock clock) {
+void MyDataBase::forEachTable(const std::function<void(TableRoot*)>& fn) {
     for (TableRoot* t : std::initializer_list<TableRoot*>{
              chatListTable_.get(), meunPathTable_.get(), offlineMsgBriefTable_.get(), friendsListTable_.get(),
              groupsListTable_.get(), offlineMsgTimeTable_.get(), chatMsgHistoryTable_.get(),
              receiverMessageLostTable_.get()}) {
-        if (t) t->setClock(clock);
+        if (t) fn(t);
     }
+}
+
+void MyDataBase::setClock(TableRoot::Clock clock) {
+    forEachTable([&](TableRoot* t) { t->setClock(clock); });
+}
+
+void MyDataBase::setWriteQueue(const std::shared_ptr<Queue>& queue) {
+    if (!db_) return;
+    if (batch_) batch_->commit();
+    if (!queue) {
+        forEachTable([](TableRoot* t) { t->setWriteHook(nullptr); });
+        return;
+    }
+    batch_ = std::make_shared<WriteBatch>();
+    batch_->db = db_.get();
+    std::weak_ptr<Queue> weakQueue = queue;
+    std::weak_ptr<WriteBatch> weakBatch = batch_;
+    forEachTable([&](TableRoot* t) {
+        t->setWriteHook([weakQueue, weakBatch] {
+            auto q = weakQueue.lock();
+            auto batch = weakBatch.lock();
+            if (!q || !batch || !q->isCurrent()) return;
+            {
+                std::lock_guard<std::mutex> lock(batch->mutex);
+                if (batch->open || !batch->db) return;
+                if (!batch->db->exec(QStringLiteral("BEGIN"), QStringLiteral("MyDataBase-提交"))) return;
+                batch->open = true;
+            }
+            q->async([batch] { batch->commit(); });
+        });
+    });
 }
 
 bool MyDataBase::createTable(const QString& sql) {

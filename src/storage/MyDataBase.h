@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 
+class Queue;
+
 class MyDataBase {
 public:
     static constexpr int kDbVersion = 2;
@@ -54,6 +56,12 @@ public:
     // The clock the tables use for "now" (ms since 1970); the engine installs the network clock.
     void setClock(TableRoot::Clock clock);
 
+    // The account's database queue. Messages stored on it share commits: the first store opens a
+    // transaction and queues its commit behind the work already waiting, so a backlog of
+    // incoming messages is committed once, while a message arriving alone is committed as soon
+    // as it is stored. Stores made on other threads commit one by one as before.
+    void setWriteQueue(const std::shared_ptr<Queue>& queue);
+
     bool createTable(const QString& sql);
     bool dropTable(const QString& sql);
     bool dropAllTables();
@@ -67,13 +75,16 @@ public:
     static void printErrorForDebug(SqliteDb* db, const QString& tag);
 
 private:
+    struct WriteBatch;
     bool configureTable();
+    void forEachTable(const std::function<void(TableRoot*)>& fn);
     void createTableObjects();
 
     QString uid_;
     QString accessToken_;
     QString openError_;
     std::unique_ptr<SqliteDb> db_;
+    std::shared_ptr<WriteBatch> batch_;
     std::unique_ptr<ChatListTable> chatListTable_;
     std::unique_ptr<MeunPathTable> meunPathTable_;
     std::unique_ptr<OfflineMsgBriefTable> offlineMsgBriefTable_;

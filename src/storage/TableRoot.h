@@ -27,6 +27,8 @@ public:
     const QString& accountId() const { return accountId_; }
 
     void setClock(Clock clock) { clock_ = std::move(clock); }
+    // Called before a message is stored (MyDataBase uses it to share commits, see setWriteQueue).
+    void setWriteHook(std::function<void()> hook) { writeHook_ = std::move(hook); }
     qint64 nowMs() const { return clock_ ? clock_() : QDateTime::currentMSecsSinceEpoch(); }
 
     // Does nothing: the table never switches threads itself.
@@ -63,9 +65,14 @@ protected:
                         QStringLiteral("MyDataBase-加列"));
     }
 
+    void willWrite() const {
+        if (writeHook_) writeHook_();
+    }
+
     SqliteDb* db_;
     QString accountId_;
     Clock clock_;
+    std::function<void()> writeHook_;
 };
 
 namespace StorageText {
