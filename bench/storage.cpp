@@ -301,6 +301,19 @@ void BM_ConversationList(benchmark::State& state) {
     reportLatency(state, us);
 }
 
+// What a sign-in reads: the newest received time (offline sync) and the messages still sending.
+void BM_SignInQueries(benchmark::State& state) {
+    LargeDb& l = large();
+    std::vector<double> us;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(l.db->chatMsgHistoryTable()->latestReceiveMsgTime());
+        benchmark::DoNotOptimize(l.db->chatMsgHistoryTable()->fetchSendingStatus());
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    reportLatency(state, us);
+}
+
 void BM_OpenLargeDatabase(benchmark::State& state) {
     LargeDb& l = large();
     l.db.reset();
@@ -327,6 +340,7 @@ BENCHMARK(BM_StoreBatch)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime()
 BENCHMARK(BM_HistoryPage)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_ChatRecordSearch)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ConversationList)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_SignInQueries)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_OpenLargeDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {

@@ -50,6 +50,11 @@ bool ChatMsgHistoryTable::addIndeWithDb(SqliteDb* db) {
                                  "type, time)"),
                   QStringLiteral("MyDataBase-建索引")) &&
          ok;
+    // Messages still sending are few; resending them at sign-in should not read the whole history.
+    ok = db->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idxMsgSending ON message(account_uid) WHERE "
+                                 "send_status = 0"),
+                  QStringLiteral("MyDataBase-建索引")) &&
+         ok;
     return ok;
 }
 
@@ -329,8 +334,10 @@ ChatMessagePtr ChatMsgHistoryTable::lastMsg(const QString& gId) {
 }
 
 qint64 ChatMsgHistoryTable::latestReceiveMsgTime() {
+    // "+" keeps the planner on the time index, walking back from the newest row.
     SqliteStatement st =
-        prepare(QStringLiteral("SELECT max(time) FROM message WHERE account_uid = ? AND send_status IN (3, 1)"));
+        prepare(QStringLiteral("SELECT time FROM message WHERE +account_uid = ? AND send_status IN (3, 1) ORDER BY time "
+                               "DESC LIMIT 1"));
     st.bind(1, accountId_);
     return st.step() ? st.int64(0) : 0;
 }

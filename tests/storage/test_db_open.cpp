@@ -49,7 +49,8 @@ const char* const kExpectedSchema =
     "INTEGER, seq INTEGER, status INTEGER DEFAULT 0, CONSTRAINT lost_msg_unique_id UNIQUE (account_uid, g_Id, type, "
     "seq));\n"
     "CREATE INDEX idxTime ON message(time);\n"
-    "CREATE INDEX idxMsgConversation ON message(account_uid, g_id, type, time);\n";
+    "CREATE INDEX idxMsgConversation ON message(account_uid, g_id, type, time);\n"
+    "CREATE INDEX idxMsgSending ON message(account_uid) WHERE send_status = 0;\n";
 
 // The tables as the client of schema version 1 left them: no revoked/seq on "message", no status on
 // "not_receive_msg_seq", none of the later cache-table columns.
