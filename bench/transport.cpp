@@ -57,6 +57,8 @@ bool spinUntil(const std::function<bool()>& condition, int timeoutMs) {
 // Signs the transport in the way the account does and waits for the accepted reply.
 bool signInTransport(const QString& address, const QString& uid, const QString& token) {
     TransportEnvironment env;
+    // The device clock: the shared network clock would ask a time server on the internet.
+    env.networkClock = ::Clock::system();
     env.imServerAddress = [address] { return address; };
     env.currentLoginUserId = [uid] { return uid; };
     TransportEnvironment::install(env);

@@ -2,6 +2,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
+#include "server/SharedContext.h"
 #include "storage/IMLoginUser.h"
 #include "transport/AutoReLoginDaemon.h"
 #include "transport/ClientCoreSDK.h"
@@ -93,8 +94,13 @@ void LocalUDPSocketProvider::sockectToconnect() {
         IMLOG(QStringLiteral("正在链接"));
         return;
     }
-    const auto& addressHook = TransportEnvironment::current().imServerAddress;
-    const QUrl url(addressHook ? addressHook() : QString());
+    QString address;
+    if (sharedContext_ && sharedContext_->ipServer()) {
+        address = sharedContext_->ipServer()->IM_SERVER_IP;
+    } else if (const auto& hook = TransportEnvironment::current().imServerAddress) {
+        address = hook();
+    }
+    const QUrl url(address);
     if (!url.isValid() || url.scheme().isEmpty()) {
         IMLOG(QStringLiteral("IM 服务器地址无效: %1").arg(url.toString()));
         return;

@@ -18,6 +18,7 @@
 #include <memory>
 
 class QWebSocket;
+class SharedContext;
 
 class LocalUDPSocketProvider : public QObject {
     Q_OBJECT
@@ -26,6 +27,11 @@ public:
 
     static LocalUDPSocketProvider& sharedInstance();
     ~LocalUDPSocketProvider() override;
+
+    // The application's context; its IPServer's IM_SERVER_IP is the IM address. The account sets
+    // it at creation and clears it at sign-out; the context outlives the provider's use of it.
+    void setSharedContext(SharedContext* context) { sharedContext_ = context; }
+    SharedContext* sharedContext() const { return sharedContext_; }
 
     // (token, user id), run each time the link opens.
     using LinkServerBlock = std::function<void(const QString& token, const QString& uid)>;
@@ -67,6 +73,7 @@ private:
     void writeOnMain(const QByteArray& bytes);
     void dropSocket();
 
+    SharedContext* sharedContext_ = nullptr;
     QString uid_;
     QString token_;
     LinkServerBlock linkServerBlock_;

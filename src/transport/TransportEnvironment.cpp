@@ -1,6 +1,8 @@
 #include "transport/TransportEnvironment.h"
 
+#include "foundation/GRealTimeUtil.h"
 #include "foundation/Log.h"
+#include "server/AppConfig.h"
 
 #include <QNetworkInformation>
 #include <QObject>
@@ -40,13 +42,22 @@ private:
     QMetaObject::Connection connection_;
 };
 
+// The application's network clock (the shared GRealTimeUtil, which the application creates on
+// the main thread at launch).
+class NetworkClock final : public Clock {
+public:
+    qint64 nowMs() const override { return qint64(GRealTimeUtil::shareInstance()->realDateSeconds() * 1000.0); }
+    double uptime() const override { return GRealTimeUtil::shareInstance()->uptime(); }
+};
+
 TransportEnvironment defaults() {
     TransportEnvironment e;
-    e.networkClock = Clock::system();
+    e.networkClock = std::make_shared<NetworkClock>();
     e.timers = TimerFactory::defaultFactory();
     e.currentLoginUserId = [] { return QString(); };
     e.imServerAddress = [] { return QString(); };
-    e.clientLanguage = [] { return QStringLiteral("zh-CN"); };
+    e.clientLanguage = [] { return AppConfig::languages(); };
+    e.deviceType = AppConfig::modleType();
     e.makeReachability = [] { return ReachabilityMonitor::platform(); };
     return e;
 }

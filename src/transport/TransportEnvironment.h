@@ -34,7 +34,8 @@ struct TransportEnvironment {
     std::shared_ptr<TimerFactory> timers;
     // Id of the signed-in user of the application (empty when none).
     std::function<QString()> currentLoginUserId;
-    // The WebSocket address of the IM server, taken whole ("ws://host:port/path").
+    // The WebSocket address of the IM server, taken whole ("ws://host:port/path"), used when the
+    // socket provider has no shared context.
     std::function<QString()> imServerAddress;
     // Client language of the sign-in packet: "zh-CN", "en-US", "in-ID" or "vi-VN".
     std::function<QString()> clientLanguage;

@@ -3,6 +3,7 @@
 #include "RawImClient.h"
 #include "TransportFixture.h"
 
+#include "server/SharedContext.h"
 #include "support/DevServer.h"
 #include "transport/AutoReLoginDaemon.h"
 #include "transport/LocalUDPDataSender.h"
@@ -11,6 +12,19 @@
 #include <QJsonArray>
 
 namespace {
+
+// The application's context as far as the transport reads it: the IM address.
+class AddressOnlyContext : public SharedContext {
+public:
+    std::shared_ptr<IPServer> ip = std::make_shared<IPServer>();
+    std::shared_ptr<IPServer> ipServer() override { return ip; }
+    QX_HttpRestHelper* httpHelper() override { return nullptr; }
+    HttpServiceManager* httpManager() override { return nullptr; }
+    ToastWindow* window() override { return nullptr; }
+    void setServerInfo(const std::optional<ServerConfigInfo>&) override {}
+    void getConfigJson() override {}
+    void appVersionUpdate() override {}
+};
 
 struct Session {
     QString uid;
@@ -33,6 +47,8 @@ protected:
         ASSERT_TRUE(started) << server->errorText().toStdString();
         TransportTest::SetUp();
         imAddress = server->imAddress();
+        context.ip->IM_SERVER_IP = imAddress;
+        LocalUDPSocketProvider::sharedInstance().setSharedContext(&context);
         ASSERT_TRUE(control.open(imAddress));
         control.control({{"receiptDelayMs", 0}, {"receiptLossPercent", 0}, {"relayTwice", false}});
         a = session("demo1");
@@ -40,6 +56,7 @@ protected:
         ASSERT_FALSE(a.uid.isEmpty());
         ASSERT_FALSE(b.uid.isEmpty());
         currentUid = a.uid;
+        imAddress.clear();  // the provider takes the address from the context
     }
 
     Session session(const QString& account) {
@@ -78,6 +95,7 @@ protected:
 
     static testsupport::DevServer* server;
     static bool started;
+    AddressOnlyContext context;
     RawImClient control{false};
     RawImClient peer;
     Session a, b;
@@ -90,7 +108,7 @@ bool TransportIntegrationTest::started = false;
 
 TEST_F(TransportIntegrationTest, TwoUsersExchangeMessagesWithReceipts) {
     signInTransport();
-    ASSERT_TRUE(peer.open(imAddress));
+    ASSERT_TRUE(peer.open(server->imAddress()));
     signInPeer();
     EXPECT_EQ(account->imLoginSuccesses, 1);
 
@@ -120,7 +138,7 @@ TEST_F(TransportIntegrationTest, TwoUsersExchangeMessagesWithReceipts) {
 
 TEST_F(TransportIntegrationTest, DuplicatedFrameIsReceiptedTwiceAndDispatchedOnce) {
     signInTransport();
-    ASSERT_TRUE(peer.open(imAddress));
+    ASSERT_TRUE(peer.open(server->imAddress()));
     signInPeer();
     control.control({{"relayTwice", true}});
     peer.send(peerChatTo(a.uid, "dup-1", "twice"));
@@ -130,7 +148,7 @@ TEST_F(TransportIntegrationTest, DuplicatedFrameIsReceiptedTwiceAndDispatchedOnc
 
 TEST_F(TransportIntegrationTest, AfterADroppedLinkTheUnacknowledgedPacketIsResentAndDeliveredOnce) {
     signInTransport();
-    ASSERT_TRUE(peer.open(imAddress));
+    ASSERT_TRUE(peer.open(server->imAddress()));
     signInPeer();
     const int signInsBefore = account->loginMessages.size();
 
@@ -158,7 +176,7 @@ TEST_F(TransportIntegrationTest, AfterADroppedLinkTheUnacknowledgedPacketIsResen
 
 TEST_F(TransportIntegrationTest, MalformedFramesAreIgnoredAndTheLinkStaysUp) {
     signInTransport();
-    ASSERT_TRUE(peer.open(imAddress));
+    ASSERT_TRUE(peer.open(server->imAddress()));
     signInPeer();
     LocalUDPSocketProvider& provider = LocalUDPSocketProvider::sharedInstance();
     QWebSocket* socket = provider.socket();
@@ -185,7 +203,7 @@ TEST_F(TransportIntegrationTest, MalformedFramesAreIgnoredAndTheLinkStaysUp) {
 }
 
 TEST_F(TransportIntegrationTest, ServerRefusesBadSignInsAndAnswersKeepAlives) {
-    ASSERT_TRUE(peer.open(imAddress));
+    ASSERT_TRUE(peer.open(server->imAddress()));
     EXPECT_EQ(peer.signIn(b.uid, "not-the-token"), 403);
     EXPECT_EQ(peer.signIn("99999999", b.token), 404);
     EXPECT_EQ(peer.signIn(b.uid, b.token), 200);
@@ -208,7 +226,7 @@ TEST_F(TransportIntegrationTest, ServerRelaysGroupChatsAndStoresForOfflineUsers)
     ASSERT_TRUE(RawImClient::spinUntil([&] { return account->wasReceived(toGroup->fp); }));
     EXPECT_EQ(control.control({{"offlineCountFor", b.uid}}).value("count").toInteger(), offlineBefore + 1);
 
-    ASSERT_TRUE(peer.open(imAddress));
+    ASSERT_TRUE(peer.open(server->imAddress()));
     signInPeer();
     peer.send({{"route", "2"}, {"msgType", 5}, {"type", 2}, {"gId", gid}, {"tid", gid}, {"fp", "g-b-1"},
                {"txt", "from B"}, {"time", 1}});
