@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -97,6 +98,43 @@ TEST_F(RestClientTest, SignedInRequestIsAcceptedForTheUser) {
     EXPECT_EQ(reply.value("userUid").toLongLong(), user_->userUid.value_or(0));
     EXPECT_EQ(reply.value("body").toMap().value("loginId"), user_->userUidText());
     EXPECT_EQ(reply.value("body").toMap().value("accessToken"), user_->accessToken);
+}
+
+TEST_F(RestClientTest, RequestsFromSeveralThreadsCarryTheirOwnUser) {
+    // Two signed-in users, each with its own manager and client; requests are made at the same
+    // time from worker threads.
+    QList<IMLoginUserPtr> users;
+    for (const char* account : {"demo1", "demo2"}) {
+        signIn(account);
+        users << user_;
+    }
+    std::vector<std::unique_ptr<HttpServiceManager>> managers;
+    std::vector<std::unique_ptr<QX_HttpRestHelper>> helpers;
+    for (const IMLoginUserPtr& u : users) {
+        managers.push_back(std::make_unique<HttpServiceManager>([u] { return u; }));
+        helpers.push_back(std::make_unique<QX_HttpRestHelper>(&toasts_, ip_, managers.back().get()));
+    }
+    constexpr int kRequests = 16;
+    struct Seen {
+        int index;
+        bool ok;
+        qint64 uid;
+    };
+    auto seen = std::make_shared<QList<Seen>>();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kRequests; ++i) {
+        threads.emplace_back([i, seen, helper = helpers[i % 2].get()] {
+            helper->post_interface("api/dev/echo", {{"i", i}}, [i, seen](bool ok, const QVariant& o) {
+                seen->append({i, ok, o.toMap().value("userUid").toLongLong()});  // main thread
+            });
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    ASSERT_TRUE(waitUntil([seen] { return seen->size() == kRequests; }));
+    for (const Seen& r : *seen) {
+        EXPECT_TRUE(r.ok) << r.index;
+        EXPECT_EQ(r.uid, users[r.index % 2]->userUid.value_or(0)) << r.index;
+    }
 }
 
 TEST_F(RestClientTest, TokenOfAnotherUserIsRefused) {
