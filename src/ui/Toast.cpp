@@ -2,7 +2,19 @@
 
 #include "foundation/MLXLanguageManager.h"
 
+#include <QThread>
 #include <algorithm>
+
+namespace {
+// Toasts live on the main thread. A call from another thread (a completion on a worker queue) is
+// carried over to it instead of touching the model from the wrong thread.
+template <class F>
+bool postedToOwnThread(QObject* self, F&& call) {
+    if (QThread::currentThread() == self->thread()) return false;
+    QMetaObject::invokeMethod(self, std::forward<F>(call), Qt::QueuedConnection);
+    return true;
+}
+}  // namespace
 
 Toast::Toast(std::shared_ptr<TimerFactory> timers, QObject* parent)
     : QAbstractListModel(parent), timers_(timers ? std::move(timers) : TimerFactory::defaultFactory()) {}
@@ -43,22 +55,29 @@ void Toast::hide(quint64 serial) {
 }
 
 void Toast::showToastWarn(const QString& text) {
+    if (postedToOwnThread(this, [this, text] { showToastWarn(text); })) return;
     if (text.isEmpty()) return;
     add(Warning, text, kTimedToastMs);
 }
 
 void Toast::showToastError(const QString& text) {
+    if (postedToOwnThread(this, [this, text] { showToastError(text); })) return;
     if (text.isEmpty()) return;
     add(Error, text, kTimedToastMs);
 }
 
-void Toast::showSMSSuccess() { add(Sms, mlxTr(QStringLiteral("短信已发送")), kTimedToastMs); }
+void Toast::showSMSSuccess() {
+    if (postedToOwnThread(this, [this] { showSMSSuccess(); })) return;
+    add(Sms, mlxTr(QStringLiteral("短信已发送")), kTimedToastMs);
+}
 
 void Toast::showLoadingWithContent(const QString& text) {
+    if (postedToOwnThread(this, [this, text] { showLoadingWithContent(text); })) return;
     add(Loading, text.isNull() ? mlxTr(QStringLiteral("加载中")) : text, -1);
 }
 
 void Toast::showLogoutWarn(const QString& text, std::function<void()> complete) {
+    if (postedToOwnThread(this, [this, text, complete] { showLogoutWarn(text, complete); })) return;
     if (text.isEmpty()) {
         if (complete) complete();
         return;
@@ -67,6 +86,7 @@ void Toast::showLogoutWarn(const QString& text, std::function<void()> complete) 
 }
 
 void Toast::showUserDefineToast_OK(const QString& text, std::function<void()> atHide) {
+    if (postedToOwnThread(this, [this, text, atHide] { showUserDefineToast_OK(text, atHide); })) return;
     const int delay = atHide ? kCheckMarkWithBlockMs : kCheckMarkMs;
     add(CheckMark, text, delay, std::move(atHide));
 }
@@ -74,11 +94,13 @@ void Toast::showUserDefineToast_OK(const QString& text, std::function<void()> at
 void Toast::showToastInfo(const QString& text) { showToast(mlxTr(QStringLiteral("友情提示")), text); }
 
 void Toast::showToast(const QString& title, const QString& content) {
+    if (postedToOwnThread(this, [this, title, content] { showToast(title, content); })) return;
     Q_UNUSED(title);
     add(Text, content, kTextToastMs);
 }
 
 void Toast::removeToast() {
+    if (postedToOwnThread(this, [this] { removeToast(); })) return;
     // A loading HUD is the one toast that never hides by itself: it goes first, so that a
     // warning shown over it cannot leave it covering the window for good.
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
@@ -96,6 +118,7 @@ void Toast::removeToast() {
 }
 
 void Toast::showGlobalHUD(bool show) {
+    if (postedToOwnThread(this, [this, show] { showGlobalHUD(show); })) return;
     if (show) {
         add(GlobalHud, QString(), -1);
         return;
@@ -109,6 +132,7 @@ void Toast::showGlobalHUD(bool show) {
 }
 
 void Toast::showGuideView() {
+    if (postedToOwnThread(this, [this] { showGuideView(); })) return;
     if (guideVisible_) return;
     guideVisible_ = true;
     emit guideVisibleChanged();

@@ -4,7 +4,8 @@
 // the guide pages); one QML overlay (ToastOverlay.qml) draws what this model holds.
 //
 // Each toast is one row, in the order shown; later rows are drawn on top. Timed toasts hide by
-// themselves on the injected timers; the loading HUD stays until removeToast().
+// themselves on the injected timers; the loading HUD stays until removeToast(). The operations
+// belong to the main thread; a call from another thread is carried over to it.
 
 #include "foundation/Timer.h"
 

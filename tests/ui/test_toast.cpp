@@ -2,7 +2,9 @@
 #include "UiTestSupport.h"
 #include "support/QmlHarness.h"
 
+#include <QCoreApplication>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -142,6 +144,19 @@ TEST_F(ToastTest, GoingAwayWithToastsShownRunsNoBlock) {
     window_.reset();
     clock_->advance(5000);
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ToastTest, CallsFromAnotherThreadArriveOnTheMainThread) {
+    std::thread worker([this] {
+        toast().showLoadingWithContent();
+        toast().showToastWarn(QStringLiteral("后台线程"));
+        toast().removeToast();
+    });
+    worker.join();
+    EXPECT_EQ(toast().count(), 0);
+    QCoreApplication::processEvents();
+    // In the order called: the loading HUD went, the warning stays.
+    EXPECT_EQ(toast().kinds(), QList<Kind>{Toast::Warning});
 }
 
 // The overlay -----------------------------------------------------------------------------------
