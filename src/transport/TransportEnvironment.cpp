@@ -2,43 +2,44 @@
 
 #include "foundation/GRealTimeUtil.h"
 #include "foundation/Log.h"
+#include "foundation/Reachability.h"
 #include "server/AppConfig.h"
 
-#include <QNetworkInformation>
 #include <QObject>
 
 namespace {
 
+// The process-wide reachability monitor, in this protocol's numbering (0 none, 1 Wi-Fi or any
+// other medium, 2 cellular); an unknown state counts as reachable so that it never takes a
+// working link down.
 class PlatformReachability final : public ReachabilityMonitor {
 public:
-    PlatformReachability() {
-        if (!QNetworkInformation::instance())
-            QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
-    }
+    PlatformReachability() : shared_(Reachability::shared()) {}
     ~PlatformReachability() override { stopNotifier(); }
 
-    int status() const override {
-        const QNetworkInformation* info = QNetworkInformation::instance();
-        if (!info) return 1;
-        // Only a known disconnection counts as no network; an unknown state must not take a
-        // working link down.
-        if (info->reachability() == QNetworkInformation::Reachability::Disconnected) return 0;
-        return info->transportMedium() == QNetworkInformation::TransportMedium::Cellular ? 2 : 1;
-    }
+    int status() const override { return map(shared_->currentStatus()); }
 
     void startNotifier(std::function<void(int)> onChange) override {
         stopNotifier();
-        QNetworkInformation* info = QNetworkInformation::instance();
-        if (!info) return;
-        connection_ = QObject::connect(info, &QNetworkInformation::reachabilityChanged, info,
-                                       [this, onChange](QNetworkInformation::Reachability) {
-                                           if (onChange) onChange(status());
+        shared_->startNotifier();
+        connection_ = QObject::connect(shared_.get(), &Reachability::statusChanged, shared_.get(),
+                                       [onChange](int status) {
+                                           if (onChange) onChange(map(status));
                                        });
     }
 
     void stopNotifier() override { QObject::disconnect(connection_); }
 
 private:
+    static int map(int status) {
+        switch (status) {
+        case Reachability::NotReachable: return 0;
+        case Reachability::ReachableViaWWAN: return 2;
+        default: return 1;
+        }
+    }
+
+    std::shared_ptr<Reachability> shared_;
     QMetaObject::Connection connection_;
 };
 

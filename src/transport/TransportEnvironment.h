@@ -23,7 +23,7 @@ public:
     virtual void startNotifier(std::function<void(int status)> onChange) = 0;
     virtual void stopNotifier() = 0;
 
-    // The platform's monitor (Qt's network information); reports 1 when no back end answers.
+    // The platform's monitor (the process-wide Reachability); an unknown state reports 1.
     static std::unique_ptr<ReachabilityMonitor> platform();
 };
 
