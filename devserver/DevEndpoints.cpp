@@ -49,12 +49,15 @@ void registerDevEndpoints(RestServer& server) {
         return reply;
     });
 
-    // The body as the server saw it, signed in or not.
-    server.addEndpoint(QStringLiteral("api/dev/echo"), Access::Public, [](const RestRequest& r) {
+    // The body as the server saw it, signed in or not; also under a path with a leading slash.
+    const RestServer::Handler echo = [](const RestRequest& r) {
         return RestReply::ok(QVariantMap{{"body", r.body},
                                          {"userUid", r.uid ? QVariant(*r.uid) : QVariant()},
-                                         {"time", r.headers.time}});
-    });
+                                         {"time", r.headers.time},
+                                         {"path", r.path}});
+    };
+    server.addEndpoint(QStringLiteral("api/dev/echo"), Access::Public, echo);
+    server.addEndpoint(QStringLiteral("/api/dev/slashEcho"), Access::Public, echo);
 }
 
 }  // namespace devserver

@@ -14,10 +14,20 @@ RestServer::RestServer(ServerContext& context, QObject* parent) : QObject(parent
 quint16 RestServer::listen(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
 
 void RestServer::addEndpoint(const QString& path, Access access, Handler handler) {
-    server_.route(u'/' + path, QHttpServerRequest::Method::Post,
-                  [this, path, access, handler](const QHttpServerRequest& request) {
-                      return handle(path, access, handler, request);
-                  });
+    QStringList routes{u'/' + (path.startsWith(u'/') ? path.mid(1) : path)};
+    if (path.startsWith(u'/')) {
+        // The client sends such a path after the base address and "/", so it arrives as
+        // "//api/msg/transfer"; Qt reads the first segment of that as a host name and routes
+        // what is left ("/msg/transfer").
+        const qsizetype second = path.indexOf(u'/', 1);
+        if (second > 0) routes << path.mid(second);
+    }
+    for (const QString& route : routes) {
+        server_.route(route, QHttpServerRequest::Method::Post,
+                      [this, path, access, handler](const QHttpServerRequest& request) {
+                          return handle(path, access, handler, request);
+                      });
+    }
 }
 
 QHttpServerResponse RestServer::handle(const QString& path, Access access, const Handler& handler,

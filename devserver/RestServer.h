@@ -44,7 +44,9 @@ public:
     // Listens on 127.0.0.1; the port taken (0 on failure).
     quint16 listen(quint16 port);
 
-    // Adds a POST endpoint at the path ("api/config/appConfig").
+    // Adds a POST endpoint at the path ("api/config/appConfig"). A path the client gives with a
+    // leading slash ("/api/msg/transfer") is added with that slash and reaches the server as
+    // "//api/msg/transfer", which is answered too.
     void addEndpoint(const QString& path, Access access, Handler handler);
 
     QHttpServer& http() { return server_; }

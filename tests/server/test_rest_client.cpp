@@ -276,6 +276,10 @@ TEST_F(RestClientTest, WithoutABaseAddressTheRequestFails) {
 
 TEST_F(RestClientTest, PathWithALeadingSlashGivesADoubleSlash) {
     EXPECT_EQ(helper_->requestUrl("/api/msg/transfer"), servertest::server().httpBase() + "//api/msg/transfer");
+    // The local server answers such a path.
+    const Outcome o = post(Variant::Standard, "/api/dev/slashEcho", {});
+    ASSERT_TRUE(o.ok);
+    EXPECT_EQ(o.object.toMap().value("path"), "/api/dev/slashEcho");
 }
 
 TEST_F(RestClientTest, ReplyAfterTheClientIsGoneStillCompletes) {
