@@ -6,7 +6,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 
-void qml_register_types_IMClient_UI();
+IMCLIENT_DECLARE_QML_MODULE(IMClient_UI);
 
 namespace ui {
 

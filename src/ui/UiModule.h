@@ -5,11 +5,18 @@ class QQmlEngine;
 class QQuickWindow;
 class QString;
 
+// A QML module made with imclient_qml_module() has no plugin: its C++ types are registered by
+// the generated qml_register_types_<uri with "_">(). Declare it at global scope with
+// IMCLIENT_DECLARE_QML_MODULE(IMClient_Chat) and call qml_register_types_IMClient_Chat() once
+// before loading a view of "IMClient.Chat".
+#define IMCLIENT_DECLARE_QML_MODULE(id) void qml_register_types_##id()
+
 namespace ui {
 
 // Registers the module's C++ types once per process.
 void registerTypes();
-// Registers the types and lets the engine find the modules compiled into the program.
+// Registers this module's types and lets the engine find every module compiled into the program
+// (their files are under qrc:/qt/qml).
 void setupEngine(QQmlEngine& engine);
 // Makes the CJK font the application font (emoji come from the emoji font by fallback), so that
 // Chinese renders the same on every machine.

@@ -74,14 +74,20 @@ QmlHarness::~QmlHarness() {
     activeWarnings = nullptr;
 }
 
-QUrl QmlHarness::moduleUrl(const QString& typeName) {
-    return QUrl(QStringLiteral("qrc:/qt/qml/IMClient/UI/%1.qml").arg(typeName));
+QUrl QmlHarness::moduleUrl(const QString& typeName, const QString& uri) {
+    QString path = uri;
+    path.replace(QLatin1Char('.'), QLatin1Char('/'));
+    return QUrl(QStringLiteral("qrc:/qt/qml/%1/%2.qml").arg(path, typeName));
 }
 
 QQuickItem* QmlHarness::load(const QString& typeOrUrl, const QVariantMap& properties) {
     const QUrl url = typeOrUrl.contains(QLatin1Char(':')) || typeOrUrl.endsWith(QLatin1String(".qml"))
                          ? QUrl(typeOrUrl)
                          : moduleUrl(typeOrUrl);
+    return load(url, properties);
+}
+
+QQuickItem* QmlHarness::load(const QUrl& url, const QVariantMap& properties) {
     QQmlComponent component(engine_.get(), url);
     return create(component, properties);
 }

@@ -30,11 +30,13 @@ public:
     QQmlEngine& engine() { return *engine_; }
     QQuickWindow& window() { return *window_; }
 
-    // Loads a view of the shared module by type name ("ToastOverlay") or any QML file by URL,
+    // Loads a view of the shared module by type name ("ToastOverlay") or any QML file by URL
+    // (moduleUrl() gives the URL of a view of another module),
     // with initial (also required) properties, and shows it. The view fills the window unless it
     // has a size of its own, in which case the window takes that size. Null on failure; the
     // errors are in warnings().
     QQuickItem* load(const QString& typeOrUrl, const QVariantMap& properties = {});
+    QQuickItem* load(const QUrl& url, const QVariantMap& properties = {});
     // The same for QML text (it may import IMClient.UI), e.g. a small wrapper around a view.
     QQuickItem* loadInline(const QByteArray& qml, const QVariantMap& properties = {});
     QQuickItem* root() const { return root_; }
@@ -56,8 +58,8 @@ public:
     QStringList warnings() const;
     void clearWarnings();
 
-    // The URL of a file of the shared module.
-    static QUrl moduleUrl(const QString& typeName);
+    // The URL of a view of a module: moduleUrl("ChatView", "IMClient.Chat").
+    static QUrl moduleUrl(const QString& typeName, const QString& uri = QStringLiteral("IMClient.UI"));
 
 private:
     bool sendMouse(QEvent::Type type, QQuickItem* item);
