@@ -71,7 +71,8 @@ ClientConfig::LoadResult ClientConfig::parse(const QByteArray& text, const QStri
     QSet<QString> seen;
     bool inEstate = false;
     bool sawEstate = false;
-    const QList<QByteArray> lines = text.split('\n');
+    // Editors may add a byte-order mark and CR LF line ends; both are fine.
+    const QList<QByteArray> lines = (text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text).split('\n');
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = QString::fromUtf8(lines.at(i)).trimmed();
         const int lineNo = i + 1;

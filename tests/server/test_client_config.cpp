@@ -62,6 +62,13 @@ TEST(ClientConfig, SoundFileLoadsEveryKeyAndInstallsTheCipher) {
     EXPECT_EQ(QX_DES3::decryptWithText(sealed), "hello");
 }
 
+TEST(ClientConfig, ByteOrderMarkAndWindowsLineEndsAreAccepted) {
+    const QByteArray text = "\xEF\xBB\xBF" + goodText().replace("\n", "\r\n");
+    const auto r = ClientConfig::parse(text, "/tmp", "x.conf");
+    ASSERT_TRUE(r.config) << r.error.toStdString();
+    EXPECT_EQ(r.config->cipherIv, QLatin1String(kIv));
+}
+
 TEST(ClientConfig, DefaultServerListIsOptional) {
     const auto r = ClientConfig::parse(goodText(), "/tmp", "x.conf");
     ASSERT_TRUE(r.config) << r.error.toStdString();
