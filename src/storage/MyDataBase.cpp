@@ -6,6 +6,7 @@
 #include "storage/UserDefaultsToolKits.h"
 
 #include <QDir>
+#include <mutex>
 #include <sqlite3.h>
 
 // The open shared commit, if any. Guarded because its commit may still be queued when the
@@ -29,9 +30,11 @@ QString MyDataBase::dbPath() { return QDir(AppPaths::documentsDir()).filePath(QS
 
 MyDataBase::MyDataBase(const QString& uid, const QString& accessToken, const QString& path)
     : uid_(uid), accessToken_(accessToken) {
-    // Only effective before SQLite's first use in the process; connections are opened with
-    // SQLITE_OPEN_FULLMUTEX in any case.
-    sqlite3_config(SQLITE_CONFIG_SERIALIZED);
+    // Only effective before SQLite's first use in the process, and not safe to repeat while
+    // another thread uses SQLite: asked once. Connections are opened with SQLITE_OPEN_FULLMUTEX
+    // in any case.
+    static std::once_flag serialized;
+    std::call_once(serialized, [] { sqlite3_config(SQLITE_CONFIG_SERIALIZED); });
 
     const QString file = path.isEmpty() ? dbPath() : path;
     IMLOG(QStringLiteral("[sqlite-MyDataBase] 数据库存储路径：%1").arg(file));
@@ -176,6 +179,8 @@ bool MyDataBase::dropAllTables() {
     }
     return ok;
 }
+
+void MyDataBase::createAllTables() { IMLOG(QStringLiteral("[sqlite-MyDataBase] 正在尝试新建数据库表结构.")); }
 
 bool MyDataBase::inDatabase(const std::function<void(SqliteDb*)>& block) {
     if (!db_ || !block) return false;

@@ -65,6 +65,8 @@ public:
     bool createTable(const QString& sql);
     bool dropTable(const QString& sql);
     bool dropAllTables();
+    // Only logs; the tables are created while opening.
+    void createAllTables();
     // Runs the block on the connection, inside a transaction for the second form (rolled back
     // when the block returns false).
     bool inDatabase(const std::function<void(SqliteDb*)>& block);
