@@ -165,6 +165,8 @@ struct HiddenCase {
     int expectedVisibleInFirstPage;
 };
 
+void PrintTo(const HiddenCase& c, std::ostream* os) { *os << c.name; }
+
 class HiddenNoticeTest : public HistoryTest, public ::testing::WithParamInterface<HiddenCase> {};
 
 // 10 plain messages, then 45 administrator-only notices (more than one page) on top of them.

@@ -181,6 +181,8 @@ struct BadFileCase {
     const char* expectedInLog;
 };
 
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
+
 class DbBadFileTest : public DbTest, public ::testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(DbBadFileTest, IsLoggedLeftAloneAndEveryOperationFailsQuietly) {
