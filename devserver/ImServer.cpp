@@ -310,6 +310,7 @@ void ImServer::handleControl(QWebSocket* socket, const QJsonObject& p) {
                         {uidOf(p.value("offlineCountFor")).value_or(0)});
         reply.insert("count", count.next() ? count.integer(0) : 0);
     }
+    if (p.contains("devicesOf")) reply.insert("count", int(devices_.count(uidOf(p.value("devicesOf")).value_or(0))));
     if (p.contains("groupsOf")) {
         QJsonArray gids;
         Statement groups(context_.store, "SELECT gid FROM group_members WHERE uid = ? ORDER BY gid",

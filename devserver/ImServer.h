@@ -7,7 +7,8 @@
 // With test endpoints on, route "99" packets drive it from tests (no sign-in needed): a session
 // for a seeded account, dropping a user's links, delaying or losing a share of the receipts,
 // relaying every frame twice, sending a raw frame to a user, and counting the client receipts of a
-// fingerprint or the packets stored for an offline user, and listing a user's groups. Each control
+// fingerprint or the packets stored for an offline user, listing a user's groups and counting
+// a user's signed-in devices. Each control
 // packet is answered with msgType 1000.
 
 #include "devserver/ServerContext.h"

@@ -54,6 +54,8 @@ void LocalUDPSocketProvider::dropSocket() {
     socket_ = nullptr;
     wasOpen_ = false;
     old->disconnect(this);
+    // Frames already written (a sign-out just before the link is replaced) still go out.
+    if (old->state() == QAbstractSocket::ConnectedState) old->flush();
     old->abort();
     old->deleteLater();
 }

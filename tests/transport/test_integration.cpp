@@ -235,3 +235,20 @@ TEST_F(TransportIntegrationTest, ServerRelaysGroupChatsAndStoresForOfflineUsers)
     EXPECT_EQ(account->common.first()->type, 2u);
     EXPECT_GE(account->common.first()->seq, 2);
 }
+
+TEST_F(TransportIntegrationTest, SignOutLeavesNoLinkAndNoReconnect) {
+    signInTransport();
+    auto devices = [this] { return control.control({{"devicesOf", a.uid}}).value("count").toInteger(); };
+    EXPECT_EQ(devices(), 1);
+    ASSERT_EQ(LocalUDPDataSender::sharedInstance().sendLoginout(), 0);
+    ASSERT_EQ(framesOfRoute("3").size(), 1);
+    EXPECT_EQ(framesOfRoute("3").first().value("msgType").toInteger(), 13);
+    LocalUDPSocketProvider& provider = LocalUDPSocketProvider::sharedInstance();
+    provider.configLoginUid(QString(), QString());
+    EXPECT_FALSE(ClientCoreSDK::sharedInstance().isInitialed());
+    EXPECT_TRUE(RawImClient::spinUntil([&] { return devices() == 0; }));
+    clock->advance(60000);  // a reconnect would have started opening by now
+    ASSERT_TRUE(provider.socket());
+    EXPECT_EQ(provider.socket()->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(framesOfRoute("0").size() <= 2) << "no sign-in after sign-out";
+}
