@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the transport tests: an account stand-in that records the transport's events,
+// Shared helpers of the transport tests: an account stand-in that records the transport's events,
 // a network monitor under the test's control, and a fixture that gives every test fresh
 // transport singletons on a fake clock and records the frames handed to the socket.
 
