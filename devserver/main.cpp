@@ -3,6 +3,7 @@
 // Prints "devserver ready http=<REST base> im=<IM address>" when it listens, then runs until
 // terminated.
 #include "devserver/CodeIssuer.h"
+#include "devserver/FileStore.h"
 #include "devserver/ImServer.h"
 #include "devserver/RestServer.h"
 #include "devserver/Settings.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
 
     devserver::RestServer rest(context);
     devserver::registerConfigEndpoints(rest);
+    devserver::registerFileEndpoints(rest);
     if (context.testEndpoints) devserver::registerDevEndpoints(rest);
     devserver::ImServer im(context);
 

@@ -1,0 +1,143 @@
+#include "devserver/FileStore.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace devserver {
+
+FileStore::FileStore(Store& store, QString dataDir) : store_(store), dir_(QDir(dataDir).filePath(QStringLiteral("files"))) {
+    store_.exec("CREATE TABLE IF NOT EXISTS file_uploads (id INTEGER PRIMARY KEY AUTOINCREMENT, md5 TEXT NOT NULL,"
+                " name TEXT NOT NULL, owner TEXT NOT NULL, kind TEXT NOT NULL, size INTEGER NOT NULL, time INTEGER)");
+    store_.exec("CREATE INDEX IF NOT EXISTS file_uploads_name ON file_uploads (name)");
+    store_.exec("CREATE INDEX IF NOT EXISTS file_uploads_md5 ON file_uploads (md5)");
+    QDir().mkpath(dir_);
+}
+
+std::optional<StoredFile> FileStore::put(const QByteArray& content, const QString& name, const QString& owner,
+                                         const QString& kind) {
+    StoredFile f;
+    f.md5 = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex());
+    f.name = name;
+    f.owner = owner;
+    f.kind = kind;
+    f.size = content.size();
+    const QString path = QDir(dir_).filePath(f.md5);
+    if (QFileInfo(path).size() != f.size || !QFileInfo::exists(path)) {
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
+            return std::nullopt;
+    }
+    Statement s(store_, "INSERT INTO file_uploads (md5, name, owner, kind, size, time) VALUES (?, ?, ?, ?, ?, ?)",
+                {f.md5, f.name, f.owner, f.kind, f.size, QDateTime::currentMSecsSinceEpoch()});
+    if (!s.run()) return std::nullopt;
+    return f;
+}
+
+std::optional<StoredFile> FileStore::one(const char* sql, const QVariantList& args) {
+    Statement s(store_, sql, args);
+    if (!s.next()) return std::nullopt;
+    return StoredFile{s.text(0), s.text(1), s.text(2), s.text(3), s.integer(4)};
+}
+
+std::optional<StoredFile> FileStore::byName(const QString& name) {
+    return one("SELECT md5, name, owner, kind, size FROM file_uploads WHERE name = ? AND kind = 'file'"
+               " ORDER BY id DESC LIMIT 1",
+               {name});
+}
+
+std::optional<StoredFile> FileStore::byMd5(const QString& md5) {
+    return one("SELECT md5, name, owner, kind, size FROM file_uploads WHERE md5 = ? ORDER BY id DESC LIMIT 1",
+               {md5.toLower()});
+}
+
+std::optional<StoredFile> FileStore::avatar(const QString& kind, const QString& owner) {
+    return one("SELECT md5, name, owner, kind, size FROM file_uploads WHERE kind = ? AND owner = ?"
+               " ORDER BY id DESC LIMIT 1",
+               {kind, owner});
+}
+
+std::optional<QByteArray> FileStore::content(const StoredFile& file) const {
+    static const QRegularExpression md5Form(QStringLiteral("^[0-9a-f]{32}$"));
+    if (!md5Form.match(file.md5).hasMatch()) return std::nullopt;
+    QFile f(QDir(dir_).filePath(file.md5));
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return f.readAll();
+}
+
+std::optional<MultipartForm> parseMultipart(const QByteArray& contentType, const QByteArray& body) {
+    if (!contentType.trimmed().toLower().startsWith("multipart/form-data")) return std::nullopt;
+    QByteArray boundary;
+    for (const QByteArray& param : contentType.split(';')) {
+        const QByteArray p = param.trimmed();
+        if (p.toLower().startsWith("boundary=")) boundary = p.mid(9);
+    }
+    if (boundary.size() >= 2 && boundary.startsWith('"') && boundary.endsWith('"')) boundary = boundary.mid(1, boundary.size() - 2);
+    if (boundary.isEmpty()) return std::nullopt;
+
+    const QByteArray delimiter = "--" + boundary;
+    qsizetype pos = body.indexOf(delimiter);
+    if (pos < 0) return std::nullopt;
+    MultipartForm form;
+    for (;;) {
+        pos += delimiter.size();
+        if (body.mid(pos, 2) == "--") return form;  // closing delimiter
+        if (body.mid(pos, 2) != "\r\n") return std::nullopt;
+        pos += 2;
+        const qsizetype headerEnd = body.indexOf("\r\n\r\n", pos);
+        if (headerEnd < 0) return std::nullopt;
+        const qsizetype next = body.indexOf("\r\n" + delimiter, headerEnd + 4);
+        if (next < 0) return std::nullopt;
+        const QByteArray content = body.mid(headerEnd + 4, next - headerEnd - 4);
+
+        QString name;
+        std::optional<QString> fileName;
+        for (const QByteArray& line : body.mid(pos, headerEnd - pos).split('\n')) {
+            const QByteArray l = line.trimmed();
+            if (!l.toLower().startsWith("content-disposition:")) continue;
+            // name="..." and filename="..." (quoted, without escapes in what clients send here)
+            static const QRegularExpression nameRe(QStringLiteral("(?:^|;)\\s*name=\"([^\"]*)\""));
+            static const QRegularExpression fileRe(QStringLiteral(";\\s*filename=\"([^\"]*)\""));
+            const QString text = QString::fromUtf8(l.mid(20));
+            if (const auto m = nameRe.match(text); m.hasMatch()) name = m.captured(1);
+            if (const auto m = fileRe.match(text); m.hasMatch()) fileName = m.captured(1);
+        }
+        if (fileName) {
+            if (!form.hasFile) {
+                form.hasFile = true;
+                form.fileName = *fileName;
+                form.fileContent = content;
+            }
+        } else if (!name.isEmpty()) {
+            form.fields.insert(name, QString::fromUtf8(content));
+        }
+        pos = next + 2;
+    }
+}
+
+RangeResult parseRange(const QByteArray& header, qint64 length, ByteRange& out) {
+    const QByteArray h = header.trimmed();
+    if (!h.startsWith("bytes=")) return RangeResult::None;
+    const QByteArray spec = h.mid(6);
+    if (spec.contains(',')) return RangeResult::None;  // several ranges: answer with the whole file
+    const qsizetype dash = spec.indexOf('-');
+    if (dash <= 0) return RangeResult::None;           // suffix ranges are not served
+    bool ok = false;
+    const qint64 first = spec.left(dash).toLongLong(&ok);
+    if (!ok || first < 0) return RangeResult::None;
+    qint64 last = length - 1;
+    if (dash + 1 < spec.size()) {
+        last = spec.mid(dash + 1).toLongLong(&ok);
+        if (!ok || last < first) return RangeResult::None;
+        last = std::min(last, length - 1);
+    }
+    if (first >= length) return RangeResult::Unsatisfiable;
+    out = {first, last};
+    return RangeResult::Ok;
+}
+
+}  // namespace devserver

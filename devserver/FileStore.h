@@ -1,0 +1,68 @@
+#pragma once
+// Uploaded files: the content kept once per MD5 under <data>/files/<md5>, and one row per upload
+// (name, owner, kind) in the server's database. Also the multipart form reader and the HTTP
+// range reader that the file endpoints use.
+
+#include "devserver/Store.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+namespace devserver {
+
+class RestServer;
+
+struct StoredFile {
+    QString md5;
+    QString name;   // a safe base name
+    QString owner;  // the uploading user, or the avatar's user or group
+    QString kind;   // "file", "avatar_user", "avatar_group"
+    qint64 size = 0;
+};
+
+class FileStore {
+public:
+    FileStore(Store& store, QString dataDir);
+
+    // Keeps the content (once per MD5) and records the upload; nothing on a write failure.
+    std::optional<StoredFile> put(const QByteArray& content, const QString& name, const QString& owner,
+                                  const QString& kind);
+    // The newest upload of that name, of that MD5, or of that avatar.
+    std::optional<StoredFile> byName(const QString& name);
+    std::optional<StoredFile> byMd5(const QString& md5);
+    std::optional<StoredFile> avatar(const QString& kind, const QString& owner);
+    // The content of a stored file; nothing when it is missing.
+    std::optional<QByteArray> content(const StoredFile& file) const;
+
+private:
+    std::optional<StoredFile> one(const char* sql, const QVariantList& args);
+
+    Store& store_;
+    QString dir_;
+};
+
+// One multipart/form-data body: text fields by name and the first file part.
+struct MultipartForm {
+    QMap<QString, QString> fields;
+    bool hasFile = false;
+    QString fileName;
+    QByteArray fileContent;
+};
+// Nothing when the content type is not multipart/form-data with a boundary or the body is torn.
+std::optional<MultipartForm> parseMultipart(const QByteArray& contentType, const QByteArray& body);
+
+// A "Range" header value "bytes=A-" or "bytes=A-B" against a length: the first and last byte.
+struct ByteRange {
+    qint64 first = 0;
+    qint64 last = 0;
+};
+enum class RangeResult { None, Ok, Unsatisfiable };
+RangeResult parseRange(const QByteArray& header, qint64 length, ByteRange& out);
+
+// The upload endpoints (chat files, avatars) and the download addresses of images, photos,
+// avatars and big files.
+void registerFileEndpoints(RestServer& server);
+
+}  // namespace devserver
