@@ -93,6 +93,7 @@ QString ChatListTable::findChatDraft(const QString& gId, qint32 type) {
 
 bool ChatListTable::insertAlarmHistory(const MessageDto* d) {
     if (!d || d->name.isNull()) return false;
+    willWrite();
     SqliteStatement st = prepare(QStringLiteral(
         "INSERT OR REPLACE INTO chat_list (account_uid, msg_type, msg_showCus, type, g_id, fid, msg, name, time, "
         "reply_fp, edit, is_top, num, remind, tid, draftTime, seq) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
@@ -105,6 +106,7 @@ bool ChatListTable::insertAlarmHistory(const MessageDto* d) {
 
 bool ChatListTable::updateAlarmHistory(const MessageDto* d) {
     if (!d) return false;
+    willWrite();
     SqliteStatement st = prepare(QStringLiteral(
         "UPDATE chat_list SET msg_type = ?, msg_showCus = ?, fid = ?, msg = ?, name = ?, time = ?, reply_fp = ?, "
         "edit = ?, is_top = ?, num = ?, remind = ?, draftTime = ?, seq = ? WHERE account_uid = ? AND g_id = ? AND "
@@ -124,6 +126,7 @@ bool ChatListTable::updateAlwaysTop(const MessageDto* d) {
 }
 
 bool ChatListTable::updateNum(const QString& gId, qint64 num, qint32 type) {
+    willWrite();
     SqliteStatement st =
         prepare(QStringLiteral("UPDATE chat_list SET num = ? WHERE account_uid = ? AND g_id = ? AND type = ?"));
     st.bindAll(num, accountId_, gId, type);

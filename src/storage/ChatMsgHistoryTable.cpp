@@ -166,12 +166,14 @@ int ChatMsgHistoryTable::insertMessages(const ChatMessageList& msgs) {
 }
 
 bool ChatMsgHistoryTable::updateSeq(qint64 seq, const QString& fp, qint64 /*chatType*/) {
+    willWrite();
     SqliteStatement st = prepare(QStringLiteral("UPDATE message SET seq = ? WHERE account_uid = ? AND fp = ?"));
     st.bindAll(seq, accountId_, fp);
     return st.exec();
 }
 
 bool ChatMsgHistoryTable::updateMessageSendStatus(const ChatMessage& msg) {
+    willWrite();
     SqliteStatement st = prepare(QStringLiteral("UPDATE message SET send_status = ? WHERE account_uid = ? AND fp = ?"));
     st.bindAll(msg.sendStatus, accountId_, msg.fp);
     const bool ok = st.exec();

@@ -27,7 +27,8 @@ public:
     const QString& accountId() const { return accountId_; }
 
     void setClock(Clock clock) { clock_ = std::move(clock); }
-    // Called before a message is stored (MyDataBase uses it to share commits, see setWriteQueue).
+    // Called before the frequent writes of the message path (MyDataBase uses it to share
+    // commits, see setWriteQueue).
     void setWriteHook(std::function<void()> hook) { writeHook_ = std::move(hook); }
     qint64 nowMs() const { return clock_ ? clock_() : QDateTime::currentMSecsSinceEpoch(); }
 
