@@ -148,7 +148,8 @@ void MyDataBase::setWriteQueue(const std::shared_ptr<Queue>& queue) {
             if (!q || !batch || !q->isCurrent()) return;
             {
                 std::lock_guard<std::mutex> lock(batch->mutex);
-                if (batch->open || !batch->db) return;
+                // Inside a caller's own transaction the writes commit with it.
+                if (batch->open || !batch->db || batch->db->isInTransaction()) return;
                 if (!batch->db->exec(QStringLiteral("BEGIN"), QStringLiteral("MyDataBase-提交"))) return;
                 batch->open = true;
             }

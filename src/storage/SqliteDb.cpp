@@ -299,6 +299,8 @@ bool SqliteDb::transaction(const std::function<bool()>& body) {
     return ok;
 }
 
+bool SqliteDb::isInTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
 QString SqliteDb::lastErrorMessage() const { return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString(); }
 int SqliteDb::lastErrorCode() const { return db_ ? sqlite3_extended_errcode(db_) : SQLITE_MISUSE; }
 int SqliteDb::changes() const { return db_ ? sqlite3_changes(db_) : 0; }

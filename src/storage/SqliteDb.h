@@ -114,6 +114,9 @@ public:
     // true, rolled back otherwise. Nestable.
     bool transaction(const std::function<bool()>& body);
 
+    // True while a transaction is open on the connection.
+    bool isInTransaction() const;
+
     QString lastErrorMessage() const;
     int lastErrorCode() const;
     int changes() const;
