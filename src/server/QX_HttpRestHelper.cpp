@@ -63,6 +63,16 @@ void QX_HttpRestHelper::post_data(const QString& path, const QVariantMap& params
     post(Variant::Data, path, params, result);
 }
 
+void QX_HttpRestHelper::postVariant(RestEndpoints::Variant variant, const QString& path, const QVariantMap& params,
+                                    const Result& result) {
+    switch (variant) {
+    case RestEndpoints::Variant::Standard: return post(Variant::Standard, path, params, result);
+    case RestEndpoints::Variant::Quiet: return post(Variant::Quiet, path, params, result);
+    case RestEndpoints::Variant::Config: return post(Variant::Config, path, params, result);
+    case RestEndpoints::Variant::Data: return post(Variant::Data, path, params, result);
+    }
+}
+
 void QX_HttpRestHelper::post(Variant variant, const QString& path, const QVariantMap& params, const Result& result) {
     const QVariantMap body = requestBody(params);
     const QString url = requestUrl(path);

@@ -6,6 +6,7 @@
 
 #include "server/HttpServiceManager.h"
 #include "server/IPServer.h"
+#include "server/RestEndpoints.h"
 
 #include <QString>
 #include <QVariant>
@@ -16,7 +17,7 @@
 
 class ToastWindow;
 
-class QX_HttpRestHelper {
+class QX_HttpRestHelper : public RestEndpoints {
 public:
     // (success flag, object): the deciphered payload on success, else an empty map.
     using Result = std::function<void(bool success, const QVariant& object)>;
@@ -53,6 +54,11 @@ public:
     const std::shared_ptr<IPServer>& ipServer() const { return ipServer_; }
     HttpServiceManager* httpManager() const { return httpManager_; }
     ToastWindow* window() const { return window_; }
+
+protected:
+    // The endpoint operations (RestEndpoints) post through the four variants.
+    void postVariant(RestEndpoints::Variant variant, const QString& path, const QVariantMap& params,
+                     const Result& result) override;
 
 private:
     enum class Variant { Standard, Quiet, Config, Data };
