@@ -33,7 +33,11 @@ double UIFont::scaledSize(double size) {
     return static_cast<double>(CustomFontSizeTool::getScaleCoefficient()) * size;
 }
 
-QString UIFont::systemFamily() { return QGuiApplication::font().family(); }
+QString UIFont::systemFamily() {
+    // Without a GUI application there is no application font to ask for.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QFont().family();
+    return QGuiApplication::font().family();
+}
 
 QFont UIFont::systemFontOfSize(double size) { return withPixelSize(QFont(systemFamily()), size); }
 
