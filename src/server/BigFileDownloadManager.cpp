@@ -1,0 +1,177 @@
+#include "server/BigFileDownloadManager.h"
+
+#include "foundation/FileTool.h"
+#include "foundation/Log.h"
+#include "foundation/Queue.h"
+#include "storage/FileManager.h"
+#include "storage/FileMeta.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QThreadPool>
+
+BigFileDownloadManager::BigFileDownloadManager(std::shared_ptr<FileManager> fm, QString uid, QObject* parent)
+    : QObject(parent), uid_(std::move(uid)), fm_(std::move(fm)) {}
+
+BigFileDownloadManager::~BigFileDownloadManager() = default;  // tasks are child objects
+
+bool BigFileDownloadManager::isCurrentFile(const QString& md5) const {
+    return !fileMd5_.isEmpty() && fileMd5_.compare(md5, Qt::CaseInsensitive) == 0;
+}
+
+void BigFileDownloadManager::printDebug() const {
+    IMLOG(QStringLiteral("[大文件下载管理器] [fileStatus=%1, isDownloading?%2]fileName=%3, fileDir=%4, fileMd5=%5, fileLen=%6")
+              .arg(fileStatus_)
+              .arg(isDownloading() ? 1 : 0)
+              .arg(fileName_, fileDir_, fileMd5_)
+              .arg(fileLength_));
+}
+
+HttpBigFileDownloadTask* BigFileDownloadManager::detachTask() {
+    HttpBigFileDownloadTask* task = downloadTask_;
+    downloadTask_ = nullptr;
+    if (task) task->deleteLater();  // after its pending end report, which is posted first
+    return task;
+}
+
+void BigFileDownloadManager::startTask(const QString& md5, qint64 currentLength, const QString& fileDir,
+                                       const QString& fileName, qint64 fileLength, const QString& fileUrl) {
+    cancelTask(true);
+    ++generation_;
+    fileMd5_ = md5;
+    fileDir_ = fileDir;
+    fileName_ = FileMeta::safeFileName(fileName, md5);
+    fileLength_ = fileLength;
+    printDebug();
+    downloadTask_ = new HttpBigFileDownloadTask(fileUrl, fileDir_, fileName_, fileLength_, this, this);
+    if (currentLength == fileLength) {
+        IMLOG(QStringLiteral("[大文件下载管理器] 文件%1已经下载完成了，本次任务不需要真的从网络下载！(_currentLength=%2, _fileLength=%3)")
+                  .arg(fileName_)
+                  .arg(currentLength)
+                  .arg(fileLength));
+        downloadTask_->forceComplete();
+    } else {
+        downloadTask_->start();
+    }
+}
+
+void BigFileDownloadManager::cancelTask(bool tell) {
+    IMLOG(QStringLiteral("[大文件下载管理器] cancelTask()已被调用。。"));
+    printDebug();
+    ++generation_;
+    if (downloadTask_) {
+        detachTask()->cancel();
+        clear();
+        IMLOG(QStringLiteral("[大文件下载管理器] cancelTask()成功【OK】"));
+    }
+    fileStatus_ = Cancelled;
+    if (tell && delegate_) delegate_->onCancel(fileMd5_);
+}
+
+void BigFileDownloadManager::pauseTask() {
+    IMLOG(QStringLiteral("[大文件下载管理器] pauseTask()已被调用。。"));
+    printDebug();
+    ++generation_;
+    if (downloadTask_) {
+        detachTask()->cancel();
+        IMLOG(QStringLiteral("[大文件下载管理器] pauseTask()成功【OK】"));
+    }
+    fileStatus_ = Paused;
+    if (delegate_) delegate_->onPause(fileMd5_);
+}
+
+void BigFileDownloadManager::clear() {
+    ++generation_;
+    // Forgotten, not stopped: the transfer may go on, but its reports no longer count.
+    if (downloadTask_) {
+        downloadTask_ = nullptr;
+    }
+    fileName_.clear();
+    fileDir_.clear();
+    fileMd5_.clear();
+    fileLength_ = 0;
+    fileStatus_ = None;
+    oldProgress_100_ = -1;
+}
+
+void BigFileDownloadManager::onDownloadTaskPreExecute(HttpBigFileDownloadTask* task) {
+    if (task != downloadTask_) return;
+    printDebug();
+    oldProgress_100_ = -1;
+    fileStatus_ = Downloading;
+    if (delegate_) delegate_->onPreExecute(fileMd5_);
+}
+
+void BigFileDownloadManager::onDownloadTaskProgressUpdate(HttpBigFileDownloadTask* task, double fraction) {
+    if (task != downloadTask_) return;
+    const int percent = static_cast<int>(fraction * 100);
+    if (percent == oldProgress_100_) return;
+    IMLOG(QStringLiteral("[大文件下载管理器] onProgressUpdate(%1) -------------").arg(fraction, 0, 'f', 6));
+    oldProgress_100_ = percent;
+    if (delegate_) delegate_->onProgressUpdate(fileMd5_, fraction);
+}
+
+void BigFileDownloadManager::onDownloadTaskExecuteComplete_onException(HttpBigFileDownloadTask* task,
+                                                                       const QString& error) {
+    if (task != downloadTask_) {
+        // A task that was paused, cancelled, cleared or replaced. Its end is passed on only while
+        // nothing else is running, and never stops anything.
+        IMLOG(QStringLiteral("[大文件下载管理器] 已不是当前任务的结束报告：%1").arg(error));
+        if (!downloadTask_ && delegate_) delegate_->onPostExecute_onException(fileMd5_, error);
+        return;
+    }
+    printDebug();
+    pauseTask();
+    if (delegate_) delegate_->onPostExecute_onException(fileMd5_, error);
+}
+
+namespace {
+bool isMd5Text(const QString& s) {
+    static const QRegularExpression form(QStringLiteral("^[0-9a-fA-F]{32}$"));
+    return form.match(s).hasMatch();
+}
+}  // namespace
+
+void BigFileDownloadManager::onDownloadTaskExecuteComplete_onSucess(HttpBigFileDownloadTask* task,
+                                                                    const QString& savedPath) {
+    if (task != downloadTask_) {
+        IMLOG(QStringLiteral("[大文件下载管理器] 已不是当前任务的完成报告，忽略：%1").arg(savedPath));
+        return;
+    }
+    printDebug();
+    if (!isMd5Text(fileMd5_)) {
+        fileStatus_ = Complete;
+        if (delegate_) delegate_->onPostExecute_onSucess(fileMd5_, savedPath);
+        return;
+    }
+    // Reading a big file takes a while: check it on a worker and come back on the main thread.
+    const quint64 generation = generation_;
+    const QString expected = fileMd5_.toLower();
+    QPointer<BigFileDownloadManager> self(this);
+    QThreadPool::globalInstance()->start([self, generation, savedPath, expected] {
+        const std::optional<QString> md5 = FileTool::getFileMD5WithPath(savedPath);
+        const bool matches = md5 && *md5 == expected;
+        Queue::main()->async([self, generation, savedPath, matches] {
+            if (self) self->verified(generation, savedPath, matches);
+        });
+    });
+}
+
+void BigFileDownloadManager::verified(quint64 generation, const QString& path, bool matches) {
+    if (generation != generation_) {
+        IMLOG(QStringLiteral("[大文件下载管理器] 校验结果已过期，忽略：%1").arg(path));
+        return;
+    }
+    if (matches) {
+        fileStatus_ = Complete;
+        detachTask();
+        if (delegate_) delegate_->onPostExecute_onSucess(fileMd5_, path);
+        return;
+    }
+    IMLOG(QStringLiteral("[大文件下载管理器] 文件%1的内容与MD5(%2)不一致，已删除。").arg(path, fileMd5_));
+    QFile::remove(path);
+    detachTask();
+    fileStatus_ = Paused;
+    if (delegate_) delegate_->onPostExecute_onException(fileMd5_, QStringLiteral("the downloaded file does not match its MD5"));
+}
