@@ -1,5 +1,6 @@
 #include "ServerTestEnv.h"
 #include "foundation/UserDefaults.h"
+#include "server/AppConfig.h"
 #include "server/IPServer.h"
 #include "server/ServerConfigFlow.h"
 #include "server/ServerConfigInfo.h"
@@ -147,6 +148,15 @@ TEST_F(ServerConfigTest, ApplyingALine) {
     EXPECT_EQ(ip.ALIYUNOSS, "https://built.in/avatar/");
     ip.applyServerLine(std::nullopt);
     EXPECT_EQ(ip.BASE_URL + ip.BASE_URL_UPLOAD + ip.IM_SERVER_IP + ip.IM_SERVER_PORT, "");
+}
+
+TEST_F(ServerConfigTest, VersionText) {
+    AppConfig::setVersions("1.4.0", "140");
+    IPServer ip;
+    EXPECT_EQ(ip.appVersion(), "v1.4.0(140)");
+    AppConfig::setVersions("9", "9");
+    EXPECT_EQ(ip.appVersion(), "v1.4.0(140)");  // computed once
+    AppConfig::setVersions({}, {});
 }
 
 // ---- update notice ----
@@ -451,6 +461,19 @@ TEST_F(ServerConfigFlowTest, StartUpFromTheConfiguredDefaultList) {
     // The route file has the same version as the default list: the refresh keeps it.
     ASSERT_TRUE(waitUntil([this] { return !ip_->redText.isEmpty(); }));  // the app config arrived
     EXPECT_EQ(relogins_, 1);
+}
+
+TEST_F(ServerConfigFlowTest, DamagedDefaultListCountsAsNone) {
+    const QString path = QDir(dataDir_.path()).filePath("servers.json");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\"server\": [");
+    f.close();
+    ClientConfig c = config_;
+    c.defaultServerList = path;
+    ClientConfig::install(c);
+    EXPECT_FALSE(ServerConfigFlow::defaultServerList());
+    EXPECT_FALSE(IPServer::readLocalFileWithName("no_such_resource"));
 }
 
 TEST_F(ServerConfigFlowTest, StartUpWithNothingConfigured) {
