@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
@@ -171,6 +172,10 @@ QString MLXBundle::localizedStringForKey(const QString& key, const QString& valu
 }
 
 LanguageNotifier* LanguageNotifier::instance() {
-    static LanguageNotifier* notifier = new LanguageNotifier;
+    static LanguageNotifier* notifier = [] {
+        auto* n = new LanguageNotifier;
+        if (QCoreApplication::instance()) n->moveToThread(QCoreApplication::instance()->thread());
+        return n;
+    }();
     return notifier;
 }

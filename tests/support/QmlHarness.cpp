@@ -10,6 +10,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QSGRendererInterface>
+#include <gtest/gtest.h>
 #include <mutex>
 
 namespace testsupport {
@@ -64,6 +65,10 @@ QmlHarness::QmlHarness(QSize size) : size_(size) {
 }
 
 QmlHarness::~QmlHarness() {
+    settle();
+    const QStringList leftover = warnings();
+    if (failOnWarnings_ && !leftover.isEmpty())
+        ADD_FAILURE() << "QML warnings:\n" << qPrintable(leftover.join(QLatin1Char('\n')));
     delete root_.data();
     window_.reset();
     engine_.reset();

@@ -1,6 +1,7 @@
 #pragma once
 // Loads a QML view offscreen (software rendering) in a window of its own, records every QML
 // warning and error while it lives, finds items by objectName, clicks them and grabs PNGs.
+// A test that ends with QML warnings it did not clear fails. One harness at a time.
 //
 //   QmlHarness h;
 //   auto* root = h.load("ToastOverlay", {{"window", QVariant::fromValue(window)}});
@@ -54,9 +55,11 @@ public:
     QImage grab();
     bool grabToFile(const QString& path);
 
-    // QML warnings and errors seen since construction (or clear()).
+    // QML warnings and errors seen since construction (or clearWarnings()).
     QStringList warnings() const;
     void clearWarnings();
+    // For tests about warnings themselves: leftover warnings do not fail the test.
+    void setFailOnWarnings(bool fail) { failOnWarnings_ = fail; }
 
     // The URL of a view of a module: moduleUrl("ChatView", "IMClient.Chat").
     static QUrl moduleUrl(const QString& typeName, const QString& uri = QStringLiteral("IMClient.UI"));
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<QQuickWindow> window_;
     QPointer<QQuickItem> root_;
     QSize size_;
+    bool failOnWarnings_ = true;
 };
 
 }  // namespace testsupport

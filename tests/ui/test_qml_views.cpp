@@ -61,6 +61,7 @@ TEST_F(QmlViewTest, HarnessReportsQmlErrorsAndWarnings) {
     harness.clearWarnings();
     EXPECT_TRUE(harness.loadInline("import QtQuick\nItem { width: undefinedName.width }"));
     EXPECT_FALSE(harness.warnings().isEmpty());
+    harness.setFailOnWarnings(false);
 }
 
 TEST_F(QmlViewTest, BindingsLookTextsUpAgainWhenTheLanguageChanges) {
