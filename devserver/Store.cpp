@@ -157,6 +157,13 @@ bool Store::checkPassword(qint64 uid, const QString& password) {
            CRYPTO_memcmp(got.constData(), expected.constData(), static_cast<size_t>(got.size())) == 0;
 }
 
+bool Store::setPassword(qint64 uid, const QString& password) {
+    const QByteArray salt = randomBytes(16);
+    Statement st(*this, "UPDATE users SET pwd_salt = ?, pwd_hash = ? WHERE uid = ?",
+                 {salt, hashPassword(password, salt), uid});
+    return st.run() && sqlite3_changes(db_) == 1;
+}
+
 QString Store::createSession(qint64 uid) {
     const QString token = QString::fromLatin1(randomBytes(24).toHex());
     Statement st(*this, "INSERT INTO sessions (token, uid, created) VALUES (?,?,?)",

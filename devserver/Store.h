@@ -64,6 +64,8 @@ public:
     std::optional<UserRow> userByAccount(const QString& accountOrMobile);
     std::optional<UserRow> userById(qint64 uid);
     bool checkPassword(qint64 uid, const QString& password);
+    // Replaces the user's password (a fresh salt and hash).
+    bool setPassword(qint64 uid, const QString& password);
 
     // Sign-in sessions: a fresh random token for the user; the user of a token.
     QString createSession(qint64 uid);

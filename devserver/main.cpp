@@ -3,6 +3,7 @@
 // Prints "devserver ready http=<REST base> im=<IM address>" when it listens, then runs until
 // terminated.
 #include "devserver/CodeIssuer.h"
+#include "devserver/Endpoints.h"
 #include "devserver/FileStore.h"
 #include "devserver/ImServer.h"
 #include "devserver/RestServer.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
     devserver::RestServer rest(context);
     devserver::registerConfigEndpoints(rest);
     devserver::registerFileEndpoints(rest);
+    if (!devserver::registerSocialEndpoints(rest))
+        return fail(QStringLiteral("cannot prepare the social tables: %1").arg(store.lastError()));
     if (context.testEndpoints) devserver::registerDevEndpoints(rest);
     devserver::ImServer im(context);
 

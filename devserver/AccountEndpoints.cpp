@@ -1,0 +1,227 @@
+// Accounts: registration, sign-in by password, SMS code or token, sign-out, SMS codes, password
+// reset and change, profile fields, the phone number, the ways others may add a user, calling
+// codes, and user look-up.
+#include "devserver/Endpoints.h"
+
+#include <QRegularExpression>
+
+namespace devserver {
+
+namespace endpoints {
+
+std::optional<qint64> idOf(const QVariant& v) {
+    bool ok = false;
+    qint64 id = 0;
+    if (v.typeId() == QMetaType::QString) id = v.toString().trimmed().toLongLong(&ok);
+    else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double)
+        id = v.toLongLong(&ok);
+    if (!ok || id <= 0) return std::nullopt;
+    return id;
+}
+
+QString text(const RestRequest& r, const char* key) {
+    const QVariant v = r.body.value(QLatin1String(key));
+    if (v.isNull() || !v.isValid()) return QStringLiteral("");
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong) return QString::number(v.toLongLong());
+    return v.toString();
+}
+
+}  // namespace endpoints
+
+using namespace endpoints;
+
+namespace {
+
+bool isPhoneNumber(const QString& s) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{5,20}$"));
+    return digits.match(s).hasMatch();
+}
+
+QString smsPurpose(const QString& mobile) { return QStringLiteral("sms:") + mobile; }
+
+struct Area {
+    const char* english;
+    const char* country;
+    int id;
+    const char* code;
+};
+const Area kAreas[] = {
+    {"China", "中国", 1, "+86"},         {"Hong Kong", "中国香港", 2, "+852"}, {"Taiwan", "中国台湾", 3, "+886"},
+    {"Indonesia", "印度尼西亚", 4, "+62"}, {"Vietnam", "越南", 5, "+84"},        {"United States", "美国", 6, "+1"},
+    {"United Kingdom", "英国", 7, "+44"}, {"Singapore", "新加坡", 8, "+65"},     {"Malaysia", "马来西亚", 9, "+60"},
+};
+
+}  // namespace
+
+bool registerSocialEndpoints(RestServer& server) {
+    auto social = std::make_shared<SocialStore>(server.context().store);
+    if (!social->open()) return false;
+    registerAccountEndpoints(server, social);
+    registerFriendEndpoints(server, social);
+    registerGroupEndpoints(server, social);
+    registerPlaceholderEndpoints(server);
+    return true;
+}
+
+void registerAccountEndpoints(RestServer& server, const std::shared_ptr<SocialStore>& social) {
+    ServerContext& c = server.context();
+
+    // "loginType": "1" password ("userName", "password"), "3" SMS code ("userName",
+    // "mobileCode"), "2" the check of a token the client holds ("userUid", "accessToken").
+    server.addEndpoint(QStringLiteral("api/auth/login"), Access::Public, [&c, social](const RestRequest& r) {
+        const QString type = text(r, "loginType");
+        if (type == u"2") {
+            const auto uid = idOf(r.body.value("userUid"));
+            const QString token = text(r, "accessToken");
+            if (!uid || !c.store.sessionMatches(*uid, token))
+                return RestReply::fail(401, QStringLiteral("登录已失效，请重新登录"));
+            return RestReply::ok(QVariantMap{{"authed_info", social->authedInfo(*uid, token)}});
+        }
+        const QString name = text(r, "userName");
+        const auto user = name.isEmpty() ? std::nullopt : c.store.userByAccount(name);
+        if (type == u"1") {
+            if (!user || !c.store.checkPassword(user->uid, text(r, "password")))
+                return RestReply::fail(401, QStringLiteral("账号或密码错误"));
+        } else if (type == u"3") {
+            if (!user || !c.codes.consume(smsPurpose(name), text(r, "mobileCode")))
+                return RestReply::fail(401, QStringLiteral("验证码错误"));
+        } else {
+            return badRequest(QStringLiteral("登录方式错误"));
+        }
+        const QString token = c.store.createSession(user->uid);
+        if (token.isEmpty()) return RestReply::fail(500, QStringLiteral("登录失败"));
+        return RestReply::ok(QVariantMap{{"authed_info", social->authedInfo(user->uid, token)}});
+    });
+
+    server.addEndpoint(QStringLiteral("api/general/getSmsCode"), Access::Public, [&c](const RestRequest& r) {
+        const QString mobile = text(r, "mobile");
+        if (!isPhoneNumber(mobile)) return badRequest(QStringLiteral("请输入正确的手机号"));
+        c.codes.issue(smsPurpose(mobile));
+        return done();
+    });
+
+    // A phone number registers with its SMS code; an account name (letters) needs none.
+    server.addEndpoint(QStringLiteral("api/auth/addUser"), Access::Public, [&c, social](const RestRequest& r) {
+        const QString mobile = text(r, "mobile");
+        const QString password = text(r, "password");
+        if (mobile.isEmpty() || password.isEmpty()) return badRequest(QStringLiteral("账号和密码不能为空"));
+        const bool phone = isPhoneNumber(mobile);
+        if (phone && !c.codes.consume(smsPurpose(mobile), text(r, "mobileCode")))
+            return badRequest(QStringLiteral("验证码错误"));
+        if (c.store.userByAccount(mobile)) return RestReply::fail(409, QStringLiteral("该账号已注册"));
+        const QString nickname = text(r, "nickname").isEmpty() ? mobile : text(r, "nickname");
+        const auto uid = c.store.createUser(mobile, phone ? mobile : QString(), nickname, password);
+        if (!uid) return RestReply::fail(409, QStringLiteral("该账号已注册"));
+        QVariantMap user = social->userObject(*uid);
+        user.insert("userUid", *uid);
+        return RestReply::ok(user);
+    });
+
+    server.addEndpoint(QStringLiteral("api/general/resetPwd"), Access::Public, [&c, social](const RestRequest& r) {
+        const QString mobile = text(r, "mobile");
+        const auto user = mobile.isEmpty() ? std::nullopt : c.store.userByAccount(mobile);
+        if (!user || !c.codes.consume(smsPurpose(mobile), text(r, "mobileCode")))
+            return badRequest(QStringLiteral("验证码错误"));
+        if (text(r, "newPwd").isEmpty()) return badRequest(QStringLiteral("密码不能为空"));
+        if (!social->setPassword(user->uid, text(r, "newPwd"))) return RestReply::fail(500, QStringLiteral("重置失败"));
+        QVariantMap out = social->userObject(user->uid);
+        out.insert("userUid", user->uid);
+        return RestReply::ok(out);
+    });
+
+    server.addEndpoint(QStringLiteral("api/auth/logout"), Access::SignedIn, [social](const RestRequest& r) {
+        social->deleteSession(*r.uid, r.headers.accessToken);
+        return done();
+    });
+
+    server.addEndpoint(QStringLiteral("api/auth/updateUser"), Access::SignedIn, [social](const RestRequest& r) {
+        if (r.body.contains("nickname") && text(r, "nickname").trimmed().isEmpty())
+            return badRequest(QStringLiteral("昵称不能为空"));
+        social->updateProfile(*r.uid, r.body);
+        return RestReply::ok(social->userObject(*r.uid));
+    });
+
+    server.addEndpoint(QStringLiteral("api/auth/updatePwd"), Access::SignedIn, [&c, social](const RestRequest& r) {
+        if (!c.store.checkPassword(*r.uid, text(r, "oldPwd"))) return badRequest(QStringLiteral("原密码错误"));
+        if (text(r, "newPwd").isEmpty()) return badRequest(QStringLiteral("密码不能为空"));
+        return social->setPassword(*r.uid, text(r, "newPwd")) ? done()
+                                                              : RestReply::fail(500, QStringLiteral("修改失败"));
+    });
+
+    server.addEndpoint(QStringLiteral("api/auth/userChangePhoneNumber"), Access::SignedIn,
+                       [&c, social](const RestRequest& r) {
+                           const QString mobile = text(r, "mobile");
+                           if (!isPhoneNumber(mobile)) return badRequest(QStringLiteral("请输入正确的手机号"));
+                           if (!c.codes.consume(smsPurpose(mobile), text(r, "mobileCode")))
+                               return badRequest(QStringLiteral("验证码错误"));
+                           const auto other = c.store.userByAccount(mobile);
+                           if (other && other->uid != *r.uid)
+                               return RestReply::fail(409, QStringLiteral("该手机号已被使用"));
+                           return social->setMobile(*r.uid, mobile) ? done()
+                                                                    : RestReply::fail(500, QStringLiteral("修改失败"));
+                       });
+
+    server.addEndpoint(QStringLiteral("api/auth/getUserAddMethod"), Access::SignedIn,
+                       [social](const RestRequest& r) { return RestReply::ok(social->addMethods(*r.uid)); });
+    server.addEndpoint(QStringLiteral("api/auth/saveUserAddMethod"), Access::SignedIn, [social](const RestRequest& r) {
+        for (const char* key : {"mobileType", "uidType", "chatidType", "qrCodeType"})
+            if (r.body.contains(QLatin1String(key)))
+                social->saveAddMethod(*r.uid, QLatin1String(key), text(r, key) == u"1" ? "1" : "0");
+        return RestReply::ok(social->addMethods(*r.uid));
+    });
+
+    server.addEndpoint(QStringLiteral("api/general/getWorldPhoneCode"), Access::Public, [](const RestRequest& r) {
+        const QString search = text(r, "country");
+        QVariantList out;
+        for (const Area& a : kAreas) {
+            const QString country = QString::fromUtf8(a.country);
+            const QString english = QString::fromUtf8(a.english);
+            if (!search.isEmpty() && !country.contains(search) && !english.contains(search, Qt::CaseInsensitive))
+                continue;
+            out.append(QVariantMap{{"englishName", english}, {"country", country}, {"id", a.id}, {"intervalCode", a.code}});
+        }
+        return RestReply::ok(out);
+    });
+
+    // "account" and "type": "uid" and "qrcode" look up a user id, "mobile" an account or phone
+    // number; the user's add-me ways decide whether the look-up may find them.
+    server.addEndpoint(QStringLiteral("api/friend/find"), Access::SignedIn, [&c, social](const RestRequest& r) {
+        const QString type = text(r, "type");
+        const QString account = text(r, "account");
+        std::optional<UserRow> user;
+        if (type == u"mobile") {
+            user = c.store.userByAccount(account);
+        } else if (const auto id = idOf(account)) {
+            user = c.store.userById(*id);
+        }
+        if (!user) return notFound(QStringLiteral("用户不存在"));
+        if (user->uid != *r.uid) {
+            const QVariantMap ways = social->addMethods(user->uid);
+            const char* way = type == u"mobile" ? "mobileType" : type == u"qrcode" ? "qrCodeType" : "uidType";
+            if (ways.value(QLatin1String(way)).toString() != u"1")
+                return forbidden(QStringLiteral("对方已关闭此添加方式"));
+        }
+        return RestReply::ok(social->userObject(user->uid, *r.uid));
+    });
+
+    // With "groupId" the look-up is of a member by a member of that group, within the group's
+    // permission to see member profiles.
+    server.addEndpoint(QStringLiteral("api/friend/personalInformation"), Access::SignedIn,
+                       [&c, social](const RestRequest& r) {
+                           const auto uid = idOf(r.body.value("userUid"));
+                           if (!uid || !c.store.userById(*uid)) return notFound(QStringLiteral("用户不存在"));
+                           const QString gid = text(r, "groupId");
+                           if (!gid.isEmpty() && *uid != *r.uid) {
+                               const auto me = social->member(gid, *r.uid);
+                               if (!me || !social->member(gid, *uid))
+                                   return forbidden(QStringLiteral("您不是该群成员"));
+                               const QVariantMap g = social->groupObject(gid, *r.uid, true);
+                               if (me->role == u"2" && g.value("viewUserInfoPermission").toInt() == 0 &&
+                                   !c.store.areFriends(*r.uid, *uid))
+                                   return forbidden(QStringLiteral("群主已禁止查看群成员信息"));
+                           }
+                           return RestReply::ok(social->userObject(*uid, *r.uid));
+                       });
+}
+
+}  // namespace devserver

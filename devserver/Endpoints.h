@@ -1,0 +1,36 @@
+#pragma once
+// The endpoints of accounts, friends and groups (with real storage and the access rules of
+// groups) and the placeholders of the wallet, moments and stickers, which answer well-formed
+// empty results. The acting user is always the signed-in user of the request, never an id from
+// the body.
+
+#include "devserver/RestServer.h"
+#include "devserver/SocialStore.h"
+
+#include <memory>
+#include <optional>
+
+namespace devserver {
+
+// Opens the extra tables and registers the four groups below; false when the tables cannot be made.
+bool registerSocialEndpoints(RestServer& server);
+
+void registerAccountEndpoints(RestServer& server, const std::shared_ptr<SocialStore>& social);
+void registerFriendEndpoints(RestServer& server, const std::shared_ptr<SocialStore>& social);
+void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStore>& social);
+void registerPlaceholderEndpoints(RestServer& server);
+
+namespace endpoints {
+
+// A user id sent as a number or as decimal text; nullopt for anything else.
+std::optional<qint64> idOf(const QVariant& v);
+// The body value as text ("" when absent).
+QString text(const RestRequest& r, const char* key);
+
+inline RestReply badRequest(const QString& msg) { return RestReply::fail(400, msg); }
+inline RestReply forbidden(const QString& msg) { return RestReply::fail(403, msg); }
+inline RestReply notFound(const QString& msg) { return RestReply::fail(404, msg); }
+inline RestReply done() { return RestReply::ok(QVariantMap()); }
+
+}  // namespace endpoints
+}  // namespace devserver

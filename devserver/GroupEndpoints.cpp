@@ -1,0 +1,294 @@
+// Groups, with their access rules: a non-member sees nothing of a group; only the owner
+// transfers, dissolves and appoints administrators; owner and administrators remove and mute
+// ordinary members, rename the group, edit the notice and set its permissions; nobody mutes or
+// removes the owner, and the owner leaves only by transferring or dissolving.
+#include "devserver/Endpoints.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
+
+namespace devserver {
+
+using namespace endpoints;
+
+namespace {
+
+const QString kOwner = QStringLiteral("0");
+const QString kAdmin = QStringLiteral("1");
+const QString kOrdinary = QStringLiteral("2");
+
+RestReply notMember() { return forbidden(QStringLiteral("您不是该群成员")); }
+RestReply notManager() { return forbidden(QStringLiteral("只有群主和管理员可以操作")); }
+RestReply notOwner() { return forbidden(QStringLiteral("只有群主可以操作")); }
+
+bool isManager(const MemberRow& m) { return m.role == kOwner || m.role == kAdmin; }
+
+// May actor act on target (remove, mute)? The owner on anyone but themself; an administrator on
+// ordinary members only.
+bool mayManage(const MemberRow& actor, const MemberRow& target) {
+    if (target.role == kOwner || actor.uid == target.uid) return false;
+    if (actor.role == kOwner) return true;
+    return actor.role == kAdmin && target.role == kOrdinary;
+}
+
+QList<qint64> idList(const QString& joined) {
+    QList<qint64> out;
+    for (const QString& part : joined.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (const auto id = idOf(part)) out.append(*id);
+        else return {};
+    return out;
+}
+
+template <class T>
+QVariantList page(const QList<T>& all, const RestRequest& r) {
+    const qint64 index = std::max<qint64>(1, idOf(r.body.value("pageIndex")).value_or(1));
+    const qint64 size = std::clamp<qint64>(idOf(r.body.value("pageSize")).value_or(20), 1, 200);
+    QVariantList out;
+    for (qint64 i = (index - 1) * size; i < all.size() && i < index * size; ++i) out.append(all.at(i));
+    return out;
+}
+
+bool matches(const QVariantMap& user, const QString& keyword) {
+    if (keyword.isEmpty()) return true;
+    for (const char* key : {"nickname", "nicknameIngroup", "userUid", "buddyRemark"})
+        if (user.value(QLatin1String(key)).toString().contains(keyword, Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+}  // namespace
+
+void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStore>& social) {
+    ServerContext& c = server.context();
+    const auto add = [&server](const char* path, RestServer::Handler h) {
+        server.addEndpoint(QString::fromLatin1(path), Access::SignedIn, std::move(h));
+    };
+
+    add("api/auth/getGroupInfoList", [social](const RestRequest& r) {
+        QVariantList out;
+        for (const QString& gid : social->groupsOf(*r.uid)) out.append(social->groupObject(gid, *r.uid, false));
+        return RestReply::ok(out);
+    });
+
+    add("api/group/groupInformation", [social](const RestRequest& r) {
+        const QString gid = text(r, "groupId");
+        if (!social->member(gid, *r.uid)) return notMember();
+        return RestReply::ok(social->groupObject(gid, *r.uid, true));
+    });
+
+    // "gName" and "members": JSON array text of {"userUid": id}; the creator and their friends.
+    add("api/group/createGroupChat", [&c, social](const RestRequest& r) {
+        const QJsonDocument doc = QJsonDocument::fromJson(text(r, "members").toUtf8());
+        if (!doc.isArray()) return badRequest(QStringLiteral("参数错误"));
+        QList<qint64> members;
+        for (const QVariant& e : doc.array().toVariantList()) {
+            const auto id = idOf(e.toMap().value("userUid"));
+            if (!id) return badRequest(QStringLiteral("参数错误"));
+            if (*id != *r.uid && !c.store.areFriends(*r.uid, *id))
+                return forbidden(QStringLiteral("只能邀请好友加入群聊"));
+            if (!members.contains(*id)) members.append(*id);
+        }
+        const QString name = text(r, "gName").trimmed();
+        if (name.isEmpty()) return badRequest(QStringLiteral("群名称不能为空"));
+        const auto gid = c.store.createGroup(name, *r.uid, members);
+        if (!gid) return RestReply::fail(500, QStringLiteral("创建失败"));
+        return RestReply::ok(social->groupObject(*gid, *r.uid, true));
+    });
+
+    // One page of members, "keyWorld" matching names and ids.
+    add("api/group/groupMember", [social](const RestRequest& r) {
+        const QString gid = text(r, "groupId");
+        if (!social->member(gid, *r.uid)) return notMember();
+        QList<QVariantMap> all;
+        for (const MemberRow& m : social->members(gid)) {
+            const QVariantMap o = social->memberObject(gid, m);
+            if (matches(o, text(r, "keyWorld"))) all.append(o);
+        }
+        return RestReply::ok(page(all, r));
+    });
+
+    // The signed-in user's friends who are not in the group yet.
+    add("api/group/getBeInvitedFriends", [social](const RestRequest& r) {
+        const QString gid = text(r, "groupId");
+        if (!social->member(gid, *r.uid)) return notMember();
+        QList<QVariantMap> all;
+        for (qint64 f : social->friendsOf(*r.uid)) {
+            if (social->member(gid, f)) continue;
+            const QVariantMap o = social->userObject(f, *r.uid);
+            if (matches(o, text(r, "keyWorld"))) all.append(o);
+        }
+        return RestReply::ok(page(all, r));
+    });
+
+    // Invitation: "membersList" (ids joined with ","), friends of the inviter. Ordinary members
+    // invite only while the group allows it.
+    add("api/group/groupMembersList", [&c, social](const RestRequest& r) {
+        const QString gid = text(r, "groupId");
+        const auto me = social->member(gid, *r.uid);
+        if (!me) return notMember();
+        if (!isManager(*me) && social->groupObject(gid, *r.uid, true).value("inviteUserPermission").toInt() == 0)
+            return forbidden(QStringLiteral("群主已禁止成员邀请好友"));
+        const QList<qint64> ids = idList(text(r, "membersList"));
+        if (ids.isEmpty()) return badRequest(QStringLiteral("请选择要邀请的好友"));
+        for (qint64 id : ids)
+            if (!c.store.areFriends(*r.uid, id)) return forbidden(QStringLiteral("只能邀请好友加入群聊"));
+        for (qint64 id : ids) social->addMember(gid, id);
+        return done();
+    });
+
+    add("api/group/memberExitGroup", [social](const RestRequest& r) {
+        const QString gid = text(r, "groupId");
+        const auto me = social->member(gid, *r.uid);
+        if (!me) return notMember();
+        if (me->role == kOwner) return forbidden(QStringLiteral("群主不能退出群聊，请先转让群主或解散群聊"));
+        social->removeMember(gid, *r.uid);
+        return done();
+    });
+
+    // "userUids": ids joined with ","; all of them or none.
+    add("api/group/deleteMember", [social](const RestRequest& r) {
+        const QString gid = text(r, "groupId");
+        const auto me = social->member(gid, *r.uid);
+        if (!me) return notMember();
+        if (!isManager(*me)) return notManager();
+        const QList<qint64> ids = idList(text(r, "userUids"));
+        if (ids.isEmpty()) return badRequest(QStringLiteral("请选择要移除的成员"));
+        for (qint64 id : ids) {
+            const auto target = social->member(gid, id);
+            if (!target) return notFound(QStringLiteral("该用户不是群成员"));
+            if (!mayManage(*me, *target)) return forbidden(QStringLiteral("无权移除该成员"));
+        }
+        for (qint64 id : ids) social->removeMember(gid, id);
+        return done();
+    });
+
+    add("api/group/deleteGroup", [social](const RestRequest& r) {
+        const QString gid = text(r, "groupId");
+        const auto me = social->member(gid, *r.uid);
+        if (!me) return notMember();
+        if (me->role != kOwner) return notOwner();
+        return social->dissolve(gid) ? done() : RestReply::fail(500, QStringLiteral("解散失败"));
+    });
+
+    add("api/group/transferGroup", [social](const RestRequest& r) {
+        const QString gid = text(r, "groupId");
+        const auto me = social->member(gid, *r.uid);
+        if (!me) return notMember();
+        if (me->role != kOwner) return notOwner();
+        const auto to = idOf(r.body.value("newLordId"));
+        if (!to || *to == *r.uid || !social->member(gid, *to)) return badRequest(QStringLiteral("新群主必须是群成员"));
+        return social->transferOwner(gid, *r.uid, *to) ? done() : RestReply::fail(500, QStringLiteral("转让失败"));
+    });
+
+    // "groupName" or "groupAvatar".
+    add("api/group/updateGroup", [social](const RestRequest& r) {
+        const QString gid = text(r, "groupId");
+        const auto me = social->member(gid, *r.uid);
+        if (!me) return notMember();
+        if (!isManager(*me)) return notManager();
+        if (r.body.contains("groupName")) {
+            if (text(r, "groupName").trimmed().isEmpty()) return badRequest(QStringLiteral("群名称不能为空"));
+            social->setGroupField(gid, QStringLiteral("name"), text(r, "groupName"));
+        }
+        if (r.body.contains("groupAvatar")) social->setGroupField(gid, QStringLiteral("avatar"), text(r, "groupAvatar"));
+        return done();
+    });
+
+    // The signed-in user's own nickname in the group.
+    add("api/group/updateGroupStaff", [social](const RestRequest& r) {
+        const QString gid = text(r, "groupId");
+        if (!social->member(gid, *r.uid)) return notMember();
+        social->setMemberNickname(gid, *r.uid, text(r, "nicknameIngroup"));
+        return done();
+    });
+
+    add("api/group/updateGroupBulletin", [&c, social](const RestRequest& r) {
+        const QString gid = text(r, "groupId");
+        const auto me = social->member(gid, *r.uid);
+        if (!me) return notMember();
+        if (!isManager(*me)) return notManager();
+        social->setNotice(gid, text(r, "releaseDetail"), *r.uid, c.now());
+        return done();
+    });
+
+    // "bannedType": 0 mutes everyone, 1 one member ("bannedUserId"), 2 lifts everyone's mute,
+    // 3 one member's.
+    add("api/group/groupBanned", [social](const RestRequest& r) {
+        const QString gid = text(r, "bannedGroupId");
+        const auto me = social->member(gid, *r.uid);
+        if (!me) return notMember();
+        if (!isManager(*me)) return notManager();
+        const QString type = text(r, "bannedType");
+        if (type == u"0" || type == u"2") {
+            social->setGroupField(gid, QStringLiteral("all_banned"), type == u"0" ? 1 : 0);
+            return done();
+        }
+        if (type != u"1" && type != u"3") return badRequest(QStringLiteral("参数错误"));
+        const auto target = idOf(r.body.value("bannedUserId"));
+        const auto member = target ? social->member(gid, *target) : std::nullopt;
+        if (!member) return notFound(QStringLiteral("该用户不是群成员"));
+        if (!mayManage(*me, *member)) return forbidden(QStringLiteral("无权禁言该成员"));
+        social->setMemberMuted(gid, *target, type == u"1");
+        return done();
+    });
+
+    // "role" "1" appoints the member ("userUid") administrator, "2" makes them ordinary again.
+    add("api/group/groupAdministrator", [social](const RestRequest& r) {
+        const QString gid = text(r, "groupId");
+        const auto me = social->member(gid, *r.uid);
+        if (!me) return notMember();
+        if (me->role != kOwner) return notOwner();
+        const QString role = text(r, "role");
+        if (role != kAdmin && role != kOrdinary) return badRequest(QStringLiteral("参数错误"));
+        const auto target = idOf(r.body.value("userUid"));
+        const auto member = target ? social->member(gid, *target) : std::nullopt;
+        if (!member) return notFound(QStringLiteral("该用户不是群成员"));
+        if (member->role == kOwner) return forbidden(QStringLiteral("不能修改群主的身份"));
+        social->setRole(gid, *target, role);
+        return done();
+    });
+
+    // Joining by a member's QR code ("inviteId" is that member).
+    add("api/group/sweepQRcodeGroup", [social](const RestRequest& r) {
+        const QString gid = text(r, "groupId");
+        const auto inviter = idOf(r.body.value("inviteId"));
+        const auto inviterRow = inviter ? social->member(gid, *inviter) : std::nullopt;
+        if (!inviterRow) return forbidden(QStringLiteral("二维码已失效"));
+        if (social->member(gid, *r.uid)) return RestReply::fail(409, QStringLiteral("您已经在群里了"));
+        if (!isManager(*inviterRow) &&
+            social->groupObject(gid, *inviter, true).value("inviteUserPermission").toInt() == 0)
+            return forbidden(QStringLiteral("群主已禁止成员邀请好友"));
+        social->addMember(gid, *r.uid);
+        return done();
+    });
+
+    // Permissions ("permissionType" 1 or 0) and the message interval ("delaySecond").
+    struct Permission {
+        const char* path;
+        const char* column;
+        const char* key;
+    };
+    static const Permission kPermissions[] = {
+        {"api/group/setAddUserPermission", "add_perm", "permissionType"},
+        {"api/group/setInviteUserPermission", "invite_perm", "permissionType"},
+        {"api/group/setViewUserInfoPermission", "view_perm", "permissionType"},
+        {"api/group/setDelaySendMsgPermission", "delay_seconds", "delaySecond"},
+    };
+    for (const Permission& p : kPermissions) {
+        add(p.path, [social, p](const RestRequest& r) {
+            const QString gid = text(r, "groupId");
+            const auto me = social->member(gid, *r.uid);
+            if (!me) return notMember();
+            if (!isManager(*me)) return notManager();
+            const auto value = idOf(r.body.value(QLatin1String(p.key)));
+            const bool zero = text(r, p.key).trimmed() == u"0";
+            if (!value && !zero) return badRequest(QStringLiteral("参数错误"));
+            const qint64 v = value.value_or(0);
+            if (QLatin1String(p.key) == QLatin1String("permissionType") && v > 1) return badRequest(QStringLiteral("参数错误"));
+            social->setGroupField(gid, QLatin1String(p.column), v);
+            return done();
+        });
+    }
+}
+
+}  // namespace devserver

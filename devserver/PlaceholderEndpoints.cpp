@@ -1,0 +1,41 @@
+// The wallet, moments, stickers and favourites, profile resources and a few account extras answer
+// well-formed empty results until their own parts of the server fill them in: an empty list
+// where the client reads a list, an empty object where it reads an outcome.
+#include "devserver/Endpoints.h"
+
+namespace devserver {
+
+void registerPlaceholderEndpoints(RestServer& server) {
+    static const char* const kLists[] = {
+        // wallet
+        "api/account/apiAccountDetail", "api/account/getOrderType", "api/redpacks/listReceiveRedPack",
+        "api/redpacks/listRedEnvelopes", "api/bankCard/selectBankCard", "api/bankCard/bankCardAccountDetail",
+        "api/bankCard/rechargeRecord",
+        // moments
+        "moment/release/releaseList", "/moment/release/queryMomentByUserId", "moment/release/detailedComment",
+        "moment/release/pictureAndVideos",
+        // favourites and stickers
+        "api/favorite/favoriteList", "api/emoji/emojiAll", "api/emoji/newProductEmojiQuery",
+        "api/emoji/newProductEmojiDetailsQuery", "api/emoji/emojiSetMemberList",
+        // profile photos and voices
+        "api/friend/resourceNum", "api/friend/albumPicture", "api/friend/completeResource",
+    };
+    static const char* const kOutcomes[] = {
+        "api/account/getConsumeDetailById", "api/redpacks/getRedPacks", "api/bankCard/getWithdrawalRate",
+        "moment/release/addOrCancelLike", "moment/release/delectRelease", "moment/release/delectComment",
+        "moment/release/changeBackground", "api/favorite/addFavorite", "api/favorite/delFavorite",
+        "api/emoji/addOrDeleteEmojiSet", "api/friend/delectResource", "api/friend/saveResource",
+        "api/config/openSAdv", "api/complaint/addComplaint", "api/user/deviceToken/switchBackEnd",
+    };
+    for (const char* path : kLists)
+        server.addEndpoint(QString::fromLatin1(path), Access::SignedIn,
+                           [](const RestRequest&) { return RestReply::ok(QVariantList()); });
+    for (const char* path : kOutcomes)
+        server.addEndpoint(QString::fromLatin1(path), Access::SignedIn, [](const RestRequest&) { return endpoints::done(); });
+    // The balance as decimal text: no money on a fresh account.
+    server.addEndpoint(QStringLiteral("api/account/apiAccountBalance"), Access::SignedIn, [](const RestRequest&) {
+        return RestReply::ok(QVariantMap{{"balance", "0.00"}});
+    });
+}
+
+}  // namespace devserver

@@ -1,0 +1,401 @@
+#include "devserver/SocialStore.h"
+
+#include <QDateTime>
+#include <sqlite3.h>
+
+namespace devserver {
+namespace {
+
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS user_profiles (uid INTEGER PRIMARY KEY, sex TEXT DEFAULT '1', whats_up TEXT,"
+    " avatar TEXT, avatar_version INTEGER DEFAULT 0, qq TEXT, wx TEXT, mail TEXT, user_desc TEXT,"
+    " friend_verification TEXT DEFAULT '1', mobile_type TEXT DEFAULT '1', uid_type TEXT DEFAULT '1',"
+    " chatid_type TEXT DEFAULT '1', qr_type TEXT DEFAULT '1')",
+    "CREATE TABLE IF NOT EXISTS friend_requests (from_uid INTEGER NOT NULL, to_uid INTEGER NOT NULL, descr TEXT,"
+    " remark TEXT, created INTEGER, PRIMARY KEY (from_uid, to_uid))",
+    "CREATE TABLE IF NOT EXISTS blacklist (uid INTEGER NOT NULL, black_uid INTEGER NOT NULL, created INTEGER,"
+    " PRIMARY KEY (uid, black_uid))",
+    // Permissions: 1 lets ordinary members add each other as friends (add), invite friends
+    // (invite) and see member profiles (view); delay is the seconds between an ordinary member's
+    // messages.
+    "CREATE TABLE IF NOT EXISTS group_settings (gid TEXT PRIMARY KEY, avatar TEXT, notice_time INTEGER,"
+    " notice_uid INTEGER, all_banned INTEGER DEFAULT 0, add_perm INTEGER DEFAULT 1, invite_perm INTEGER DEFAULT 1,"
+    " view_perm INTEGER DEFAULT 1, delay_seconds INTEGER DEFAULT 0)",
+};
+
+qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+// Profile keys the client may change, with their columns.
+struct ProfileKey {
+    const char* key;
+    const char* column;
+};
+const ProfileKey kProfileKeys[] = {
+    {"userSex", "sex"},     {"whatSUp", "whats_up"}, {"whatsUp", "whats_up"},       {"userAvatarFileName", "avatar"},
+    {"qqNumber", "qq"},     {"wxNumber", "wx"},      {"mailboxUrl", "mail"},        {"userDesc", "user_desc"},
+    {"friendVerification", "friend_verification"},
+};
+
+const ProfileKey kAddMethodKeys[] = {
+    {"mobileType", "mobile_type"}, {"uidType", "uid_type"}, {"chatidType", "chatid_type"}, {"qrCodeType", "qr_type"}};
+
+// Columns of group_settings the endpoints may set.
+bool isGroupColumn(const QString& c) {
+    return c == u"avatar" || c == u"all_banned" || c == u"add_perm" || c == u"invite_perm" || c == u"view_perm" ||
+           c == u"delay_seconds";
+}
+
+}  // namespace
+
+SocialStore::SocialStore(Store& store) : store_(store) {}
+
+bool SocialStore::open() {
+    for (const char* sql : kSchema)
+        if (!store_.exec(sql)) return false;
+    return true;
+}
+
+// ---- users ----
+
+QString SocialStore::profileValue(qint64 uid, const QString& key) {
+    for (const ProfileKey& k : kProfileKeys) {
+        if (key != QLatin1String(k.key)) continue;
+        const QByteArray sql = QByteArray("SELECT ") + k.column + " FROM user_profiles WHERE uid = ?";
+        Statement st(store_, sql.constData(), {uid});
+        return st.next() ? st.text(0) : QString();
+    }
+    return QString();
+}
+
+QVariantMap SocialStore::userObject(qint64 uid, std::optional<qint64> viewer) {
+    const auto user = store_.userById(uid);
+    if (!user) return {};
+    Statement p(store_,
+                "SELECT sex, whats_up, avatar, avatar_version, qq, wx, mail, user_desc FROM user_profiles WHERE uid = ?",
+                {uid});
+    const bool has = p.next();
+    const auto col = [&](int i) { return has ? p.text(i) : QString(); };
+    QVariantMap m{
+        {"userUid", QString::number(uid)},
+        {"nickname", user->nickname},
+        {"userSex", has && !p.text(0).isEmpty() ? p.text(0) : QStringLiteral("1")},
+        {"whatsUp", col(1)},
+        {"userAvatarFileName", col(2)},
+        {"avatarVersion", has ? p.integer(3) : 0},
+        {"qqNumber", col(4)},
+        {"wxNumber", col(5)},
+        {"mailboxUrl", col(6)},
+        {"userDesc", col(7)},
+        {"userType", "0"},
+        {"maxFriend", "5000"},
+        {"isCert", "0"},
+        {"chatid", user->account},
+        {"liveStatus", 0},
+        {"mute", false},
+    };
+    if (viewer) {
+        const bool isFriend = store_.areFriends(*viewer, uid);
+        m.insert("isFriend", isFriend ? "1" : "0");
+        if (isFriend) {
+            Statement r(store_, "SELECT remark FROM friends WHERE uid = ? AND friend_uid = ?", {*viewer, uid});
+            m.insert("buddyRemark", r.next() ? r.text(0) : QString(""));
+            // The one-to-one conversation id: both ids, smaller first.
+            m.insert("gId", QStringLiteral("%1_%2").arg(qMin(*viewer, uid)).arg(qMax(*viewer, uid)));
+        }
+    }
+    return m;
+}
+
+QVariantMap SocialStore::authedInfo(qint64 uid, const QString& token) {
+    QVariantMap m = userObject(uid);
+    const auto user = store_.userById(uid);
+    m.insert("userUid", uid);  // a number, as the signed-in user record keeps it
+    m.insert("accessToken", token);
+    m.insert("mobile", user ? user->mobile : QString());
+    m.insert("friendVerification", profileValue(uid, QStringLiteral("friendVerification")).isEmpty()
+                                       ? QStringLiteral("1")
+                                       : profileValue(uid, QStringLiteral("friendVerification")));
+    m.insert("balance", "0");
+    m.insert("isCert", 0);
+    m.insert("authStatus", 1);  // real-name verification passed: no gate on sign-in
+    m.insert("userStatus", 1);
+    return m;
+}
+
+void SocialStore::updateProfile(qint64 uid, const QVariantMap& fields) {
+    Statement(store_, "INSERT OR IGNORE INTO user_profiles (uid) VALUES (?)", {uid}).run();
+    for (const ProfileKey& k : kProfileKeys) {
+        const QString key = QLatin1String(k.key);
+        if (!fields.contains(key)) continue;
+        const QByteArray sql = QByteArray("UPDATE user_profiles SET ") + k.column + " = ? WHERE uid = ?";
+        Statement(store_, sql.constData(), {fields.value(key).toString(), uid}).run();
+        if (key == u"userAvatarFileName")
+            Statement(store_, "UPDATE user_profiles SET avatar_version = ? WHERE uid = ?", {nowMs(), uid}).run();
+    }
+    if (fields.contains("nickname"))
+        Statement(store_, "UPDATE users SET nickname = ? WHERE uid = ?", {fields.value("nickname").toString(), uid})
+            .run();
+}
+
+bool SocialStore::setPassword(qint64 uid, const QString& password) { return store_.setPassword(uid, password); }
+
+bool SocialStore::setMobile(qint64 uid, const QString& mobile) {
+    return Statement(store_, "UPDATE users SET mobile = ? WHERE uid = ?", {mobile, uid}).run();
+}
+
+void SocialStore::deleteSession(qint64 uid, const QString& token) {
+    Statement(store_, "DELETE FROM sessions WHERE token = ? AND uid = ?", {token, uid}).run();
+}
+
+QVariantMap SocialStore::addMethods(qint64 uid) {
+    QVariantMap m;
+    Statement st(store_, "SELECT mobile_type, uid_type, chatid_type, qr_type FROM user_profiles WHERE uid = ?", {uid});
+    const bool has = st.next();
+    int i = 0;
+    for (const ProfileKey& k : kAddMethodKeys) m.insert(QLatin1String(k.key), has ? st.text(i++) : QStringLiteral("1"));
+    return m;
+}
+
+void SocialStore::saveAddMethod(qint64 uid, const QString& key, const QString& value) {
+    Statement(store_, "INSERT OR IGNORE INTO user_profiles (uid) VALUES (?)", {uid}).run();
+    for (const ProfileKey& k : kAddMethodKeys) {
+        if (key != QLatin1String(k.key)) continue;
+        const QByteArray sql = QByteArray("UPDATE user_profiles SET ") + k.column + " = ? WHERE uid = ?";
+        Statement(store_, sql.constData(), {value, uid}).run();
+    }
+}
+
+// ---- friends ----
+
+QList<qint64> SocialStore::friendsOf(qint64 uid) {
+    QList<qint64> out;
+    Statement st(store_, "SELECT friend_uid FROM friends WHERE uid = ? ORDER BY created, friend_uid", {uid});
+    while (st.next()) out.append(st.integer(0));
+    return out;
+}
+
+bool SocialStore::removeFriendship(qint64 a, qint64 b) {
+    return Statement(store_, "DELETE FROM friends WHERE (uid = ? AND friend_uid = ?) OR (uid = ? AND friend_uid = ?)",
+                     {a, b, b, a})
+        .run();
+}
+
+bool SocialStore::setRemark(qint64 uid, qint64 friendUid, const QString& remark) {
+    return Statement(store_, "UPDATE friends SET remark = ? WHERE uid = ? AND friend_uid = ?", {remark, uid, friendUid})
+        .run();
+}
+
+bool SocialStore::addRequest(qint64 from, qint64 to, const QString& desc, const QString& remark) {
+    return Statement(store_,
+                     "INSERT OR REPLACE INTO friend_requests (from_uid, to_uid, descr, remark, created) VALUES (?,?,?,?,?)",
+                     {from, to, desc, remark, nowMs()})
+        .run();
+}
+
+std::optional<QString> SocialStore::pendingRequestRemark(qint64 from, qint64 to) {
+    Statement st(store_, "SELECT remark FROM friend_requests WHERE from_uid = ? AND to_uid = ?", {from, to});
+    if (!st.next()) return std::nullopt;
+    return st.text(0).isNull() ? QString("") : st.text(0);
+}
+
+bool SocialStore::deleteRequest(qint64 from, qint64 to) {
+    return Statement(store_, "DELETE FROM friend_requests WHERE from_uid = ? AND to_uid = ?", {from, to}).run();
+}
+
+QVariantList SocialStore::pendingRequestsFor(qint64 uid) {
+    QList<std::tuple<qint64, QString, qint64>> rows;
+    {
+        Statement st(store_, "SELECT from_uid, descr, created FROM friend_requests WHERE to_uid = ? ORDER BY created",
+                     {uid});
+        while (st.next()) rows.append({st.integer(0), st.text(1), st.integer(2)});
+    }
+    QVariantList out;
+    for (const auto& [from, desc, created] : rows) {
+        QVariantMap u = userObject(from, uid);
+        u.insert("beDesc", desc.isNull() ? QString("") : desc);
+        u.insert("beTimestamp", QString::number(created));
+        out.append(u);
+    }
+    return out;
+}
+
+bool SocialStore::addBlack(qint64 uid, qint64 blackUid) {
+    return Statement(store_, "INSERT OR IGNORE INTO blacklist (uid, black_uid, created) VALUES (?,?,?)",
+                     {uid, blackUid, nowMs()})
+        .run();
+}
+
+bool SocialStore::removeBlack(qint64 uid, qint64 blackUid) {
+    return Statement(store_, "DELETE FROM blacklist WHERE uid = ? AND black_uid = ?", {uid, blackUid}).run();
+}
+
+bool SocialStore::isBlack(qint64 uid, qint64 blackUid) {
+    Statement st(store_, "SELECT 1 FROM blacklist WHERE uid = ? AND black_uid = ?", {uid, blackUid});
+    return st.next();
+}
+
+QList<qint64> SocialStore::blacklistOf(qint64 uid) {
+    QList<qint64> out;
+    Statement st(store_, "SELECT black_uid FROM blacklist WHERE uid = ? ORDER BY created", {uid});
+    while (st.next()) out.append(st.integer(0));
+    return out;
+}
+
+// ---- groups ----
+
+bool SocialStore::groupExists(const QString& gid) {
+    Statement st(store_, "SELECT 1 FROM groups_ WHERE gid = ?", {gid});
+    return st.next();
+}
+
+std::optional<MemberRow> SocialStore::member(const QString& gid, qint64 uid) {
+    Statement st(store_, "SELECT uid, role, nickname, banned FROM group_members WHERE gid = ? AND uid = ?", {gid, uid});
+    if (!st.next()) return std::nullopt;
+    return MemberRow{st.integer(0), st.text(1), st.text(2), st.integer(3) != 0};
+}
+
+QList<MemberRow> SocialStore::members(const QString& gid) {
+    QList<MemberRow> out;
+    Statement st(store_, "SELECT uid, role, nickname, banned FROM group_members WHERE gid = ? ORDER BY role, joined, uid",
+                 {gid});
+    while (st.next()) out.append(MemberRow{st.integer(0), st.text(1), st.text(2), st.integer(3) != 0});
+    return out;
+}
+
+QStringList SocialStore::groupsOf(qint64 uid) {
+    QStringList out;
+    Statement st(store_,
+                 "SELECT m.gid FROM group_members m JOIN groups_ g ON g.gid = m.gid WHERE m.uid = ?"
+                 " ORDER BY g.created DESC",
+                 {uid});
+    while (st.next()) out.append(st.text(0));
+    return out;
+}
+
+bool SocialStore::addMember(const QString& gid, qint64 uid) {
+    return Statement(store_, "INSERT OR IGNORE INTO group_members (gid, uid, role, joined) VALUES (?,?,'2',?)",
+                     {gid, uid, nowMs()})
+        .run();
+}
+
+bool SocialStore::removeMember(const QString& gid, qint64 uid) {
+    return Statement(store_, "DELETE FROM group_members WHERE gid = ? AND uid = ?", {gid, uid}).run();
+}
+
+bool SocialStore::setRole(const QString& gid, qint64 uid, const QString& role) {
+    return Statement(store_, "UPDATE group_members SET role = ? WHERE gid = ? AND uid = ?", {role, gid, uid}).run();
+}
+
+bool SocialStore::setMemberMuted(const QString& gid, qint64 uid, bool muted) {
+    return Statement(store_, "UPDATE group_members SET banned = ? WHERE gid = ? AND uid = ?", {muted ? 1 : 0, gid, uid})
+        .run();
+}
+
+bool SocialStore::setMemberNickname(const QString& gid, qint64 uid, const QString& nickname) {
+    return Statement(store_, "UPDATE group_members SET nickname = ? WHERE gid = ? AND uid = ?", {nickname, gid, uid})
+        .run();
+}
+
+bool SocialStore::transferOwner(const QString& gid, qint64 from, qint64 to) {
+    store_.exec("BEGIN");
+    const bool ok = setRole(gid, from, QStringLiteral("2")) && setRole(gid, to, QStringLiteral("0")) &&
+                    Statement(store_, "UPDATE groups_ SET owner_uid = ? WHERE gid = ?", {to, gid}).run();
+    store_.exec(ok ? "COMMIT" : "ROLLBACK");
+    return ok;
+}
+
+bool SocialStore::dissolve(const QString& gid) {
+    store_.exec("BEGIN");
+    const bool ok = Statement(store_, "DELETE FROM group_members WHERE gid = ?", {gid}).run() &&
+                    Statement(store_, "DELETE FROM group_settings WHERE gid = ?", {gid}).run() &&
+                    Statement(store_, "DELETE FROM groups_ WHERE gid = ?", {gid}).run();
+    store_.exec(ok ? "COMMIT" : "ROLLBACK");
+    return ok;
+}
+
+bool SocialStore::setGroupField(const QString& gid, const QString& column, const QVariant& value) {
+    if (column == u"name")
+        return Statement(store_, "UPDATE groups_ SET name = ? WHERE gid = ?", {value, gid}).run();
+    if (!isGroupColumn(column)) return false;
+    Statement(store_, "INSERT OR IGNORE INTO group_settings (gid) VALUES (?)", {gid}).run();
+    const QByteArray sql = "UPDATE group_settings SET " + column.toLatin1() + " = ? WHERE gid = ?";
+    return Statement(store_, sql.constData(), {value, gid}).run();
+}
+
+bool SocialStore::setNotice(const QString& gid, const QString& notice, qint64 editor, qint64 time) {
+    Statement(store_, "INSERT OR IGNORE INTO group_settings (gid) VALUES (?)", {gid}).run();
+    return Statement(store_, "UPDATE groups_ SET notice = ? WHERE gid = ?", {notice, gid}).run() &&
+           Statement(store_, "UPDATE group_settings SET notice_time = ?, notice_uid = ? WHERE gid = ?",
+                     {time, editor, gid})
+               .run();
+}
+
+QVariantMap SocialStore::memberObject(const QString& gid, const MemberRow& m) {
+    const auto user = store_.userById(m.uid);
+    return QVariantMap{
+        {"userUid", QString::number(m.uid)},
+        {"gId", gid},
+        {"nickname", user ? user->nickname : QString("")},
+        {"nicknameIngroup", m.nickname.isNull() ? QString("") : m.nickname},
+        {"role", m.role},
+        {"userAvatarFileName", profileValue(m.uid, QStringLiteral("userAvatarFileName"))},
+        {"memberBannedState", m.muted ? 0 : 1},
+        {"chatid", user ? user->account : QString("")},
+    };
+}
+
+QVariantMap SocialStore::groupObject(const QString& gid, qint64 viewer, bool full) {
+    Statement g(store_, "SELECT name, owner_uid, notice, created FROM groups_ WHERE gid = ?", {gid});
+    if (!g.next()) return {};
+    const QString name = g.text(0);
+    const qint64 owner = g.integer(1);
+    const QString notice = g.text(2);
+    const qint64 created = g.integer(3);
+    Statement s(store_,
+                "SELECT avatar, notice_time, notice_uid, all_banned, add_perm, invite_perm, view_perm, delay_seconds"
+                " FROM group_settings WHERE gid = ?",
+                {gid});
+    const bool hasSettings = s.next();
+    const auto flag = [&](int i, int fallback) { return hasSettings ? static_cast<int>(s.integer(i)) : fallback; };
+    const auto me = member(gid, viewer);
+    Statement joined(store_, "SELECT joined FROM group_members WHERE gid = ? AND uid = ?", {gid, viewer});
+    const auto ownerRow = store_.userById(owner);
+    QVariantMap m{
+        {"gId", gid},
+        {"gName", name},
+        {"gOwnerUserUid", QString::number(owner)},
+        {"gMemberCount", QString::number(members(gid).size())},
+        {"maxMemberCount", "500"},
+        {"gStatus", "1"},
+        {"createTime", QString::number(created)},
+        {"joinTime", joined.next() ? QString::number(joined.integer(0)) : QString("")},
+        {"nickname", ownerRow ? ownerRow->nickname : QString("")},
+        {"createUserName", ownerRow ? ownerRow->nickname : QString("")},
+        {"nicknameIngroup", me && !me->nickname.isNull() ? me->nickname : QString("")},
+        {"role", me ? me->role : QString("2")},
+        {"isInGroup", me ? "1" : "0"},
+        {"groupNotExist", "1"},
+        {"groupAvatarImage", hasSettings ? s.text(0) : QString("")},
+        {"groupAvatarVersion", "0"},
+        {"memberBannedState", me && me->muted ? 0 : 1},
+        {"groupBannedState", flag(3, 0) ? 0 : 1},
+        {"mute", false},
+    };
+    if (full) {
+        m.insert("gNotice", notice.isNull() ? QString("") : notice);
+        m.insert("gNoticeUpdatetime", hasSettings && s.integer(1) ? QString::number(s.integer(1)) : QString(""));
+        const qint64 editor = hasSettings ? s.integer(2) : 0;
+        m.insert("gNoticeUpdateuid", editor ? QString::number(editor) : QString(""));
+        const auto editorRow = editor ? member(gid, editor) : std::nullopt;
+        m.insert("upNicknameIngroup", editorRow && !editorRow->nickname.isNull() ? editorRow->nickname : QString(""));
+        m.insert("addUserPermission", flag(4, 1));
+        m.insert("inviteUserPermission", flag(5, 1));
+        m.insert("viewUserInfoPermission", flag(6, 1));
+        m.insert("delaySendMsgPermission", flag(7, 0));
+        m.insert("menus", QVariantList());
+        m.insert("isCert", "0");
+    }
+    return m;
+}
+
+}  // namespace devserver

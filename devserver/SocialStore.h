@@ -1,0 +1,83 @@
+#pragma once
+// What the account, friend and group endpoints keep beside the core store: profile fields, the
+// ways others may add a user, friend requests, blacklists and group settings. Every statement
+// binds its values. The reply objects are built here so that the endpoints share one shape.
+
+#include "devserver/Store.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
+
+namespace devserver {
+
+struct MemberRow {
+    qint64 uid = 0;
+    QString role;  // "0" owner, "1" administrator, "2" ordinary member
+    QString nickname;
+    bool muted = false;
+};
+
+class SocialStore {
+public:
+    explicit SocialStore(Store& store);
+    // Creates the tables (once per process is enough; repeated calls change nothing).
+    bool open();
+
+    Store& core() { return store_; }
+
+    // ---- users ----
+    // The user as the client's user record reads it; `viewer` decides isFriend and the remark.
+    QVariantMap userObject(qint64 uid, std::optional<qint64> viewer = std::nullopt);
+    // The signed-in user's "authed_info" (token included).
+    QVariantMap authedInfo(qint64 uid, const QString& token);
+    // Profile fields the user may change ("nickname", "whatSUp", "userSex", ...); unknown keys are ignored.
+    void updateProfile(qint64 uid, const QVariantMap& fields);
+    bool setPassword(qint64 uid, const QString& password);
+    bool setMobile(qint64 uid, const QString& mobile);
+    void deleteSession(qint64 uid, const QString& token);
+    QVariantMap addMethods(qint64 uid);
+    void saveAddMethod(qint64 uid, const QString& key, const QString& value);
+    QString profileValue(qint64 uid, const QString& key);
+
+    // ---- friends ----
+    QList<qint64> friendsOf(qint64 uid);
+    bool removeFriendship(qint64 a, qint64 b);
+    bool setRemark(qint64 uid, qint64 friendUid, const QString& remark);
+    bool addRequest(qint64 from, qint64 to, const QString& desc, const QString& remark);
+    // The pending request from -> to, with its remark; nullopt when there is none.
+    std::optional<QString> pendingRequestRemark(qint64 from, qint64 to);
+    bool deleteRequest(qint64 from, qint64 to);
+    // Requests waiting for the user: user objects with "beDesc" and "beTimestamp".
+    QVariantList pendingRequestsFor(qint64 uid);
+    bool addBlack(qint64 uid, qint64 blackUid);
+    bool removeBlack(qint64 uid, qint64 blackUid);
+    bool isBlack(qint64 uid, qint64 blackUid);
+    QList<qint64> blacklistOf(qint64 uid);
+
+    // ---- groups ----
+    bool groupExists(const QString& gid);
+    std::optional<MemberRow> member(const QString& gid, qint64 uid);
+    QList<MemberRow> members(const QString& gid);
+    QStringList groupsOf(qint64 uid);
+    bool addMember(const QString& gid, qint64 uid);
+    bool removeMember(const QString& gid, qint64 uid);
+    bool setRole(const QString& gid, qint64 uid, const QString& role);
+    bool setMemberMuted(const QString& gid, qint64 uid, bool muted);
+    bool setMemberNickname(const QString& gid, qint64 uid, const QString& nickname);
+    bool transferOwner(const QString& gid, qint64 from, qint64 to);
+    bool dissolve(const QString& gid);
+    bool setGroupField(const QString& gid, const QString& column, const QVariant& value);
+    bool setNotice(const QString& gid, const QString& notice, qint64 editor, qint64 time);
+    // The group as the client's group record reads it, seen by the member `viewer`.
+    QVariantMap groupObject(const QString& gid, qint64 viewer, bool full);
+    QVariantMap memberObject(const QString& gid, const MemberRow& m);
+
+private:
+    Store& store_;
+};
+
+}  // namespace devserver
