@@ -172,6 +172,8 @@ void LocalUDPSocketProvider::reConnectToServer() {
     };
     if (check)
         check(body, done);
+    else if (sharedContext_ && sharedContext_->httpHelper())
+        sharedContext_->httpHelper()->QX_LoginCheckToServer(body, done);
     else
         done(nullptr);
 }

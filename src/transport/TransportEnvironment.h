@@ -44,7 +44,7 @@ struct TransportEnvironment {
     // Creates the network monitor (once per core).
     std::function<std::unique_ptr<ReachabilityMonitor>()> makeReachability;
     // The REST sign-in check after the network returns: body in, the signed-in user (or null on
-    // failure) out, on the main thread.
+    // failure) out, on the main thread. Unset: the shared context's REST client.
     std::function<void(const QVariantMap& body, std::function<void(std::shared_ptr<IMLoginUser>)> done)>
         loginCheck;
     // The application's real-name step, given the user's verification status (or nothing).
