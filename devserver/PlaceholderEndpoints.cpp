@@ -12,7 +12,9 @@ void registerPlaceholderEndpoints(RestServer& server) {
         "api/redpacks/listRedEnvelopes", "api/bankCard/selectBankCard", "api/bankCard/bankCardAccountDetail",
         "api/bankCard/rechargeRecord",
         // moments
-        "moment/release/releaseList", "/moment/release/queryMomentByUserId", "moment/release/detailedComment",
+        "moment/release/releaseList",
+        // the client's address has "//" here, which reaches the server as one slash
+        "moment/release/queryMomentByUserId", "moment/release/detailedComment",
         "moment/release/pictureAndVideos",
         // favourites and stickers
         "api/favorite/favoriteList", "api/emoji/emojiAll", "api/emoji/newProductEmojiQuery",

@@ -161,11 +161,13 @@ IM_REST_ENDPOINTS(IM_REST_DEFINE)
 void RestEndpoints::QX_LoginCheckToServer(const QVariantMap& params,
                                           const std::function<void(IMLoginUserPtr)>& complete) {
     run(special("QX_LoginCheckToServer"), params, ObjectOrNothing([complete](const std::optional<QVariant>& object) {
-            if (!object) {
+            const QVariant info_ = object ? object->toMap().value(QStringLiteral("authed_info")) : QVariant();
+            // A reply without the user's object is no sign-in.
+            if (info_.typeId() != QMetaType::QVariantMap) {
                 if (complete) complete(nullptr);
                 return;
             }
-            const QVariantMap info = Collections::mapValue(object->toMap(), QStringLiteral("authed_info"));
+            const QVariantMap info = info_.toMap();
             storeSignInDefaults(info);
             if (complete) complete(std::make_shared<IMLoginUser>(IMLoginUser::fromMap(info)));
         }));
