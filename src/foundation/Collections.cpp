@@ -71,24 +71,9 @@ QVariantList listValue(const QVariantMap& map, const QString& key) {
 std::optional<QString> jsonString(const QVariantMap& map, const QString& key) {
     const QVariant v = map.value(key);
     if (isAbsent(v)) return std::nullopt;
-    switch (v.typeId()) {
-        case QMetaType::QString:
-            return v.toString();
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Bool:
-            return Json::numberText(v);
-        default:
-            return std::nullopt;
-    }
+    if (v.typeId() == QMetaType::QString) return v.toString();
+    if (Json::detail::isNumber(v)) return Json::numberText(v);
+    return std::nullopt;
 }
 
 std::optional<QString> jsonString(const QVariantMap& map) {

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -56,39 +57,24 @@ bool isRepresentable(const QVariant& v) {
         case QMetaType::UnknownType:
         case QMetaType::Nullptr:
         case QMetaType::QString:
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return true;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return std::isfinite(v.toDouble());
         case QMetaType::QStringList:
-            return true;
-        case QMetaType::QVariantList: {
-            const QVariantList l = v.toList();
-            for (const QVariant& e : l)
-                if (!isRepresentable(e)) return false;
-            return true;
-        }
-        case QMetaType::QVariantMap: {
-            const QVariantMap m = v.toMap();
-            for (auto it = m.constBegin(); it != m.constEnd(); ++it)
-                if (!isRepresentable(it.value())) return false;
-            return true;
-        }
         case QMetaType::QJsonValue:
         case QMetaType::QJsonObject:
         case QMetaType::QJsonArray:
             return true;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return std::isfinite(v.toDouble());
+        case QMetaType::QVariantList: {
+            const QVariantList l = v.toList();
+            return std::all_of(l.begin(), l.end(), [](const QVariant& e) { return isRepresentable(e); });
+        }
+        case QMetaType::QVariantMap: {
+            const QVariantMap m = v.toMap();
+            return std::all_of(m.begin(), m.end(), [](const QVariant& e) { return isRepresentable(e); });
+        }
         default:
-            return false;
+            return detail::isInteger(v);
     }
 }
 

@@ -53,35 +53,25 @@ bool QX_DES3::isConfigured() {
     return g_key.size() >= 24 && g_iv.size() >= 8;
 }
 
+namespace {
+std::pair<QString, QString> configuredKeyAndIv() {
+    QMutexLocker lock(&g_mutex);
+    return {g_key, g_iv};
+}
+}  // namespace
+
 QString QX_DES3::encryptWithText(const QString& text) {
-    QString key;
-    QString iv;
-    {
-        QMutexLocker lock(&g_mutex);
-        key = g_key;
-        iv = g_iv;
-    }
+    const auto [key, iv] = configuredKeyAndIv();
     return encrypt(text, Encrypt, key, iv);
 }
 
 QString QX_DES3::decryptWithText(const QString& base64Text) {
-    QString key;
-    QString iv;
-    {
-        QMutexLocker lock(&g_mutex);
-        key = g_key;
-        iv = g_iv;
-    }
+    const auto [key, iv] = configuredKeyAndIv();
     return encrypt(base64Text, Decrypt, key, iv);
 }
 
 QString QX_DES3::encrypt(const QString& text, Operation op, const QString& key) {
-    QString iv;
-    {
-        QMutexLocker lock(&g_mutex);
-        iv = g_iv;
-    }
-    return encrypt(text, op, key, iv);
+    return encrypt(text, op, key, configuredKeyAndIv().second);
 }
 
 QString QX_DES3::encrypt(const QString& text, Operation op, const QString& key, const QString& iv) {
