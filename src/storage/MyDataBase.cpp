@@ -46,9 +46,10 @@ MyDataBase::MyDataBase(const QString& uid, const QString& accessToken, const QSt
         return;
     }
     // Write-ahead log: messages are stored one by one, and each commit then appends to the log
-    // without a sync; the log is copied back less often than by default.
+    // without a sync; the log is copied back less often than by default. Reads go through a
+    // memory map and a larger page cache, since history pages jump between conversations.
     db_->exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=4000; "
-                             "PRAGMA journal_size_limit=33554432"),
+                             "PRAGMA journal_size_limit=33554432; PRAGMA mmap_size=268435456; PRAGMA cache_size=-8192"),
               QStringLiteral("MyDataBase-pragma"));
 
     const int stored = UserDefaultsToolKits::getDbVersion();

@@ -159,15 +159,17 @@ bool SqliteStatement::isNull(int index) const {
     return index < 0 || !entry_ || sqlite3_column_type(entry_->stmt, index) == SQLITE_NULL;
 }
 
+// Each column call takes the connection's mutex (serialized mode), so these make as few as they can:
+// a NULL column gives a null text pointer and the integer 0 by itself.
 QString SqliteStatement::text(int index) const {
-    if (isNull(index)) return QString();
+    if (index < 0 || !entry_) return QString();
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(entry_->stmt, index));
-    const int n = sqlite3_column_bytes(entry_->stmt, index);
-    return p ? QString::fromUtf8(p, n) : QString();
+    if (!p) return QString();
+    return QString::fromUtf8(p, sqlite3_column_bytes(entry_->stmt, index));
 }
 
 qint64 SqliteStatement::int64(int index) const {
-    if (isNull(index)) return 0;
+    if (index < 0 || !entry_) return 0;
     return sqlite3_column_int64(entry_->stmt, index);
 }
 
