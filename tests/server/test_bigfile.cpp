@@ -164,7 +164,9 @@ TEST_F(BigFileTest, DownloadsResumesAndRestartsToTheRightContent) {
         for (double f : rec_.fractions) percents << static_cast<int>(f * 100);
         for (qsizetype i = 1; i < percents.size(); ++i) EXPECT_LT(percents[i - 1], percents[i]);
         EXPECT_DOUBLE_EQ(rec_.fractions.last(), 1.0);
-        if (c.onDisk.size() > 0 && !c.ignoreRange) EXPECT_GT(rec_.fractions.first(), 0.33);
+        if (c.onDisk.size() > 0 && !c.ignoreRange) {
+            EXPECT_GT(rec_.fractions.first(), 0.33);
+        }
     }
 }
 
