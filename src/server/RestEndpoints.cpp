@@ -97,6 +97,7 @@ bool RestEndpoints::passGate(Gate gate) {
     case Gate::FriendsList: closedAt = &friendsGateClosedAt_; break;
     case Gate::GroupInfoList: closedAt = &groupsGateClosedAt_; break;
     }
+    const std::lock_guard<std::mutex> lock(gateMutex_);
     const qint64 now = gateNowMs();
     if (*closedAt && now >= **closedAt && now - **closedAt < kGateMs) return false;
     *closedAt = now;

@@ -21,6 +21,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 
@@ -246,6 +247,7 @@ private:
     qint64 gateNowMs() const;
 
     std::shared_ptr<Clock> gateClock_;
+    std::mutex gateMutex_;  // requests may be started from any thread
     std::optional<qint64> friendsGateClosedAt_;
     std::optional<qint64> groupsGateClosedAt_;
 };

@@ -2,6 +2,7 @@
 // records it makes, and the friends and groups tables it refills.
 #include "EndpointTestSupport.h"
 #include "foundation/QX_DES3.h"
+#include "foundation/UserDefaults.h"
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
@@ -232,6 +233,62 @@ TEST_F(FacadeTest, MembersPageAndPasswordChange) {
     ASSERT_TRUE(pwd.wait());
     EXPECT_FALSE(pwd.get<0>());
     EXPECT_TRUE(pwd.get<1>().isNull());
+}
+
+TEST_F(FacadeTest, PhotoAndVoiceCountsByResourceType) {
+    serve(successWith(QVariantList{QVariantMap{{"count", "3"}, {"res_type", "0"}},
+                                   QVariantMap{{"count", 5}, {"res_type", 1}},
+                                   QVariantMap{{"count", "9"}, {"res_type", ""}},
+                                   QVariantMap{{"count", "7"}, {"res_type", "2"}},
+                                   QVariantMap{{"count", "4"}, {"res_type", "0"}}}));
+    testsupport::LogCapture log;
+    Captured<bool, int, int> counts;
+    facade_->queryPhotosOrVoicesCountFromServer("100001", counts.callback());
+    ASSERT_TRUE(counts.wait());
+    EXPECT_TRUE(counts.get<0>());
+    EXPECT_EQ(counts.get<1>(), 4);  // a later element of the same type wins
+    EXPECT_EQ(counts.get<2>(), 5);
+    EXPECT_TRUE(log.contains("未知的resType=2"));
+
+    Captured<bool, int, int> noUser;
+    facade_->queryPhotosOrVoicesCountFromServer(QString(), noUser.callback());
+    ASSERT_TRUE(noUser.wait());
+    EXPECT_FALSE(noUser.get<0>());
+    EXPECT_EQ(bodies(server_->requests()).size(), 1);
+}
+
+TEST_F(FacadeTest, ProfileFieldsComeFromTheJsonTextAndBadTextSendsNothing) {
+    serve(successWith(QVariantMap{{"nickname", "新"}}));
+    Captured<bool, const QVariant&> changed;
+    facade_->submitUserOtherCaptionModifiyToServer("100001", R"({"nickname":"新","userSex":"0"})", changed.callback());
+    ASSERT_TRUE(changed.wait());
+    EXPECT_TRUE(changed.get<0>());
+    EXPECT_EQ(lastBody().value("nickname"), "新");
+    EXPECT_EQ(lastBody().value("userSex"), "0");
+    EXPECT_EQ(lastBody().value("userUid"), "100001");
+
+    Captured<bool, const QVariant&> refused;
+    facade_->submitUserOtherCaptionModifiyToServer("100001", "not json", refused.callback());
+    ASSERT_TRUE(refused.wait());
+    EXPECT_FALSE(refused.get<0>());
+    EXPECT_EQ(bodies(server_->requests()).size(), 1);
+}
+
+TEST_F(FacadeTest, SignOutSendsTheUserAndThePushToken) {
+    struct Case {
+        QVariant stored;
+        QString sent;
+    };
+    for (const Case& c : {Case{QVariant(), ""}, Case{"(null)", ""}, Case{"tok-1", "tok-1"}}) {
+        if (c.stored.isValid()) UserDefaults::setValue("Device_Toke", c.stored);
+        else UserDefaults::remove("Device_Toke");
+        serve(successWith(QVariantMap{}));
+        facade_->submitLogoutToServer(LogoutInfo{"100001", "device", "iOS"});
+        ASSERT_TRUE(testsupport::waitUntil([this] { return !bodies(server_->requests()).isEmpty(); }));
+        ASSERT_TRUE(testsupport::waitUntil([this] { return lastBody().contains("umDeviceToken"); }));
+        EXPECT_EQ(lastBody().value("userUid"), "100001");
+        EXPECT_EQ(lastBody().value("umDeviceToken"), c.sent) << c.sent.toStdString();
+    }
 }
 
 }  // namespace
