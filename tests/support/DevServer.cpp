@@ -97,14 +97,4 @@ void DevServer::stop() {
 
 bool DevServer::isRunning() const { return process_ && process_->state() == QProcess::Running; }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents,
-                                        static_cast<int>(qMax<qint64>(1, qMin<qint64>(deadline.remainingTime(), 50))));
-    }
-    return true;
-}
-
 }  // namespace testsupport

@@ -9,6 +9,7 @@
 // Start one per test suite (a gtest Environment or a static in SetUpTestSuite) where the tests
 // do not need a fresh server.
 
+#include "support/Wait.h"
 #include <QProcess>
 #include <functional>
 #include <QString>
@@ -67,9 +68,5 @@ private:
     QString output_;
     QString error_;
 };
-
-// Runs the event loop until the condition holds (requests to the server complete through it);
-// false when the time-out passes first. The time-out only guards against a hang.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
 }  // namespace testsupport

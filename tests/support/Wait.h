@@ -6,16 +6,22 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
 #include <functional>
 
 namespace testsupport {
 
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+// The time limit only guards against a hang. Between checks the thread blocks until an event
+// arrives or a short wake-up timer fires (for conditions set by other threads), so it never spins.
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 10)), &loop, &QEventLoop::quit);
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
