@@ -118,6 +118,7 @@ void BigFileDownloadManager::onDownloadTaskExecuteComplete_onException(HttpBigFi
         // A task that was paused, cancelled, cleared or replaced. Its end is passed on only while
         // nothing else is running, and never stops anything.
         IMLOG(QStringLiteral("[大文件下载管理器] 已不是当前任务的结束报告：%1").arg(error));
+        task->deleteLater();  // a cleared task is released once it has ended
         if (!downloadTask_ && delegate_) delegate_->onPostExecute_onException(fileMd5_, error);
         return;
     }
@@ -137,6 +138,7 @@ void BigFileDownloadManager::onDownloadTaskExecuteComplete_onSucess(HttpBigFileD
                                                                     const QString& savedPath) {
     if (task != downloadTask_) {
         IMLOG(QStringLiteral("[大文件下载管理器] 已不是当前任务的完成报告，忽略：%1").arg(savedPath));
+        task->deleteLater();
         return;
     }
     printDebug();

@@ -7,6 +7,7 @@
 #include "server/FileUploadHelper.h"
 #include "server/HeadHelper.h"
 #include "server/IPServer.h"
+#include "storage/DocumentImageCache.h"
 #include "storage/FileManager.h"
 #include "storage/FileMeta.h"
 #include "support/TestSupport.h"
@@ -329,6 +330,19 @@ TEST_F(FileTransferTest, AvatarUploadThenLoadWithTimestamp) {
     EXPECT_TRUE(groupAvatar->ok);
     const auto nobody = load([&](auto done) { downloads.loadUserAvatarWithUID(QStringLiteral("999999"), "t", done, false); });
     EXPECT_FALSE(nobody->ok);
+
+    // The document image cache reads the same address over HTTP on its own worker thread.
+    struct View : DocumentImageView {
+        QList<QImage> images;
+        void setImage(const QImage& image) override { images << image; }
+    };
+    DocumentImageManager documents;
+    auto view = std::make_shared<View>();
+    const QString url = HeadHelper::userAvatarURL(ip_->ALIYUNOSS, "1001", "7");
+    documents.addImgFromDocument(view, "profile", url, false);
+    ASSERT_TRUE(waitUntil([&] { return !view->images.isEmpty(); }, 30000));
+    EXPECT_EQ(view->images.first().size(), QSize(640, 320));
+    EXPECT_FALSE(documents.isDownload("profile", url).isEmpty());
 }
 
 TEST_F(FileTransferTest, AvatarChecksBeforeUpload) {
