@@ -143,3 +143,8 @@ void FileManagerUploadHost::upload(const QString& localPath, const QString& file
                                          else failure(std::nullopt);
                                      });
 }
+
+std::shared_ptr<FileManager> makeFileManager(const QString& uid, SharedContext& context) {
+    return std::make_shared<FileManager>(
+        uid, std::make_shared<FileManagerUploadHost>(TransferContext::fromSharedContext(context)));
+}

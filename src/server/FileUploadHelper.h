@@ -65,3 +65,6 @@ public:
 private:
     TransferContext context_;
 };
+
+// The account's media-file manager, uploading through the shared context.
+std::shared_ptr<FileManager> makeFileManager(const QString& uid, SharedContext& context);

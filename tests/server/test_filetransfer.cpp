@@ -10,9 +10,11 @@
 #include "storage/DocumentImageCache.h"
 #include "storage/FileManager.h"
 #include "storage/FileMeta.h"
+#include "foundation/Queue.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <atomic>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -177,6 +179,26 @@ TEST_F(FileTransferTest, FileAndVideoUploadsSendTheBaseNameAndTheToken) {
         EXPECT_EQ(host_->lastFields.value("token").toString(), config_.uploadToken + "_token");
         EXPECT_EQ(host_->lastFields.value("user_uid").toString(), QStringLiteral("1001"));
     }
+}
+
+TEST_F(FileTransferTest, PictureUploadFromTheMessageQueueAnswersOnTheMainThread) {
+    const auto name = fm_->preparedImageForUpload(QImage(QSize(20, 10), QImage::Format_RGB32), false);
+    ASSERT_TRUE(name);
+    auto queue = SerialQueue::create(QStringLiteral("com.im.message.queue"));
+    std::atomic<int> done{0};
+    std::atomic<bool> onMain{false};
+    QVariant data;
+    queue->async([&] {
+        fm_->processImageUpload(*name, false, nullptr, nullptr, [&] { ++done; },
+                                [&](const QVariant& d) {
+                                    onMain = Queue::main()->isCurrent();
+                                    data = d;
+                                    ++done;
+                                });
+    });
+    ASSERT_TRUE(waitUntil([&] { return done > 0; }, 30000));
+    EXPECT_TRUE(onMain);
+    EXPECT_EQ(data.toMap().value("fileName").toString(), *name);
 }
 
 struct UploadOutcome {
