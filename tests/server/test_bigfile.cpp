@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -194,6 +196,59 @@ TEST_F(BigFileTest, RangeRequestAnsweredWithTheWholeFileStartsOver) {
     EXPECT_TRUE(raw.requests().contains("Range: bytes=4-\r\n"));
     EXPECT_EQ(rec_.withoutProgress(), (QStringList{"cancel", "pre", "success"}));
     EXPECT_EQ(readAll(path()), whole);
+}
+
+// Answers every request with the given raw response once its header has arrived.
+class RawReplyServer {
+public:
+    explicit RawReplyServer(QByteArray response) : response_(std::move(response)) {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            QTcpSocket* s = server_.nextPendingConnection();
+            auto pending = std::make_shared<QByteArray>();
+            QObject::connect(s, &QTcpSocket::readyRead, [this, s, pending] {
+                *pending += s->readAll();
+                if (!pending->contains("\r\n\r\n")) return;
+                s->write(response_);
+                s->disconnectFromHost();
+            });
+            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        });
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+
+private:
+    QTcpServer server_;
+    QByteArray response_;
+};
+
+TEST_F(BigFileTest, ResumeAcceptsOnlyARangeThatContinuesTheFile) {
+    const QByteArray rest = "456789";
+    struct Case {
+        const char* name;
+        QByteArray status;
+        QByteArray contentRange;
+        bool ok;
+    } cases[] = {
+        {"206 from the offset", "206 Partial Content", "bytes 4-9/10", true},
+        {"206 from elsewhere", "206 Partial Content", "bytes 0-5/10", false},
+        {"206 without a range", "206 Partial Content", "", false},
+        {"unexpected 204", "204 No Content", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec_ = Recorder();
+        QByteArray response = "HTTP/1.1 " + c.status + "\r\nConnection: close\r\n";
+        if (!c.contentRange.isEmpty()) response += "Content-Range: " + c.contentRange + "\r\n";
+        const QByteArray body = c.status.startsWith("204") ? QByteArray() : rest;
+        response += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        RawReplyServer raw(response);
+        writeFile(path(), "0123");
+        manager_.startTask(QString(), 4, dir(), "big.bin", 10, raw.base() + "/f");
+        ASSERT_TRUE(waitUntil([&] { return rec_.ended(); }));
+        EXPECT_EQ(rec_.events.last(), c.ok ? "success" : "exception");
+        EXPECT_EQ(readAll(path()), c.ok ? QByteArray("0123456789") : QByteArray("0123")) << "nothing is appended out of place";
+    }
 }
 
 TEST_F(BigFileTest, PauseKeepsThePartialFileAndReportsTheStop) {
