@@ -9,6 +9,7 @@
 #include "storage/MyDataBase.h"
 
 #include <QJsonDocument>
+#include <QThreadPool>
 
 namespace {
 
@@ -321,6 +322,34 @@ void HttpRestHelper::transferToGroupToServer(const QString& msgJson, const QStri
             {QStringLiteral("msg"), msgJson},
             {QStringLiteral("loginId"), signedInUid()}},
            complete);
+}
+
+void HttpRestHelper::queryPhotosOrVoicesListFromServer(
+    const QString& uid, int resourceType,
+    const std::function<void(bool, const QList<PhotosOrVoiecesDTOPtr>&)>& complete) {
+    const QString type = QString::number(resourceType);
+    helper_->completeResourceCheckToServer(
+        {{kUserUid, uid}, {QStringLiteral("type"), type}}, [uid, type, complete](const RestOutcome& outcome) {
+            QList<PhotosOrVoiecesDTOPtr> records;
+            for (const QVariant& element : outcome.object.toList()) {
+                const QVariantMap m = element.toMap();
+                auto r = std::make_shared<PhotosOrVoiecesDTO>();
+                r->resource_id = Collections::stringValue(m, QStringLiteral("resource_id"));
+                r->res_file_name = Collections::stringValue(m, QStringLiteral("res_file_name"));
+                r->res_human_size = Collections::stringValue(m, QStringLiteral("res_human_size"));
+                r->res_size = Collections::stringValue(m, QStringLiteral("res_size"));
+                r->create_time = Collections::stringValue(m, QStringLiteral("create_time"));
+                r->view_count = Collections::stringValue(m, QStringLiteral("view_count"));
+                r->user_uid = uid;
+                r->res_type = type;
+                records.append(r);
+                QThreadPool::globalInstance()->start([r, path = r->res_file_name] {
+                    const qint64 seconds = IMLoginUser::getVideoInfoWithSourcePath(path);
+                    Queue::main()->async([r, seconds] { r->second = QStringLiteral("'%1'").arg(seconds); });
+                });
+            }
+            if (complete) complete(outcome.ok(), outcome.ok() ? records : QList<PhotosOrVoiecesDTOPtr>());
+        });
 }
 
 void HttpRestHelper::queryPhotosPreviewListFromServer(

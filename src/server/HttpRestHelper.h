@@ -40,6 +40,20 @@ struct LogoutInfo {
     QString osType;
 };
 
+// A profile photo or voice of a user.
+struct PhotosOrVoiecesDTO {
+    QString resource_id;
+    QString user_uid;
+    QString res_type;  // "0" photo, "1" voice
+    QString res_file_name;
+    QString res_human_size;
+    QString res_size;
+    QString view_count;
+    QString create_time;
+    QString second;  // the media's whole seconds between single quotes, filled in after the reply
+};
+using PhotosOrVoiecesDTOPtr = std::shared_ptr<PhotosOrVoiecesDTO>;
+
 class HttpRestHelper {
 public:
     using Status = RestOutcome::Status;
@@ -123,7 +137,11 @@ public:
     void transferToGroupToServer(const QString& msgJson, const QStringList& gids, const QStringList& userUids,
                                  const SimpleComplete& complete);
 
-    // Profile resources.
+    // Profile resources. The list completes at once; each record's `second` is set later, on
+    // the main thread, from the media duration read in the background.
+    void queryPhotosOrVoicesListFromServer(
+        const QString& uid, int resourceType,
+        const std::function<void(bool, const QList<PhotosOrVoiecesDTOPtr>&)>& complete);
     void queryPhotosPreviewListFromServer(const QString& uid,
                                           const std::function<void(bool, const QList<QStringList>&)>& complete);
     void submitDeleteProfileBinaryToServer(const QString& resourceId, const std::function<void(bool)>& complete);

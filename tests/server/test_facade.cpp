@@ -291,4 +291,32 @@ TEST_F(FacadeTest, SignOutSendsTheUserAndThePushToken) {
     }
 }
 
+struct FixedProbe : MediaProbe {
+    std::optional<MediaTime> duration(const QString& path) override {
+        if (path != u"v.amr") return std::nullopt;
+        return MediaTime{12500, 1000};
+    }
+};
+
+TEST_F(FacadeTest, PhotoAndVoiceListGetsDurationsAfterTheReply) {
+    IMLoginUser::setMediaProbe(std::make_shared<FixedProbe>());
+    serve(successWith(QVariantList{QVariantMap{{"resource_id", 4}, {"res_file_name", "v.amr"}, {"view_count", 2}},
+                                   QVariantMap{{"resource_id", "5"}, {"res_file_name", "broken"}}}));
+    Captured<bool, const QList<PhotosOrVoiecesDTOPtr>&> got;
+    facade_->queryPhotosOrVoicesListFromServer("100001", 1, got.callback());
+    ASSERT_TRUE(got.wait());
+    ASSERT_TRUE(got.get<0>());
+    const auto records = got.get<1>();
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(lastBody().value("type"), "1");
+    EXPECT_EQ(records[0]->resource_id, "4");
+    EXPECT_EQ(records[0]->view_count, "2");
+    EXPECT_EQ(records[0]->res_type, "1");
+    EXPECT_EQ(records[0]->user_uid, "100001");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !records[0]->second.isEmpty() && !records[1]->second.isEmpty(); }));
+    EXPECT_EQ(records[0]->second, "'12'");
+    EXPECT_EQ(records[1]->second, "'0'");
+    IMLoginUser::setMediaProbe(nullptr);
+}
+
 }  // namespace
