@@ -7,6 +7,7 @@
 #include "server/FileUploadHelper.h"
 #include "server/HeadHelper.h"
 #include "server/IPServer.h"
+#include "server/UpSoundHelper.h"
 #include "storage/DocumentImageCache.h"
 #include "storage/FileManager.h"
 #include "storage/FileMeta.h"
@@ -305,6 +306,17 @@ TEST_F(FileTransferTest, AvatarAddressesCarryTheVersion) {
     EXPECT_EQ(HeadHelper::constructAvatarFileName(QStringLiteral("_temp_local_avatar"), QStringLiteral("42")),
               QStringLiteral("42__temp_local_avatar.jpg"));
     EXPECT_FALSE(HeadHelper::constructAvatarFileName(std::nullopt, QStringLiteral("42")));
+}
+
+TEST_F(FileTransferTest, VoiceFolderAndAddress) {
+    EXPECT_EQ(UpSoundHelper::getSendVoiceSavedDirHasSlash(), FileTool::getCachedPath() + "/mirelux_pro/pvoice/");
+    QString uid;
+    UpSoundHelper voices([&uid] { return uid; });
+    EXPECT_FALSE(voices.getVoiceDownloadURL("v.amr")) << "nobody signed in";
+    uid = QStringLiteral("42");
+    EXPECT_EQ(voices.getVoiceDownloadURL("v 1.amr"), "BinaryDownloader?action=pvoice_d&user_uid=42&file_name=v%201.amr");
+    FileDownloadHelper downloads(QStringLiteral("7"), context_);
+    EXPECT_EQ(downloads.getGroupAvatarDownloadURL("g&1"), "BinaryDownloader?action=gavartar_d&user_uid=7&file_name=g%261.jpg");
 }
 
 TEST_F(FileTransferTest, AvatarUploadThenLoadWithTimestamp) {
