@@ -38,7 +38,12 @@ using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
 FormatPtr openInput(const QString& path) {
     if (path.isEmpty() || !QFile::exists(path)) return nullptr;
     AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, nullptr) < 0) return nullptr;
+    // Local files only: a playlist inside a media file must not make FFmpeg open other addresses.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) return nullptr;
     FormatPtr ctx(raw);
     if (avformat_find_stream_info(ctx.get(), nullptr) < 0) return nullptr;
     return ctx;

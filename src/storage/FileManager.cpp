@@ -96,6 +96,7 @@ std::optional<QString> FileManager::preparedVideoForUpload(const QString& source
     const QString tmp = dir + QStringLiteral("/.video-") + QUuid::createUuid().toString(QUuid::Id128) +
                         QStringLiteral(".tmp");
     if (!QFile::copy(sourcePath, tmp)) {
+        QFile::remove(tmp);
         IMLOG(QStringLiteral("【视频文件准备】复制源文件失败：%1").arg(sourcePath));
         return std::nullopt;
     }
