@@ -36,6 +36,14 @@ bool isArray(const QVariant& v) { return v.typeId() == QMetaType::QVariantList; 
 
 }  // namespace
 
+const FieldTable<PhotosOrVoiecesDTO>& PhotosOrVoiecesDTO::fieldTable() {
+    // The owner, the type and the duration are not taken from the reply.
+    using D = PhotosOrVoiecesDTO;
+    static const FieldTable<D> t{IM_FIELD(D, resource_id), IM_FIELD(D, res_file_name), IM_FIELD(D, res_human_size),
+                                 IM_FIELD(D, res_size), IM_FIELD(D, create_time), IM_FIELD(D, view_count)};
+    return t;
+}
+
 HttpRestHelper::HttpRestHelper(QX_HttpRestHelper* helper, IMDataCommunicationDelegate* delegate)
     : helper_(helper), delegate_(delegate) {
     // The legacy service the one legacy request goes through (the first registration wins).
@@ -332,14 +340,8 @@ void HttpRestHelper::queryPhotosOrVoicesListFromServer(
         {{kUserUid, uid}, {QStringLiteral("type"), type}}, [uid, type, complete](const RestOutcome& outcome) {
             QList<PhotosOrVoiecesDTOPtr> records;
             for (const QVariant& element : outcome.object.toList()) {
-                const QVariantMap m = element.toMap();
-                auto r = std::make_shared<PhotosOrVoiecesDTO>();
-                r->resource_id = Collections::stringValue(m, QStringLiteral("resource_id"));
-                r->res_file_name = Collections::stringValue(m, QStringLiteral("res_file_name"));
-                r->res_human_size = Collections::stringValue(m, QStringLiteral("res_human_size"));
-                r->res_size = Collections::stringValue(m, QStringLiteral("res_size"));
-                r->create_time = Collections::stringValue(m, QStringLiteral("create_time"));
-                r->view_count = Collections::stringValue(m, QStringLiteral("view_count"));
+                auto r = KTZToolKits::fromDictionaryToObject<PhotosOrVoiecesDTO>(element);
+                if (!r) continue;
                 r->user_uid = uid;
                 r->res_type = type;
                 records.append(r);

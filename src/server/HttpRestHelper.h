@@ -51,6 +51,8 @@ struct PhotosOrVoiecesDTO {
     QString view_count;
     QString create_time;
     QString second;  // the media's whole seconds between single quotes, filled in after the reply
+
+    static const FieldTable<PhotosOrVoiecesDTO>& fieldTable();
 };
 using PhotosOrVoiecesDTOPtr = std::shared_ptr<PhotosOrVoiecesDTO>;
 

@@ -116,6 +116,17 @@ TEST_F(SocialIntegrationTest, RegistrationAndTheThreeWaysOfSigningIn) {
         EXPECT_EQ(bySms.get<0>() != nullptr, expected);
     }
 
+    // The image code of the registration screens: a picture (the code itself is the fixed one).
+    QByteArray picture;
+    bool fetched = false;
+    HttpService(server_->httpBase() + "/api/general/getImgCode/13900000011")
+        .requestWithMethod(
+            HttpService::GET, {}, {},
+            [&](const HttpTask&, const QByteArray& data) { picture = data, fetched = true; },
+            [&](const HttpTask&, const HttpError&) { fetched = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fetched; }));
+    EXPECT_TRUE(picture.startsWith("\x89PNG"));
+
     // The token check of a client that already holds a token.
     Captured<IMLoginUserPtr> byToken;
     client_->helper->QX_LoginCheckToServer(
