@@ -1,0 +1,314 @@
+// A headless account against the local server: sign-in, the fetches after it, incoming messages
+// and system messages, and sign-out. Timers and the network clock are fake; the links, the
+// server and its replies are real.
+#include "EngineFixture.h"
+
+#include "engine/ConversationManager.h"
+#include "engine/NotificationCenterFactory.h"
+#include "engine/SessionsManager.h"
+#include "foundation/UserDefaults.h"
+#include "storage/LoginUserArchive.h"
+
+#include <QJsonDocument>
+
+using namespace enginetest;
+
+namespace {
+
+// Records the named notifications posted while it lives.
+struct Posted {
+    QList<std::tuple<QString, QVariant, QVariantMap>> items;
+    QObject context;
+    Posted() {
+        QObject::connect(&NotificationCenter::defaultCenter(), &NotificationCenter::posted, &context,
+                         [this](const QString& n, const QVariant& o, const QVariantMap& i) { items.append({n, o, i}); });
+    }
+    std::optional<std::tuple<QString, QVariant, QVariantMap>> find(const QString& name) const {
+        for (const auto& i : items)
+            if (std::get<0>(i) == name) return i;
+        return std::nullopt;
+    }
+};
+
+// A second user of the server with its own REST client.
+struct OtherUser {
+    std::shared_ptr<IPServer> ip = std::make_shared<IPServer>();
+    IMLoginUserPtr user = std::make_shared<IMLoginUser>();
+    HttpServiceManager manager{[this] { return user; }};
+    NullToasts toasts;
+    std::unique_ptr<QX_HttpRestHelper> helper;
+    QString uid;
+    QString token;
+};
+
+}  // namespace
+
+class AccountIntegrationTest : public EngineTest {
+protected:
+    // Registers an account-name user and opens a session for it.
+    std::unique_ptr<OtherUser> registerUser(const QString& name, const QString& nickname) {
+        auto other = std::make_unique<OtherUser>();
+        other->ip->BASE_URL = server->httpBase();
+        other->helper = std::make_unique<QX_HttpRestHelper>(&other->toasts, other->ip, &other->manager);
+        bool done = false;
+        other->helper->QX_RegisterCheckToServer(
+            {{"mobile", name}, {"password", "pw-123456"}, {"nickname", nickname}}, [&](IMLoginUserPtr) { done = true; });
+        EXPECT_TRUE(testsupport::waitUntil([&] { return done; }));
+        const Session s = session(name);
+        other->uid = s.uid;
+        other->token = s.token;
+        other->user->userUid = s.uid.toLongLong();
+        other->user->accessToken = s.token;
+        return other;
+    }
+
+    // A chat text from a peer link to demo1.
+    QString sendText(RawImClient& from, const QString& fid, const QString& txt, quint64 msgType = 5) {
+        const QString fp = QStringLiteral("%1-%2-iOS%3").arg(clock->nowMs()).arg(fid).arg(++sent);
+        from.send({{"route", "2"}, {"type", 0}, {"msgType", qint64(msgType)}, {"fid", fid}, {"tid", demo1.uid},
+                   {"gId", fid}, {"txt", txt}, {"fp", fp}, {"time", clock->nowMs()}, {"name", "x"}});
+        return fp;
+    }
+    int sent = 0;
+};
+
+TEST_F(AccountIntegrationTest, SignsInFetchesEverythingAndSignsOutLeavingNothing) {
+    // A pending friend request for demo1 before it signs in.
+    auto stranger = registerUser("strangera", "Stranger A");
+    bool requested = false;
+    stranger->helper->addFriendCheckToServer({{"friendUid", demo1.uid}, {"desc", "hi"}},
+                                             [&](const std::optional<QVariant>&) { requested = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return requested; }));
+
+    const int threadsBefore = threadCount();
+    signIn();
+    EXPECT_EQ(linkStates->value(0), 1u);
+    EXPECT_EQ(account->contactMgr()->rosterById(demo2.uid)->nickname, "Demo Two");
+    EXPECT_EQ(account->qunProvider()->getGroupsListData().get(0)->g_name, "Demo group");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return account->addFriendsReqs().contains(stranger->uid); }));
+    EXPECT_EQ(account->sessionsMgr()->friendRequestEntry().num, 1);
+    EXPECT_EQ(account->sessionsMgr()->friendRequestEntry().summary, "Stranger A");
+    // The fetched roster and groups are in the tables too.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return onDb([](MyDataBase& db) { return db.friendsListTable()->fetchFriendList().size(); }) == 1;
+    }));
+    EXPECT_EQ(onDb([](MyDataBase& db) { return db.groupsListTable()->fetchGroupList().size(); }), 1);
+    EXPECT_TRUE(Account::unarchive().has_value());
+    EXPECT_TRUE(account->timersRunning());
+
+    UserDefaults::setValue("OTHERLOGINSTATUS", true);
+    bool logouted = false;
+    keep.push_back(account->logouted().start([&](bool v) { logouted = v; }));
+    account->logoutnext();
+    EXPECT_TRUE(logouted);
+    EXPECT_FALSE(Account::unarchive().has_value());
+    EXPECT_FALSE(SecretStore::shared()->get(SecretStore::accessTokenKey).has_value());
+    EXPECT_FALSE(UserDefaults::contains("OTHERLOGINSTATUS"));
+    EXPECT_FALSE(account->timersRunning());
+    EXPECT_EQ(account->conversationManager(), nullptr);
+    EXPECT_FALSE(ClientCoreSDK::sharedInstance().chatBaseEvent());
+    const int offline = account->offlineQueryCount(), lost = account->lostQueryCount();
+    clock->advanceSeconds(180);
+    EXPECT_EQ(account->offlineQueryCount(), offline);
+    EXPECT_EQ(account->lostQueryCount(), lost);
+
+    std::weak_ptr<Account> weak = account;
+    Account::setCurrent(nullptr);
+    account.reset();
+    EXPECT_TRUE(weak.expired()) << "something still holds the account";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return threadCount() <= threadsBefore; }))
+        << threadCount() << " threads, " << threadsBefore << " before";
+}
+
+TEST_F(AccountIntegrationTest, EngineTimersQueryEvery20And60Seconds) {
+    signIn();
+    EXPECT_EQ(account->lostQueryCount(), 1);  // once at creation
+    account->addTimer();                      // a second call adds no timers
+    clock->advanceSeconds(20);
+    EXPECT_EQ(account->offlineQueryCount(), 1);
+    clock->advanceSeconds(40);
+    EXPECT_EQ(account->offlineQueryCount(), 3);
+    EXPECT_EQ(account->lostQueryCount(), 2);
+}
+
+TEST_F(AccountIntegrationTest, TextsFromAFriendAndFromStrangersAreStored) {
+    signIn();
+    RawImClient peer;
+    ASSERT_TRUE(peer.open(server->imAddress()));
+    ASSERT_EQ(peer.signIn(demo2.uid, demo2.token), 200);
+    const QString fromFriend = sendText(peer, demo2.uid, "hello from a friend");
+    ASSERT_TRUE(waitStored(fromFriend));
+    EXPECT_EQ(storedMessage(fromFriend)->txt, "hello from a friend");
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        auto row = onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(demo2.uid, 0); });
+        return row && row->num == 1 && row->msg == "hello from a friend";
+    }));
+
+    // A user who is not a friend: stored under the name the server gives for them.
+    auto stranger = registerUser("strangerb", "Stranger B");
+    RawImClient strangerLink;
+    ASSERT_TRUE(strangerLink.open(server->imAddress()));
+    ASSERT_EQ(strangerLink.signIn(stranger->uid, stranger->token), 200);
+    const QString fromStranger = sendText(strangerLink, stranger->uid, "hello from a stranger");
+    ASSERT_TRUE(waitStored(fromStranger));
+    EXPECT_EQ(storedMessage(fromStranger)->name, "Stranger B");
+
+    // A sender the server does not know: the receipt went out, so it is kept under its id.
+    push(demo1.uid, {{"msgType", 5}, {"type", 0}, {"fid", "987654321"}, {"tid", demo1.uid}, {"gId", "987654321"},
+                     {"txt", "who am I"}, {"fp", "1-987654321-iOS1"}});
+    ASSERT_TRUE(waitStored("1-987654321-iOS1"));
+    EXPECT_EQ(storedMessage("1-987654321-iOS1")->name, "987654321");
+}
+
+TEST_F(AccountIntegrationTest, ContactOnlineAndOfflineUpdateTheRoster) {
+    signIn();
+    QList<QList<QStringList>> changes;
+    keep.push_back(account->contactMgr()->contactOnlineStatusChanged().start(
+        [&](const QList<QStringList>& items) { changes.append(items); }));
+    push(demo1.uid, {{"msgType", 1}, {"uid", demo2.uid}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !changes.isEmpty(); }));
+    EXPECT_EQ(changes.last(), (QList<QStringList>{{"Demo Two", "1", demo2.uid}}));
+    EXPECT_TRUE(account->contactMgr()->rosterById(demo2.uid)->isOnline());
+    EXPECT_EQ(onDb([&](MyDataBase& db) {
+                  for (const auto& f : db.friendsListTable()->fetchFriendList())
+                      if (f->user_uid == demo2.uid) return f->liveStatus;
+                  return -1;
+              }),
+              1);
+    push(demo1.uid, {{"msgType", 2}, {"uid", demo2.uid}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return changes.size() == 2; }));
+    EXPECT_FALSE(account->contactMgr()->rosterById(demo2.uid)->isOnline());
+}
+
+TEST_F(AccountIntegrationTest, FriendRemovedAndGroupDissolvedUpdateTheCaches) {
+    signIn();
+    Posted posted;
+    const QString gid = demoGroup();
+    // demo2 ends the friendship on the server, which tells demo1.
+    bool deleted = false;
+    OtherUser two;
+    two.ip->BASE_URL = server->httpBase();
+    two.user->userUid = demo2.uid.toLongLong();
+    two.user->accessToken = demo2.token;
+    two.helper = std::make_unique<QX_HttpRestHelper>(&two.toasts, two.ip, &two.manager);
+    two.helper->deleteFriendCheckToServer({{"friendUid", demo1.uid}, {"userUid", demo2.uid}, {"type", "1"}},
+                                          [&](const std::optional<QVariant>&) { deleted = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return deleted; }));
+    push(demo1.uid, {{"msgType", 30}, {"type", 0}, {"fid", demo2.uid}, {"tid", demo1.uid}, {"gId", demo2.uid}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return posted.find("deleteFriend").has_value(); }));
+    EXPECT_EQ(std::get<1>(*posted.find("deleteFriend")).toString(), demo2.uid);
+    EXPECT_EQ(account->contactMgr()->rosterById(demo2.uid), nullptr);
+    EXPECT_EQ(onDb([](MyDataBase& db) { return db.friendsListTable()->fetchFriendList().size(); }), 0);
+
+    push(demo1.uid, {{"msgType", 97}, {"type", 2}, {"gId", gid}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !account->qunProvider()->isUserInGroupList(gid); }));
+    const auto dissolved = posted.find(NotificationCenter::QuitOrDismissGroupComplete);
+    ASSERT_TRUE(dissolved.has_value());
+    EXPECT_EQ(std::get<1>(*dissolved).toString(), gid);
+    EXPECT_EQ(std::get<2>(*dissolved).value("alert").toString(), "群已经解散");
+    EXPECT_EQ(onDb([](MyDataBase& db) { return db.groupsListTable()->fetchGroupList().size(); }), 0);
+}
+
+TEST_F(AccountIntegrationTest, OperationsSentByOtherUsersAreIgnored) {
+    signIn();
+    RawImClient peer;
+    ASSERT_TRUE(peer.open(server->imAddress()));
+    ASSERT_EQ(peer.signIn(demo2.uid, demo2.token), 200);
+    const QString text = sendText(peer, demo2.uid, "keep me");
+    ASSERT_TRUE(waitStored(text));
+    const QString gid = demoGroup();
+    auto row = [&] { return onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(demo2.uid, 0); }); };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return row() != nullptr; }));
+
+    // demo2 relays a "delete conversation" operation, a group dissolution and a sign-in expiry,
+    // then a text: once the text is stored, the three have been handled.
+    sendText(peer, demo2.uid, "", 21);
+    peer.send({{"route", "2"}, {"type", 2}, {"msgType", 97}, {"gId", gid}, {"fp", "x-97"}, {"time", 5}});
+    peer.send({{"route", "2"}, {"type", 0}, {"msgType", 99}, {"tid", demo1.uid}, {"gId", demo2.uid}, {"fp", "x-99"}});
+    ASSERT_TRUE(waitStored(sendText(peer, demo2.uid, "after the forged ones")));
+    EXPECT_NE(row(), nullptr);
+    EXPECT_TRUE(account->qunProvider()->isUserInGroupList(gid));
+    EXPECT_FALSE(account->isSignedOut());
+
+    // The same operation from demo1's own other device is applied.
+    RawImClient otherDevice;
+    ASSERT_TRUE(otherDevice.open(server->imAddress()));
+    ASSERT_EQ(otherDevice.signIn(demo1.uid, session("demo1").token), 200);
+    otherDevice.send({{"route", "2"}, {"type", 0}, {"msgType", 21}, {"fid", demo1.uid}, {"tid", demo2.uid},
+                      {"gId", demo2.uid}, {"fp", "own-21"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return row() == nullptr; }));
+}
+
+TEST_F(AccountIntegrationTest, SignInExpiredMessageSignsOut) {
+    signIn();
+    Posted posted;
+    bool logouted = false;
+    keep.push_back(account->logouted().start([&](bool v) { logouted = v; }));
+    push(demo1.uid, {{"msgType", 99}, {"tid", demo1.uid}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return logouted; }));
+    const auto expired = posted.find(NotificationCenter::OTHERDEVICELOGINOUT);
+    ASSERT_TRUE(expired.has_value());
+    EXPECT_EQ(std::get<1>(*expired).toString(), "您的登录已过期，请重新登录！");
+    EXPECT_FALSE(Account::unarchive().has_value());
+}
+
+TEST_F(AccountIntegrationTest, MalformedAndUnexpectedPacketsAreLoggedAndIgnored) {
+    signIn();
+    testsupport::LogCapture log;
+    const QStringList frames = {
+        "{not json",
+        "[1, 2, 3]",
+        R"({"msgType": 5, "type": 2, "fid": "1", "fp": "m-1"})",                      // group text without group
+        R"({"msgType": 5, "type": 7, "fid": "1", "gId": "1", "fp": "m-2"})",          // unknown chat type
+        R"({"msgType": 30, "type": 0, "fp": "m-3"})",                                 // friend removed, no parties
+        R"({"msgType": 95, "type": 2, "gId": "no-such-group", "uid": "0", "fp": "m-4"})",
+        R"({"msgType": 77, "fp": "m-5"})",
+        R"({"msgType": "five", "fp": "m-6"})",
+        R"({"msgType": 40, "tid": "", "avatar": "abc", "fp": "m-7"})",
+        R"({"msgType": 17, "action": "in", "fp": "m-8"})",
+    };
+    for (const QString& f : frames) control.control({{"rawFrameTo", demo1.uid}, {"rawFrame", f}});
+    // A normal text after them is still stored, and nothing cached was lost.
+    push(demo1.uid, {{"msgType", 5}, {"type", 0}, {"fid", demo2.uid}, {"tid", demo1.uid}, {"gId", demo2.uid},
+                     {"txt", "after the noise"}, {"fp", "ok-1"}});
+    ASSERT_TRUE(waitStored("ok-1"));
+    EXPECT_FALSE(storedMessage("m-1"));
+    EXPECT_FALSE(storedMessage("m-2"));
+    EXPECT_TRUE(log.contains("无法解析"));
+    EXPECT_TRUE(log.contains("已忽略"));
+    EXPECT_NE(account->contactMgr()->rosterById(demo2.uid), nullptr);
+    EXPECT_EQ(account->qunProvider()->size(), 1);
+    EXPECT_TRUE(ClientCoreSDK::sharedInstance().connectedToServer());
+    EXPECT_FALSE(account->isSignedOut());
+}
+
+TEST_F(AccountIntegrationTest, MuteListLivesInUserDefaultsPerUser) {
+    UserDefaults::setValue(QStringLiteral("mute_%1").arg(demo1.uid), QStringList{"a", "b"});
+    signIn();
+    EXPECT_EQ(account->muteGIdRecords(), (QStringList{"a", "b"}));
+    account->muteGid("c", true);
+    account->muteGid("c", true);
+    EXPECT_EQ(account->muteGIdRecords().count("c"), 2);
+    account->muteGid("c", false);
+    EXPECT_EQ(account->muteGIdRecords(), (QStringList{"a", "b"}));
+    EXPECT_EQ(UserDefaults::value(QStringLiteral("mute_%1").arg(demo1.uid)).toStringList(), (QStringList{"a", "b"}));
+}
+
+TEST_F(AccountIntegrationTest, ActionsMarkConversationsOpenAndLinkLossMarksContactsOffline) {
+    signIn();
+    push(demo1.uid, {{"msgType", 17}, {"type", 0}, {"gId", demo2.uid}, {"action", "in"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return account->inChatRoomIds().contains(demo2.uid); }));
+    RawImClient peer;
+    ASSERT_TRUE(peer.open(server->imAddress()));
+    ASSERT_EQ(peer.signIn(demo2.uid, demo2.token), 200);
+    const QString fp = sendText(peer, demo2.uid, "seen at once");
+    ASSERT_TRUE(waitStored(fp));
+    auto row = onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(demo2.uid, 0); });
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->num, 0);
+
+    account->contactMgr()->updateOnline(true, demo2.uid);
+    account->onLinkCloseMessage(-1);
+    EXPECT_EQ(linkStates->last(), 0u);
+    EXPECT_FALSE(account->contactMgr()->rosterById(demo2.uid)->isOnline());
+}
