@@ -205,4 +205,36 @@ TEST_F(SocialRulesTest, FriendRulesRequestsRemarksAndBlacklist) {
     EXPECT_EQ(as("right", "api/message/getOfflineFriend", {}).object.toList().size(), 1);
 }
 
+TEST_F(SocialRulesTest, AccountRulesPasswordsProfileAndAddMeWays) {
+    ensureUsers({"alice", "bob"});
+    // The password changes only with the old one, and the new one signs in.
+    EXPECT_FALSE(as("alice", "api/auth/updatePwd", {{"oldPwd", "nope"}, {"newPwd", "pw2"}}).ok);
+    ASSERT_TRUE(as("alice", "api/auth/updatePwd", {{"oldPwd", "pw"}, {"newPwd", "pw2"}}).ok);
+    user_ = nullptr;
+    EXPECT_FALSE(post("api/auth/login", {{"loginType", "1"}, {"userName", "alice_rules"}, {"password", "pw"}}).ok);
+    EXPECT_TRUE(post("api/auth/login", {{"loginType", "1"}, {"userName", "alice_rules"}, {"password", "pw2"}}).ok);
+    ASSERT_TRUE(as("alice", "api/auth/updatePwd", {{"oldPwd", "pw2"}, {"newPwd", "pw"}}).ok);
+
+    // Profile fields: an empty nickname is refused; others are kept and seen by a look-up.
+    EXPECT_FALSE(as("alice", "api/auth/updateUser", {{"nickname", " "}}).ok);
+    ASSERT_TRUE(as("alice", "api/auth/updateUser", {{"nickname", "爱丽丝"}, {"whatSUp", "hi"}, {"userPsw", "x"}}).ok);
+    const Reply found = as("bob", "api/friend/find", {{"account", id("alice")}, {"type", "uid"}});
+    ASSERT_TRUE(found.ok);
+    EXPECT_EQ(found.object.toMap().value("nickname"), "爱丽丝");
+    EXPECT_EQ(found.object.toMap().value("whatsUp"), "hi");
+    EXPECT_EQ(found.object.toMap().value("isFriend"), "0");
+
+    // A closed add-me way hides the user from that look-up only.
+    ASSERT_TRUE(as("alice", "api/auth/saveUserAddMethod", {{"uidType", "0"}}).ok);
+    EXPECT_FALSE(as("bob", "api/friend/find", {{"account", id("alice")}, {"type", "uid"}}).ok);
+    EXPECT_TRUE(as("bob", "api/friend/find", {{"account", "alice_rules"}, {"type", "mobile"}}).ok);
+    EXPECT_EQ(as("alice", "api/auth/getUserAddMethod", {}).object.toMap().value("uidType"), "0");
+    ASSERT_TRUE(as("alice", "api/auth/saveUserAddMethod", {{"uidType", "1"}}).ok);
+
+    // Signed out, nothing more is done with the old token.
+    ASSERT_TRUE(as("bob", "api/auth/logout", {}).ok);
+    EXPECT_FALSE(as("bob", "api/auth/getFriendsList", {}).ok);
+    users_.erase("bob");
+}
+
 }  // namespace
