@@ -144,6 +144,7 @@ TEST_F(BigFileTest, DownloadsResumesAndRestartsToTheRightContent) {
         SCOPED_TRACE(c.name);
         QFile::remove(path());
         rec_ = Recorder();
+        testsupport::LogCapture log;
         startFrom(c.onDisk, c.ignoreRange ? ignoring : serverFile().url, serverFile().md5);
         ASSERT_TRUE(manager_.downloadTask());
         EXPECT_EQ(manager_.downloadTask()->rangeHeader(), c.range);
@@ -169,6 +170,7 @@ TEST_F(BigFileTest, DownloadsResumesAndRestartsToTheRightContent) {
         if (c.onDisk.size() > 0 && !c.ignoreRange) {
             EXPECT_GT(rec_.fractions.first(), 0.33);
         }
+        EXPECT_EQ(log.contains(QStringLiteral("服务端忽略了Range请求")), c.ignoreRange) << "a full reply starts the file over";
     }
 }
 
