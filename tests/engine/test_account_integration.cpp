@@ -237,6 +237,44 @@ TEST_F(AccountIntegrationTest, OperationsSentByOtherUsersAreIgnored) {
     otherDevice.send({{"route", "2"}, {"type", 0}, {"msgType", 21}, {"fid", demo1.uid}, {"tid", demo2.uid},
                       {"gId", demo2.uid}, {"fp", "own-21"}});
     ASSERT_TRUE(testsupport::waitUntil([&] { return row() == nullptr; }));
+    otherDevice.send({{"route", "2"}, {"type", 2}, {"msgType", 22}, {"fid", demo1.uid}, {"gId", gid}, {"mute", true},
+                      {"fp", "own-22"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return account->muteGIdRecords().contains(gid); }));
+    EXPECT_TRUE(account->qunProvider()->getGroupInfoByGid(gid)->mute);
+}
+
+TEST_F(AccountIntegrationTest, AvatarChangesAndGroupRemovalFollowTheServer) {
+    signIn();
+    Posted posted;
+    RawImClient peer;
+    ASSERT_TRUE(peer.open(server->imAddress()));
+    ASSERT_EQ(peer.signIn(demo2.uid, demo2.token), 200);
+    // demo2 cannot change demo1's avatar version, nor remove demo1 from the group.
+    const QString gid = demoGroup();
+    peer.send({{"route", "2"}, {"type", 0}, {"msgType", 40}, {"tid", demo1.uid}, {"gId", demo1.uid}, {"avatar", "777"},
+               {"fp", "x-40"}});
+    peer.send({{"route", "2"}, {"type", 2}, {"msgType", 95}, {"uid", demo1.uid}, {"gId", gid}, {"fp", "x-95"}});
+    ASSERT_TRUE(waitStored(sendText(peer, demo2.uid, "after the forged ones")));
+    EXPECT_TRUE(account->loginUser().avatarVersion.isEmpty());
+    EXPECT_TRUE(account->qunProvider()->isUserInGroupList(gid));
+
+    // demo2 announces its own new avatar; the server announces demo1's.
+    push(demo1.uid, {{"msgType", 40}, {"fid", demo2.uid}, {"tid", demo2.uid}, {"avatar", "555"}});
+    push(demo1.uid, {{"msgType", 40}, {"tid", demo1.uid}, {"avatar", "888"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return account->loginUser().avatarVersion == "888"; }));
+    EXPECT_EQ(Account::unarchive()->avatarVersion, "888");
+    QStringList announced;
+    for (const auto& i : posted.items)
+        if (std::get<0>(i) == NotificationCenter::K_MsgType_UPDATE_AVATAR) announced << std::get<1>(i).toString();
+    EXPECT_EQ(announced, (QStringList{demo2.uid, demo1.uid}));
+
+    // The server removes demo1 from the group.
+    push(demo1.uid, {{"msgType", 95}, {"type", 2}, {"uid", demo1.uid}, {"gId", gid}, {"txt", "removed"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !account->qunProvider()->isUserInGroupList(gid); }));
+    EXPECT_TRUE(posted.find(NotificationCenterFactory::ResetGroupAvatarCache).has_value());
+    const auto quit = posted.find(NotificationCenter::QuitOrDismissGroupComplete);
+    ASSERT_TRUE(quit.has_value());
+    EXPECT_EQ(std::get<2>(*quit).value("alert").toString(), "您已不在本群");
 }
 
 TEST_F(AccountIntegrationTest, SignInExpiredMessageSignsOut) {
