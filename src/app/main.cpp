@@ -1,32 +1,53 @@
 // imclient: the instant-messaging client.
+//
+//     imclient [--data-dir DIR] [--config FILE] [--screenshot FILE]
+//
+// Starts the application: the window, the shared context with the server line of the
+// configuration, the archived sign-in or the sign-in screen. --screenshot renders the window
+// offscreen into FILE once it has settled and quits.
 #include "foundation/AppPaths.h"
-#include "ui/DemoScreen.h"
+#include "foundation/Log.h"
+#include "server/AppConfig.h"
+#include "server/ClientConfig.h"
+#include "shell/AppDelegate.h"
+#include "shell/AppWindow.h"
+#include "ui/QmlBridges.h"
+#include "ui/UiModule.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QQuickView>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace {
+
 bool hasArgument(int argc, char** argv, const char* name) {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0 || std::strncmp(argv[i], name, std::strlen(name)) == 0) return true;
+        if (std::strncmp(argv[i], name, std::strlen(name)) == 0) return true;
     return false;
 }
+
+// Time the window gets to settle (the start-up requests answer, the views load) before a
+// screenshot is taken.
+constexpr int kScreenshotSettleMs = 1500;
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A screenshot needs the GUI but no display: render offscreen unless a platform was chosen.
+    // A screenshot needs no display: render offscreen unless a platform was chosen.
     const bool screenshot = hasArgument(argc, argv, "--screenshot");
     if (screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> app(screenshot ? new QGuiApplication(argc, argv)
-                                                     : new QCoreApplication(argc, argv));
+    if (screenshot) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("imclient"));
     QCoreApplication::setOrganizationName(QStringLiteral("imclient"));
     QCoreApplication::setApplicationVersion(QStringLiteral(IMCLIENT_VERSION));
+    AppConfig::setVersions(QStringLiteral(IMCLIENT_VERSION), QStringLiteral("1"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Instant-messaging client"));
@@ -34,7 +55,8 @@ int main(int argc, char** argv) {
     parser.addVersionOption();
     QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Folder for all client data."),
                                QStringLiteral("DIR"));
-    QCommandLineOption config(QStringLiteral("config"), QStringLiteral("Configuration file (default: imclient.conf in the data folder)."),
+    QCommandLineOption config(QStringLiteral("config"),
+                              QStringLiteral("Configuration file (default: imclient.conf in the data folder)."),
                               QStringLiteral("FILE"));
     QCommandLineOption screenshotFile(QStringLiteral("screenshot"),
                                       QStringLiteral("Render the window offscreen to a PNG file once it has settled, then quit."),
@@ -42,15 +64,53 @@ int main(int argc, char** argv) {
     parser.addOption(dataDir);
     parser.addOption(config);
     parser.addOption(screenshotFile);
-    parser.process(*app);
+    parser.process(app);
 
     if (parser.isSet(dataDir)) AppPaths::setDataDir(parser.value(dataDir));
     if (parser.isSet(config)) AppPaths::setConfigFile(parser.value(config));
 
-    if (parser.isSet(screenshotFile)) return ui::writeDemoScreenshot(parser.value(screenshotFile)) ? 0 : 1;
-
     std::printf("imclient %s\ndata folder: %s\nconfiguration: %s\n", IMCLIENT_VERSION,
                 qPrintable(QDir::toNativeSeparators(AppPaths::dataDir())),
                 qPrintable(QDir::toNativeSeparators(AppPaths::configFile())));
-    return 0;
+    std::fflush(stdout);
+
+    AppDelegate::Options options;
+    const ClientConfig::LoadResult loaded = ClientConfig::loadAndInstall();
+    if (!loaded.config) {
+        options.configError = loaded.error;
+        std::fprintf(stderr,
+                     "imclient: %s\nimclient: no server can be reached without it; the client stays signed out.\n",
+                     qPrintable(loaded.error));
+    }
+
+    if (screenshot) UiSettings::setAnimationsEnabled(false);
+    ui::useDefaultFonts();
+    AppDelegate delegate(std::move(options));
+    delegate.didFinishLaunching();
+    shell::AppWindow window(delegate);
+    if (!window.isReady()) return 1;
+
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState s) {
+        switch (s) {
+        case Qt::ApplicationActive: delegate.applicationDidBecomeActive(); break;
+        case Qt::ApplicationInactive: delegate.applicationWillResignActive(); break;
+        default: delegate.applicationDidEnterBackground(); break;
+        }
+    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
+    window.show();
+
+    if (parser.isSet(screenshotFile)) {
+        const QString file = parser.value(screenshotFile);
+        QTimer::singleShot(kScreenshotSettleMs, &app, [&window, file] {
+            if (!window.grabToPng(file)) {
+                std::fprintf(stderr, "imclient: cannot write the screenshot %s\n", qPrintable(file));
+                QCoreApplication::exit(1);
+                return;
+            }
+            std::printf("screenshot: %s\n", qPrintable(file));
+            QCoreApplication::exit(0);
+        });
+    }
+    return app.exec();
 }

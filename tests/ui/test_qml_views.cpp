@@ -132,7 +132,8 @@ TEST_F(QmlViewTest, ClientWritesAScreenshotOffscreen) {
     client.start(QStringLiteral(IMCLIENT_PATH), {QStringLiteral("--data-dir"), dir_.path(), QStringLiteral("--screenshot"), file});
     ASSERT_TRUE(client.waitForFinished(60'000));
     EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().constData();
-    EXPECT_EQ(QImage(file).size(), QSize(750, 667));
+    // The application window (signed out: no configuration in the data folder).
+    EXPECT_EQ(QImage(file).size(), QSize(375, 667));
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+import QtQuick
+import IMClient.UI
+import IMClient.Shell
+
+// The main tab bar: the selected tab's navigation stack over four tab items with their badges.
+// The bar hides while a pushed screen is on top of the selected tab.
+Item {
+    id: root
+    property MainTabsViewController controller
+    readonly property real tabBarHeight: 49
+
+    NavigationView {
+        objectName: "tabNavigation"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: tabBar.visible ? tabBar.top : parent.bottom
+        navigation: root.controller ? root.controller.selectedNavigationController : null
+    }
+
+    Rectangle {
+        id: tabBar
+        objectName: "tabBar"
+        visible: root.controller !== null && !root.controller.tabBarHidden
+        anchors.bottom: parent.bottom
+        width: root.width
+        height: root.tabBarHeight
+        color: "#FAFAFA"
+        Rectangle { width: parent.width; height: 1; color: "#E6E6E6" }
+
+        Row {
+            anchors.fill: parent
+            Repeater {
+                model: root.controller ? root.controller.count : 0
+                delegate: Item {
+                    id: item
+                    required property int index
+                    readonly property bool selected: root.controller.selectedIndex === item.index
+                    readonly property string badge: item.index === 0 ? root.controller.messageBadge
+                                                    : item.index === 1 ? root.controller.friendBadge : ""
+                    objectName: "tab" + item.index
+                    width: tabBar.width / root.controller.count
+                    height: tabBar.height
+
+                    Rectangle {
+                        id: icon
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 6
+                        width: 22
+                        height: 22
+                        radius: 6
+                        color: item.selected ? "#076FFF" : "#929292"
+                        Text {
+                            anchors.centerIn: parent
+                            color: "white"
+                            font: Fonts.bold(12)
+                            text: (root.controller.titles[item.index] || "").substring(0, 1)
+                        }
+                    }
+                    MLBadgeView {
+                        objectName: "tabBadge" + item.index
+                        visible: item.badge !== ""
+                        x: icon.x + icon.width - width / 2
+                        y: 2
+                        badgeValue: item.badge
+                        badgeBackgroundColor: "#FF0028"
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: 3
+                        color: item.selected ? "#076FFF" : "#929292"
+                        font: Fonts.system(11)
+                        text: root.controller.titles[item.index] || ""
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: root.controller.selectedIndex = item.index
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "floatingBall"
+        visible: root.controller !== null && root.controller.floatingBallVisible
+        x: root.width - width
+        y: 150
+        width: 40
+        height: 40
+        radius: 20
+        opacity: 0.6
+        color: "#076FFF"
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.controller.tapFloatingBall()
+        }
+    }
+
+    Component.onCompleted: if (root.controller) root.controller.viewDidAppear()
+}

@@ -1,0 +1,178 @@
+#include "shell/MainTabsViewController.h"
+
+#include "engine/Account.h"
+#include "engine/NotificationCenterFactory.h"
+#include "engine/SessionsManager.h"
+#include "foundation/Log.h"
+#include "foundation/MLXLanguageManager.h"
+#include "foundation/UserDefaults.h"
+#include "storage/MeunPathTable.h"
+#include "storage/MyDataBase.h"
+#include "shell/PlaceholderViewController.h"
+#include "shell/ViewControllerFactory.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kShowFloatingBall = QStringLiteral("__NC_Show_FloatingBall__");
+
+struct TabSpec {
+    const char* className;
+    const char* imageName;
+};
+constexpr TabSpec kTabs[MainTabsViewController::kTabCount] = {
+    {"MessageViewController", "tab_msg"},
+    {"ContactViewController", "tab_friend"},
+    {"FindingsViewController", "tab_fx"},
+    {"PersonalViewController", "tab_wd"},
+};
+
+QString floatingBallKey(const QString& uid) { return QStringLiteral("%1+FloatingBall_ISSHOW_KEY").arg(uid); }
+
+// The engine's unread-count signal and its republish request, where the engine has them.
+template <class A>
+Signal<UnreadCounts> unreadSignalOf(A& account) {
+    if constexpr (requires { account.unReadCountSignal(); }) {
+        return account.unReadCountSignal().map([](const auto& pair) {
+            return UnreadCounts{qint64(pair.first), qint64(pair.second)};
+        });
+    } else {
+        IMLOG(QStringLiteral("the engine publishes no unread counts yet; the tab badges stay empty"));
+        return Signal<UnreadCounts>::never();
+    }
+}
+template <class S>
+void loadUnReadCountOf(S& sessions) {
+    if constexpr (requires { sessions.loadUnReadCount(); }) sessions.loadUnReadCount();
+}
+
+}  // namespace
+
+MainTabsViewController::Inputs MainTabsViewController::inputsFor(const std::shared_ptr<Account>& account) {
+    Inputs inputs;
+    if (!account) return inputs;
+    std::weak_ptr<Account> weak = account;
+    inputs.unreadCounts = unreadSignalOf(*account);
+    inputs.friendRequestCount = [weak]() -> qint64 {
+        auto a = weak.lock();
+        return a ? a->addFriendsReqs().size() : 0;
+    };
+    inputs.loadUnReadCount = [weak] {
+        if (auto a = weak.lock()) publishUnreadCount(*a);
+    };
+    return inputs;
+}
+
+void MainTabsViewController::publishUnreadCount(Account& account) {
+    if (auto sessions = account.sessionsMgr()) loadUnReadCountOf(*sessions);
+}
+
+MainTabsViewController::MainTabsViewController(const std::shared_ptr<Account>& account, Inputs inputs, QObject* parent)
+    : QObject(parent), account_(account), inputs_(std::move(inputs)) {
+    for (const TabSpec& spec : kTabs) addTab(QString::fromLatin1(spec.className));
+    connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this, [this] {
+        const QStringList names = titles();
+        for (int i = 0; i < tabs_.size(); ++i)
+            if (auto* root = tabs_[i]->rootViewController()) root->setTitle(names.value(i));
+        emit titlesChanged();
+    });
+
+    // Badges follow every publication of the unread counts.
+    QPointer<MainTabsViewController> self(this);
+    unreadCountDisposable_->set(inputs_.unreadCounts.deliverOnMainQueue().start([self](const UnreadCounts& c) {
+        if (self) self->refreshUnreadNumShow(c.unread, c.friendRequests);
+    }));
+    if (inputs_.loadUnReadCount) inputs_.loadUnReadCount();
+
+    NotificationCenter::defaultCenter().addObserver(kShowFloatingBall, this,
+                                                    [this](const QVariant& object, const QVariantMap&) {
+                                                        setFloatingBallVisible(object.toString().toLongLong() != 0);
+                                                    });
+}
+
+MainTabsViewController::~MainTabsViewController() {
+    unreadCountDisposable_->dispose();
+    disposableSet_.dispose();
+}
+
+QStringList MainTabsViewController::titles() const {
+    return {mlxTr(QStringLiteral("消息")), mlxTr(QStringLiteral("好友")), mlxTr(QStringLiteral("发现")),
+            mlxTr(QStringLiteral("我的"))};
+}
+
+QStringList MainTabsViewController::imageNames() const {
+    QStringList out;
+    for (const TabSpec& spec : kTabs) out << QString::fromLatin1(spec.imageName);
+    return out;
+}
+
+void MainTabsViewController::addTab(const QString& className) {
+    BaseViewController* root = ViewControllerFactory::create(className, ScreenArgs{account_.lock(), {}});
+    root->setTitle(titles().value(tabs_.size()));
+    auto* nav = new NavigationController(root, this);
+    connect(nav, &NavigationController::stackChanged, this, [this, nav] {
+        if (nav == selectedNavigationController()) emit tabBarHiddenChanged();
+    });
+    tabs_.append(nav);
+}
+
+void MainTabsViewController::setSelectedIndex(int index) {
+    if (index < 0 || index >= tabs_.size() || index == selected_) return;
+    selected_ = index;
+    emit selectedIndexChanged();
+    emit tabBarHiddenChanged();
+}
+
+NavigationController* MainTabsViewController::tab(int index) const { return tabs_.value(index, nullptr); }
+
+bool MainTabsViewController::tabBarHidden() const {
+    const NavigationController* nav = selectedNavigationController();
+    return nav && nav->hidesBottomBar();
+}
+
+QString MainTabsViewController::badgeText(qint64 n) {
+    if (n >= 100) return QStringLiteral("99+");
+    if (n <= 0) return QString();
+    return QString::number(n);
+}
+
+void MainTabsViewController::refreshUnreadNumShow(qint64 unread, qint64) {
+    messageBadge_ = badgeText(unread);
+    iconBadge_ = unread >= 100 ? 99 : (unread <= 0 ? 0 : int(unread));
+
+    const qint64 requests = inputs_.friendRequestCount ? inputs_.friendRequestCount() : 0;
+    NotificationCenterFactory::addFrendNum_POST(requests);
+    UserDefaults::setValue(QStringLiteral("frendCount"), requests);
+    friendBadge_ = badgeText(requests);
+    emit badgesChanged();
+}
+
+void MainTabsViewController::setFloatingBallVisible(bool visible) {
+    if (visible == floatingBallVisible_) return;
+    floatingBallVisible_ = visible;
+    emit floatingBallVisibleChanged();
+}
+
+void MainTabsViewController::viewDidAppear() {
+    const auto account = account_.lock();
+    if (!account) return;
+    setFloatingBallVisible(UserDefaults::stringValue(floatingBallKey(account->currentLoginUserId())).toLongLong() != 0);
+}
+
+void MainTabsViewController::tapFloatingBall() {
+    const auto account = account_.lock();
+    if (!account || !account->database()) return;
+    const QString uid = account->currentLoginUserId();
+    std::optional<QVariantMap> row;
+    account->dbQueue()->sync([&] {
+        row = account->database()->meunPathTable()->getAllPathWithGroupid(MeunPathTable::appLastPathGroupId(uid), uid);
+    });
+    const QString path = row ? row->value(QStringLiteral("path")).toString() : QString();
+    const QString home = row ? row->value(QStringLiteral("home_path")).toString() : QString();
+    ViewControllerFactory::open(selectedNavigationController(), QStringLiteral("MX_WebViewController"),
+                                ScreenArgs{account,
+                                           {{QStringLiteral("type"), 2},
+                                            {QStringLiteral("webUrl"), path.isEmpty() ? home : path},
+                                            {QStringLiteral("homePathUrl"), home}}});
+}

@@ -1,0 +1,34 @@
+import QtQuick
+import IMClient.UI
+import IMClient.Shell
+
+// A screen that is not part of the application yet: says so and names it.
+Rectangle {
+    id: root
+    property PlaceholderViewController controller
+    color: "#F5F7FA"
+
+    Column {
+        anchors.centerIn: parent
+        width: root.width - 40
+        spacing: 10
+        Text {
+            objectName: "placeholderMessage"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: "#333333"
+            font: Fonts.system(16)
+            text: root.controller ? root.controller.message : ""
+        }
+        Text {
+            objectName: "placeholderScreenName"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: "#999999"
+            font: Fonts.system(13)
+            text: root.controller ? root.controller.missingScreen : ""
+        }
+    }
+}

@@ -1,0 +1,36 @@
+import QtQuick
+import IMClient.UI
+import IMClient.Shell
+
+// The sign-in screen until its subsystem arrives: a note, and the configuration error when the
+// client could not read its configuration file.
+Rectangle {
+    id: root
+    property SignInViewController controller
+    color: "#F5F7FA"
+
+    Column {
+        anchors.centerIn: parent
+        width: root.width - 40
+        spacing: 12
+        Text {
+            objectName: "signInMessage"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: "#333333"
+            font: Fonts.system(16)
+            text: root.controller ? root.controller.message : ""
+        }
+        Text {
+            objectName: "signInConfigError"
+            visible: text !== ""
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: "#F74C31"
+            font: Fonts.system(13)
+            text: root.controller ? root.controller.configError : ""
+        }
+    }
+}
