@@ -650,6 +650,8 @@ void Account::queryGroupInfoAndInsertChatMessage(const ChatMessagePtr& packet) {
     qunProvider_->queryGroupInfoToServer(packet->gId, [weak, packet](bool inGroup, GroupEntityPtr group) {
         auto a = weak.lock();
         if (!a) return;
+        // The server relays group messages to members only: a group it does not confirm is not
+        // one of this user's.
         if (!inGroup || !group) {
             IMLOG(QStringLiteral("不在该群或群信息获取失败，群消息未保存 gId=%1").arg(packet->gId));
             return;
@@ -659,7 +661,8 @@ void Account::queryGroupInfoAndInsertChatMessage(const ChatMessagePtr& packet) {
 }
 
 void Account::insertGroupChatMessage(const ChatMessagePtr& packet, const GroupEntityPtr& group) {
-    const bool hidden = group && group->role == QLatin1String("2") ? packet->showCus : false;
+    const bool plainMember = !group || group->role == QLatin1String("2");
+    const bool hidden = plainMember ? packet->showCus : false;
     const bool tone = !isCurrentUser(packet->fid);
     if (auto cm = conversationManager()) cm->addChatMessageData(packet, tone, hidden);
 }

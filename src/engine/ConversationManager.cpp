@@ -33,16 +33,17 @@ void ConversationManager::addChatMessageData(const ChatMessagePtr& message, bool
     const qint64 increment = unreadIncrement(*message, hidden);
     auto sessions = sessions_;
     const ChatMessagePtr m = message;
-    onDb([m, hidden, increment, sessions](MyDataBase& db) {
+    const QString name = sessions ? sessions->conversationName(*m) : QString();
+    onDb([m, hidden, increment, sessions, name](MyDataBase& db) {
         if (!db.chatMsgHistoryTable()->insertMessage(*m))
             IMLOG(QStringLiteral("消息写入失败 fp=%1").arg(m->fp));
         if (!sessions) return;
         if (!hidden) {
-            sessions->addChatMessageAlarm(m, m->msgType == 98 ? 0 : increment);
+            sessions->addChatMessageAlarm(m, name, m->msgType == 98 ? 0 : increment);
         } else if (m->msgType == 93) {
             auto listed = std::make_shared<ChatMessage>(*m);
             listed->txt = QStringLiteral("");
-            sessions->addChatMessageAlarm(listed, 0);
+            sessions->addChatMessageAlarm(listed, name, 0);
         }
     });
 }

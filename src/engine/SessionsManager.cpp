@@ -29,9 +29,8 @@ QString SessionsManager::conversationName(const ChatMessage& m) const {
     return peer;
 }
 
-void SessionsManager::addChatMessageAlarm(const ChatMessagePtr& message, qint64 flagNumToAdd) {
+void SessionsManager::addChatMessageAlarm(const ChatMessagePtr& message, const QString& name, qint64 flagNumToAdd) {
     if (!message) return;
-    const QString name = conversationName(*message);
     const QString peer = message->fid == accountId_ ? message->tid : message->fid;
     const ChatMessagePtr m = message;
     onDb([m, name, peer, flagNumToAdd](MyDataBase& db) {

@@ -27,9 +27,12 @@ public:
     SessionsManager(QString accountId, std::shared_ptr<MyDataBase> db, std::shared_ptr<QueuesManager> queues,
                     AccountDelegate* delegate);
 
-    // Lists the message in its conversation and adds to its unread count. Runs on the database
-    // queue.
-    void addChatMessageAlarm(const ChatMessagePtr& message, qint64 flagNumToAdd);
+    // Lists the message in its conversation under the name (an empty name keeps the stored one)
+    // and adds to its unread count. Runs on the database queue.
+    void addChatMessageAlarm(const ChatMessagePtr& message, const QString& name, qint64 flagNumToAdd);
+    // The conversation's name for the list: the group's name, else the peer's display name, else
+    // the sender's name or id. Reads the roster and the group list: call it where they change.
+    QString conversationName(const ChatMessage& message) const;
     void clearMessageAlarmFlagNum(const QString& gid, qint64 type);
     void resetMessageAlarmFlagNum(const QString& gid, qint64 num, qint64 type);
     void clearUnreadMessages();
@@ -45,7 +48,6 @@ public:
 
 private:
     void onDb(std::function<void(MyDataBase&)> work);
-    QString conversationName(const ChatMessage& message) const;
 
     QString accountId_;
     std::shared_ptr<MyDataBase> db_;

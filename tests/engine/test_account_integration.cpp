@@ -144,6 +144,16 @@ TEST_F(AccountIntegrationTest, TextsFromAFriendAndFromStrangersAreStored) {
         return row && row->num == 1 && row->msg == "hello from a friend";
     }));
 
+    // A group text is listed under the group's name.
+    const QString gid = demoGroup();
+    peer.send({{"route", "2"}, {"type", 2}, {"msgType", 5}, {"gId", gid}, {"txt", "hello group"}, {"fp", "g-1"},
+               {"time", clock->nowMs()}});
+    ASSERT_TRUE(waitStored("g-1"));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        auto row = onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(gid, 2); });
+        return row && row->name == "Demo group" && row->num == 1;
+    }));
+
     // A user who is not a friend: stored under the name the server gives for them.
     auto stranger = registerUser("strangerb", "Stranger B");
     RawImClient strangerLink;
