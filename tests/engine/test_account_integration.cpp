@@ -8,6 +8,7 @@
 #include "engine/SessionsManager.h"
 #include "foundation/UserDefaults.h"
 #include "storage/LoginUserArchive.h"
+#include "transport/LocalUDPSocketProvider.h"
 
 #include <QJsonDocument>
 
@@ -129,6 +130,16 @@ TEST_F(AccountIntegrationTest, EngineTimersQueryEvery20And60Seconds) {
     clock->advanceSeconds(40);
     EXPECT_EQ(account->offlineQueryCount(), 3);
     EXPECT_EQ(account->lostQueryCount(), 2);
+
+    // A server-line change while signed in sends no second sign-in.
+    int signIns = 0;
+    QObject::connect(&LocalUDPSocketProvider::sharedInstance(), &LocalUDPSocketProvider::frameWritten,
+                     [&](const QByteArray& bytes, bool) {
+                         if (QJsonDocument::fromJson(bytes).object().value("route").toString() == "0") ++signIns;
+                     });
+    account->changeIMSeverReLogin();
+    clock->advanceSeconds(Account::kServerChangeDelayMs / 1000.0);
+    EXPECT_EQ(signIns, 0);
 }
 
 TEST_F(AccountIntegrationTest, TextsFromAFriendAndFromStrangersAreStored) {
