@@ -1,0 +1,83 @@
+import QtQuick
+import IMClient.UI
+import IMClient.SignIn
+
+// The calling-code picker: a search field with its button and one row per country or region,
+// its name followed directly by its calling code.
+Rectangle {
+    id: root
+    required property AreaViewController controller
+    color: "white"
+
+    TextInput {
+        id: search
+        objectName: "areaSearch"
+        x: 20
+        width: root.width - 65
+        height: 45
+        verticalAlignment: TextInput.AlignVCenter
+        font: Fonts.system(16)
+        color: "black"
+        clip: true
+        onTextEdited: root.controller.textFieldDidChangeSelection(text)
+        onAccepted: root.controller.textFieldShouldReturn()
+        Text {
+            anchors.fill: parent
+            verticalAlignment: Text.AlignVCenter
+            visible: search.text.length === 0 && search.preeditText.length === 0
+            text: Tr.tr("请输入国家/地区名")
+            color: "#999999"
+            font: Fonts.system(17)
+        }
+    }
+    TextButton {
+        objectName: "areaSearchButton"
+        anchors.right: parent.right
+        width: 45
+        height: 45
+        title: "⌕"
+        fontSize: 20
+        titleColor: "#999999"
+        onClicked: root.controller.clickSearch()
+    }
+    Rectangle {
+        id: divider
+        y: 45
+        width: root.width
+        height: 0.5
+        color: "#EBEBEB"
+    }
+    ListView {
+        objectName: "areaList"
+        anchors.top: divider.bottom
+        anchors.bottom: parent.bottom
+        width: root.width
+        clip: true
+        model: root.controller.datas
+        delegate: Rectangle {
+            required property int index
+            required property string rowTitle
+            width: ListView.view.width
+            height: 45
+            Text {
+                x: 15
+                anchors.verticalCenter: parent.verticalCenter
+                text: parent.rowTitle
+                color: "black"
+                font: Fonts.system(16)
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                x: 15
+                width: parent.width - 15
+                height: 0.5
+                color: "#EBEBEB"
+            }
+            MouseArea {
+                objectName: "areaRow"
+                anchors.fill: parent
+                onClicked: root.controller.selectRow(parent.index)
+            }
+        }
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+import IMClient.UI
+
+// A caption above a rounded field (registration and password reset screens).
+Column {
+    id: root
+    property string caption
+    property alias field: field
+    property alias text: field.text
+    property alias placeholder: field.placeholder
+    property alias inputName: field.inputName
+    property alias secure: field.secure
+    property alias leftView: field.leftView
+    property alias rightView: field.rightView
+    signal edited(string text)
+    signal editingDone()
+    function undoEdit() { field.input.undo() }
+    spacing: 5
+    Text {
+        text: root.caption
+        color: "#7f7f80"
+        font: Fonts.bold(15)
+    }
+    RoundField {
+        id: field
+        width: root.width
+        height: 40
+        radius: 20
+        fontSize: 15
+        onEdited: (t) => root.edited(t)
+        onEditingDone: root.editingDone()
+    }
+}

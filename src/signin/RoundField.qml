@@ -1,0 +1,61 @@
+import QtQuick
+import IMClient.UI
+
+// The rounded input field of the sign-in screens: a left inset (blank, or an item such as the
+// calling-code button), the text, an optional right item and a grey placeholder.
+Rectangle {
+    id: root
+    property alias text: input.text
+    property string placeholder
+    property string inputName
+    property bool secure: false
+    property int fontSize: 14
+    property Item leftView
+    property Item rightView
+    readonly property TextInput input: input
+    signal edited(string text)
+    signal editingDone()
+    height: 41
+    radius: 20.5
+    border.width: 1
+    border.color: "#B4B4B4"
+    color: "white"
+
+    Item {
+        id: leftHolder
+        width: root.leftView ? root.leftView.width : 20
+        height: root.height
+        children: root.leftView ? [root.leftView] : []
+    }
+    TextInput {
+        id: input
+        objectName: root.inputName
+        anchors.left: leftHolder.right
+        anchors.right: rightHolder.left
+        anchors.rightMargin: 6
+        height: root.height
+        verticalAlignment: TextInput.AlignVCenter
+        font: Fonts.system(root.fontSize)
+        color: "#001227"
+        clip: true
+        echoMode: root.secure ? TextInput.Password : TextInput.Normal
+        onTextEdited: root.edited(text)
+        onEditingFinished: root.editingDone()
+        Text {
+            anchors.fill: parent
+            verticalAlignment: Text.AlignVCenter
+            visible: input.text.length === 0 && input.preeditText.length === 0
+            text: root.placeholder
+            color: "#B4B4B4"
+            font: input.font
+            elide: Text.ElideRight
+        }
+    }
+    Item {
+        id: rightHolder
+        anchors.right: root.right
+        width: root.rightView ? root.rightView.width : 0
+        height: root.height
+        children: root.rightView ? [root.rightView] : []
+    }
+}

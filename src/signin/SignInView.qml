@@ -1,0 +1,249 @@
+import QtQuick
+import IMClient.UI
+import IMClient.SignIn
+
+// The sign-in screen: user name (with the calling code in phone mode), password or SMS code,
+// "立即登录", the forgotten-password and registration links, the switch-line button, the version
+// and the agreement line; the first-launch guide and the server-line chooser above them.
+Rectangle {
+    id: root
+    required property SignInViewController controller
+    color: "white"
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: root.forceActiveFocus()
+    }
+
+    Text {
+        id: caption
+        objectName: "phoneLabel"
+        x: 44
+        y: 177
+        text: root.controller.useMobileRegister ? Tr.tr("手机") : Tr.tr("账号")
+        color: "#7f7f80"
+        font: Fonts.bold(14)
+    }
+    RoundField {
+        id: userField
+        inputName: "phoneNOTF"
+        x: 44
+        anchors.top: caption.bottom
+        anchors.topMargin: 12
+        width: root.width - 88
+        fontSize: 13
+        text: root.controller.userName
+        placeholder: root.controller.useMobileRegister ? Tr.tr("请输入电话号码") : Tr.tr("请输入账号")
+        leftView: root.controller.useMobileRegister ? areaButton : null
+        onEdited: (t) => root.controller.userName = t
+    }
+    Item {
+        id: areaButton
+        width: 60
+        height: 41
+        visible: root.controller.useMobileRegister
+        Text {
+            anchors.right: parent.right
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.controller.areaCode + " ▾"
+            color: "#707071"
+            font: Fonts.bold(13)
+        }
+        MouseArea {
+            objectName: "areaBtn"
+            anchors.fill: parent
+            onClicked: root.controller.doArea()
+        }
+    }
+
+    Item {
+        id: modeRow
+        x: 44
+        width: userField.width
+        anchors.top: userField.bottom
+        anchors.topMargin: 10
+        height: 30
+        TextButton {
+            objectName: "psdBtn"
+            x: root.controller.loginType === 0 ? 0 : modeRow.width - width + 4
+            height: 30
+            title: Tr.tr("密码")
+            bold: true
+            titleColor: root.controller.loginType === 0 ? "#7f7f80" : "#076FFF"
+            onClicked: root.controller.changeLogInType(0)
+        }
+        TextButton {
+            objectName: "vcodeBtn"
+            visible: root.controller.useMobileRegister
+            x: root.controller.loginType === 1 ? 0 : modeRow.width - width + 4
+            height: 30
+            title: Tr.tr("验证码")
+            bold: true
+            titleColor: root.controller.loginType === 1 ? "#7f7f80" : "#076FFF"
+            onClicked: root.controller.changeLogInType(1)
+        }
+    }
+
+    RoundField {
+        id: psdField
+        inputName: "psdTF"
+        visible: root.controller.loginType === 0
+        x: 44
+        anchors.top: userField.bottom
+        anchors.topMargin: 43
+        width: userField.width
+        secure: !root.controller.passwordVisible
+        text: root.controller.password
+        placeholder: Tr.tr("请输入密码")
+        onEdited: (t) => root.controller.password = t
+        rightView: TextButton {
+            objectName: "eyeBtn"
+            width: 60
+            height: 41
+            title: root.controller.passwordVisible ? "◉" : "◎"
+            titleColor: "#999999"
+            onClicked: root.controller.clickPsd()
+        }
+    }
+    RoundField {
+        id: codeField
+        inputName: "vCodeTF"
+        visible: root.controller.loginType === 1
+        x: 44
+        y: psdField.y
+        width: userField.width
+        radius: 22
+        text: root.controller.smsCode
+        placeholder: Tr.tr("请输入验证码")
+        onEdited: (t) => root.controller.smsCode = t
+        rightView: Item {
+            width: 60
+            height: 41
+            Rectangle {
+                y: 12
+                width: 0.5
+                height: 20
+                color: "#D9D9D9"
+            }
+            TextButton {
+                objectName: "sendCodeBtn"
+                anchors.fill: parent
+                title: root.controller.sendTitle
+                enabled: root.controller.sendEnabled
+                titleColor: root.controller.sendEnabled ? "#076FFF" : "#001227"
+                onClicked: root.controller.sendClick()
+            }
+        }
+    }
+
+    Rectangle {
+        id: loginButton
+        objectName: "loginButton"
+        x: 44
+        anchors.top: psdField.bottom
+        anchors.topMargin: 38
+        width: userField.width
+        height: 41
+        radius: 20.5
+        color: "#076FFF"
+        Text {
+            anchors.centerIn: parent
+            text: Tr.tr("立即登录")
+            color: "white"
+            font: Fonts.system(17)
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.controller.MX_beginLogin()
+        }
+    }
+    TextButton {
+        objectName: "forgetPasswordBtn"
+        visible: root.controller.useMobileRegister
+        x: 44
+        anchors.top: loginButton.bottom
+        anchors.topMargin: 10
+        width: userField.width
+        height: 41
+        title: Tr.tr("忘记密码")
+        fontSize: 15
+        onClicked: root.controller.doForgetPassword()
+    }
+
+    TextButton {
+        id: registerButton
+        objectName: "registerButton"
+        x: 44
+        y: root.height - (root.height >= 812 ? 120 : 100) - height
+        width: userField.width
+        height: 41
+        radius: 20.5
+        border.width: 0.5
+        border.color: "#b4b4b4"
+        title: Tr.tr("立即注册")
+        fontSize: 17
+        onClicked: root.controller.doRegister()
+    }
+    TextButton {
+        id: changeServerBtn
+        objectName: "changeServerBtn"
+        x: 44
+        y: root.height - (root.height >= 812 ? 80 : 60) - height
+        width: userField.width
+        height: 30
+        title: Tr.tr("切换线路")
+        onClicked: root.controller.changeServerAction()
+    }
+    Text {
+        objectName: "versionLabel"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: changeServerBtn.bottom
+        anchors.topMargin: 4
+        text: root.controller.versionText
+        color: "#AAAAAA"
+        font: Fonts.system(12)
+    }
+    AgreementLine {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.horizontalCenterOffset: 11
+        y: root.height - (root.height >= 812 ? 35 : 15) - height
+        agreed: root.controller.agreed
+        onCheckPressed: root.controller.checkPressed()
+        onLinkActivated: (link) => root.controller.openAgreementLink(link)
+    }
+
+    // The first-launch guide: points at the switch-line button.
+    Rectangle {
+        objectName: "signInGuide"
+        anchors.fill: parent
+        visible: root.controller.guideVisible
+        color: "#B3000000"
+        Rectangle {
+            x: changeServerBtn.x - 4
+            y: changeServerBtn.y - 4
+            width: changeServerBtn.width + 8
+            height: changeServerBtn.height + 8
+            radius: 25
+            color: "transparent"
+            border.color: "white"
+            border.width: 2
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: changeServerBtn.y - 50
+            text: Tr.tr("网络不稳定，请点击“切换线路”")
+            color: "white"
+            font: Fonts.system(15)
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.controller.dismissGuide()
+        }
+    }
+
+    ChooseMeunAlert {
+        anchors.fill: parent
+        chooser: root.controller.chooser
+    }
+}

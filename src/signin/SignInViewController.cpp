@@ -1,0 +1,284 @@
+#include "signin/SignInViewController.h"
+
+#include "foundation/AppPaths.h"
+#include "foundation/Log.h"
+#include "foundation/MLXLanguageManager.h"
+#include "foundation/Timer.h"
+#include "foundation/UserDefaults.h"
+#include "server/AppConfig.h"
+#include "server/SharedContext.h"
+#include "shell/NavigationController.h"
+#include "signin/AreaViewController.h"
+#include "signin/ResetPassWordViewController.h"
+#include "signin/SignInCommon.h"
+#include "signin/SignUpController.h"
+#include "storage/UserDefaultsToolKits.h"
+#include "ui/Toast.h"
+
+#include <QFile>
+
+namespace {
+
+bool g_loginDebounce = false;
+std::unique_ptr<Timer>& debounceTimer() {
+    static std::unique_ptr<Timer> timer;
+    return timer;
+}
+
+}  // namespace
+
+namespace signin {
+
+SignInViewController::SignInViewController(SharedContext* sharedContext, LoginSuccess loginSuccess, QObject* parent)
+    : ShowNavBarViewController(QStringLiteral("SignInView"), QStringLiteral("SignIn"), parent),
+      sharedContext_(sharedContext),
+      loginSuccess_(std::move(loginSuccess)) {
+    sendTitle_ = mlxTr(QStringLiteral("发送"));
+    checkFlag_ = readCheckFlag();
+    if (sharedContext_ && sharedContext_->ipServer()) useMobileRegister_ = sharedContext_->ipServer()->useMobileRegister;
+    if (userName_.isEmpty()) userName_ = UserDefaultsToolKits::getDefaultLoginName().value_or(QString());
+    removeAD();
+
+    // The chooser comes up a second after loading: after the route file once the guide was
+    // dismissed, else the guide that points at the switch-line button.
+    std::weak_ptr<bool> alive = alive_;
+    loadDelay_ = TimerFactory::defaultFactory()->createTimer([this, alive] {
+        if (alive.expired()) return;
+        if (UserDefaults::value(QStringLiteral("firstLaunch")).toBool()) {
+            changeServerAction();
+        } else {
+            guideVisible_ = true;
+            emit changed();
+        }
+    });
+    if (!UserDefaults::value(QStringLiteral("firstLaunch")).toBool()) IMLOG(QStringLiteral("安装之后首次开启App"));
+    loadDelay_->start(std::chrono::seconds(1), false);
+}
+
+SignInViewController::~SignInViewController() = default;
+
+void SignInViewController::set(QString& field, const QString& value) {
+    if (field == value) return;
+    field = value;
+    emit changed();
+}
+
+void SignInViewController::setUserName(const QString& v) { set(userName_, v); }
+void SignInViewController::setPassword(const QString& v) { set(password_, v); }
+void SignInViewController::setSmsCode(const QString& v) { set(smsCode_, v); }
+
+QString SignInViewController::versionText() const {
+    return QStringLiteral("%1(%2)").arg(AppConfig::appVersion(), AppConfig::appBuildVersion());
+}
+
+ChooseMeunAlertView* SignInViewController::chooser() {
+    if (!chooseMeunAlertView_) {
+        SharedContext* context = sharedContext_;
+        chooseMeunAlertView_ = new ChooseMeunAlertView(
+            mlxTr(QStringLiteral("切换线路")), mlxTr(QStringLiteral("如果您当前网络不稳定，请切换线路试一下")),
+            [context](const std::optional<ServerConfigInfo>& line) {
+                if (context) context->setServerInfo(line);
+            },
+            this);
+    }
+    return chooseMeunAlertView_;
+}
+
+void SignInViewController::updateUIWithUseMobileRegister(bool useMobileRegister) {
+    if (useMobileRegister_ == useMobileRegister) return;
+    useMobileRegister_ = useMobileRegister;
+    emit changed();
+}
+
+void SignInViewController::changeLogInType(int type) {
+    if (type != 0 && type != 1) return;
+    if (loginType_ == type) return;
+    loginType_ = type;
+    emit changed();
+}
+
+void SignInViewController::clickPsd() {
+    passwordVisible_ = !passwordVisible_;
+    emit changed();
+}
+
+QVariantMap SignInViewController::getParameters() const {
+    const QString token = UserDefaults::stringValue(QStringLiteral("Device_Toke"));
+    QVariantMap params{{"userName", userName_}, {"umDeviceToken", token}};
+    if (loginType_ == 0) {
+        params.insert("loginType", QStringLiteral("1"));
+        params.insert("password", password_);
+    } else {
+        params.insert("loginType", QStringLiteral("3"));
+        params.insert("password", QString());
+        params.insert("mobileCode", smsCode_);
+    }
+    return params;
+}
+
+bool SignInViewController::loginDebounceSet() { return g_loginDebounce; }
+
+void SignInViewController::MX_beginLogin() {
+    if (checkFlag_ == 1) {
+        showWarn(QStringLiteral("请阅读并同意用户协议和隐私政策"));  // not-ui-text: shown as it stands
+        return;
+    }
+    if (userName_.isEmpty()) {
+        showWarn(useMobileRegister_ ? mlxTr(QStringLiteral("请输入手机号")) : mlxTr(QStringLiteral("请输入账号")));
+        return;
+    }
+    if (loginType_ == 0 && password_.isEmpty()) {
+        showWarn(mlxTr(QStringLiteral("请输入密码")));
+        return;
+    }
+    if (loginType_ == 1 && smsCode_.isEmpty()) {
+        showWarn(mlxTr(QStringLiteral("请输入验证码")));
+        return;
+    }
+    if (g_loginDebounce) return;
+    g_loginDebounce = true;
+    auto& timer = debounceTimer();
+    timer = TimerFactory::defaultFactory()->createTimer([] { g_loginDebounce = false; });
+    timer->start(std::chrono::seconds(1), false);
+    doLogin2AuthToHTTPServer(getParameters());
+}
+
+void SignInViewController::doLogin2AuthToHTTPServer(const QVariantMap& params) {
+    if (Toast* t = windowToast()) t->showLoadingWithContent(mlxTr(QStringLiteral("请稍候")));
+    std::weak_ptr<bool> alive = alive_;
+    const QString name = params.value("userName").toString();
+    sharedContext_->httpHelper()->QX_LoginCheckToServer(params, [this, alive, name](IMLoginUserPtr user) {
+        if (!user || alive.expired()) return;
+        UserDefaultsToolKits::saveDefaultLoginName(name);
+        if (loginSuccess_) loginSuccess_(user);
+    });
+}
+
+void SignInViewController::sendClick() {
+    if (userName_.isEmpty()) {
+        showWarn(mlxTr(QStringLiteral("请输入手机号")));
+        return;
+    }
+    // A countdown that is already running (or about to tick) takes no second request.
+    if (timer_ && timer_->isActive()) return;
+    sendVerVode();
+    std::weak_ptr<bool> alive = alive_;
+    timer_ = TimerFactory::defaultFactory()->createTimer([this, alive] {
+        if (!alive.expired()) handleTimer();
+    });
+    timer_->start(std::chrono::seconds(1), true);
+    sendEnabled_ = false;
+    emit changed();
+}
+
+void SignInViewController::sendVerVode() {
+    QString area = areaCode_;
+    area.remove(QLatin1Char('+'));
+    const QVariantMap params{{IMLoginUser::userUidStrKey, QString()}, {"areaCode", area}, {"imgCode", QString()},
+                             {"language", QStringLiteral("zh")}, {"mobile", userName_}, {"smsType", QStringLiteral("1")}};
+    sharedContext_->httpHelper()->apiSendSmsToServer(params, [](const RestOutcome& outcome) {
+        if (!outcome.ok()) return;
+        if (Toast* t = windowToast()) t->showSMSSuccess();
+    });
+}
+
+void SignInViewController::handleTimer() {
+    if (count_ != 0) {
+        sendTitle_ = QStringLiteral("%1 s").arg(count_);
+        sendEnabled_ = false;
+    } else {
+        sendEnabled_ = true;
+        sendTitle_ = mlxTr(QStringLiteral("发送"));
+        count_ = 60;
+        if (timer_) timer_->stop();
+    }
+    --count_;
+    emit changed();
+}
+
+void SignInViewController::removeAD() {
+    const QString path = AppPaths::documentsDir() + QStringLiteral("/dic.plist");
+    if (QFile::exists(path)) QFile::remove(path);
+}
+
+void SignInViewController::changeServerAction() {
+    if (!sharedContext_) return;
+    std::weak_ptr<bool> alive = alive_;
+    SharedContext* context = sharedContext_;
+    sharedContext_->httpHelper()->getCongfigJsonFileComplete([this, alive, context](const std::optional<QVariant>& json) {
+        if (!json) return;
+        auto info = NetWorkingConfigInfo::fromJson(*json);
+        if (!info || info->server.isEmpty()) return;  // no line to apply: keep the one in force
+        const auto line = info->getDefaultServerInfo();
+        if (!line) return;
+        info->defaultApiUrl = line->apiUrl;
+        info->archive();
+        context->setServerInfo(line);
+        if (!alive.expired()) showChooser(*info, false);
+    });
+}
+
+void SignInViewController::showChooser(const NetWorkingConfigInfo& info, bool first) {
+    ChooseMeunAlertView* c = chooser();
+    c->setIsFirst(first);
+    c->setConfigInfo(info);
+    c->showInVC();
+}
+
+void SignInViewController::dismissGuide() {
+    if (!guideVisible_) return;
+    guideVisible_ = false;
+    UserDefaults::setValue(QStringLiteral("firstLaunch"), true);
+    emit changed();
+    if (const auto archived = NetWorkingConfigInfo::unarchive()) showChooser(*archived, true);
+}
+
+void SignInViewController::checkPressed() {
+    checkFlag_ = checkFlag_ == 1 ? 0 : 1;
+    writeCheckFlag(checkFlag_);
+    emit changed();
+}
+
+void SignInViewController::openAgreementLink(const QString& link) {
+    if (link != u"-1" && link != u"-2") return;
+    openWebPage(legalTermsUrl(sharedContext_->ipServer()->BASE_URL),
+                                    mlxTr(QStringLiteral("隐私协议")), navigationController());
+}
+
+void SignInViewController::changeAreaCode(const QString& code) {
+    set(areaCode_, code);
+}
+
+void SignInViewController::doArea() {
+    if (!navigationController()) return;
+    auto* picker = new AreaViewController(sharedContext_);
+    QPointer<SignInViewController> self(this);
+    picker->setAreaBlock([self](const AreaModel& model) {
+        if (self) self->changeAreaCode(model.intervalCode);
+    });
+    navigationController()->pushViewController(picker, true);
+}
+
+void SignInViewController::doRegister() {
+    if (!navigationController()) return;
+    QPointer<SignInViewController> self(this);
+    auto* screen = new SignUpController(sharedContext_, [self](const QString& area, const QString& name, const QString& psw) {
+        if (self) self->registerSuccessBack(area, name, psw);
+    });
+    navigationController()->pushViewController(screen, true);
+}
+
+void SignInViewController::registerSuccessBack(const QString& areaCode, const QString& userName, const QString& password) {
+    changeLogInType(0);
+    userName_ = userName;
+    password_ = password;
+    areaCode_ = areaCode;
+    emit changed();
+}
+
+void SignInViewController::doForgetPassword() {
+    if (!navigationController()) return;
+    navigationController()->pushViewController(new ResetPassWordViewController(sharedContext_), true);
+}
+
+}  // namespace signin
