@@ -371,3 +371,26 @@ TEST_F(AccountIntegrationTest, ActionsMarkConversationsOpenAndLinkLossMarksConta
     EXPECT_EQ(linkStates->last(), 0u);
     EXPECT_FALSE(account->contactMgr()->rosterById(demo2.uid)->isOnline());
 }
+
+TEST_F(AccountIntegrationTest, FriendRequestsAndAcceptancesReachTheList) {
+    signIn();
+    auto stranger = registerUser("strangerc", "Stranger C");
+    bool requested = false;
+    stranger->helper->addFriendCheckToServer({{"friendUid", demo1.uid}, {"desc", "hi"}},
+                                             [&](const std::optional<QVariant>&) { requested = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return requested; }));
+    push(demo1.uid, {{"msgType", 9}, {"type", 0}, {"fid", stranger->uid}, {"tid", demo1.uid}, {"name", "Stranger C"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return account->addFriendsReqs().contains(stranger->uid); }));
+    EXPECT_EQ(account->sessionsMgr()->friendRequestEntry().num, 1);
+    EXPECT_EQ(account->sessionsMgr()->friendRequestEntry().summary, "Stranger C");
+
+    // demo2 tells demo1 that a request was accepted: a notice in their chat that is not unread.
+    push(demo1.uid, {{"msgType", 10}, {"type", 0}, {"fid", demo2.uid}, {"tid", demo1.uid}, {"gId", demo2.uid},
+                     {"name", "Demo Two"}, {"fp", "agree-1"}});
+    ASSERT_TRUE(waitStored("agree-1"));
+    EXPECT_EQ(storedMessage("agree-1")->txt, "Demo Two已经是好友,开始聊天吧!");
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(demo2.uid, 0); }) != nullptr;
+    }));
+    EXPECT_EQ(onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(demo2.uid, 0); })->num, 0);
+}
