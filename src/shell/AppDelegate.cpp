@@ -380,14 +380,20 @@ void AppDelegate::sanCompleteStr(const QVariantMap& payload) {
     NavigationController* nav = selectedNavigationController();
 
     if (type.contains(QLatin1String("group"))) {
-        // A member goes straight to the group chat; anyone else to the join page.
-        const GroupEntityPtr group = account->getGroupInfoByGid(id);
-        if (group && group->imIsInGroup == QLatin1String("1")) {
-            ViewControllerFactory::goGroupChattingViewController(nav, group->g_id, group->g_name, account);
-        } else {
-            ViewControllerFactory::open(nav, QStringLiteral("AddQunInfoController"),
-                                        ScreenArgs{account, {{QStringLiteral("gid"), id}, {QStringLiteral("inviteId"), inviteId}}});
-        }
+        // The join page loads the group first: a member goes straight to the group chat, anyone
+        // else sees the join page; a group that cannot be loaded opens nothing.
+        QPointer<NavigationController> target(nav);
+        std::weak_ptr<Account> weak = account;
+        account->qunProvider()->queryGroupInfoToServer(id, [target, weak, id, inviteId](bool in, GroupEntityPtr group) {
+            const auto a = weak.lock();
+            if (!a || !group) return;
+            if (in)
+                ViewControllerFactory::goGroupChattingViewController(target, group->g_id, group->g_name, a);
+            else
+                ViewControllerFactory::open(
+                    target, QStringLiteral("AddQunInfoController"),
+                    ScreenArgs{a, {{QStringLiteral("gid"), id}, {QStringLiteral("inviteId"), inviteId}, {QStringLiteral("group"), group}}});
+        });
     } else if (type.contains(QLatin1String("recharge"))) {
         ViewControllerFactory::goUserMoneyViewController(nav, account);
     } else {

@@ -1,0 +1,201 @@
+// The application delegate against the local server: the root follows the archived sign-in, the
+// archived token is checked with the server in the background, sign-out returns to the sign-in
+// screen on the next turn of the event loop, push tokens, link payloads, and a screenshot of the
+// main tabs after a demo sign-in.
+#include "ShellFixture.h"
+
+#include "engine/QunProvider.h"
+#include "foundation/UserDefaults.h"
+#include "shell/AppWindow.h"
+#include "shell/PlaceholderViewController.h"
+#include "storage/GroupEntity.h"
+#include "storage/LoginUserArchive.h"
+#include "support/QmlHarness.h"
+
+#include <QDir>
+#include <QImage>
+
+namespace {
+
+using shelltest::ShellTest;
+
+QString topScreenName(NavigationController* nav) {
+    auto* placeholder = nav ? qobject_cast<PlaceholderViewController*>(nav->topViewController()) : nullptr;
+    return placeholder ? placeholder->missingScreen() : QString();
+}
+
+TEST_F(ShellTest, WithoutAnArchiveTheRootIsTheSignInScreen) {
+    startServer();
+    launch();
+    EXPECT_FALSE(app->signedIn());
+    EXPECT_FALSE(app->account());
+    ASSERT_TRUE(app->signInViewController());
+    EXPECT_TRUE(app->signInViewController()->configError().isEmpty());
+    EXPECT_EQ(app->signInNavigation()->depth(), 1);
+}
+
+TEST_F(ShellTest, WithoutAConfigurationTheClientStaysSignedOutAndSaysWhy) {
+    archiveUser(QStringLiteral("10001"), QStringLiteral("token"), QStringLiteral("someone"));
+    launch(QStringLiteral("configuration file /x/imclient.conf: not found"));
+    EXPECT_FALSE(app->signedIn());
+    ASSERT_TRUE(app->signInViewController());
+    EXPECT_EQ(app->signInViewController()->configError(), QStringLiteral("configuration file /x/imclient.conf: not found"));
+}
+
+// The archived user is trusted at once; the token check ("api/auth/login" with "loginType" "2")
+// then refreshes the record from the server's answer.
+TEST_F(ShellTest, WithAnArchiveTheRootIsTheMainTabsAndTheTokenIsCheckedWithTheServer) {
+    startServer();
+    const auto [uid, token] = session(QStringLiteral("demo1"));
+    archiveUser(uid, token, QStringLiteral("stale name"));
+    launch();
+    ASSERT_TRUE(app->signedIn());
+    ASSERT_TRUE(app->account());
+    EXPECT_EQ(Account::current(), app->account());
+    EXPECT_EQ(app->account()->currentLoginUserId(), uid);
+    EXPECT_EQ(app->account()->loginUser().nickname, QStringLiteral("stale name"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return app->account()->loginUser().nickname == QStringLiteral("Demo One"); }));
+    // The refreshed record is archived again, token included.
+    const auto archived = LoginUserArchive::read();
+    ASSERT_TRUE(archived.user);
+    EXPECT_EQ(archived.user->nickname, QStringLiteral("Demo One"));
+    EXPECT_EQ(archived.user->accessToken, token);
+}
+
+TEST_F(ShellTest, TokenCheckBodyCarriesTheStoredPushTokenOrAnEmptyText) {
+    struct Case {
+        QVariant stored;
+        QString expected;
+    };
+    const Case cases[] = {{QVariant(), QStringLiteral("")}, {QStringLiteral("0aff"), QStringLiteral("0aff")}};
+    for (const Case& c : cases) {
+        if (c.stored.isValid()) UserDefaults::setValue(QStringLiteral("Device_Toke"), c.stored);
+        else UserDefaults::remove(QStringLiteral("Device_Toke"));
+        const QVariantMap body = AppDelegate::autoLoginParams(QStringLiteral("tok"), QStringLiteral("7"), QStringLiteral("2"));
+        EXPECT_EQ(body.value("loginType").toString(), QStringLiteral("2"));
+        EXPECT_EQ(body.value("userUid").toString(), QStringLiteral("7"));
+        EXPECT_EQ(body.value("accessToken").toString(), QStringLiteral("tok"));
+        ASSERT_TRUE(body.contains("umDeviceToken"));
+        EXPECT_EQ(body.value("umDeviceToken").toString(), c.expected);
+        EXPECT_FALSE(body.value("umDeviceToken").isNull());
+    }
+}
+
+TEST_F(ShellTest, SignOutSwitchesToTheSignInScreenOnTheNextTurn) {
+    startServer();
+    const auto [uid, token] = session(QStringLiteral("demo1"));
+    archiveUser(uid, token, QStringLiteral("Demo One"));
+    launch();
+    ASSERT_TRUE(app->signedIn());
+    app->account()->logoutnext();
+    // The account is dropped at once; the screens change on the next turn.
+    EXPECT_FALSE(app->account());
+    EXPECT_FALSE(Account::current());
+    EXPECT_TRUE(app->signedIn());
+    EXPECT_EQ(app->applicationIconBadgeNumber(), 0);
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(app->signedIn());
+    EXPECT_TRUE(app->signInViewController());
+    EXPECT_FALSE(LoginUserArchive::read().user);
+}
+
+TEST_F(ShellTest, SigningInAgainAfterSignOutBuildsNewObjects) {
+    startServer();
+    launch();
+    const auto [uid, token] = session(QStringLiteral("demo1"));
+    IMLoginUser user;
+    user.userUid = uid.toLongLong();
+    user.accessToken = token;
+    app->signInViewController()->loginSucceeded(user);
+    ASSERT_TRUE(app->signedIn());
+    const std::weak_ptr<Account> first = app->account();
+    const QPointer<MainTabsViewController> firstTabs = app->mainViewController();
+    app->account()->logoutnext();
+    testsupport::drainMainQueue();
+    ASSERT_FALSE(app->signedIn());
+    app->signInViewController()->loginSucceeded(user);
+    ASSERT_TRUE(app->signedIn());
+    EXPECT_NE(app->account(), first.lock());
+    EXPECT_NE(app->mainViewController(), firstTabs.data());
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(first.expired());
+}
+
+TEST_F(ShellTest, DeviceTokenIsStoredAsLowercaseHex) {
+    launch();
+    app->didRegisterForRemoteNotificationsWithDeviceToken(QByteArray());
+    EXPECT_FALSE(UserDefaults::contains(QStringLiteral("Device_Toke")));
+    QByteArray token(32, '\x11');
+    token[0] = '\x0A';
+    token[1] = '\xFF';
+    app->didRegisterForRemoteNotificationsWithDeviceToken(token);
+    EXPECT_EQ(app->currentDeviceToken().size(), 64);
+    EXPECT_TRUE(app->currentDeviceToken().startsWith(QStringLiteral("0aff1111")));
+    EXPECT_EQ(UserDefaults::stringValue(QStringLiteral("Device_Toke")), app->currentDeviceToken());
+    EXPECT_EQ(app->willPresentNotification({{"aps", QVariantMap{}}}, true), 7);
+}
+
+TEST_F(ShellTest, LinkPayloadsNeedASignedInUser) {
+    launch();
+    app->sanCompleteStr({{"type", "recharge"}, {"id", "1"}, {"inviteId", "2"}});
+    EXPECT_EQ(toast().texts(), QStringList{QStringLiteral("请登录后再打开")});
+}
+
+TEST_F(ShellTest, LinkPayloadsRouteByTheirType) {
+    startServer();
+    const auto [uid, token] = session(QStringLiteral("demo1"));
+    archiveUser(uid, token, QStringLiteral("Demo One"));
+    launch();
+    ASSERT_TRUE(app->signedIn());
+    NavigationController* nav = app->mainViewController()->selectedNavigationController();
+
+    // Missing keys: one warning each, then the routing goes on with what is there.
+    app->sanCompleteStr({});
+    EXPECT_EQ(toast().texts(), (QStringList{QStringLiteral("缺少type值"), QStringLiteral("缺少id值"),
+                                            QStringLiteral("缺少inviteId值")}));
+
+    app->sanCompleteStr({{"type", "recharge"}, {"id", uid}, {"inviteId", ""}});
+    EXPECT_EQ(topScreenName(nav), QStringLiteral("MyWalletViewController"));
+    nav->popToRootViewControllerAnimated(false);
+
+    // A member of the group goes to the group chat once the group has loaded.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return app->account()->qunProvider()->size() > 0; }));
+    const QString gid = app->account()->qunProvider()->getGroupsListData().get(0)->g_id;
+    app->sanCompleteStr({{"type", "xgroupx"}, {"id", gid}, {"inviteId", uid}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav->depth() == 2; }));
+    EXPECT_EQ(topScreenName(nav), QStringLiteral("GroupTalkController"));
+}
+
+// Signs demo1 in with the account's password sign-in against the local server and writes the
+// main tabs to <build folder>/screenshots/shell-main-tabs.png.
+TEST_F(ShellTest, MainTabsScreenshotAfterADemoSignIn) {
+    startServer();
+    launch();
+    IMLoginUserPtr signedIn;
+    bool answered = false;
+    app->sharedContext()->httpHelper()->QX_LoginCheckToServer(
+        {{"loginType", "1"}, {"userName", "demo1"}, {"password", "demo-pass-1"}}, [&](IMLoginUserPtr user) {
+            signedIn = user;
+            answered = true;
+        });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return answered; }));
+    ASSERT_TRUE(signedIn);
+    app->signInViewController()->loginSucceeded(*signedIn);
+    ASSERT_TRUE(app->signedIn());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return app->account()->loginUser().nickname == QStringLiteral("Demo One"); }));
+
+    testsupport::QmlHarness harness;
+    shell::setupEngine(harness.engine());
+    ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("AppWindowView"), QStringLiteral("IMClient.Shell")),
+                             {{QStringLiteral("app"), QVariant::fromValue(app.get())}}));
+    harness.settle();
+    ASSERT_TRUE(harness.find(QStringLiteral("tabBar")));
+    EXPECT_TRUE(harness.find(QStringLiteral("tabBar"))->isVisible());
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    const QString file = QStringLiteral(SCREENSHOT_DIR "/shell-main-tabs.png");
+    ASSERT_TRUE(harness.grabToFile(file));
+    EXPECT_EQ(QImage(file).size(), QSize(375, 667));
+    EXPECT_EQ(harness.warnings(), QStringList());
+}
+
+}  // namespace
