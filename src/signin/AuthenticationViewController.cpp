@@ -39,7 +39,8 @@ AuthenticationViewController::~AuthenticationViewController() = default;
 
 bool AuthenticationViewController::pushGateOnce(NavigationController* nav, SignedInAccess account, const QString& name,
                                                 const QString& idCard, bool canEdit) {
-    if (!nav || liveGate()) return false;
+    // A gate that has left its stack (deleted later) no longer counts.
+    if (!nav || (liveGate() && liveGate()->navigationController())) return false;
     auto* gate = new AuthenticationViewController(std::move(account), name, idCard, canEdit);
     liveGate() = gate;
     nav->pushViewController(gate, false);
