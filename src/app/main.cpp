@@ -11,6 +11,7 @@
 #include "server/ClientConfig.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppWindow.h"
+#include "signin/SignInScreens.h"
 #include "ui/QmlBridges.h"
 #include "ui/UiModule.h"
 
@@ -74,7 +75,16 @@ int main(int argc, char** argv) {
                 qPrintable(QDir::toNativeSeparators(AppPaths::configFile())));
     std::fflush(stdout);
 
+    // The screens of the subsystems above the shell, which the shell reaches through the screen
+    // factory and the sign-in screen maker.
+    signin::registerScreens();
+    signin::registerQmlTypes();
     AppDelegate::Options options;
+    options.makeSignInScreen = [](SharedContext* context, AppDelegate::LoginSuccess success) -> BaseViewController* {
+        return new signin::SignInViewController(context, [success](IMLoginUserPtr user) {
+            if (user) success(*user);
+        });
+    };
     const ClientConfig::LoadResult loaded = ClientConfig::loadAndInstall();
     if (!loaded.config) {
         options.configError = loaded.error;

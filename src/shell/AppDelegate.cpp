@@ -137,8 +137,8 @@ bool AppDelegate::didFinishLaunching() {
     return true;
 }
 
-SignInViewController* AppDelegate::signInViewController() const {
-    return signInNavigation_ ? qobject_cast<SignInViewController*>(signInNavigation_->rootViewController()) : nullptr;
+BaseViewController* AppDelegate::signInScreen() const {
+    return signInNavigation_ ? signInNavigation_->rootViewController() : nullptr;
 }
 
 IMLoginUserPtr AppDelegate::currentUser() const {
@@ -217,12 +217,13 @@ void AppDelegate::switchToMainViewController() {
 
 void AppDelegate::switchToLoginViewController() {
     QPointer<AppDelegate> self(this);
-    auto* signIn = new SignInViewController(
-        sharedContext_.get(),
-        [self](const IMLoginUser& user) {
-            if (self) self->loginSuccess(user);
-        },
-        options_.configError);
+    const LoginSuccess success = [self](const IMLoginUser& user) {
+        if (self) self->loginSuccess(user);
+    };
+    BaseViewController* signIn = nullptr;
+    if (options_.makeSignInScreen && options_.configError.isEmpty())
+        signIn = options_.makeSignInScreen(sharedContext_.get(), success);
+    if (!signIn) signIn = new SignInPlaceholderViewController(sharedContext_.get(), success, options_.configError);
     NavigationController* oldSignIn = signInNavigation_;
     MainTabsViewController* old = mainViewController_;
     signInNavigation_ = new NavigationController(signIn, this);

@@ -12,7 +12,7 @@
 #include "shell/MainTabsViewController.h"
 #include "shell/NavigationController.h"
 #include "shell/PlatformKits.h"
-#include "shell/SignInViewController.h"
+#include "shell/SignInPlaceholderViewController.h"
 #include "storage/IMLoginUser.h"
 #include "ui/UIWindow.h"
 
@@ -36,6 +36,8 @@ class AppDelegate : public QObject {
     Q_PROPERTY(int applicationIconBadgeNumber READ applicationIconBadgeNumber NOTIFY applicationIconBadgeNumberChanged)
 
 public:
+    using LoginSuccess = std::function<void(const IMLoginUser& user)>;
+
     struct Options {
         // Why the configuration file could not be read; the client then stays signed out and the
         // sign-in screen shows the reason.
@@ -47,6 +49,9 @@ public:
         bool installProcessServices = true;
         // Timers of the launch advert.
         std::shared_ptr<TimerFactory> timers;
+        // Makes the sign-in screen (the sign-in subsystem's); without one, or without a
+        // configuration, the shell's placeholder.
+        std::function<BaseViewController*(SharedContext* context, LoginSuccess loginSuccess)> makeSignInScreen;
     };
 
     explicit AppDelegate(QObject* parent = nullptr);
@@ -65,7 +70,8 @@ public:
     bool signedIn() const { return mainViewController_ != nullptr; }
     MainTabsViewController* mainViewController() const { return mainViewController_; }
     NavigationController* signInNavigation() const { return signInNavigation_; }
-    SignInViewController* signInViewController() const;
+    // The root screen of the sign-in stack while signed out.
+    BaseViewController* signInScreen() const;
     LaunchAdvert* advert() const { return advert_; }
     int applicationIconBadgeNumber() const { return iconBadge_; }
     QString currentDeviceToken() const { return currentDeviceToken_; }

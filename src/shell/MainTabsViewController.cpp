@@ -30,16 +30,30 @@ constexpr TabSpec kTabs[MainTabsViewController::kTabCount] = {
 
 QString floatingBallKey(const QString& uid) { return QStringLiteral("%1+FloatingBall_ISSHOW_KEY").arg(uid); }
 
-// The engine's unread-count signal and its republish request, where the engine has them.
+// One value of the engine's unread-count signal: a pair or a two-element list.
+template <class V>
+UnreadCounts toCounts(const V& v) {
+    if constexpr (requires { v.first; })
+        return UnreadCounts{qint64(v.first), qint64(v.second)};
+    else
+        return UnreadCounts{qint64(v.value(0)), qint64(v.value(1))};
+}
+
+// The engine's unread-count signal (the account's, else its conversation list's).
 template <class A>
 Signal<UnreadCounts> unreadSignalOf(A& account) {
     if constexpr (requires { account.unReadCountSignal(); }) {
-        return account.unReadCountSignal().map([](const auto& pair) {
-            return UnreadCounts{qint64(pair.first), qint64(pair.second)};
-        });
+        return account.unReadCountSignal().map([](const auto& v) { return toCounts(v); });
     } else {
-        IMLOG(QStringLiteral("the engine publishes no unread counts yet; the tab badges stay empty"));
-        return Signal<UnreadCounts>::never();
+        auto sessions = account.sessionsMgr();
+        if constexpr (requires { sessions->allUnReadMessagesCountSignal(); }) {
+            if (sessions)
+                return sessions->allUnReadMessagesCountSignal().map([](const auto& v) { return toCounts(v); });
+            return Signal<UnreadCounts>::never();
+        } else {
+            IMLOG(QStringLiteral("the engine publishes no unread counts yet; the tab badges stay empty"));
+            return Signal<UnreadCounts>::never();
+        }
     }
 }
 template <class S>

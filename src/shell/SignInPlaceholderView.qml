@@ -6,7 +6,7 @@ import IMClient.Shell
 // client could not read its configuration file.
 Rectangle {
     id: root
-    property SignInViewController controller
+    property SignInPlaceholderViewController controller
     color: "#F5F7FA"
 
     Column {

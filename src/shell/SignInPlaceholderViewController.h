@@ -1,8 +1,9 @@
 #pragma once
-// The sign-in screen's controller. The screen itself (account and password, SMS code, server
-// line) comes with the sign-in subsystem; until then its view says so, and shows why the client
-// cannot reach a server when its configuration file could not be read. The application hands it
-// the callback that makes a signed-in user the current one.
+// The sign-in screen of the shell alone: the real one (account and password, SMS code, server
+// line) comes with the sign-in subsystem, which the program installs. This one says that the
+// screen is missing, or why the client cannot reach a server when its configuration file could
+// not be read (then the client stays signed out). It holds the callback that makes a signed-in
+// user the current one.
 
 #include "shell/BaseViewController.h"
 #include "storage/IMLoginUser.h"
@@ -11,7 +12,7 @@
 
 class SharedContext;
 
-class SignInViewController : public ShowNavBarViewController {
+class SignInPlaceholderViewController : public ShowNavBarViewController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made in C++")
@@ -21,7 +22,7 @@ class SignInViewController : public ShowNavBarViewController {
 public:
     using LoginSuccess = std::function<void(const IMLoginUser& user)>;
 
-    SignInViewController(SharedContext* context, LoginSuccess loginSuccess, QString configError = QString(),
+    SignInPlaceholderViewController(SharedContext* context, LoginSuccess loginSuccess, QString configError = QString(),
                          QObject* parent = nullptr);
 
     SharedContext* sharedContext() const { return context_; }

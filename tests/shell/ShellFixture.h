@@ -22,6 +22,11 @@
 
 namespace shelltest {
 
+// The sign-in screen of the shell alone (no sign-in subsystem installed).
+inline SignInPlaceholderViewController* signInPlaceholder(const AppDelegate& app) {
+    return qobject_cast<SignInPlaceholderViewController*>(app.signInScreen());
+}
+
 class AlwaysOnline : public ReachabilityMonitor {
 public:
     int status() const override { return 1; }
@@ -85,8 +90,10 @@ protected:
     }
 
     // The application, launched.
-    AppDelegate& launch(QString configError = QString()) {
+    AppDelegate& launch(QString configError = QString(),
+                        decltype(AppDelegate::Options::makeSignInScreen) makeSignInScreen = nullptr) {
         AppDelegate::Options options;
+        options.makeSignInScreen = std::move(makeSignInScreen);
         options.configError = std::move(configError);
         options.installProcessServices = false;
         options.timers = clock;

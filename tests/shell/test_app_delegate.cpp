@@ -18,6 +18,7 @@
 namespace {
 
 using shelltest::ShellTest;
+using shelltest::signInPlaceholder;
 
 QString topScreenName(NavigationController* nav) {
     auto* placeholder = nav ? qobject_cast<PlaceholderViewController*>(nav->topViewController()) : nullptr;
@@ -29,17 +30,39 @@ TEST_F(ShellTest, WithoutAnArchiveTheRootIsTheSignInScreen) {
     launch();
     EXPECT_FALSE(app->signedIn());
     EXPECT_FALSE(app->account());
-    ASSERT_TRUE(app->signInViewController());
-    EXPECT_TRUE(app->signInViewController()->configError().isEmpty());
+    ASSERT_TRUE(signInPlaceholder(*app));
+    EXPECT_TRUE(signInPlaceholder(*app)->configError().isEmpty());
     EXPECT_EQ(app->signInNavigation()->depth(), 1);
+}
+
+// The program installs the sign-in subsystem's screen; the shell keeps its own only while the
+// configuration is missing.
+TEST_F(ShellTest, TheInstalledSignInScreenIsTheRootWhileSignedOut) {
+    struct Case {
+        QString configError;
+        bool installedShown;
+    };
+    for (const Case& c : {Case{QString(), true}, Case{QStringLiteral("configuration file missing"), false}}) {
+        AppDelegate::LoginSuccess handed;
+        launch(c.configError, [&](SharedContext* context, AppDelegate::LoginSuccess success) -> BaseViewController* {
+            EXPECT_EQ(context, app->sharedContext());
+            handed = std::move(success);
+            return new PlaceholderViewController(QStringLiteral("InstalledSignIn"), true);
+        });
+        auto* shown = qobject_cast<PlaceholderViewController*>(app->signInScreen());
+        EXPECT_EQ(shown != nullptr, c.installedShown);
+        EXPECT_EQ(signInPlaceholder(*app) != nullptr, !c.installedShown);
+        EXPECT_EQ(bool(handed), c.installedShown);
+        app.reset();
+    }
 }
 
 TEST_F(ShellTest, WithoutAConfigurationTheClientStaysSignedOutAndSaysWhy) {
     archiveUser(QStringLiteral("10001"), QStringLiteral("token"), QStringLiteral("someone"));
     launch(QStringLiteral("configuration file /x/imclient.conf: not found"));
     EXPECT_FALSE(app->signedIn());
-    ASSERT_TRUE(app->signInViewController());
-    EXPECT_EQ(app->signInViewController()->configError(), QStringLiteral("configuration file /x/imclient.conf: not found"));
+    ASSERT_TRUE(signInPlaceholder(*app));
+    EXPECT_EQ(signInPlaceholder(*app)->configError(), QStringLiteral("configuration file /x/imclient.conf: not found"));
 }
 
 // The archived user is trusted at once; the token check ("api/auth/login" with "loginType" "2")
@@ -95,7 +118,7 @@ TEST_F(ShellTest, SignOutSwitchesToTheSignInScreenOnTheNextTurn) {
     EXPECT_EQ(app->applicationIconBadgeNumber(), 0);
     testsupport::drainMainQueue();
     EXPECT_FALSE(app->signedIn());
-    EXPECT_TRUE(app->signInViewController());
+    EXPECT_TRUE(signInPlaceholder(*app));
     EXPECT_FALSE(LoginUserArchive::read().user);
 }
 
@@ -106,14 +129,14 @@ TEST_F(ShellTest, SigningInAgainAfterSignOutBuildsNewObjects) {
     IMLoginUser user;
     user.userUid = uid.toLongLong();
     user.accessToken = token;
-    app->signInViewController()->loginSucceeded(user);
+    app->loginSuccess(user);
     ASSERT_TRUE(app->signedIn());
     const std::weak_ptr<Account> first = app->account();
     const QPointer<MainTabsViewController> firstTabs = app->mainViewController();
     app->account()->logoutnext();
     testsupport::drainMainQueue();
     ASSERT_FALSE(app->signedIn());
-    app->signInViewController()->loginSucceeded(user);
+    app->loginSuccess(user);
     ASSERT_TRUE(app->signedIn());
     EXPECT_NE(app->account(), first.lock());
     EXPECT_NE(app->mainViewController(), firstTabs.data());
@@ -180,7 +203,7 @@ TEST_F(ShellTest, MainTabsScreenshotAfterADemoSignIn) {
         });
     ASSERT_TRUE(testsupport::waitUntil([&] { return answered; }));
     ASSERT_TRUE(signedIn);
-    app->signInViewController()->loginSucceeded(*signedIn);
+    app->loginSuccess(*signedIn);
     ASSERT_TRUE(app->signedIn());
     ASSERT_TRUE(testsupport::waitUntil([&] { return app->account()->loginUser().nickname == QStringLiteral("Demo One"); }));
 

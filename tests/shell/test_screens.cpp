@@ -21,6 +21,7 @@
 namespace {
 
 using shelltest::ShellTest;
+using shelltest::signInPlaceholder;
 
 // Tabs fed by a pipe instead of an account.
 struct Tabs {
@@ -233,7 +234,7 @@ TEST_F(ShellTest, EveryShellViewLoadsWithoutWarnings) {
         {QStringLiteral("MainTabsView"), {{QStringLiteral("controller"), QVariant::fromValue(tabs.controller.get())}}},
         {QStringLiteral("NavigationView"), {{QStringLiteral("navigation"), QVariant::fromValue(&nav)}}},
         {QStringLiteral("PlaceholderView"), {{QStringLiteral("controller"), QVariant::fromValue(placeholder)}}},
-        {QStringLiteral("SignInView"), {{QStringLiteral("controller"), QVariant::fromValue(app->signInViewController())}}},
+        {QStringLiteral("SignInPlaceholderView"), {{QStringLiteral("controller"), QVariant::fromValue(signInPlaceholder(*app))}}},
     };
     const QDir source(QStringLiteral(IMCLIENT_SOURCE_DIR "/src/shell"));
     for (const QFileInfo& file : source.entryInfoList({QStringLiteral("*.qml")}, QDir::Files))
