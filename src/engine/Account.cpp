@@ -114,7 +114,7 @@ void Account::start() {
     db_->setWriteQueue(queues_->dbQueue());
     db_->setClock([] { return TransportEnvironment::current().nowMs(); });
     sessionsMgr_ = std::make_shared<SessionsManager>(uid_, db_, queues_, this);
-    conversationManager_ = std::make_shared<ConversationManager>(uid_, db_, queues_, sessionsMgr_, this);
+    conversationManager_ = std::make_shared<ConversationManager>(uid_, db_, queues_, sessionsMgr_, this, fm_);
     contactMgr_ = ContactManager::create(uid_, httpRestHelper_.get(), db_, queues_, this);
     qunProvider_ = QunProvider::create(this, db_, queues_);
     downloadManager_ = std::make_unique<BigFileDownloadManager>(fm_, uid_);

@@ -1,19 +1,44 @@
 #include "engine/ConversationManager.h"
 
 #include "engine/AccountDelegate.h"
+#include "engine/ChatMessageHelpers.h"
 #include "engine/NeighbourServices.h"
 #include "engine/NotificationCenterFactory.h"
 #include "engine/QueuesManager.h"
 #include "engine/SessionsManager.h"
 #include "foundation/Log.h"
+#include "foundation/MLXLanguageManager.h"
+#include "foundation/UserDefaults.h"
+#include "storage/FileManager.h"
 #include "storage/MyDataBase.h"
+#include "transport/LocalUDPDataSender.h"
 #include "transport/QoS4SendDaemon.h"
+#include "transport/TransportEnvironment.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString kMaxSeqDictKey = QStringLiteral("maxSeqDict");
+
+QString mapText(const QVariant& data, std::initializer_list<const char*> keys) {
+    const QVariantMap map = data.toMap();
+    for (const char* k : keys) {
+        const QString v = map.value(QLatin1String(k)).toString();
+        if (!v.isEmpty()) return v;
+    }
+    return QString();
+}
+}  // namespace
 
 ConversationManager::ConversationManager(QString loginUid, std::shared_ptr<MyDataBase> db,
                                          std::shared_ptr<QueuesManager> queues,
-                                         std::shared_ptr<SessionsManager> sessions, AccountDelegate* delegate)
+                                         std::shared_ptr<SessionsManager> sessions, AccountDelegate* delegate,
+                                         std::shared_ptr<FileManager> fm)
     : loginUid_(std::move(loginUid)), db_(std::move(db)), queues_(std::move(queues)), sessions_(std::move(sessions)),
-      delegate_(delegate) {}
+      delegate_(delegate), fm_(std::move(fm)) {}
+
+// ---------------------------------------------------------------------------------------------
+// Plumbing
 
 void ConversationManager::onDb(std::function<void(MyDataBase&)> work) {
     if (!db_ || !queues_) return;
@@ -21,25 +46,501 @@ void ConversationManager::onDb(std::function<void(MyDataBase&)> work) {
     queues_->dbQueue()->async([db, work = std::move(work)] { work(*db); });
 }
 
+void ConversationManager::onDbSync(const std::function<void(MyDataBase&)>& work) {
+    if (!db_ || !queues_) return;
+    auto db = db_;
+    queues_->dbQueue()->sync([db, &work] { work(*db); });
+}
+
+void ConversationManager::onMessageQueue(std::function<void()> work) {
+    if (!queues_) return;
+    queues_->messageQueue()->dispatch(std::move(work));
+}
+
+QString ConversationManager::avatar() const {
+    if (!delegate_) return QStringLiteral("0");
+    return QString::number(delegate_->loginRostoer().avatarVersion);
+}
+
+qint64 ConversationManager::now() const { return TransportEnvironment::current().nowMs(); }
+
+void ConversationManager::updateMessages(UpdateMessageHandle h) {
+    std::lock_guard<std::mutex> lock(handlesMutex_);
+    updateMessageHandle_ = std::move(h);
+}
+void ConversationManager::updateSendStautsMesssage(UpdateMessageStatusHandle h) {
+    std::lock_guard<std::mutex> lock(handlesMutex_);
+    updateMessageStatusHandle_ = std::move(h);
+}
+void ConversationManager::updateDidReadStautsMesssage(UpdateDidReadHandle h) {
+    std::lock_guard<std::mutex> lock(handlesMutex_);
+    updateMessageDidReadStatusHandle_ = std::move(h);
+}
+void ConversationManager::reloadMsgData(ReloadMsgHandle h) {
+    std::lock_guard<std::mutex> lock(handlesMutex_);
+    relaodMsgHandle_ = std::move(h);
+}
+void ConversationManager::removeMessageHandleMessages(RemoveMessageHandle h) {
+    std::lock_guard<std::mutex> lock(handlesMutex_);
+    removeMessageHandle_ = std::move(h);
+}
+
+void ConversationManager::callStatus(const ChatMessagePtr& m, bool replace) {
+    UpdateMessageStatusHandle h;
+    {
+        std::lock_guard<std::mutex> lock(handlesMutex_);
+        h = updateMessageStatusHandle_;
+    }
+    if (h) h(m, replace);
+}
+
+void ConversationManager::callUpdate(const ChatMessagePtr& m, const QString& fp) {
+    UpdateMessageHandle h;
+    {
+        std::lock_guard<std::mutex> lock(handlesMutex_);
+        h = updateMessageHandle_;
+    }
+    if (h) h(m, fp);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outgoing
+
+void ConversationManager::sendMessage(const ChatMessagePtr& message, bool needSaveToSql, SendResult done) {
+    if (!message) return;
+    // The row goes in first, so that a receipt arriving at once finds it.
+    if (needSaveToSql) {
+        const ChatMessage row = *message;
+        onDbSync([&row](MyDataBase& db) {
+            if (!db.chatMsgHistoryTable()->insertMessage(row)) IMLOG(QStringLiteral("消息写入失败 fp=%1").arg(row.fp));
+        });
+    }
+    const int code = LocalUDPDataSender::sharedInstance().sendCommonData(message);
+    if (code != 0) {
+        message->sendStatus = 2;
+        if (needSaveToSql) {
+            const QString fp = message->fp;
+            onDbSync([&fp](MyDataBase& db) { db.chatMsgHistoryTable()->updateMessages({fp}, 2); });
+        }
+        if (done) done(kSendRefused);
+    } else if (done) {
+        done(kSendOk);
+    }
+    if (needSaveToSql && !message->revoked) {
+        callUpdate(message, QString());
+        addChatMessageAlarm(message, 0);
+    }
+}
+
+void ConversationManager::saveAndRefreshUI(const ChatMessagePtr& message) {
+    if (!message) return;
+    if (!message->revoked) {
+        callUpdate(message, QString());
+        addChatMessageAlarm(message, 0);
+    }
+    const ChatMessage row = *message;
+    onDbSync([&row](MyDataBase& db) {
+        if (!db.chatMsgHistoryTable()->insertMessage(row)) IMLOG(QStringLiteral("消息写入失败 fp=%1").arg(row.fp));
+    });
+}
+
+void ConversationManager::addChatMessageAlarm(const ChatMessagePtr& message, qint64 flagNumToAdd) {
+    if (!message || !sessions_) return;
+    const QString name = sessions_->conversationName(*message);
+    sessions_->addChatMessageAlarm(message, name, flagNumToAdd);
+}
+
+void ConversationManager::sendPlainText(const QString& to, const QString& assistName, const QString& text,
+                                        const QString& gid, const QStringList& uids, quint64 chatType,
+                                        SendResult done) {
+    sendPlainText(to, assistName, text, gid, QString(), uids, chatType, std::move(done));
+}
+
+void ConversationManager::sendPlainText(const QString& to, const QString& assistName, const QString& text,
+                                        const QString& gid, const QString& replyMessageFp, const QStringList& uids,
+                                        quint64 chatType, SendResult done) {
+    auto m = ChatMessageHelpers::createTextInfoWihtToId(to, gid, chatType, text, assistName, avatar(), uids,
+                                                        replyMessageFp);
+    sendMessage(m, true, std::move(done));
+}
+
+void ConversationManager::sendRedMsg(const QString& to, const QString& gid, const QString& senderName, qint64 redId,
+                                     qint64 redPackType, const QString& text, quint64 chatType, SendResult done) {
+    auto m = ChatMessageHelpers::createRedPackMsgWihtToId(to, gid, chatType, text, senderName, avatar(), redId,
+                                                          redPackType);
+    sendMessage(m, true, std::move(done));
+}
+
+void ConversationManager::withDraw(const QString& to, const QString& gid, const QString& sourceFp,
+                                   const QString& senderName, quint64 chatType, SendResult done) {
+    const QString txt = QStringLiteral("%1 %2").arg(senderName, mlxTr(QStringLiteral("撤回一条消息")));
+    auto m = ChatMessageHelpers::createWithdrawMsgWihtToId(to, gid, sourceFp, chatType, txt, senderName);
+    sendMessage(m, false, std::move(done));
+}
+
+void ConversationManager::sendImage(const QImage& image, const QString& to, const QString& gid,
+                                    const QString& assistName, quint64 chatType, SendResult done) {
+    auto self = shared_from_this();
+    onMessageQueue([self, image, to, gid, assistName, chatType, done] {
+        const auto name = self->fm_ ? self->fm_->preparedImageForUpload(image, false) : std::nullopt;
+        auto m = ChatMessageHelpers::createMediaInfoWihtToId(to, gid, chatType, name.value_or(QString()), assistName,
+                                                             self->avatar(), 6, image.width(), image.height(),
+                                                             QString(), 0);
+        self->saveAndRefreshUI(m);
+        self->uploadAndSend(m, done);
+    });
+}
+
+void ConversationManager::sendGifImageData(const QByteArray& gif, const QString& to, const QString& gid, qint64 width,
+                                           qint64 height, const QString& assistName, quint64 chatType,
+                                           SendResult done) {
+    auto self = shared_from_this();
+    onMessageQueue([self, gif, to, gid, width, height, assistName, chatType, done] {
+        const auto name = self->fm_ ? self->fm_->preparedGifImageForUpload(gif, false) : std::nullopt;
+        auto m = ChatMessageHelpers::createMediaInfoWihtToId(to, gid, chatType, name.value_or(QString()), assistName,
+                                                             self->avatar(), 6, width, height, QString(), 0);
+        self->saveAndRefreshUI(m);
+        self->uploadAndSend(m, done);
+    });
+}
+
+void ConversationManager::sendFile(const QString& path, qint64 fileLength, const QString& tid, const QString& gid,
+                                   const QString& senderName, quint64 chatType, SendResult done) {
+    auto self = shared_from_this();
+    onMessageQueue([self, path, fileLength, tid, gid, senderName, chatType, done] {
+        auto m = ChatMessageHelpers::createFileMsgWithPath(path, chatType, senderName, self->avatar(), tid, gid,
+                                                           fileLength, QFileInfo(path).fileName());
+        self->saveAndRefreshUI(m);
+        self->uploadAndSend(m, done);
+    });
+}
+
+void ConversationManager::sendVoice(const QString& path, qint64 seconds, const QString& to, const QString& gid,
+                                    const QString& senderName, quint64 chatType, SendResult done) {
+    auto self = shared_from_this();
+    onMessageQueue([self, path, seconds, to, gid, senderName, chatType, done] {
+        auto m = ChatMessageHelpers::createMediaInfoWihtToId(to, gid, chatType, path, senderName, self->avatar(), 15,
+                                                             0, 0, QString(), seconds);
+        self->saveAndRefreshUI(m);
+        self->uploadAndSend(m, done);
+    });
+}
+
+void ConversationManager::sendImageFile(const QString& url, const QString& to, const QString& gid,
+                                        const QString& senderName, quint64 chatType, qint64 width, qint64 height,
+                                        SendResult done) {
+    auto self = shared_from_this();
+    onMessageQueue([self, url, to, gid, senderName, chatType, width, height, done] {
+        auto m = ChatMessageHelpers::createMediaInfoWihtToId(to, gid, chatType, url, senderName, self->avatar(), 6,
+                                                             width, height, QString(), 0);
+        self->sendMessage(m, true, done);
+    });
+}
+
+void ConversationManager::sendFile1(const QString& url, qint64 fileLength, const QString& tid, const QString& gid,
+                                    const QString& senderName, quint64 chatType, SendResult done) {
+    auto self = shared_from_this();
+    onMessageQueue([self, url, fileLength, tid, gid, senderName, chatType, done] {
+        auto m = ChatMessageHelpers::createFileMsgWithPath(url, chatType, senderName, self->avatar(), tid, gid,
+                                                           fileLength, QFileInfo(url).fileName());
+        self->sendMessage(m, true, done);
+    });
+}
+
+void ConversationManager::sendAction(const QString& gid, const QString& action, quint64 chatType) {
+    auto m = ChatMessageHelpers::createActionMsgStringWithAction(action, gid, chatType);
+    LocalUDPDataSender::sharedInstance().sendCommonData(m);
+}
+
+void ConversationManager::sendDidReadMsg(const QString& gid, const QString& fid, const QString& tid, qint64 seq,
+                                         quint64 chatType) {
+    onMessageQueue([gid, fid, tid, seq, chatType] {
+        auto m = ChatMessageHelpers::createDidReadMsgStringWithReadFid(fid, tid, gid, seq, chatType);
+        LocalUDPDataSender::sharedInstance().sendReadMessage(m);
+    });
+}
+
+void ConversationManager::uploadFailed(const ChatMessagePtr& m, const SendResult& done) {
+    m->sendStatus = 2;
+    if (done) Queue::main()->async([done] { done(kUploadFailed); });
+    const QString fp = m->fp;
+    onDbSync([&fp](MyDataBase& db) { db.chatMsgHistoryTable()->updateMessages({fp}, 2); });
+    callStatus(m, false);
+}
+
+void ConversationManager::uploadAndSend(const ChatMessagePtr& m, SendResult done) {
+    if (!fm_) {
+        uploadFailed(m, done);
+        return;
+    }
+    auto self = shared_from_this();
+    auto succeeded = [self, m, done] {
+        self->sendMessage(m, false, done);
+        const ChatMessage row = *m;
+        self->onDb([row](MyDataBase& db) { db.chatMsgHistoryTable()->updateMediaWithMessage(row); });
+    };
+    auto failed = [self, m, done] { self->uploadFailed(m, done); };
+    switch (m->msgType) {
+    case 6:
+        fm_->processImageUpload(
+            m->media.isEmpty() ? std::nullopt : std::optional<QString>(m->media), false, [] {}, [](double) {}, failed,
+            [m, succeeded, failed](const QVariant& data) {
+                const QString name = mapText(data, {"fileName"});
+                if (name.isEmpty()) return failed();
+                m->media = name;
+                succeeded();
+            });
+        break;
+    case 14:
+        fm_->uploadMsgFile(
+            m->media, loginUid_, [failed](const std::optional<QString>&) { failed(); },
+            [m, succeeded, failed](const QVariant& data) {
+                const QVariantMap map = data.toMap();
+                const QString url = map.value(QStringLiteral("fileUrl")).toString();
+                if (url.isEmpty()) return failed();
+                m->mediaMd5 = map.value(QStringLiteral("fileMd5")).toString();
+                m->mediaFileLength = map.value(QStringLiteral("fileSize")).toLongLong();
+                m->media = url;
+                succeeded();
+            });
+        break;
+    case 16:
+        fm_->uploadMsgVideoFile(
+            QStringLiteral("%1/%2").arg(FileManager::getSendVideoSavedDir(), m->media), loginUid_, [](double) {},
+            [failed](const std::optional<QString>&) { failed(); },
+            [m, succeeded, failed](const QVariant& data) {
+                const QString url = mapText(data, {"fileUrl"});
+                if (url.isEmpty()) return failed();
+                m->media = url;
+                m->mediaAlbum = mapText(data, {"thumbnail"});
+                succeeded();
+            });
+        break;
+    case 15: {
+        const QFileInfo voice(m->media);
+        if (!voice.exists() || voice.size() == 0) return failed();
+        fm_->uploadMsgFile(
+            m->media, loginUid_, [failed](const std::optional<QString>&) { failed(); },
+            [m, succeeded, failed](const QVariant& data) {
+                const QString stored = mapText(data, {"sourceFile", "fileUrl"});
+                if (stored.isEmpty()) return failed();
+                m->media = stored;
+                succeeded();
+            });
+        break;
+    }
+    default:
+        failed();
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delivery outcomes and resend
+
+void ConversationManager::processMessagesBeReceived(const MessagePtr& packet, const QString& fp) {
+    const QString key = packet && !packet->fp.isEmpty() ? packet->fp : fp;
+    if (key.isEmpty()) return;
+    ChatMessagePtr found;
+    onDbSync([&](MyDataBase& db) {
+        db.chatMsgHistoryTable()->updateMessages({key}, 1);
+        if (!std::dynamic_pointer_cast<ChatMessage>(packet)) found = db.chatMsgHistoryTable()->findHistroyMessage(key);
+    });
+    ChatMessagePtr m = std::dynamic_pointer_cast<ChatMessage>(packet);
+    if (!m) m = found;
+    bool installed;
+    {
+        std::lock_guard<std::mutex> lock(handlesMutex_);
+        installed = bool(updateMessageStatusHandle_);
+    }
+    if (m && installed) {
+        m->sendStatus = 1;
+        callStatus(m, false);
+    }
+}
+
+void ConversationManager::messagesLosted(const QList<MessagePtr>& lost) {
+    if (lost.isEmpty()) return;
+    auto self = shared_from_this();
+    onDb([self, lost](MyDataBase& db) {
+        QStringList failed;
+        for (const auto& p : lost) {
+            if (!p || p->fp.isEmpty()) continue;
+            ChatMessagePtr m = std::dynamic_pointer_cast<ChatMessage>(p);
+            if (!m) {
+                m = std::make_shared<ChatMessage>();
+                static_cast<Message&>(*m) = *p;
+            }
+            const ChatMessagePtr stored = db.chatMsgHistoryTable()->findHistroyMessage(m->fp);
+            if (stored && stored->sendStatus == 1) {
+                m->sendStatus = 1;
+            } else {
+                m->sendStatus = 2;
+                failed << m->fp;
+            }
+            self->callStatus(m, false);
+        }
+        if (!failed.isEmpty()) db.chatMsgHistoryTable()->updateMessages(failed, 2);
+    });
+}
+
+void ConversationManager::continueToSendmsg() {
+    auto self = shared_from_this();
+    onDb([self](MyDataBase& db) {
+        const ChatMessageList sending = db.chatMsgHistoryTable()->fetchSendingStatus();
+        if (sending.isEmpty()) return;
+        Queue::main()->async([self, sending] {
+            for (const auto& m : sending) self->reSendMessage(m, true);
+        });
+    });
+}
+
+void ConversationManager::reSendMessage(const ChatMessagePtr& message, bool isAuto, SendResult done) {
+    if (!message) return;
+    const qint64 t = now();
+    if (isAuto && t - message->time > kResendWindowMs) {
+        onDbSync([&](MyDataBase& db) {
+            const ChatMessagePtr stored = db.chatMsgHistoryTable()->findHistroyMessage(message->fp);
+            if (stored && stored->sendStatus == 1) {
+                message->sendStatus = 1;
+            } else {
+                message->sendStatus = 2;
+                db.chatMsgHistoryTable()->updateMessages({message->fp}, 2);
+            }
+        });
+        callStatus(message, false);
+        return;
+    }
+    ChatMessagePtr copy = ChatMessageHelpers::clone(*message);
+    if (!isAuto) copy->time = t;
+    copy->sendStatus = 0;
+    callStatus(copy, true);
+    {
+        auto self = shared_from_this();
+        const QString fp = copy->fp, gid = copy->gId;
+        const qint64 time = copy->time;
+        onDb([self, fp, gid, time, copy](MyDataBase& db) {
+            db.chatMsgHistoryTable()->updateMessageTimeWithFp(fp, gid, time);
+            db.chatMsgHistoryTable()->updateMessages({fp}, 0);
+            self->addChatMessageAlarm(copy, 0);
+        });
+    }
+    switch (copy->msgType) {
+    case 5:
+    case 7:
+        sendMessage(copy, false, std::move(done));
+        break;
+    case 6:
+        if (copy->media.startsWith(QLatin1String("http")))
+            sendMessage(copy, false, std::move(done));
+        else
+            uploadAndSend(copy, std::move(done));
+        break;
+    case 14:
+    case 15:
+    case 16:
+        copy->time = now();
+        if (copy->media.startsWith(QLatin1String("http")))
+            sendMessage(copy, false, std::move(done));
+        else
+            uploadAndSend(copy, std::move(done));
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Incoming
+
 qint64 ConversationManager::unreadIncrement(const ChatMessage& m, bool hidden) const {
     if (hidden || m.fid == loginUid_ || m.msgType == 10) return 0;
     if (delegate_ && delegate_->isInChatRoom(m.gId, m.type)) return 0;
     return 1;
 }
 
+bool ConversationManager::mayRecall(const ChatMessage& recall, const ChatMessage& target) const {
+    if (target.gId != recall.gId || target.type != recall.type) return false;
+    if (!recall.fid.isEmpty() && target.fid == recall.fid) return true;
+    if (recall.type != 2 || !delegate_) return false;
+    const GroupEntityPtr group = delegate_->getGroupInfoByGid(recall.gId);
+    if (!group) return false;
+    if (!recall.fid.isEmpty() && group->g_owner_user_uid == recall.fid) return true;
+    // The user's own recall from another device, as the group's owner or an administrator.
+    return recall.fid == loginUid_ && (group->role == QLatin1String("0") || group->role == QLatin1String("1"));
+}
+
+void ConversationManager::receivedWithDrawMessage(const ChatMessagePtr& recall) {
+    addChatMessageData(recall, false, false);
+}
+
 void ConversationManager::addChatMessageData(const ChatMessagePtr& message, bool playAudio, bool hidden) {
     if (!message) return;
     if (playAudio) ChatSoundPlayer::playMessageReceivedSound();
     const qint64 increment = unreadIncrement(*message, hidden);
+    auto self = shared_from_this();
     auto sessions = sessions_;
     const ChatMessagePtr m = message;
     const QString name = sessions ? sessions->conversationName(*m) : QString();
-    onDb([m, hidden, increment, sessions, name](MyDataBase& db) {
-        if (!db.chatMsgHistoryTable()->insertMessage(*m))
-            IMLOG(QStringLiteral("消息写入失败 fp=%1").arg(m->fp));
+    if (m->msgType != 98 && !hidden) callUpdate(m, QString());
+    const QString gname = [&] {
+        if (m->type != 2 || !delegate_) return name;
+        if (auto g = delegate_->getGroupInfoByGid(m->gId)) return g->g_name;
+        return name;
+    }();
+    onDb([self, m, hidden, increment, sessions, name, gname](MyDataBase& db) {
+        ChatMsgHistoryTable* history = db.chatMsgHistoryTable();
+        ChatMessagePtr target;
+        bool targetCounted = false;
+        if (m->msgType == 98) {
+            target = m->sourceFp.isEmpty() ? nullptr : history->findHistroyMessage(m->sourceFp);
+            if (target && !self->mayRecall(*m, *target)) {
+                IMLOG(QStringLiteral("撤回不被接受，已忽略 fp=%1 sourceFp=%2 fid=%3").arg(m->fp, m->sourceFp, m->fid));
+                return;
+            }
+            if (target) {
+                // Only a message that counted as unread lowers the count again.
+                const bool targetHidden = target->showCus && self->delegate_ && [&] {
+                    auto g = self->delegate_->getGroupInfoByGid(target->gId);
+                    return !g || g->role == QLatin1String("2");
+                }();
+                targetCounted = !target->revoked && !targetHidden && !target->didRead &&
+                                self->unreadIncrement(*target, targetHidden) > 0;
+                history->deleteMessageWihtFp(m->sourceFp);
+            }
+            if (hidden) {
+                RemoveMessageHandle h;
+                {
+                    std::lock_guard<std::mutex> lock(self->handlesMutex_);
+                    h = self->removeMessageHandle_;
+                }
+                if (h) h(m->gId, m->sourceFp);
+            } else {
+                self->callUpdate(m, m->sourceFp);
+            }
+        }
+        if (!history->insertMessage(*m)) IMLOG(QStringLiteral("消息写入失败 fp=%1").arg(m->fp));
         if (!sessions) return;
+        if (m->msgType == 98) {
+            if (m->type != 2) {
+                sessions->addChatMessageAlarm(m, name, 0);
+                return;
+            }
+            ChatMessagePtr listed = m;
+            if (hidden) {
+                listed = history->lastMsg(m->gId);
+                if (!listed) {
+                    listed = std::make_shared<ChatMessage>(*m);
+                    listed->txt = QStringLiteral("");
+                }
+            }
+            listed = std::make_shared<ChatMessage>(*listed);
+            listed->remind = target ? target->remind : QStringLiteral("");
+            sessions->updateMessageRecallAlarm(listed, gname, hidden && targetCounted ? -1 : 0);
+            return;
+        }
         if (!hidden) {
-            sessions->addChatMessageAlarm(m, name, m->msgType == 98 ? 0 : increment);
+            sessions->addChatMessageAlarm(m, name, increment);
         } else if (m->msgType == 93) {
             auto listed = std::make_shared<ChatMessage>(*m);
             listed->txt = QStringLiteral("");
@@ -52,18 +553,124 @@ void ConversationManager::processSystemMsg_90_91_92(const ChatMessagePtr& notice
     if (!notice) return;
     if (!notice->sourceFp.isEmpty()) {
         QoS4SendDaemon::sharedInstance().remove(notice->sourceFp);
-        const QString fp = notice->sourceFp;
-        onDb([fp](MyDataBase& db) { db.chatMsgHistoryTable()->updateMessages({fp}, 2); });
+        auto self = shared_from_this();
+        const QString fp = notice->sourceFp, gid = notice->gId;
+        const quint64 type = notice->type;
+        onDb([self, fp, gid, type](MyDataBase&) {
+            self->deleteMaxReadSeqWithGid(gid);
+            self->asyncProcessFailMessage(fp, type, gid);
+        });
     }
     if (notice->msgType != 90) addChatMessageData(notice, true, notice->type == 2 ? notice->showCus : false);
 }
 
+void ConversationManager::asyncProcessFailMessage(const QString& fp, quint64 type, const QString& gid) {
+    auto m = std::make_shared<ChatMessage>();
+    m->gId = gid;
+    m->type = type;
+    m->fp = fp;
+    m->sendStatus = 2;
+    callStatus(m, false);
+    onDb([fp](MyDataBase& db) { db.chatMsgHistoryTable()->updateMessages({fp}, 2); });
+}
+
 void ConversationManager::messageDidRead(const ChatMessagePtr& receipt) {
     if (!receipt) return;
+    if (receipt->type == 0) updateDidReadMaxSeq(receipt->seq, receipt->gId);
     const QString fp = receipt->readFp;
     const QString gid = receipt->gId;
     onDb([fp, gid](MyDataBase& db) { db.chatMsgHistoryTable()->updateMessageDidRead(fp, gid); });
+    UpdateDidReadHandle h;
+    {
+        std::lock_guard<std::mutex> lock(handlesMutex_);
+        h = updateMessageDidReadStatusHandle_;
+    }
+    if (h) h(receipt);
     NotificationCenter::defaultCenter().post(NotificationCenter::K_MsgType_DIDREAD);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Read-sequence map
+
+void ConversationManager::loadStoreMaxSeqDictLocked() {
+    if (seqLoaded_) return;
+    maxSeqDict_ = UserDefaults::value(kMaxSeqDictKey).toMap();
+    seqLoaded_ = true;
+}
+
+void ConversationManager::storeMaxSeqDictLocked() {
+    if (maxSeqDict_.isEmpty()) return;
+    UserDefaults::setValue(kMaxSeqDictKey, maxSeqDict_);
+}
+
+qint64 ConversationManager::didReadMaxSeq(const QString& gid) {
+    if (gid.isEmpty()) return 0;
+    std::lock_guard<std::mutex> lock(seqMutex_);
+    loadStoreMaxSeqDictLocked();
+    return maxSeqDict_.value(gid).toLongLong();
+}
+
+void ConversationManager::updateDidReadMaxSeq(qint64 seq, const QString& gid) {
+    if (gid.isEmpty()) return;
+    std::lock_guard<std::mutex> lock(seqMutex_);
+    loadStoreMaxSeqDictLocked();
+    if (maxSeqDict_.contains(gid) && seq <= maxSeqDict_.value(gid).toLongLong()) return;
+    maxSeqDict_.insert(gid, seq);
+    storeMaxSeqDictLocked();
+}
+
+void ConversationManager::deleteMaxReadSeqWithGid(const QString& gid) {
+    if (gid.isEmpty()) return;
+    std::lock_guard<std::mutex> lock(seqMutex_);
+    loadStoreMaxSeqDictLocked();
+    if (maxSeqDict_.remove(gid) == 0) return;
+    // An emptied map is written too, so that the removed entry does not come back.
+    UserDefaults::setValue(kMaxSeqDictKey, maxSeqDict_);
+}
+
+QVariantMap ConversationManager::maxSeqDict() {
+    std::lock_guard<std::mutex> lock(seqMutex_);
+    loadStoreMaxSeqDictLocked();
+    return maxSeqDict_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// History and deletion
+
+void ConversationManager::loadChatMessageHistory(const QString& gid, qint64 chatType, qint64 maxDate,
+                                                 HistoryBlock block) {
+    loadChatMessageHistory(gid, chatType, ChatMsgHistoryTable::HistoryCursor{maxDate, 0},
+                           [block](bool ok, const ChatMessageList& page, ChatMsgHistoryTable::HistoryCursor) {
+                               if (block) block(ok, page);
+                           });
+}
+
+void ConversationManager::loadChatMessageHistory(
+    const QString& gid, qint64 chatType, ChatMsgHistoryTable::HistoryCursor before,
+    std::function<void(bool, const ChatMessageList&, ChatMsgHistoryTable::HistoryCursor)> block) {
+    QString role = QStringLiteral("0");
+    if (chatType == 2) {
+        role = QStringLiteral("2");
+        if (delegate_)
+            if (auto g = delegate_->getGroupInfoByGid(gid)) role = g->role;
+    }
+    onDb([gid, chatType, before, role, block](MyDataBase& db) {
+        ChatMsgHistoryTable::HistoryCursor next;
+        // Offline briefs reached by the page are the offline synchronisation's matter.
+        const ChatMessageList page = db.chatMsgHistoryTable()->findHistroyMessages(
+            gid, role, chatType, before, [](bool, OfflineMsgBriefInfoPtr) {}, &next);
+        if (block) block(!page.isEmpty(), page, next);
+    });
+}
+
+void ConversationManager::deleteMessage(const ChatMessagePtr& message, const QString& gid, const QString& name,
+                                        qint64 chatType, bool needAddChatAlarm) {
+    if (!message) return;
+    const QString fp = message->fp;
+    onDb([fp](MyDataBase& db) { db.chatMsgHistoryTable()->deleteMessageWihtFp(fp); });
+    if (!needAddChatAlarm || !sessions_) return;
+    const QString target = chatType == 2 ? gid : (message->fid == loginUid_ ? message->tid : message->fid);
+    sessions_->addChatMsgAlarmForLocal(gid, target, mlxTr(QStringLiteral("您删除了一条消息")), name, chatType, 5);
 }
 
 void ConversationManager::deleteGroupMsgInfo(const QString& gid) {
@@ -78,17 +685,4 @@ void ConversationManager::deleteConversation(const QString& gid, qint64 chatType
     if (!db_ || !queues_) return;
     auto db = db_;
     queues_->dbQueue()->sync([db, gid, chatType] { db->chatMsgHistoryTable()->deleteMessages(gid, chatType); });
-}
-
-void ConversationManager::processMessagesBeReceived(const MessagePtr&, const QString& fp) {
-    if (fp.isEmpty()) return;
-    onDb([fp](MyDataBase& db) { db.chatMsgHistoryTable()->updateMessages({fp}, 1); });
-}
-
-void ConversationManager::messagesLosted(const QList<MessagePtr>& lost) {
-    QStringList fps;
-    for (const auto& p : lost)
-        if (p && !p->fp.isEmpty()) fps << p->fp;
-    if (fps.isEmpty()) return;
-    onDb([fps](MyDataBase& db) { db.chatMsgHistoryTable()->updateMessages(fps, 2); });
 }

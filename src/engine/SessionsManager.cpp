@@ -1,19 +1,134 @@
 #include "engine/SessionsManager.h"
 
+#include "engine/Account.h"
 #include "engine/AccountDelegate.h"
 #include "engine/ChatMessageHelpers.h"
 #include "engine/QueuesManager.h"
 #include "foundation/Log.h"
+#include "foundation/MLXLanguageManager.h"
 #include "storage/MyDataBase.h"
+#include "transport/TransportEnvironment.h"
+
+#include <algorithm>
+
+namespace {
+QString appendRemind(const QString& old, const QString& part) {
+    return old.isEmpty() ? part : QStringLiteral("%1,%2").arg(old, part);
+}
+}  // namespace
 
 SessionsManager::SessionsManager(QString accountId, std::shared_ptr<MyDataBase> db,
                                  std::shared_ptr<QueuesManager> queues, AccountDelegate* delegate)
-    : accountId_(std::move(accountId)), db_(std::move(db)), queues_(std::move(queues)), delegate_(delegate) {}
+    : accountId_(std::move(accountId)), db_(std::move(db)), queues_(std::move(queues)), delegate_(delegate) {
+    // Every published list also gives the unread totals.
+    std::weak_ptr<State> weak = st_;
+    unreadFeed_ = st_->sessions.get().start([weak](const MessageDtoList& list) {
+        if (auto st = weak.lock()) st->unreadChangedPipe.putNext(list);
+    });
+    loadSessions();
+}
+
+SessionsManager::~SessionsManager() {
+    if (unreadFeed_) unreadFeed_->dispose();
+}
+
+qint64 SessionsManager::now() const { return TransportEnvironment::current().nowMs(); }
 
 void SessionsManager::onDb(std::function<void(MyDataBase&)> work) {
     if (!db_ || !queues_) return;
     auto db = db_;
     queues_->dbQueue()->dispatch([db, work = std::move(work)] { work(*db); });
+}
+
+void SessionsManager::onDbSync(const std::function<void(MyDataBase&)>& work) {
+    if (!db_ || !queues_) return;
+    auto db = db_;
+    queues_->dbQueue()->sync([db, &work] { work(*db); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Publication
+
+Signal<MessageDtoList> SessionsManager::subscribeSessionsListUpdate() const { return st_->sessions.get(); }
+
+Signal<QList<qint64>> SessionsManager::allUnReadMessagesCountSignal() const {
+    const SessionsManager* self = this;
+    std::weak_ptr<const SessionsManager> weak = weak_from_this();
+    return st_->unreadChangedPipe.signal().map([weak, self](const MessageDtoList& list) {
+        auto keep = weak.lock();
+        return keep ? self->getTotalFlagNum(list) : QList<qint64>{0, 0};
+    });
+}
+
+void SessionsManager::loadSessions() {
+    if (!db_ || !queues_) return;
+    // A request made while a load is queued and not yet started is served by that load.
+    if (st_->reloadPending.exchange(true)) return;
+    auto st = st_;
+    auto db = db_;
+    const QString accountId = accountId_;
+    queues_->dbQueue()->async([st, db, accountId] { load(st, *db, accountId); });
+}
+
+void SessionsManager::load(const std::shared_ptr<State>& st, MyDataBase& db, const QString&) {
+    st->reloadPending.store(false);
+    ++st->loads;
+    ChatListTable* table = db.chatListTable();
+    MessageDtoList list = table->findHistory(1);
+    list += table->findHistory(0);
+    {
+        std::lock_guard<std::mutex> lock(st->mutex);
+        if (st->hasFriendRequest) {
+            auto entry = std::make_shared<MessageDto>();
+            entry->type = 3;
+            entry->name = mlxTr(QStringLiteral("确认提醒"));
+            entry->msg = QStringLiteral("%1 %2").arg(st->friendRequest.summary, mlxTr(QStringLiteral("邀请您成为好友")));
+            entry->time = st->friendRequest.time;
+            entry->num = st->friendRequest.num;
+            list.append(entry);
+        }
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const MessageDtoPtr& a, const MessageDtoPtr& b) { return MessageDto::lessThan(*a, *b); });
+    {
+        std::lock_guard<std::mutex> lock(st->mutex);
+        st->allSession = list;
+    }
+    st->sessions.set(list);
+}
+
+void SessionsManager::loadUnReadCount() { st_->unreadChangedPipe.putNext(allSession()); }
+
+MessageDtoList SessionsManager::allSession() const {
+    std::lock_guard<std::mutex> lock(st_->mutex);
+    return st_->allSession;
+}
+
+QList<qint64> SessionsManager::getTotalFlagNum(const MessageDtoList& list) const {
+    QStringList muted;
+    if (auto* account = dynamic_cast<Account*>(delegate_)) muted = account->muteGIdRecords();
+    qint64 total = 0, requests = 0;
+    for (const auto& e : list) {
+        if (!e) continue;
+        if ((e->type == 0 || e->type == 2) && !muted.contains(e->gId)) {
+            total += std::max<qint64>(0, e->num);
+        } else if (e->type == 3) {
+            total += std::max<qint64>(0, e->num);
+            requests += std::max<qint64>(0, e->num);
+        }
+    }
+    return {total, requests};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry changes
+
+void SessionsManager::saveAlarm(MyDataBase& db, const MessageDto& dto) {
+    ChatListTable* table = db.chatListTable();
+    const int count = table->existsChatListCount(dto.gId, dto.type);
+    if (count < 0) return;
+    const bool ok = count == 0 ? table->insertAlarmHistory(&dto) : table->updateAlarmHistory(&dto);
+    if (!ok) IMLOG(QStringLiteral("AlarmsProvider-saveChatMessageAlarmToSqlite-insertAlarmHistoryForFriendChat"));
 }
 
 QString SessionsManager::conversationName(const ChatMessage& m) const {
@@ -31,76 +146,273 @@ QString SessionsManager::conversationName(const ChatMessage& m) const {
 
 void SessionsManager::addChatMessageAlarm(const ChatMessagePtr& message, const QString& name, qint64 flagNumToAdd) {
     if (!message) return;
-    const QString peer = message->fid == accountId_ ? message->tid : message->fid;
+    auto self = shared_from_this();
     const ChatMessagePtr m = message;
-    onDb([m, name, peer, flagNumToAdd](MyDataBase& db) {
-        ChatListTable* table = db.chatListTable();
-        const qint32 type = qint32(m->type);
-        MessageDtoPtr old = table->findMessageDto(m->gId, type);
-        auto dto = std::make_shared<MessageDto>();
-        if (old) *dto = *old;
-        dto->type = type;
-        dto->gId = m->gId;
-        dto->msg = ChatMessageHelpers::snapshotMessage(*m);
-        dto->msgType = m->msgType;
-        dto->fid = m->fid;
-        dto->name = name.isEmpty() ? (old ? old->name : m->gId) : name;
-        dto->time = m->time;
-        dto->replyFp = m->fp;
-        dto->num = std::max<qint64>(0, (old ? old->num : 0) + flagNumToAdd);
-        dto->tid = m->type == 2 ? m->gId : peer;
-        dto->seq = m->seq;
-        dto->showCus = m->showCus ? 1 : 0;
-        if (!m->remind.isEmpty()) dto->remind = m->remind;
-        if (!table->insertAlarmHistory(dto)) IMLOG(QStringLiteral("会话列表写入失败 gId=%1").arg(m->gId));
+    onDb([self, m, name, flagNumToAdd](MyDataBase& db) {
+        const QString me = self->accountId_;
+        MessageDtoPtr old = db.chatListTable()->findMessageDto(m->gId, qint32(m->type));
+        MessageDto dto = old ? *old : MessageDto();
+        if (m->time >= dto.effectiveTime()) {
+            const QString text = ChatMessageHelpers::snapshotMessage(*m);
+            dto.msg = text;
+            dto.time = m->time;
+            if (!m->name.isEmpty() && m->type == 2 && !ChatMessageHelpers::isSystmeMsg(*m) && m->fid != me)
+                dto.msg = QStringLiteral("%1：%2").arg(m->name, text);
+        }
+        dto.msgType = m->msgType;
+        dto.type = qint32(m->type);
+        dto.seq = std::max(dto.seq, m->seq);
+        dto.fid = m->fid;
+        dto.num = std::max<qint64>(0, std::max<qint64>(0, dto.num) + flagNumToAdd);
+        dto.gId = m->gId;
+        if (!name.isEmpty()) dto.name = name;
+        dto.replyFp = m->fp;
+        if (!m->remind.isEmpty()) {
+            const QStringList parts = m->remind.split(QLatin1Char(','));
+            if (parts.contains(QStringLiteral("-1")))
+                dto.remind = appendRemind(dto.remind, QStringLiteral("-1"));
+            else if (m->tid == me)
+                dto.remind = appendRemind(dto.remind, me);
+        }
+        dto.tid = m->type == 2 ? dto.gId : (m->fid == me ? m->tid : m->fid);
+        dto.showCus = m->showCus ? 1 : 0;
+        saveAlarm(db, dto);
+        self->loadSessions();
     });
 }
 
+void SessionsManager::updateMessageRecallAlarm(const ChatMessagePtr& message, const QString& name,
+                                               qint64 flagNumToAdd) {
+    if (!message) return;
+    auto self = shared_from_this();
+    const ChatMessagePtr m = message;
+    onDb([self, m, name, flagNumToAdd](MyDataBase& db) {
+        const QString me = self->accountId_;
+        MessageDtoPtr old = db.chatListTable()->findMessageDto(m->gId, qint32(m->type));
+        MessageDto dto = old ? *old : MessageDto();
+        const QString text = ChatMessageHelpers::snapshotMessage(*m);
+        dto.time = m->time;
+        dto.msg = text;
+        if (!m->name.isEmpty() && m->type == 2 && !ChatMessageHelpers::isSystmeMsg(*m) && m->fid != me)
+            dto.msg = QStringLiteral("%1：%2").arg(m->name, text);
+        dto.msgType = m->msgType;
+        dto.type = qint32(m->type);
+        dto.fid = m->fid;
+        dto.num = std::max<qint64>(0, dto.num + flagNumToAdd);
+        dto.gId = m->gId;
+        if (!name.isEmpty()) dto.name = name;
+        dto.replyFp = m->fp;
+        if (!dto.remind.isEmpty()) {
+            QStringList parts = dto.remind.split(QLatin1Char(','));
+            if (!parts.contains(QStringLiteral("-1")) && !parts.contains(me)) {
+                dto.remind.clear();
+            } else if (parts.size() == 1) {
+                dto.remind.clear();
+            } else {
+                const QStringList recalled = m->remind.split(QLatin1Char(','), Qt::SkipEmptyParts);
+                parts.erase(std::remove_if(parts.begin(), parts.end(),
+                                           [&](const QString& p) { return recalled.contains(p); }),
+                            parts.end());
+                dto.remind = parts.join(QLatin1Char(','));
+            }
+        }
+        dto.tid = m->type == 2 ? dto.gId : (m->fid == me ? m->tid : m->fid);
+        saveAlarm(db, dto);
+        self->loadSessions();
+    });
+}
+
+void SessionsManager::addChatMsgAlarmForLocal(const QString& gid, const QString& targetId, const QString& text,
+                                              const QString& name, qint64 chatType, quint64 msgType) {
+    if (text.isEmpty()) return;
+    auto self = shared_from_this();
+    const qint64 time = now();
+    onDb([self, gid, targetId, text, name, chatType, msgType, time](MyDataBase& db) {
+        MessageDtoPtr old = db.chatListTable()->findMessageDto(gid, qint32(chatType));
+        MessageDto dto = old ? *old : MessageDto();
+        dto.msgType = msgType;
+        dto.type = qint32(chatType);
+        dto.msg = text;
+        dto.fid = self->accountId_;
+        dto.gId = gid;
+        dto.name = name;
+        dto.time = time;
+        dto.replyFp = QStringLiteral("");
+        dto.remind = QStringLiteral("");
+        dto.tid = targetId;
+        saveAlarm(db, dto);
+        self->loadSessions();
+    });
+}
+
+void SessionsManager::updateChatDraft(const QString& draft, const QString& name, const QString& tid,
+                                      const QString& gid, qint64 type) {
+    bool changed = false;
+    const qint64 time = now();
+    const QString me = accountId_;
+    onDbSync([&](MyDataBase& db) {
+        ChatListTable* table = db.chatListTable();
+        MessageDtoPtr row = table->findMessageDto(gid, qint32(type));
+        if (row) {
+            if ((row->edit.isEmpty() && draft.isEmpty()) || row->edit == draft) return;
+            table->updateChatDraft(draft, gid, qint32(type));
+            changed = true;
+            return;
+        }
+        if (draft.isEmpty()) return;
+        MessageDto dto;
+        dto.msgType = 5;
+        dto.type = qint32(type);
+        dto.msg = QStringLiteral("");
+        dto.fid = me;
+        dto.num = 0;
+        dto.gId = gid;
+        dto.name = name;
+        dto.replyFp = QStringLiteral("");
+        dto.remind = QStringLiteral("");
+        dto.tid = tid;
+        dto.edit = draft;
+        dto.draftTime = time;
+        if (!table->insertAlarmHistory(&dto)) IMLOG(QStringLiteral("草稿写入失败 gId=%1").arg(gid));
+        changed = true;
+    });
+    if (changed) loadSessions();
+}
+
+QString SessionsManager::findChatDraft(const QString& gid, qint64 type) {
+    QString draft = QStringLiteral("");
+    onDbSync([&](MyDataBase& db) { draft = db.chatListTable()->findChatDraft(gid, qint32(type)); });
+    return draft;
+}
+
 void SessionsManager::clearMessageAlarmFlagNum(const QString& gid, qint64 type) {
-    onDb([gid, type](MyDataBase& db) { db.chatListTable()->updateNum(gid, 0, qint32(type)); });
+    onDbSync([&](MyDataBase& db) { db.chatListTable()->updateNum(gid, 0, qint32(type)); });
+    loadSessions();
 }
 
 void SessionsManager::resetMessageAlarmFlagNum(const QString& gid, qint64 num, qint64 type) {
-    onDb([gid, num, type](MyDataBase& db) { db.chatListTable()->updateNum(gid, num, qint32(type)); });
+    onDbSync([&](MyDataBase& db) { db.chatListTable()->updateNum(gid, num, qint32(type)); });
 }
 
 void SessionsManager::clearUnreadMessages() {
-    onDb([](MyDataBase& db) { db.chatListTable()->clearUnreadNum(); });
+    onDbSync([](MyDataBase& db) { db.chatListTable()->clearUnreadNum(); });
+    loadSessions();
+}
+
+void SessionsManager::clearRemind(const QString& gid) {
+    auto self = shared_from_this();
+    onDb([self, gid](MyDataBase& db) {
+        db.chatListTable()->clearRemind(gid);
+        self->loadSessions();
+    });
+}
+
+void SessionsManager::markReadOrUnread(const MessageDtoPtr& entry, bool hasRead) {
+    if (!entry) return;
+    if (entry->gId.isEmpty()) {
+        std::lock_guard<std::mutex> lock(st_->mutex);
+        entry->num = 0;
+        if (entry->type == 3) st_->friendRequest.num = 0;
+    } else {
+        const QString gid = entry->gId;
+        const qint32 type = entry->type;
+        onDbSync([&](MyDataBase& db) { db.chatListTable()->updateNum(gid, hasRead ? 0 : 1, type); });
+    }
+    loadSessions();
 }
 
 void SessionsManager::setAlwaysTop(bool pin, const MessageDto& dto) {
+    if (dto.type != 0 && dto.type != 1 && dto.type != 2) return;
     MessageDto row = dto;
     row.isTop = pin;
-    onDb([row](MyDataBase& db) { db.chatListTable()->updateAlwaysTop(&row); });
+    auto self = shared_from_this();
+    onDb([self, row](MyDataBase& db) {
+        db.chatListTable()->updateAlwaysTop(&row);
+        self->loadSessions();
+    });
 }
 
 void SessionsManager::deleteMessageDtoWithGId(const QString& gid, qint64 type) {
-    onDb([gid, type](MyDataBase& db) { db.chatListTable()->deleteChatHistory(gid, qint32(type)); });
+    MessageDtoPtr row = syncFindMessageDto(gid, type);
+    if (row) deleteMessageDto(row, true, true);
+}
+
+void SessionsManager::deleteMessageDto(const MessageDtoPtr& entry, bool deleteAlarm, bool deleteLocalData) {
+    if (!entry) return;
+    if (!deleteAlarm) {
+        loadSessions();
+        return;
+    }
+    if (entry->type != 0 && entry->type != 1 && entry->type != 2) {
+        if (entry->type == 3) {
+            std::lock_guard<std::mutex> lock(st_->mutex);
+            st_->hasFriendRequest = false;
+            st_->friendRequest = FriendRequestEntry();
+        }
+        loadSessions();
+        return;
+    }
+    auto self = shared_from_this();
+    const QString gid = entry->gId;
+    const qint32 type = entry->type;
+    onDb([self, gid, type, deleteLocalData](MyDataBase& db) {
+        if (!db.chatListTable()->deleteChatHistory(gid, type))
+            IMLOG(QStringLiteral("AlarmsProvider-removeAlarm(删除sqlite中的alarms)"));
+        if (deleteLocalData) db.chatMsgHistoryTable()->deleteMessages(gid, type == 2 ? 2 : 0);
+        self->loadSessions();
+    });
 }
 
 void SessionsManager::updateChatName(const QString& name, const QString& gid, qint64 type) {
-    onDb([name, gid, type](MyDataBase& db) { db.chatListTable()->updateChatName(name, gid, qint32(type)); });
+    onDbSync([&](MyDataBase& db) { db.chatListTable()->updateChatName(name, gid, qint32(type)); });
 }
 
-void SessionsManager::loadSessions() {
-    // The rows are the list; nothing is held in memory yet.
-    IMLOG(QStringLiteral("loadSessions"));
+// ---------------------------------------------------------------------------------------------
+// Lookups
+
+MessageDtoPtr SessionsManager::syncFindMessageDto(const QString& gid, qint64 type) {
+    MessageDtoPtr row;
+    onDbSync([&](MyDataBase& db) { row = db.chatListTable()->findMessageDto(gid, qint32(type)); });
+    return row;
 }
+
+qint64 SessionsManager::getChatMessageFlagNum(const QString& gid, qint64 type) {
+    MessageDtoPtr row = syncFindMessageDto(gid, type);
+    return row ? row->num : 0;
+}
+
+MessageDtoPtr SessionsManager::getGroupMessageDto(const QString& gid) const {
+    for (const auto& e : allSession())
+        if (e && e->type == 2 && e->gId == gid) return e;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The friend-request entry
 
 void SessionsManager::addAddFriendReqMergeAlarm(const QString& summary, qint64 time, qint64 numToAdd, bool,
                                                 bool merge) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    friendRequest_.summary = summary;
-    friendRequest_.time = time;
-    friendRequest_.num = merge ? friendRequest_.num + numToAdd : numToAdd;
+    if (summary.isEmpty()) return;
+    {
+        std::lock_guard<std::mutex> lock(st_->mutex);
+        st_->hasFriendRequest = true;
+        st_->friendRequest.summary = summary;
+        st_->friendRequest.time = time;
+        st_->friendRequest.num = merge ? st_->friendRequest.num + numToAdd : numToAdd;
+    }
+    loadSessions();
 }
 
 void SessionsManager::resetAddFriendReqAlarmFlagNum() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    friendRequest_.num = 0;
+    {
+        std::lock_guard<std::mutex> lock(st_->mutex);
+        st_->friendRequest.num = 0;
+        st_->hasFriendRequest = false;
+    }
+    loadSessions();
 }
 
 SessionsManager::FriendRequestEntry SessionsManager::friendRequestEntry() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return friendRequest_;
+    std::lock_guard<std::mutex> lock(st_->mutex);
+    return st_->friendRequest;
 }

@@ -1,12 +1,18 @@
 #pragma once
-// The conversation list of one account. This holds the part the incoming dispatch needs: the
-// stored conversation rows (table "chat_list") and the in-memory friend-request entry. Every
-// table change runs on the account's database queue (inline when already there).
+// The conversation list of one account: one stored row per conversation (table "chat_list") and
+// the in-memory friend-request entry (type 3). Messages, recalls, local notices, drafts, pins and
+// read marks become row changes; every change requests a reload, and requests made while a load
+// is pending collapse into that load, so a burst of changes gives one or two loads. The sorted
+// list and the unread totals are published on the database queue.
 
+#include "foundation/Signal.h"
+#include "foundation/ValuePipe.h"
 #include "storage/ChatMessage.h"
 #include "storage/MessageDto.h"
 
+#include <QList>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,7 +21,9 @@ class AccountDelegate;
 class MyDataBase;
 class QueuesManager;
 
-class SessionsManager {
+using MessageDtoList = QList<MessageDtoPtr>;
+
+class SessionsManager : public std::enable_shared_from_this<SessionsManager> {
 public:
     // The friend-request entry (conversation type 3), memory only.
     struct FriendRequestEntry {
@@ -26,33 +34,82 @@ public:
 
     SessionsManager(QString accountId, std::shared_ptr<MyDataBase> db, std::shared_ptr<QueuesManager> queues,
                     AccountDelegate* delegate);
+    ~SessionsManager();
 
-    // Lists the message in its conversation under the name (an empty name keeps the stored one)
-    // and adds to its unread count. Runs on the database queue.
+    // ---- publication ----
+    // The current sorted list at once (empty before the first load), then every new list.
+    Signal<MessageDtoList> subscribeSessionsListUpdate() const;
+    // [total, friend-request count] for every published list (and every loadUnReadCount()).
+    Signal<QList<qint64>> allUnReadMessagesCountSignal() const;
+    // One reload request.
+    void loadSessions();
+    // Puts the last loaded list into the totals at once, on the caller's thread.
+    void loadUnReadCount();
+    // The list of the last load.
+    MessageDtoList allSession() const;
+    // How many loads ran (diagnostics and tests).
+    int loadCount() const { return st_->loads.load(); }
+
+    // ---- entry changes ----
+    // Folds a sent or received message into its conversation's row under the name (an empty name
+    // keeps the stored one) and adds to its unread count.
     void addChatMessageAlarm(const ChatMessagePtr& message, const QString& name, qint64 flagNumToAdd);
+    // Folds a recall notice into the row (count -1 or 0).
+    void updateMessageRecallAlarm(const ChatMessagePtr& message, const QString& name, qint64 flagNumToAdd);
+    void addChatMsgAlarmForLocal(const QString& gid, const QString& targetId, const QString& text,
+                                 const QString& name, qint64 chatType, quint64 msgType);
+    void updateChatDraft(const QString& draft, const QString& name, const QString& tid, const QString& gid,
+                         qint64 type);
+    QString findChatDraft(const QString& gid, qint64 type);
     // The conversation's name for the list: the group's name, else the peer's display name, else
     // the sender's name or id. Reads the roster and the group list: call it where they change.
     QString conversationName(const ChatMessage& message) const;
     void clearMessageAlarmFlagNum(const QString& gid, qint64 type);
     void resetMessageAlarmFlagNum(const QString& gid, qint64 num, qint64 type);
     void clearUnreadMessages();
+    void clearRemind(const QString& gid);
+    void markReadOrUnread(const MessageDtoPtr& entry, bool hasRead);
     void setAlwaysTop(bool pin, const MessageDto& dto);
     void deleteMessageDtoWithGId(const QString& gid, qint64 type);
+    void deleteMessageDto(const MessageDtoPtr& entry, bool deleteAlarm = true, bool deleteLocalData = true);
     void updateChatName(const QString& name, const QString& gid, qint64 type);
-    // Reloads the list from the table.
-    void loadSessions();
 
+    // ---- lookups ----
+    MessageDtoPtr syncFindMessageDto(const QString& gid, qint64 type);
+    qint64 getChatMessageFlagNum(const QString& gid, qint64 type);
+    MessageDtoPtr getGroupMessageDto(const QString& gid) const;
+    // [total, friend-request count]; muted conversations do not count.
+    QList<qint64> getTotalFlagNum(const MessageDtoList& list) const;
+    static bool isSystemDefineAlarm(qint64 type) { return type == 6 || type == 7; }
+
+    // ---- the friend-request entry ----
     void addAddFriendReqMergeAlarm(const QString& summary, qint64 time, qint64 numToAdd, bool notify, bool merge);
     void resetAddFriendReqAlarmFlagNum();
     FriendRequestEntry friendRequestEntry() const;
 
 private:
     void onDb(std::function<void(MyDataBase&)> work);
+    void onDbSync(const std::function<void(MyDataBase&)>& work);
+    static void saveAlarm(MyDataBase& db, const MessageDto& dto);
+    qint64 now() const;
+
+    // What the queued loads share with the manager.
+    struct State {
+        std::mutex mutex;
+        FriendRequestEntry friendRequest;
+        bool hasFriendRequest = false;
+        MessageDtoList allSession;
+        std::atomic<bool> reloadPending{false};
+        std::atomic<int> loads{0};
+        ValuePromise<MessageDtoList> sessions{MessageDtoList(), true};
+        ValuePipe<MessageDtoList> unreadChangedPipe;
+    };
+    static void load(const std::shared_ptr<State>& st, MyDataBase& db, const QString& accountId);
 
     QString accountId_;
     std::shared_ptr<MyDataBase> db_;
     std::shared_ptr<QueuesManager> queues_;
     AccountDelegate* delegate_;
-    mutable std::mutex mutex_;
-    FriendRequestEntry friendRequest_;
+    std::shared_ptr<State> st_ = std::make_shared<State>();
+    DisposablePtr unreadFeed_;
 };
