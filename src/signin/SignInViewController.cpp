@@ -20,8 +20,10 @@
 namespace {
 
 bool g_loginDebounce = false;
-std::unique_ptr<Timer>& debounceTimer() {
-    static std::unique_ptr<Timer> timer;
+// Kept for the life of the process and never destroyed, so that no timer outlives the event loop
+// in a static destructor.
+Timer*& debounceTimer() {
+    static Timer* timer = nullptr;
     return timer;
 }
 
@@ -137,8 +139,9 @@ void SignInViewController::MX_beginLogin() {
     }
     if (g_loginDebounce) return;
     g_loginDebounce = true;
-    auto& timer = debounceTimer();
-    timer = TimerFactory::defaultFactory()->createTimer([] { g_loginDebounce = false; });
+    Timer*& timer = debounceTimer();
+    delete timer;
+    timer = TimerFactory::defaultFactory()->createTimer([] { g_loginDebounce = false; }).release();
     timer->start(std::chrono::seconds(1), false);
     doLogin2AuthToHTTPServer(getParameters());
 }

@@ -5,7 +5,10 @@
 #include "foundation/AppPaths.h"
 #include "foundation/UserDefaults.h"
 #include "signin/SignInViewController.h"
+#include "signin/AreaViewController.h"
+#include "signin/ResetPassWordViewController.h"
 #include "signin/SignUpController.h"
+#include "support/Wait.h"
 #include "storage/UserDefaultsToolKits.h"
 
 #include <QFile>
@@ -203,6 +206,44 @@ TEST_F(SignInScreenTest, LoadingDeletesTheAdvertListAndShowsTheGuideOnFirstLaunc
     screen->dismissGuide();
     EXPECT_TRUE(UserDefaults::value(QStringLiteral("firstLaunch")).toBool());
     EXPECT_FALSE(screen->chooser()->shown());  // no archived server list
+}
+
+}  // namespace
+}  // namespace signintest
+
+namespace signintest {
+namespace {
+
+TEST_F(SignInScreenTest, OpensRegistrationResetAndTheCallingCodePicker) {
+    context_.ip->useMobileRegister = true;
+    NavigationController nav(makeScreen().release());
+    auto* screen = qobject_cast<SignInViewController*>(nav.rootViewController());
+    screen->doRegister();
+    EXPECT_TRUE(qobject_cast<SignUpController*>(nav.topViewController()));
+    nav.popViewControllerAnimated(false);
+    screen->doForgetPassword();
+    EXPECT_TRUE(qobject_cast<ResetPassWordViewController*>(nav.topViewController()));
+    nav.popViewControllerAnimated(false);
+
+    screen->doArea();
+    auto* picker = qobject_cast<AreaViewController*>(nav.topViewController());
+    ASSERT_TRUE(picker);
+    context_.rest().answer(true, QVariantList{QVariantMap{{"country", "Indonesia"}, {"intervalCode", "+62"}}});
+    picker->selectRow(0);
+    EXPECT_EQ(screen->areaCode(), QStringLiteral("+62"));
+    EXPECT_EQ(nav.depth(), 1);
+    testsupport::drainMainQueue();
+}
+
+TEST_F(SignInScreenTest, EndOfUserNameEditingAsksForTheImageCodeInPhoneModeOnly) {
+    context_.ip->useMobileRegister = false;
+    SignUpController account(&context_, nullptr);
+    account.userNameEditingFinished();
+    EXPECT_EQ(warnings(), QStringList());
+    context_.ip->useMobileRegister = true;
+    SignUpController phone(&context_, nullptr);
+    phone.userNameEditingFinished();
+    EXPECT_EQ(warnings(), QStringList{QStringLiteral("请输入手机号")});
 }
 
 }  // namespace
