@@ -189,6 +189,22 @@ TEST_F(ShellTest, LinkPayloadsRouteByTheirType) {
     EXPECT_EQ(topScreenName(nav), QStringLiteral("GroupTalkController"));
 }
 
+TEST_F(ShellTest, RealNameStatusZeroOpensTheGateOnTheSelectedTab) {
+    startServer();
+    const auto [uid, token] = session(QStringLiteral("demo1"));
+    archiveUser(uid, token, QStringLiteral("Demo One"));
+    launch();
+    ASSERT_TRUE(app->signedIn());
+    NavigationController* nav = app->mainViewController()->selectedNavigationController();
+    for (const OptionalNumber status : {OptionalNumber(), OptionalNumber(1), OptionalNumber(3)}) {
+        app->toAliAuth(status);
+        EXPECT_EQ(nav->depth(), 1);
+    }
+    app->toAliAuth(0);
+    EXPECT_EQ(topScreenName(nav), QStringLiteral("AuthenticationViewController"));
+    EXPECT_FALSE(nav->lastAnimated());
+}
+
 // Signs demo1 in with the account's password sign-in against the local server and writes the
 // main tabs to <build folder>/screenshots/shell-main-tabs.png.
 TEST_F(ShellTest, MainTabsScreenshotAfterADemoSignIn) {
