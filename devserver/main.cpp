@@ -6,6 +6,7 @@
 #include "devserver/Endpoints.h"
 #include "devserver/FileStore.h"
 #include "devserver/ImServer.h"
+#include "devserver/MessageSyncEndpoints.h"
 #include "devserver/RestServer.h"
 #include "devserver/Settings.h"
 #include "devserver/Store.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
     if (!devserver::registerSocialEndpoints(rest))
         return fail(QStringLiteral("cannot prepare the social tables: %1").arg(store.lastError()));
     if (context.testEndpoints) devserver::registerDevEndpoints(rest);
+    if (!devserver::registerMessageSyncEndpoints(rest))
+        return fail(QStringLiteral("cannot prepare the sync table: %1").arg(store.lastError()));
     devserver::ImServer im(context);
 
     const quint16 httpBound = rest.listen(httpPort);

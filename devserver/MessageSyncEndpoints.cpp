@@ -1,0 +1,157 @@
+#include "devserver/MessageSyncEndpoints.h"
+
+#include "devserver/Endpoints.h"
+#include "devserver/Store.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <optional>
+
+namespace devserver {
+namespace {
+
+// Offline packets handed out under a sync window ("readTime|currTime") of the user; a repeated
+// brief request for the same window gets the same answer.
+const char* const kSchema =
+    "CREATE TABLE IF NOT EXISTS im_synced (uid INTEGER NOT NULL, win TEXT NOT NULL, message_id INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, win, message_id))";
+
+// The stored conversation of a client conversation id, when the user belongs to it.
+std::optional<QString> conversationOf(Store& store, qint64 me, qint64 chatType, const QString& gid) {
+    if (gid.isEmpty()) return std::nullopt;
+    if (chatType == 2) {
+        if (!store.groupMembers(gid).contains(me)) return std::nullopt;
+        return QStringLiteral("g:") + gid;
+    }
+    if (chatType != 0) return std::nullopt;
+    const QStringList parts = gid.split(QLatin1Char('_'));
+    qint64 a = 0, b = 0;
+    bool okA = false, okB = true;
+    if (parts.size() == 2) {
+        a = parts[0].toLongLong(&okA);
+        b = parts[1].toLongLong(&okB);
+    } else if (parts.size() == 1) {
+        a = me;
+        okA = true;
+        b = parts[0].toLongLong(&okB);
+    }
+    if (!okA || !okB || a <= 0 || b <= 0 || (a != me && b != me)) return std::nullopt;
+    return QStringLiteral("u:%1_%2").arg(std::min(a, b)).arg(std::max(a, b));
+}
+
+// The client's id of a stored conversation.
+QString clientIdOf(const QString& conv) { return conv.mid(2); }
+
+QVariantMap packetOf(const QString& json) {
+    return QJsonDocument::fromJson(json.toUtf8()).object().toVariantMap();
+}
+
+QString windowOf(const RestRequest& r) {
+    return endpoints::text(r, "readTime") + QLatin1Char('|') + endpoints::text(r, "currTime");
+}
+
+RestReply brief(Store& store, const RestRequest& r) {
+    const qint64 me = *r.uid;
+    const QString win = windowOf(r);
+    store.exec("BEGIN");
+    Statement(store, "INSERT OR IGNORE INTO im_synced (uid, win, message_id) SELECT uid, ?, message_id FROM im_offline"
+                     " WHERE uid = ?",
+              {win, me})
+        .run();
+    Statement(store, "DELETE FROM im_offline WHERE uid = ?", {me}).run();
+    store.exec("COMMIT");
+
+    QVariantList entries, infoNumber;
+    Statement convs(store,
+                    "SELECT m.conv, COUNT(*), MAX(m.id), SUM(CASE WHEN m.from_uid = ? THEN 0 ELSE 1 END)"
+                    " FROM im_synced s JOIN im_messages m ON m.id = s.message_id"
+                    " WHERE s.uid = ? AND s.win = ? GROUP BY m.conv ORDER BY MAX(m.id)",
+                    {me, me, win});
+    while (convs.next()) {
+        const QString conv = convs.text(0);
+        const qint64 size = convs.integer(1);
+        const qint64 unread = convs.integer(3);
+        Statement last(store, "SELECT json, seq, time FROM im_messages WHERE id = ?", {convs.integer(2)});
+        if (!last.next()) continue;
+        QVariantMap entry = packetOf(last.text(0));
+        const qint64 seq = last.integer(1);
+        const QString gid = clientIdOf(conv);
+        entry.insert("type", conv.startsWith(QLatin1String("g:")) ? 2 : 0);
+        entry.insert("gId", gid);
+        entry.insert("cleanTime", 0);
+        entry.insert("size", size);
+        entry.insert("mute", 0);
+        entry.insert("pin", 0);
+        entry.insert("seq", seq);
+        if (!entry.contains("time")) entry.insert("time", last.integer(2));
+        entries << entry;
+        infoNumber << QVariantMap{{"gId", gid}, {"seq", seq - unread}};
+    }
+    return RestReply::ok(QVariantMap{{"brief", entries},
+                                     {"pageSize", kOfflinePageSize},
+                                     {"readTime", endpoints::text(r, "readTime")},
+                                     {"currTime", endpoints::text(r, "currTime")},
+                                     {"infoNumber", infoNumber},
+                                     {"blockOrDeleteFriends", QVariantList()}});
+}
+
+// Pages run from the newest messages back.
+RestReply page(Store& store, const RestRequest& r) {
+    const qint64 me = *r.uid;
+    const auto chatType = endpoints::idOf(r.body.value("chatType"));
+    const auto index = endpoints::idOf(r.body.value("pageIndex"));
+    const auto size = endpoints::idOf(r.body.value("pageSize"));
+    if (!index || !size || *size > 500) return endpoints::badRequest(QStringLiteral("bad page"));
+    const auto conv = conversationOf(store, me, chatType.value_or(0), endpoints::text(r, "gId"));
+    if (!chatType || !conv) return endpoints::forbidden(QStringLiteral("not your conversation"));
+    const QString win = windowOf(r);
+    Statement count(store,
+                    "SELECT COUNT(*) FROM im_synced s JOIN im_messages m ON m.id = s.message_id"
+                    " WHERE s.uid = ? AND s.win = ? AND m.conv = ?",
+                    {me, win, *conv});
+    const qint64 total = count.next() ? count.integer(0) : 0;
+    QVariantList content;
+    Statement rows(store,
+                   "SELECT m.json FROM im_synced s JOIN im_messages m ON m.id = s.message_id"
+                   " WHERE s.uid = ? AND s.win = ? AND m.conv = ? ORDER BY m.id DESC LIMIT ? OFFSET ?",
+                   {me, win, *conv, *size, (*index - 1) * *size});
+    while (rows.next()) content.prepend(packetOf(rows.text(0)));
+    return RestReply::ok(QVariantMap{{"content", content},
+                                     {"last", *index * *size >= total ? 1 : 0},
+                                     {"total", total},
+                                     {"friendReadSeq", 0}});
+}
+
+RestReply bySeq(Store& store, const RestRequest& r) {
+    const qint64 me = *r.uid;
+    const auto chatType = endpoints::idOf(r.body.value("chatType"));
+    const auto conv = conversationOf(store, me, chatType.value_or(-1), endpoints::text(r, "gId"));
+    if (!chatType || !conv) return endpoints::forbidden(QStringLiteral("not your conversation"));
+    const QStringList texts = endpoints::text(r, "seqs").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (texts.size() > kMaxSeqsPerQuery) return endpoints::badRequest(QStringLiteral("too many seqs"));
+    QVariantList out;
+    for (const QString& t : texts) {
+        bool ok = false;
+        const qint64 seq = t.trimmed().toLongLong(&ok);
+        if (!ok) return endpoints::badRequest(QStringLiteral("bad seqs"));
+        Statement row(store, "SELECT json FROM im_messages WHERE conv = ? AND seq = ? AND route = '2'", {*conv, seq});
+        if (row.next()) out << packetOf(row.text(0));
+    }
+    return RestReply::ok(out);
+}
+
+}  // namespace
+
+bool registerMessageSyncEndpoints(RestServer& server) {
+    Store& store = server.context().store;
+    if (!store.exec(kSchema)) return false;
+    server.addEndpoint(QStringLiteral("api/msg/brief"), Access::SignedIn,
+                       [&store](const RestRequest& r) { return brief(store, r); });
+    server.addEndpoint(QStringLiteral("api/msg/query"), Access::SignedIn,
+                       [&store](const RestRequest& r) { return page(store, r); });
+    server.addEndpoint(QStringLiteral("api/msg/queryMsgBySeq"), Access::SignedIn,
+                       [&store](const RestRequest& r) { return bySeq(store, r); });
+    return true;
+}
+
+}  // namespace devserver

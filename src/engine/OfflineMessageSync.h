@@ -1,0 +1,112 @@
+#pragma once
+// Catching up over REST on the messages that arrived while the device was off the IM link.
+// A sync window (read time .. sign-in time) is recorded before every IM sign-in; after the
+// sign-in and every 20 s the server is asked which conversations changed in each stored window
+// (the briefs); each changed conversation gets its list row and its messages page by page:
+// pages 1 to 5 at once, later pages when the chat history reaches them. All bookkeeping lives in
+// the offline-sync tables, so an interrupted catch-up resumes after a restart.
+
+#include "server/RestEndpoints.h"
+#include "storage/ChatMessage.h"
+#include "storage/OfflineMsgBriefTable.h"
+
+#include <QSemaphore>
+#include <QString>
+#include <QVariantMap>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class AccountDelegate;
+class MyDataBase;
+class QueuesManager;
+class SessionsManager;
+
+class OfflineMessageSync : public std::enable_shared_from_this<OfflineMessageSync> {
+public:
+    static constexpr int kMaxPagesInFlight = 15;
+    // Pages below this one fetch their successor at once.
+    static constexpr qint64 kAutoPages = 5;
+    // A failed page is asked twice more.
+    static constexpr int kPageRetries = 2;
+    // The window ends this long after the sign-in.
+    static constexpr qint64 kWindowSlackMs = 2000;
+
+    using Post = std::function<void(const QVariantMap& body, const RestEndpoints::ObjectOrNothing& done)>;
+
+    struct Env {
+        QString loginUid;
+        std::shared_ptr<MyDataBase> db;
+        std::shared_ptr<QueuesManager> queues;
+        std::shared_ptr<SessionsManager> sessions;
+        AccountDelegate* delegate = nullptr;
+        std::function<qint64()> nowMs;
+        Post postBrief;  // "api/msg/brief"
+        Post postPage;   // "api/msg/query"
+        // Optional seams into the rest of the engine; each may be empty.
+        std::function<void(const QString& gid)> deleteGroup;            // dissolved or removed
+        std::function<void(const QString& uid)> removeFriend;           // blocked or deleted friend
+        std::function<void(const QString& gid, qint64 seq)> raiseReadSeq;  // peer's read sequence
+        std::function<void(const QString& gid)> forgetReadSeq;
+        std::function<void(qint64 chatType, const QString& id, bool mute)> setMute;
+        std::function<void(const QString& uid, const QString& avatar)> updateAvatar;
+        // Fetches an unknown group (chat type 2) or user; reports success on the main thread.
+        std::function<void(qint64 chatType, const QString& id, std::function<void(bool)> done)> fetchInfo;
+        // An open chat of the conversation reloads.
+        std::function<void(const QString& gid, qint64 chatType)> reload;
+    };
+
+    struct PageRequest {
+        qint64 chatType = 0;
+        QString readTime;
+        QString gId;
+        qint64 page = 1;
+        qint64 pageSize = 0;
+        QString currTime;
+        qint64 briefId = 0;
+        int retryCount = 0;
+    };
+
+    explicit OfflineMessageSync(Env env);
+    ~OfflineMessageSync();
+
+    // Before every IM sign-in.
+    void recordOffLineMsgTime();
+    // After the sign-in and on the 20-second timer.
+    void queryHistoryOfflineSessions();
+    void syncOfflineSessions(const QString& readTime, const QString& currTime);
+    // Page request through the offline queue, at most kMaxPagesInFlight outstanding.
+    void queryOfflineMsg(const PageRequest& request);
+    // The next page of a brief, asked by the chat history (no queue, no retries).
+    void loadOfflineMsgFromServer(const PageRequest& request);
+    // The time of the newest received or delivered message, as text ("" when none).
+    QString lastReadSessionsTime();
+
+    // Stops the offline queue waiting for a free request slot.
+    void stop() { stopped_ = true; }
+
+    // Diagnostics and tests.
+    int pageRequestCount() const { return pageRequests_; }
+    int failedPageCount() const { return failedPages_; }
+    int briefRequestCount() const { return briefRequests_; }
+
+private:
+    void storeSessionsAndLoadSyncOfflineMsg(const QVariantList& entries, const QString& readTime,
+                                            const QString& currTime, qint64 pageSize, const QVariantList& infoNumber,
+                                            const QVariantList& blockOrDeleteFriends);
+    void updateMessageDtoAndSyncMessagesWithBrief(const QVariantMap& entry, MyDataBase& db);
+    // On the database queue.
+    void asyncProcessMessages(const QVariantMap& data, const PageRequest& request, MyDataBase& db);
+    void checkHasMore(const PageRequest& request, qint64 pages, bool isEnd, bool autoNext, MyDataBase& db);
+    void pageArrived(const QVariantMap& data, const PageRequest& request);
+    QVariantMap pageBody(const PageRequest& request) const;
+    void onDb(std::function<void(MyDataBase&)> work);
+    QString groupRole(const QString& gid) const;
+
+    Env env_;
+    QSemaphore inFlight_{kMaxPagesInFlight};
+    std::atomic<bool> stopped_{false};
+    std::atomic<int> pageRequests_{0};
+    std::atomic<int> failedPages_{0};
+    std::atomic<int> briefRequests_{0};
+};
