@@ -80,7 +80,6 @@ RestReply brief(Store& store, const RestRequest& r) {
         entry.insert("gId", gid);
         entry.insert("cleanTime", 0);
         entry.insert("size", size);
-        entry.insert("mute", 0);
         entry.insert("pin", 0);
         entry.insert("seq", seq);
         if (!entry.contains("time")) entry.insert("time", last.integer(2));

@@ -22,7 +22,9 @@
 
 class AccountDelegate;
 class FileManager;
+class LostMessageRepair;
 class MyDataBase;
+class OfflineMessageSync;
 class QueuesManager;
 class SessionsManager;
 
@@ -129,11 +131,15 @@ public:
     void deleteGroupMsgInfo(const QString& gid);
     void deleteConversation(const QString& gid, qint64 chatType);
 
-    // Seams of the lost-sequence and offline parts; nothing to do here yet.
-    void recordNotReceivedMsg(const ChatMessagePtr&) {}
-    void recordOffLineMsgTime() {}
-    void queryHistoryOfflineSessions() {}
-    void queryNotReceivedMsg() {}
+    // ---- lost-sequence repair and offline catch-up (ConversationManagerSync.cpp) ----
+    void recordNotReceivedMsg(const ChatMessagePtr& message);
+    void recordOffLineMsgTime();
+    void queryHistoryOfflineSessions();
+    void queryNotReceivedMsg();
+    // The next offline page of a brief, when the chat history reaches it.
+    void loadOfflineMsgFromServer(const OfflineMsgBriefInfo& brief, qint64 page);
+    std::shared_ptr<LostMessageRepair> lostMessageRepair();
+    std::shared_ptr<OfflineMessageSync> offlineMessageSync();
 
     // The unread increment of an incoming message (0 for own, hidden, open or type-10 messages).
     qint64 unreadIncrement(const ChatMessage& message, bool hidden) const;
@@ -168,6 +174,10 @@ private:
     UpdateDidReadHandle updateMessageDidReadStatusHandle_;
     ReloadMsgHandle relaodMsgHandle_;
     RemoveMessageHandle removeMessageHandle_;
+
+    std::mutex syncMutex_;
+    std::shared_ptr<LostMessageRepair> lostRepair_;
+    std::shared_ptr<OfflineMessageSync> offlineSync_;
 
     std::mutex seqMutex_;
     bool seqLoaded_ = false;

@@ -1,0 +1,90 @@
+// The lost-sequence repair and the offline catch-up of the conversation engine: both run in
+// their own objects, made on first use and wired here to the account's REST client, the screen
+// callbacks and the read-sequence map.
+#include "engine/AccountDelegate.h"
+#include "engine/ConversationManager.h"
+#include "engine/LostMessageRepair.h"
+#include "engine/OfflineMessageSync.h"
+#include "server/QX_HttpRestHelper.h"
+#include "transport/TransportEnvironment.h"
+
+std::shared_ptr<LostMessageRepair> ConversationManager::lostMessageRepair() {
+    std::lock_guard<std::mutex> lock(syncMutex_);
+    if (lostRepair_) return lostRepair_;
+    std::weak_ptr<ConversationManager> weak = weak_from_this();
+    AccountDelegate* delegate = delegate_;
+    LostMessageRepair::Env env;
+    env.loginUid = loginUid_;
+    env.db = db_;
+    env.queues = queues_;
+    env.post = [delegate](const QVariantMap& body, const RestEndpoints::ObjectOrNothing& done) {
+        QX_HttpRestHelper* rest = delegate ? delegate->restClient() : nullptr;
+        if (!rest) return done(std::nullopt);
+        rest->apiSeqMsgToServer(body, done);
+    };
+    env.show = [weak](const ChatMessagePtr& m) {
+        if (auto self = weak.lock()) self->callUpdate(m, QString());
+    };
+    lostRepair_ = std::make_shared<LostMessageRepair>(std::move(env));
+    return lostRepair_;
+}
+
+std::shared_ptr<OfflineMessageSync> ConversationManager::offlineMessageSync() {
+    std::lock_guard<std::mutex> lock(syncMutex_);
+    if (offlineSync_) return offlineSync_;
+    std::weak_ptr<ConversationManager> weak = weak_from_this();
+    AccountDelegate* delegate = delegate_;
+    auto post = [delegate](void (RestEndpoints::*op)(const QVariantMap&, const RestEndpoints::ObjectOrNothing&)) {
+        return [delegate, op](const QVariantMap& body, const RestEndpoints::ObjectOrNothing& done) {
+            QX_HttpRestHelper* rest = delegate ? delegate->restClient() : nullptr;
+            if (!rest) return done(std::nullopt);
+            (rest->*op)(body, done);
+        };
+    };
+    OfflineMessageSync::Env env;
+    env.loginUid = loginUid_;
+    env.db = db_;
+    env.queues = queues_;
+    env.sessions = sessions_;
+    env.delegate = delegate_;
+    env.nowMs = [] { return TransportEnvironment::current().nowMs(); };
+    env.postBrief = post(&RestEndpoints::apiBriefMsgToServer);
+    env.postPage = post(&RestEndpoints::apiQueryToServer);
+    env.deleteGroup = [weak](const QString& gid) {
+        if (auto self = weak.lock()) self->deleteGroupMsgInfo(gid);
+    };
+    env.raiseReadSeq = [weak](const QString& gid, qint64 seq) {
+        if (auto self = weak.lock()) self->updateDidReadMaxSeq(seq, gid);
+    };
+    env.forgetReadSeq = [weak](const QString& gid) {
+        if (auto self = weak.lock()) self->deleteMaxReadSeqWithGid(gid);
+    };
+    env.reload = [weak](const QString& gid, qint64 chatType) {
+        auto self = weak.lock();
+        if (!self) return;
+        ReloadMsgHandle h;
+        {
+            std::lock_guard<std::mutex> l(self->handlesMutex_);
+            h = self->relaodMsgHandle_;
+        }
+        if (h) h(gid, chatType);
+    };
+    offlineSync_ = std::make_shared<OfflineMessageSync>(std::move(env));
+    return offlineSync_;
+}
+
+void ConversationManager::recordNotReceivedMsg(const ChatMessagePtr& message) {
+    lostMessageRepair()->recordNotReceivedMsg(message);
+}
+
+void ConversationManager::queryNotReceivedMsg() { lostMessageRepair()->queryNotReceivedMsg(); }
+
+void ConversationManager::recordOffLineMsgTime() { offlineMessageSync()->recordOffLineMsgTime(); }
+
+void ConversationManager::queryHistoryOfflineSessions() { offlineMessageSync()->queryHistoryOfflineSessions(); }
+
+void ConversationManager::loadOfflineMsgFromServer(const OfflineMsgBriefInfo& brief, qint64 page) {
+    offlineMessageSync()->loadOfflineMsgFromServer(OfflineMessageSync::PageRequest{
+        brief.chatTypeValue(), brief.readTime, brief.gId, page, brief.pageSizeValue(), brief.currTime,
+        brief.briefIdValue(), 0});
+}
