@@ -654,11 +654,15 @@ void ConversationManager::loadChatMessageHistory(
         if (delegate_)
             if (auto g = delegate_->getGroupInfoByGid(gid)) role = g->role;
     }
-    onDb([gid, chatType, before, role, block](MyDataBase& db) {
+    std::weak_ptr<ConversationManager> weak = weak_from_this();
+    onDb([weak, gid, chatType, before, role, block](MyDataBase& db) {
         ChatMsgHistoryTable::HistoryCursor next;
-        // Offline briefs reached by the page are the offline synchronisation's matter.
-        const ChatMessageList page = db.chatMsgHistoryTable()->findHistroyMessages(
-            gid, role, chatType, before, [](bool, OfflineMsgBriefInfoPtr) {}, &next);
+        // A page that reaches the last loaded offline page of a brief fetches the brief's next page.
+        const auto reached = [weak](bool flag, OfflineMsgBriefInfoPtr brief) {
+            if (auto self = weak.lock(); self && flag && brief) self->loadOfflineMsgFromServer(*brief, brief->pageValue());
+        };
+        const ChatMessageList page =
+            db.chatMsgHistoryTable()->findHistroyMessages(gid, role, chatType, before, reached, &next);
         if (block) block(!page.isEmpty(), page, next);
     });
 }
