@@ -1,0 +1,328 @@
+#include "engine/DialogViewModel.h"
+
+#include "engine/Account.h"
+#include "engine/ConversationManager.h"
+#include "engine/SessionsManager.h"
+#include "foundation/Log.h"
+#include "foundation/Queue.h"
+
+#include <algorithm>
+
+DialogViewModel::DialogViewModel(std::shared_ptr<Dialog> dialog, const std::shared_ptr<Account>& account)
+    : dialog_(std::move(dialog)), account_(account), loginUid_(account ? account->currentLoginUserId() : QString()) {}
+
+std::shared_ptr<DialogViewModel> DialogViewModel::create(std::shared_ptr<Dialog> dialog,
+                                                         const std::shared_ptr<Account>& account) {
+    std::shared_ptr<DialogViewModel> model(new DialogViewModel(std::move(dialog), account));
+    model->install();
+    return model;
+}
+
+void DialogViewModel::install() {
+    auto cm = engine();
+    if (!cm) return;
+    std::weak_ptr<DialogViewModel> weak = weak_from_this();
+    cm->removeMessageHandleMessages([weak](const QString& gid, const QString& fp) {
+        if (auto m = weak.lock()) m->removeMessages(gid, fp);
+    });
+    cm->updateMessages([weak](const ChatMessagePtr& msg, const QString& fp) {
+        if (auto m = weak.lock()) m->refreshMessage(msg, fp);
+    });
+    // The status callback keeps the model alive until another model replaces it.
+    auto self = shared_from_this();
+    cm->updateSendStautsMesssage([self](const ChatMessagePtr& msg, bool replace) { self->refreshMessageStatus(msg, replace); });
+    cm->updateDidReadStautsMesssage([weak](const ChatMessagePtr& r) {
+        if (auto m = weak.lock()) m->refreshMessageDidRead(r);
+    });
+    cm->reloadMsgData([weak](const QString& gid, qint64 type) {
+        if (auto m = weak.lock()) m->reloadMessageWithTargetId(gid, type);
+    });
+}
+
+std::shared_ptr<ConversationManager> DialogViewModel::engine() const {
+    auto a = account_.lock();
+    return a ? a->conversationManager() : nullptr;
+}
+
+void DialogViewModel::refreshMessage(RefreshHandle handle) { refreshMessageHandle_ = std::move(handle); }
+
+QString DialogViewModel::peerOf(const ChatMessage& m) const {
+    if (!dialog_) return QString();
+    if (dialog_->chatType() == 0) return m.fid == loginUid_ ? m.tid : m.fid;
+    if (dialog_->chatType() == 2) return m.gId;
+    return QString();
+}
+
+bool DialogViewModel::belongs(const ChatMessage& m) const {
+    const QString peer = peerOf(m);
+    return !peer.isEmpty() && peer == dialog_->dialogId();
+}
+
+void DialogViewModel::refresh() {
+    if (refreshMessageHandle_) refreshMessageHandle_(messages_);
+}
+
+void DialogViewModel::sortByTime() {
+    std::stable_sort(messages_.begin(), messages_.end(),
+                     [](const ChatMessagePtr& a, const ChatMessagePtr& b) { return a->time < b->time; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// History
+
+void DialogViewModel::loadChatMessageHistory(PageCompletion completion) {
+    auto cm = engine();
+    if (!cm || !dialog_) return;
+    std::weak_ptr<DialogViewModel> weak = weak_from_this();
+    const quint64 generation = generation_;
+    cm->loadChatMessageHistory(
+        dialog_->gId(), dialog_->chatType(), cursor_,
+        [weak, completion, generation](bool ok, const ChatMessageList& page, ChatMsgHistoryTable::HistoryCursor next) {
+            if (!ok) return;
+            Queue::main()->async([weak, completion, generation, page, next] {
+                auto self = weak.lock();
+                if (!self || generation != self->generation_) return;
+                self->timesmap_ = page.first()->time;
+                self->cursor_ = next;
+                if (self->isFrist_) {
+                    self->isFrist_ = false;
+                    self->messages_.clear();
+                }
+                ChatMessageList shown = page;
+                shown += self->messages_;
+                self->messages_ = shown;
+                if (completion) completion(self->messages_, int(page.size()));
+            });
+        });
+}
+
+void DialogViewModel::reloadMessageWithTargetId(const QString& gid, qint64 type) {
+    if (!dialog_ || gid != dialog_->gId() || type != qint64(dialog_->chatType())) return;
+    std::weak_ptr<DialogViewModel> weak = weak_from_this();
+    Queue::main()->dispatch([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        ++self->generation_;
+        self->isFrist_ = true;
+        self->timesmap_ = std::numeric_limits<qint64>::max();
+        self->cursor_ = ChatMsgHistoryTable::HistoryCursor();
+        self->loadChatMessageHistory([weak](const ChatMessageList&, int) {
+            if (auto s = weak.lock()) s->refresh();
+        });
+    });
+}
+
+qint64 DialogViewModel::indexOfMessage(const ChatMessagePtr& message, const ChatMessageList& list) {
+    if (!message) return kNotFound;
+    for (qsizetype i = list.size() - 1; i >= 0; --i)
+        if (list.at(i) && list.at(i)->fp == message->fp) return i;
+    return kNotFound;
+}
+
+bool DialogViewModel::containsMessage(const ChatMessagePtr& message) const {
+    if (!message) return false;
+    const qsizetype from = std::max<qsizetype>(0, messages_.size() - kContainsWindow);
+    for (qsizetype i = messages_.size() - 1; i >= from; --i)
+        if (messages_.at(i)->fp == message->fp) return true;
+    return false;
+}
+
+qint64 DialogViewModel::updateLastReadMessage(const ChatMessagePtr& message) {
+    const ChatMessageList list = messages_;
+    const qint64 n = list.size();
+    if (n == 0) {
+        lstMessage_.reset();
+        return 0;
+    }
+    if (!lstMessage_) {
+        lstMessage_ = list.last();
+        return 0;
+    }
+    qint64 b = indexOfMessage(lstMessage_, list);
+    if (b == kNotFound) b = n - 1;
+    const qint64 c = indexOfMessage(message, list);
+    qint64 pos = (c != kNotFound && c > b) ? c : b;
+    pos = std::min(pos, n - 1);
+    lstMessage_ = list.at(pos);
+    return n - 1 - pos;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sending
+
+QString DialogViewModel::senderName() const {
+    auto a = account_.lock();
+    if (!a) return QString();
+    const QString nickname = a->loginUser().nickname;
+    if (dialog_ && dialog_->chatType() == 2)
+        if (auto g = a->getGroupInfoByGid(dialog_->dialogId()))
+            if (!g->nickname_ingroup.isEmpty()) return g->nickname_ingroup;
+    return nickname;
+}
+
+void DialogViewModel::sendPlainText(const QString& text, const QString& replyMessageFp, const QStringList& uids,
+                                    SendResult done) {
+    auto cm = engine();
+    if (!cm) return;
+    if (!replyMessageFp.isEmpty())
+        cm->sendPlainText(dialog_->tid(), senderName(), text, dialog_->gId(), replyMessageFp, uids,
+                          dialog_->chatType(), std::move(done));
+    else
+        cm->sendPlainText(dialog_->tid(), senderName(), text, dialog_->gId(), uids, dialog_->chatType(),
+                          std::move(done));
+}
+
+void DialogViewModel::sendImage(const QImage& image, SendResult done) {
+    if (auto cm = engine())
+        cm->sendImage(image, dialog_->tid(), dialog_->gId(), senderName(), dialog_->chatType(), std::move(done));
+}
+
+void DialogViewModel::sendGifImageData(const QByteArray& gif, qint64 width, qint64 height, SendResult done) {
+    if (auto cm = engine())
+        cm->sendGifImageData(gif, dialog_->tid(), dialog_->gId(), width, height, senderName(), dialog_->chatType(),
+                             std::move(done));
+}
+
+void DialogViewModel::sendImageFile(const QString& url, qint64 width, qint64 height, SendResult done) {
+    if (auto cm = engine())
+        cm->sendImageFile(url, dialog_->tid(), dialog_->gId(), senderName(), dialog_->chatType(), width, height,
+                          std::move(done));
+}
+
+void DialogViewModel::sendFile(const QString& path, qint64 fileLength, SendResult done) {
+    if (auto cm = engine())
+        cm->sendFile(path, fileLength, dialog_->tid(), dialog_->gId(), senderName(), dialog_->chatType(),
+                     std::move(done));
+}
+
+void DialogViewModel::sendVoice(const QString& path, qint64 seconds, SendResult done) {
+    if (auto cm = engine())
+        cm->sendVoice(path, seconds, dialog_->tid(), dialog_->gId(), senderName(), dialog_->chatType(),
+                      std::move(done));
+}
+
+void DialogViewModel::sendRedMsg(qint64 redId, qint64 redPackType, const QString& text, SendResult done) {
+    if (auto cm = engine())
+        cm->sendRedMsg(dialog_->tid(), dialog_->gId(), senderName(), redId, redPackType, text, dialog_->chatType(),
+                       std::move(done));
+}
+
+void DialogViewModel::withDraw(const ChatMessagePtr& message, SendResult done) {
+    if (!message) return;
+    if (auto cm = engine())
+        cm->withDraw(dialog_->dialogId(), dialog_->gId(), message->fp, senderName(), dialog_->chatType(),
+                     std::move(done));
+}
+
+void DialogViewModel::sendAction(const QString& action) {
+    if (auto cm = engine()) cm->sendAction(dialog_->gId(), action, dialog_->chatType());
+}
+
+void DialogViewModel::sendDidReadMsgWithGid(const QString& gid, const QString& fid, const QString& tid, qint64 seq,
+                                            quint64 chatType) {
+    if (auto cm = engine()) cm->sendDidReadMsg(gid, fid, tid, seq, chatType);
+}
+
+void DialogViewModel::deleteMessage(const ChatMessagePtr& message, bool needAddChatAlarm) {
+    if (!message) return;
+    messages_.removeAll(message);
+    refresh();
+    if (auto cm = engine())
+        cm->deleteMessage(message, dialog_->gId(), dialog_->dialogName(), dialog_->chatType(), needAddChatAlarm);
+}
+
+void DialogViewModel::resetFlagNum(qint64 count) {
+    auto a = account_.lock();
+    if (a && a->sessionsMgr()) a->sessionsMgr()->resetMessageAlarmFlagNum(dialog_->gId(), count, alarmMessageType());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Live events
+
+void DialogViewModel::refreshMessage(const ChatMessagePtr& message, const QString& withdrawFp) {
+    if (!message || !dialog_) return;
+    if (message->revoked) return;
+    if (message->type == 2) {
+        auto a = account_.lock();
+        auto g = a ? a->getGroupInfoByGid(message->gId) : nullptr;
+        const bool plainMember = g && g->role == QLatin1String("2");
+        if (plainMember && (message->msgType == 8 || message->msgType == 95 || message->msgType == 98)) return;
+    }
+    if (!belongs(*message)) return;
+    std::weak_ptr<DialogViewModel> weak = weak_from_this();
+    Queue::main()->async([weak, message, withdrawFp] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!withdrawFp.isEmpty())
+            self->messages_.removeIf([&](const ChatMessagePtr& m) { return m->fp == withdrawFp; });
+        if (self->messages_.contains(message) || self->containsMessage(message)) {
+            for (auto& m : self->messages_)
+                if (m->fp == message->fp) m->seq = message->seq;
+            if (!withdrawFp.isEmpty()) self->refresh();
+            return;
+        }
+        self->messages_.append(message);
+        self->sortByTime();
+        self->refresh();
+    });
+}
+
+void DialogViewModel::removeMessages(const QString& gid, const QString& withdrawFp) {
+    if (!dialog_ || gid != dialog_->dialogId()) return;
+    std::weak_ptr<DialogViewModel> weak = weak_from_this();
+    Queue::main()->async([weak, gid, withdrawFp] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!withdrawFp.isEmpty()) {
+            const qsizetype before = self->messages_.size();
+            self->messages_.removeIf([&](const ChatMessagePtr& m) { return m->fp == withdrawFp; });
+            if (self->messages_.size() != before)
+                IMLOG(QStringLiteral("撤回的消息已从对话中移除 fp=%1 gId=%2").arg(withdrawFp, gid));
+        }
+        self->sortByTime();
+        self->refresh();
+    });
+}
+
+void DialogViewModel::refreshMessageStatus(const ChatMessagePtr& message, bool replace) {
+    if (!message || !dialog_) return;
+    const bool mine = message->tid.isNull() ? true
+                                            : (belongs(*message) && message->type == dialog_->chatType());
+    // A bare failure notice names only its conversation.
+    const bool bare = message->tid.isNull() && !message->gId.isEmpty() && message->gId != dialog_->gId();
+    if (!mine || bare) return;
+    std::weak_ptr<DialogViewModel> weak = weak_from_this();
+    Queue::main()->async([weak, message, replace] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!replace) {
+            for (auto& m : self->messages_)
+                if (m->fp == message->fp) {
+                    m->sendStatus = message->sendStatus;
+                    self->refresh();
+                    return;
+                }
+            return;
+        }
+        self->messages_.removeIf([&](const ChatMessagePtr& m) { return m->fp == message->fp; });
+        self->messages_.append(message);
+        self->sortByTime();
+        self->refresh();
+    });
+}
+
+void DialogViewModel::refreshMessageDidRead(const ChatMessagePtr& receipt) {
+    if (!receipt || !dialog_) return;
+    if (!belongs(*receipt) || receipt->type != dialog_->chatType()) return;
+    std::weak_ptr<DialogViewModel> weak = weak_from_this();
+    Queue::main()->async([weak, receipt] {
+        auto self = weak.lock();
+        if (!self) return;
+        for (auto& m : self->messages_)
+            if (m->fp == receipt->readFp) {
+                m->didRead = true;
+                break;
+            }
+        self->refresh();
+    });
+}

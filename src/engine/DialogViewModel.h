@@ -1,0 +1,93 @@
+#pragma once
+// The message list of one open dialog and the chat screens' door into the message engine. It
+// loads history pages (oldest first, each older page in front), applies the engine's live events
+// to the shown list and hands sends, recalls, deletions, read receipts and unread resets to the
+// engine with the dialog's ids. The model created last receives the live events.
+//
+// Every change of the shown list and every call of the refresh handle and of a page completion
+// happens on the main queue, in the order the events arrived.
+
+#include "storage/ChatMessage.h"
+#include "storage/ChatMsgHistoryTable.h"
+#include "storage/Dialog.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <limits>
+#include <memory>
+
+class Account;
+class ConversationManager;
+
+class DialogViewModel : public std::enable_shared_from_this<DialogViewModel> {
+public:
+    using RefreshHandle = std::function<void(const ChatMessageList&)>;
+    using PageCompletion = std::function<void(const ChatMessageList&, int loaded)>;
+    using SendResult = std::function<void(int code)>;
+    static constexpr qint64 kNotFound = std::numeric_limits<qint64>::max();
+    static constexpr int kContainsWindow = 200;
+
+    // Creates the model and installs it as the engine's five screen callbacks.
+    static std::shared_ptr<DialogViewModel> create(std::shared_ptr<Dialog> dialog, const std::shared_ptr<Account>& account);
+
+    void refreshMessage(RefreshHandle handle);
+    const std::shared_ptr<Dialog>& dialog() const { return dialog_; }
+    // The shown list (main queue).
+    ChatMessageList messages() const { return messages_; }
+
+    // ---- history ----
+    void loadChatMessageHistory(PageCompletion completion);
+    void reloadMessageWithTargetId(const QString& gid, qint64 type);
+    qint64 updateLastReadMessage(const ChatMessagePtr& message);
+    static qint64 indexOfMessage(const ChatMessagePtr& message, const ChatMessageList& list);
+    bool containsMessage(const ChatMessagePtr& message) const;
+
+    // ---- sending ----
+    void sendPlainText(const QString& text, const QString& replyMessageFp, const QStringList& uids,
+                       SendResult done = nullptr);
+    void sendImage(const QImage& image, SendResult done = nullptr);
+    void sendGifImageData(const QByteArray& gif, qint64 width, qint64 height, SendResult done = nullptr);
+    void sendImageFile(const QString& url, qint64 width, qint64 height, SendResult done = nullptr);
+    void sendFile(const QString& path, qint64 fileLength, SendResult done = nullptr);
+    void sendVoice(const QString& path, qint64 seconds, SendResult done = nullptr);
+    void sendRedMsg(qint64 redId, qint64 redPackType, const QString& text, SendResult done = nullptr);
+    void withDraw(const ChatMessagePtr& message, SendResult done = nullptr);
+    void sendAction(const QString& action);
+    void sendDidReadMsgWithGid(const QString& gid, const QString& fid, const QString& tid, qint64 seq,
+                               quint64 chatType);
+    QString senderName() const;
+    void deleteMessage(const ChatMessagePtr& message, bool needAddChatAlarm);
+
+    // ---- unread count of the dialog's conversation entry ----
+    void resetFlagNum(qint64 count = 0);
+    qint64 alarmMessageType() const { return dialog_ && dialog_->chatType() == 2 ? 2 : 0; }
+
+    // ---- live events ----
+    void refreshMessage(const ChatMessagePtr& message, const QString& withdrawFp);
+    void removeMessages(const QString& gid, const QString& withdrawFp);
+    void refreshMessageStatus(const ChatMessagePtr& message, bool replace);
+    void refreshMessageDidRead(const ChatMessagePtr& receipt);
+
+private:
+    DialogViewModel(std::shared_ptr<Dialog> dialog, const std::shared_ptr<Account>& account);
+    void install();
+    std::shared_ptr<ConversationManager> engine() const;
+    QString peerOf(const ChatMessage& m) const;
+    bool belongs(const ChatMessage& m) const;
+    void refresh();
+    void sortByTime();
+
+    std::shared_ptr<Dialog> dialog_;
+    std::weak_ptr<Account> account_;
+    QString loginUid_;
+    ChatMessageList messages_;
+    RefreshHandle refreshMessageHandle_;
+    ChatMessagePtr lstMessage_;
+    qint64 timesmap_ = std::numeric_limits<qint64>::max();
+    ChatMsgHistoryTable::HistoryCursor cursor_;
+    bool isFrist_ = true;
+    // Bumped by a reload, so that a page requested before it is dropped.
+    quint64 generation_ = 0;
+};

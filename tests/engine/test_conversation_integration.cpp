@@ -1,0 +1,391 @@
+// The message engine between a headless account (demo1) and a bare peer link (demo2) on the local
+// server: sends with their receipts, losses and resends, recalls, read receipts, the published
+// conversation list and the dialog model's history pages. Timers and the network clock are fake.
+#include "EngineFixture.h"
+
+#include "engine/ConversationManager.h"
+#include "engine/DialogViewModel.h"
+#include "engine/SessionsManager.h"
+#include "storage/Dialog.h"
+#include "transport/QoS4SendDaemon.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QSet>
+
+using namespace enginetest;
+
+namespace {
+
+struct Sent {
+    std::shared_ptr<ChatMessagePtr> message = std::make_shared<ChatMessagePtr>();
+    std::shared_ptr<int> code = std::make_shared<int>(-100);
+};
+
+}  // namespace
+
+class ConversationTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (HasFatalFailure()) return;
+        context->ip->BASE_URL_UPLOAD = server->httpBase();
+        signIn();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(peer.open(server->imAddress()));
+        ASSERT_EQ(peer.signIn(demo2.uid, demo2.token), 200);
+        cm = account->conversationManager();
+        sm = account->sessionsMgr();
+        chatId = account->contactMgr()->rosterById(demo2.uid)->chatid;
+        ASSERT_FALSE(chatId.isEmpty());
+        // Shown messages, as the open chat would receive them.
+        auto shown = shownMessages;
+        cm->updateMessages([shown](const ChatMessagePtr& m, const QString& fp) { shown->append({m, fp}); });
+    }
+
+    // Sends a text to demo2 and returns the message the engine built.
+    Sent sendText(const QString& text) {
+        Sent s;
+        const qsizetype before = shownMessages->size();
+        auto code = s.code;
+        cm->sendPlainText(demo2.uid, QStringLiteral("Demo One"), text, chatId, {}, 0, [code](int c) { *code = c; });
+        EXPECT_GT(shownMessages->size(), before);
+        if (shownMessages->size() > before) *s.message = shownMessages->at(before).first;
+        return s;
+    }
+
+    qint64 storedStatus(const QString& fp) {
+        auto m = storedMessage(fp);
+        return m ? m->sendStatus : -1;
+    }
+
+    // A chat packet from the peer link to demo1.
+    QString peerSends(const QJsonObject& extra) {
+        const QString fp = QStringLiteral("peer-%1-%2").arg(clock->nowMs()).arg(++peerCount);
+        QJsonObject p{{"route", "2"}, {"type", 0}, {"msgType", 5}, {"fid", demo2.uid}, {"tid", demo1.uid},
+                      {"gId", chatId}, {"txt", "hi"}, {"fp", fp}, {"time", clock->nowMs()}, {"name", "Demo Two"}};
+        for (auto it = extra.begin(); it != extra.end(); ++it) p.insert(it.key(), it.value());
+        peer.send(p);
+        return p.value("fp").toString();
+    }
+
+    RawImClient peer;
+    std::shared_ptr<ConversationManager> cm;
+    std::shared_ptr<SessionsManager> sm;
+    QString chatId;
+    std::shared_ptr<QList<QPair<ChatMessagePtr, QString>>> shownMessages =
+        std::make_shared<QList<QPair<ChatMessagePtr, QString>>>();
+    int peerCount = 0;
+};
+
+TEST_F(ConversationTest, TextReachesPeerAndIsDeliveredWithTheRowWrittenFirst) {
+    Sent s = sendText(QStringLiteral("hello peer"));
+    ASSERT_TRUE(*s.message);
+    EXPECT_EQ(*s.code, ConversationManager::kSendOk);
+    const QString fp = (*s.message)->fp;
+    // The row existed before the packet left, so the receipt always finds it.
+    const auto got = peer.waitFor([&](const QJsonObject& p) { return p.value("fp").toString() == fp; });
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->value("txt").toString(), QStringLiteral("hello peer"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedStatus(fp) == 1; }));
+    EXPECT_FALSE(QoS4SendDaemon::sharedInstance().exist(fp));
+}
+
+TEST_F(ConversationTest, WithheldReceiptsFailTheMessageAfter300SecondsAndALostReceiptLeadsToAResend) {
+    control.control({{"receiptLossPercent", 100}});
+    Sent lost = sendText(QStringLiteral("into the void"));
+    ASSERT_TRUE(*lost.message);
+    const QString fp = (*lost.message)->fp;
+    ASSERT_TRUE(peer.waitFor([&](const QJsonObject& p) { return p.value("fp").toString() == fp; }));
+    EXPECT_EQ(storedStatus(fp), 0);
+    // Resent every 5 s without receipts, then given up.
+    for (int i = 0; i < 62; ++i) {
+        clock->advanceSeconds(5);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedStatus(fp) == 2; }));
+    EXPECT_EQ(peer.countFp(fp), 1) << "the server relays a resent packet once";
+
+    // One lost receipt: the daemon's resend gets the next one.
+    control.control({{"receiptLossPercent", 100}});
+    Sent second = sendText(QStringLiteral("second try"));
+    const QString fp2 = (*second.message)->fp;
+    ASSERT_TRUE(peer.waitFor([&](const QJsonObject& p) { return p.value("fp").toString() == fp2; }));
+    control.control({{"receiptLossPercent", 0}});
+    EXPECT_EQ(storedStatus(fp2), 0);
+    clock->advanceSeconds(5);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedStatus(fp2) == 1; }));
+}
+
+TEST_F(ConversationTest, ResendRulesFollowTheMessageAge) {
+    struct Case {
+        const char* name;
+        qint64 ageMs;
+        bool isAuto;
+        qint64 status;  // status right after the resend call
+        bool sent;
+    } cases[] = {
+        {"automatic within the window", ConversationManager::kResendWindowMs, true, 0, true},
+        {"automatic past the window", ConversationManager::kResendWindowMs + 1, true, 2, false},
+        {"manual whatever the age", 10 * ConversationManager::kResendWindowMs, false, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = std::make_shared<ChatMessage>();
+        m->fp = QStringLiteral("resend-%1-%2").arg(c.ageMs).arg(c.isAuto);
+        m->type = 0;
+        m->msgType = 5;
+        m->route = QStringLiteral("2");
+        m->fid = demo1.uid;
+        m->tid = demo2.uid;
+        m->gId = chatId;
+        m->txt = QStringLiteral("again");
+        m->time = clock->nowMs() - c.ageMs;
+        onDb([&](MyDataBase& db) { return db.chatMsgHistoryTable()->insertMessage(*m); });
+        auto statuses = std::make_shared<QList<QPair<qint64, bool>>>();
+        cm->updateSendStautsMesssage([statuses](const ChatMessagePtr& x, bool replace) { statuses->append({x->sendStatus, replace}); });
+        cm->reSendMessage(m, c.isAuto);
+        ASSERT_FALSE(statuses->isEmpty());
+        EXPECT_EQ(statuses->first().first, c.status);
+        EXPECT_EQ(statuses->first().second, c.sent) << "a resend replaces the shown copy";
+        const bool reached = peer.waitFor([&](const QJsonObject& p) { return p.value("fp").toString() == m->fp; },
+                                          c.sent ? 5000 : 300).has_value();
+        EXPECT_EQ(reached, c.sent);
+        if (c.sent) {
+            EXPECT_TRUE(testsupport::waitUntil([&] { return storedStatus(m->fp) == 1; }));
+        } else {
+            EXPECT_EQ(storedStatus(m->fp), 2);
+        }
+        cm->updateSendStautsMesssage(nullptr);
+    }
+}
+
+TEST_F(ConversationTest, FileAndPictureMessagesUploadThenReachThePeer) {
+    const QString dir = dataDir.path();
+    const QString filePath = dir + QStringLiteral("/notes.txt");
+    {
+        QFile f(filePath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("some file content");
+    }
+    const QString voicePath = dir + QStringLiteral("/voice.amr");
+    {
+        QFile f(voicePath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!AMR\n0123456789012345678901234567890");
+    }
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    struct Case {
+        const char* name;
+        quint64 msgType;
+        std::function<void(ConversationManager::SendResult)> send;
+    } cases[] = {
+        {"file", 14, [&](auto done) { cm->sendFile(filePath, 17, demo2.uid, chatId, "Demo One", 0, done); }},
+        {"voice", 15, [&](auto done) { cm->sendVoice(voicePath, 2, demo2.uid, chatId, "Demo One", 0, done); }},
+        {"picture", 6, [&](auto done) { cm->sendImage(image, demo2.uid, chatId, "Demo One", 0, done); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = shownMessages->size();
+        auto code = std::make_shared<int>(-100);
+        c.send([code](int x) { *code = x; });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return shownMessages->size() > before; }));
+        const ChatMessagePtr m = shownMessages->at(before).first;
+        EXPECT_EQ(m->msgType, c.msgType);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return *code != -100; }, 20000));
+        EXPECT_EQ(*code, ConversationManager::kSendOk);
+        const auto got = peer.waitFor([&](const QJsonObject& p) { return p.value("fp").toString() == m->fp; });
+        ASSERT_TRUE(got);
+        EXPECT_FALSE(got->value("media").toString().isEmpty());
+        EXPECT_NE(got->value("media").toString(), m->fp);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return storedStatus(m->fp) == 1; }));
+        EXPECT_EQ(storedMessage(m->fp)->media, got->value("media").toString()) << "the uploaded address is stored";
+    }
+}
+
+TEST_F(ConversationTest, RecallReplacesTheMessageOnlyForItsSenderAndItsConversation) {
+    const QString original = peerSends({{"txt", "oops"}});
+    ASSERT_TRUE(waitStored(original));
+    // demo2 may not recall demo1's message.
+    Sent mine = sendText(QStringLiteral("mine"));
+    const QString mineFp = (*mine.message)->fp;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedStatus(mineFp) == 1; }));
+    const QString forged = peerSends({{"msgType", 98}, {"sourceFp", mineFp}, {"txt", "Demo Two 撤回一条消息"}});
+    // A recall from the peer for its own message.
+    const QString recall = peerSends({{"msgType", 98}, {"sourceFp", original}, {"txt", "Demo Two 撤回一条消息"}});
+    ASSERT_TRUE(waitStored(recall));
+    EXPECT_TRUE(storedMessage(original)->revoked);
+    EXPECT_FALSE(storedMessage(mineFp)->revoked) << "a recall of someone else's message is ignored";
+    EXPECT_FALSE(storedMessage(forged));
+    // The open chat saw the notice take the recalled message's place.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (const auto& s : *shownMessages)
+            if (s.first->fp == recall) return s.second == original;
+        return false;
+    }));
+
+    // demo1 recalls its own message: the peer receives the recall packet; nothing shown here.
+    const qsizetype shownBefore = shownMessages->size();
+    auto code = std::make_shared<int>(-100);
+    cm->withDraw(demo2.uid, chatId, mineFp, QStringLiteral("Demo One"), 0, [code](int c) { *code = c; });
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(shownMessages->size(), shownBefore);
+    ASSERT_TRUE(peer.waitFor([&](const QJsonObject& p) {
+        return p.value("msgType").toInteger() == 98 && p.value("sourceFp").toString() == mineFp;
+    }));
+}
+
+TEST_F(ConversationTest, ReadReceiptsRaiseTheReadMarkAndMarkTheMessage) {
+    Sent s = sendText(QStringLiteral("read me"));
+    const QString fp = (*s.message)->fp;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedStatus(fp) == 1; }));
+    auto receipts = std::make_shared<int>(0);
+    cm->updateDidReadStautsMesssage([receipts](const ChatMessagePtr&) { ++*receipts; });
+    const qint64 before = cm->didReadMaxSeq(chatId);
+    for (qint64 seq : {before + 7, before + 5}) {
+        peer.send({{"route", "8"}, {"type", 0}, {"msgType", 18}, {"fid", demo2.uid}, {"tid", demo1.uid},
+                   {"gId", chatId}, {"readFp", fp}, {"seq", seq},
+                   {"fp", QStringLiteral("rd-%1").arg(seq)}, {"time", clock->nowMs()}});
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return *receipts == 2; }));
+    EXPECT_EQ(cm->didReadMaxSeq(chatId), before + 7) << "the read mark only rises";
+    EXPECT_EQ(cm->didReadMaxSeq(QString()), 0);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return storedMessage(fp)->didRead; }));
+}
+
+TEST_F(ConversationTest, PublishedListCarriesUnreadTotalsDraftsPinsAndMutes) {
+    auto lists = std::make_shared<QList<MessageDtoList>>();
+    auto totals = std::make_shared<QList<QList<qint64>>>();
+    keep.push_back(sm->subscribeSessionsListUpdate().start([lists](const MessageDtoList& l) { lists->append(l); }));
+    keep.push_back(sm->allUnReadMessagesCountSignal().start([totals](const QList<qint64>& t) { totals->append(t); }));
+    auto row = [&](const QString& gid) -> MessageDtoPtr {
+        if (lists->isEmpty()) return nullptr;
+        for (const auto& e : lists->last())
+            if (e->gId == gid) return e;
+        return nullptr;
+    };
+    const QString a = peerSends({{"txt", "one"}});
+    peerSends({{"txt", "two"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return row(chatId) && row(chatId)->num == 2; }));
+    EXPECT_EQ(row(chatId)->msg, QStringLiteral("two"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !totals->isEmpty() && totals->last().value(0) == 2; }));
+
+    // A draft in another conversation moves it to the top; a pin beats the newer draft.
+    const QString other = QStringLiteral("draft-conv");
+    clock->advance(1000);
+    sm->updateChatDraft(QStringLiteral("unsent"), QStringLiteral("Somebody"), QStringLiteral("42"), other, 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return row(other) && lists->last().first()->gId == other; }));
+    EXPECT_EQ(row(other)->msgType, 5u);
+    EXPECT_TRUE(row(other)->msg.isEmpty());
+    EXPECT_EQ(sm->findChatDraft(other, 0), QStringLiteral("unsent"));
+    sm->setAlwaysTop(true, *row(chatId));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return lists->last().first()->gId == chatId; }));
+
+    // A muted conversation leaves the total.
+    account->muteGid(chatId, true);
+    sm->loadUnReadCount();
+    EXPECT_EQ(totals->last().value(0), 0);
+    account->muteGid(chatId, false);
+    sm->loadUnReadCount();
+    EXPECT_EQ(totals->last().value(0), 2);
+
+    // The friend-request entry counts and forms the second value.
+    sm->addAddFriendReqMergeAlarm(QStringLiteral("Alice"), clock->nowMs(), 3, true, false);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return totals->last() == QList<qint64>({5, 3}); }));
+
+    // Marking read clears the count.
+    sm->markReadOrUnread(row(chatId), true);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return row(chatId)->num == 0; }));
+    Q_UNUSED(a);
+}
+
+TEST_F(ConversationTest, ABurstOfChangesGivesOnlyAFewLoads) {
+    auto lists = std::make_shared<int>(0);
+    keep.push_back(sm->subscribeSessionsListUpdate().start([lists](const MessageDtoList&) { ++*lists; }));
+    account->queues()->drain();
+    const int before = sm->loadCount();
+    // 100 changes queued on the database queue while it is held busy.
+    account->queues()->dbQueue()->async([this] {
+        for (int i = 0; i < 100; ++i) {
+            auto m = std::make_shared<ChatMessage>();
+            m->type = 0;
+            m->msgType = 5;
+            m->fid = demo2.uid;
+            m->tid = demo1.uid;
+            m->gId = QStringLiteral("burst-%1").arg(i % 10);
+            m->fp = QStringLiteral("burst-fp-%1").arg(i);
+            m->txt = QStringLiteral("x");
+            m->time = clock->nowMs() + i;
+            sm->addChatMessageAlarm(m, QStringLiteral("Burst"), 1);
+        }
+    });
+    account->queues()->drain();
+    account->queues()->drain();
+    const int loads = sm->loadCount() - before;
+    EXPECT_GE(loads, 1);
+    EXPECT_LE(loads, 3);
+    qint64 total = 0;
+    for (const auto& e : sm->allSession())
+        if (e->gId.startsWith("burst-")) total += e->num;
+    EXPECT_EQ(total, 100);
+}
+
+TEST_F(ConversationTest, DialogPagesBackThroughALongHistoryWithoutGapsOrRepeats) {
+    // 230 messages, many sharing a time, stored straight into the history.
+    const qint64 base = clock->nowMs() - 1000000;
+    ChatMessageList rows;
+    for (int i = 0; i < 230; ++i) {
+        auto m = std::make_shared<ChatMessage>();
+        m->type = 0;
+        m->msgType = 5;
+        m->fid = (i % 2) ? demo1.uid : demo2.uid;
+        m->tid = (i % 2) ? demo2.uid : demo1.uid;
+        m->gId = chatId;
+        m->fp = QStringLiteral("hist-%1").arg(i, 4, 10, QLatin1Char('0'));
+        m->txt = QString::number(i);
+        m->time = base + (i / 7) * 10;
+        m->sendStatus = 1;
+        rows.append(m);
+    }
+    ASSERT_EQ(onDb([&](MyDataBase& db) { return db.chatMsgHistoryTable()->insertMessages(rows); }), 230);
+
+    auto roster = account->contactMgr()->rosterById(demo2.uid);
+    auto model = DialogViewModel::create(Dialog::c2cDialog(roster), account);
+    int pages = 0;
+    int lastLoaded = -1;
+    for (int guard = 0; guard < 20; ++guard) {
+        lastLoaded = -1;
+        model->loadChatMessageHistory([&](const ChatMessageList&, int n) { lastLoaded = n; });
+        const bool got = testsupport::waitUntil([&] { return lastLoaded >= 0; }, 1500);
+        if (!got) break;
+        ++pages;
+    }
+    const ChatMessageList shown = model->messages();
+    QSet<QString> fps;
+    for (const auto& m : shown) fps.insert(m->fp);
+    EXPECT_EQ(shown.size(), 230);
+    EXPECT_EQ(fps.size(), 230);
+    EXPECT_GE(pages, 230 / ChatMsgHistoryTable::kHistoryPageSize);
+    for (qsizetype i = 1; i < shown.size(); ++i) EXPECT_LE(shown[i - 1]->time, shown[i]->time);
+
+    // Live events: a new message is added once; the same fingerprint again only takes its seq.
+    auto refreshes = std::make_shared<int>(0);
+    model->refreshMessage([refreshes](const ChatMessageList&) { ++*refreshes; });
+    const QString live = peerSends({{"txt", "live"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return model->messages().size() == 231; }));
+    EXPECT_EQ(model->messages().last()->fp, live);
+    EXPECT_EQ(*refreshes, 1);
+    model->refreshMessage(model->messages().last(), QString());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(*refreshes, 1);
+    // Unseen count: remembered message never moves back.
+    EXPECT_EQ(model->updateLastReadMessage(model->messages().last()), 0);
+    EXPECT_EQ(model->updateLastReadMessage(model->messages().at(200)), 0);
+
+    // A second model takes the live events.
+    auto group = DialogViewModel::create(Dialog::groupDialog(demoGroup(), "g"), account);
+    peerSends({{"txt", "after"}});
+    testsupport::waitUntil([&] { return false; }, 300);
+    EXPECT_EQ(model->messages().size(), 231);
+}
