@@ -27,6 +27,7 @@ TEST_F(SignInToMainTabs, PasswordSignInReachesTheMainTabs) {
     ASSERT_TRUE(app->account());
     EXPECT_EQ(app->account()->loginUser().nickname, QStringLiteral("Demo One"));
     EXPECT_FALSE(app->signInNavigation());
+    EXPECT_FALSE(toast().kinds().contains(Toast::Loading));  // the reply removed the "请稍候" HUD
     clock->advance(1000);  // the tap guard runs out on this test's clock
 }
 
