@@ -36,7 +36,8 @@ protected:
         ASSERT_EQ(peer.signIn(demo2.uid, demo2.token), 200);
         cm = account->conversationManager();
         sm = account->sessionsMgr();
-        chatId = account->contactMgr()->rosterById(demo2.uid)->chatid;
+        auto roster = account->contactMgr()->rosterById(demo2.uid);
+        chatId = roster->gId.isEmpty() ? roster->chatid : roster->gId;
         ASSERT_FALSE(chatId.isEmpty());
         // Shown messages, as the open chat would receive them.
         auto shown = shownMessages;
