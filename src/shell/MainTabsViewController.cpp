@@ -30,44 +30,17 @@ constexpr TabSpec kTabs[MainTabsViewController::kTabCount] = {
 
 QString floatingBallKey(const QString& uid) { return QStringLiteral("%1+FloatingBall_ISSHOW_KEY").arg(uid); }
 
-// One value of the engine's unread-count signal: a pair or a two-element list.
-template <class V>
-UnreadCounts toCounts(const V& v) {
-    if constexpr (requires { v.first; })
-        return UnreadCounts{qint64(v.first), qint64(v.second)};
-    else
-        return UnreadCounts{qint64(v.value(0)), qint64(v.value(1))};
-}
-
-// The engine's unread-count signal (the account's, else its conversation list's).
-template <class A>
-Signal<UnreadCounts> unreadSignalOf(A& account) {
-    if constexpr (requires { account.unReadCountSignal(); }) {
-        return account.unReadCountSignal().map([](const auto& v) { return toCounts(v); });
-    } else {
-        auto sessions = account.sessionsMgr();
-        if constexpr (requires { sessions->allUnReadMessagesCountSignal(); }) {
-            if (sessions)
-                return sessions->allUnReadMessagesCountSignal().map([](const auto& v) { return toCounts(v); });
-            return Signal<UnreadCounts>::never();
-        } else {
-            IMLOG(QStringLiteral("the engine publishes no unread counts yet; the tab badges stay empty"));
-            return Signal<UnreadCounts>::never();
-        }
-    }
-}
-template <class S>
-void loadUnReadCountOf(S& sessions) {
-    if constexpr (requires { sessions.loadUnReadCount(); }) sessions.loadUnReadCount();
-}
-
 }  // namespace
 
 MainTabsViewController::Inputs MainTabsViewController::inputsFor(const std::shared_ptr<Account>& account) {
     Inputs inputs;
     if (!account) return inputs;
     std::weak_ptr<Account> weak = account;
-    inputs.unreadCounts = unreadSignalOf(*account);
+    if (auto sessions = account->sessionsMgr()) {
+        // [total, friend-request count] from the conversation list.
+        inputs.unreadCounts = sessions->allUnReadMessagesCountSignal().map(
+            [](const QList<qint64>& v) { return UnreadCounts{v.value(0), v.value(1)}; });
+    }
     inputs.friendRequestCount = [weak]() -> qint64 {
         auto a = weak.lock();
         return a ? a->addFriendsReqs().size() : 0;
@@ -79,7 +52,7 @@ MainTabsViewController::Inputs MainTabsViewController::inputsFor(const std::shar
 }
 
 void MainTabsViewController::publishUnreadCount(Account& account) {
-    if (auto sessions = account.sessionsMgr()) loadUnReadCountOf(*sessions);
+    if (auto sessions = account.sessionsMgr()) sessions->loadUnReadCount();
 }
 
 MainTabsViewController::MainTabsViewController(const std::shared_ptr<Account>& account, Inputs inputs, QObject* parent)
