@@ -338,7 +338,7 @@ void AppDelegate::toAliAuth(OptionalNumber authStatus) {
     if (!account_ || !mainViewController_ || !authStatus) return;
     const auto account = account_;
     if (*authStatus == 0) {
-        ViewControllerFactory::open(selectedNavigationController(), QStringLiteral("AuthenticationViewController"),
+        ViewControllerFactory::openOnce(selectedNavigationController(), QStringLiteral("AuthenticationViewController"),
                                     ScreenArgs{account,
                                                {{QStringLiteral("name"), QString()},
                                                 {QStringLiteral("idCard"), QString()},
@@ -351,7 +351,7 @@ void AppDelegate::toAliAuth(OptionalNumber authStatus) {
             [self, account](bool ok, const QVariant& data) {
                 if (!ok || !self || self->account_ != account) return;
                 const QVariantMap m = data.toMap();
-                ViewControllerFactory::open(
+                ViewControllerFactory::openOnce(
                     self->selectedNavigationController(), QStringLiteral("AuthenticationViewController"),
                     ScreenArgs{account,
                                {{QStringLiteral("name"), m.value(QStringLiteral("name")).toString()},

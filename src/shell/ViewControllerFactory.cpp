@@ -7,6 +7,8 @@
 #include <QVariantMap>
 
 namespace {
+const char* const kScreenClassProperty = "screenClass";
+
 QMutex& registryMutex() {
     static QMutex m;
     return m;
@@ -48,7 +50,22 @@ BaseViewController* ViewControllerFactory::create(const QString& className, cons
         screen = new PlaceholderViewController(className);
         screen->setTitle(className);
     }
+    screen->setProperty(kScreenClassProperty, className);
     return screen;
+}
+
+QString ViewControllerFactory::screenClassOf(const BaseViewController* screen) {
+    return screen ? screen->property(kScreenClassProperty).toString() : QString();
+}
+
+BaseViewController* ViewControllerFactory::openOnce(NavigationController* nav, const QString& className,
+                                                    const ScreenArgs& screenArgs, bool animated) {
+    if (nav) {
+        const auto stack = nav->viewControllers();
+        for (const BaseViewController* vc : stack)
+            if (screenClassOf(vc) == className) return nullptr;
+    }
+    return open(nav, className, screenArgs, animated);
 }
 
 BaseViewController* ViewControllerFactory::open(NavigationController* nav, const QString& className,

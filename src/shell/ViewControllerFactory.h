@@ -41,6 +41,12 @@ public:
     // Creates the screen and pushes it (a null navigation controller: created and not shown).
     static BaseViewController* open(NavigationController* nav, const QString& className, const ScreenArgs& args,
                                     bool animated = true);
+    // The same, unless a screen of the class is already on the navigation stack: then nothing is
+    // created and the result is null. For screens that must never be stacked (the real-name gate).
+    static BaseViewController* openOnce(NavigationController* nav, const QString& className, const ScreenArgs& args,
+                                        bool animated = true);
+    // The class name a screen was created for (the placeholder's missing screen included).
+    static QString screenClassOf(const BaseViewController* screen);
 
     // ---- the operations, with the values their screens receive ----
     using AccountPtr = std::shared_ptr<Account>;

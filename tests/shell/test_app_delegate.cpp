@@ -203,6 +203,8 @@ TEST_F(ShellTest, RealNameStatusZeroOpensTheGateOnTheSelectedTab) {
     app->toAliAuth(0);
     EXPECT_EQ(topScreenName(nav), QStringLiteral("AuthenticationViewController"));
     EXPECT_FALSE(nav->lastAnimated());
+    app->toAliAuth(0);  // a second check never stacks a second gate
+    EXPECT_EQ(nav->depth(), 2);
 }
 
 // Signs demo1 in with the account's password sign-in against the local server and writes the
