@@ -5,6 +5,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace devserver {
@@ -37,6 +39,14 @@ std::optional<QString> conversationOf(Store& store, qint64 me, qint64 chatType, 
     }
     if (!okA || !okB || a <= 0 || b <= 0 || (a != me && b != me)) return std::nullopt;
     return QStringLiteral("u:%1_%2").arg(std::min(a, b)).arg(std::max(a, b));
+}
+
+// The chat type of a body: 0 or 2, as a number or as text.
+std::optional<qint64> chatTypeOf(const RestRequest& r) {
+    bool ok = false;
+    const qint64 type = r.body.value("chatType").toString().toLongLong(&ok);
+    if (!ok || (type != 0 && type != 2)) return std::nullopt;
+    return type;
 }
 
 // The client's id of a stored conversation.
@@ -97,7 +107,7 @@ RestReply brief(Store& store, const RestRequest& r) {
 // Pages run from the newest messages back.
 RestReply page(Store& store, const RestRequest& r) {
     const qint64 me = *r.uid;
-    const auto chatType = endpoints::idOf(r.body.value("chatType"));
+    const auto chatType = chatTypeOf(r);
     const auto index = endpoints::idOf(r.body.value("pageIndex"));
     const auto size = endpoints::idOf(r.body.value("pageSize"));
     if (!index || !size || *size > 500) return endpoints::badRequest(QStringLiteral("bad page"));
@@ -123,7 +133,7 @@ RestReply page(Store& store, const RestRequest& r) {
 
 RestReply bySeq(Store& store, const RestRequest& r) {
     const qint64 me = *r.uid;
-    const auto chatType = endpoints::idOf(r.body.value("chatType"));
+    const auto chatType = chatTypeOf(r);
     const auto conv = conversationOf(store, me, chatType.value_or(-1), endpoints::text(r, "gId"));
     if (!chatType || !conv) return endpoints::forbidden(QStringLiteral("not your conversation"));
     const QStringList texts = endpoints::text(r, "seqs").split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -144,10 +154,27 @@ RestReply bySeq(Store& store, const RestRequest& r) {
 bool registerMessageSyncEndpoints(RestServer& server) {
     Store& store = server.context().store;
     if (!store.exec(kSchema)) return false;
+    // Page requests still to be failed on purpose (tests).
+    auto failPages = std::make_shared<int>(0);
     server.addEndpoint(QStringLiteral("api/msg/brief"), Access::SignedIn,
                        [&store](const RestRequest& r) { return brief(store, r); });
-    server.addEndpoint(QStringLiteral("api/msg/query"), Access::SignedIn,
-                       [&store](const RestRequest& r) { return page(store, r); });
+    server.addEndpoint(QStringLiteral("api/msg/query"), Access::SignedIn, [&store, failPages](const RestRequest& r) {
+        if (*failPages > 0) {
+            --*failPages;
+            return RestReply::fail(500, QStringLiteral("page failed on purpose"));
+        }
+        return page(store, r);
+    });
+    if (server.context().testEndpoints) {
+        // Body: "failPages" (the next N page requests fail), "forgetOfflineOf" (a user id whose
+        // waiting offline packets are dropped, as if they had gone to a link that died unnoticed).
+        server.addEndpoint(QStringLiteral("api/dev/msgSync"), Access::Public, [&store, failPages](const RestRequest& r) {
+            if (r.body.contains("failPages")) *failPages = std::max(0, r.body.value("failPages").toInt());
+            if (const auto uid = endpoints::idOf(r.body.value("forgetOfflineOf")))
+                Statement(store, "DELETE FROM im_offline WHERE uid = ?", {*uid}).run();
+            return endpoints::done();
+        });
+    }
     server.addEndpoint(QStringLiteral("api/msg/queryMsgBySeq"), Access::SignedIn,
                        [&store](const RestRequest& r) { return bySeq(store, r); });
     return true;

@@ -46,7 +46,8 @@ QString OfflineMessageSync::lastReadSessionsTime() {
         auto db = env_.db;
         env_.queues->dbQueue()->sync([&] { latest = db->chatMsgHistoryTable()->latestReceiveMsgTime(); });
     }
-    return latest > 0 ? QString::number(latest) : QString();
+    // An empty text, not a null one: the window table matches it by value when it is deleted.
+    return latest > 0 ? QString::number(latest) : QStringLiteral("");
 }
 
 void OfflineMessageSync::recordOffLineMsgTime() {
@@ -114,7 +115,8 @@ void OfflineMessageSync::syncOfflineSessions(const QString& readTime, const QStr
                 if (self->env_.sessions && !gid.isEmpty()) self->env_.sessions->deleteMessageDtoWithGId(gid, 0);
                 if (self->env_.forgetReadSeq && !gid.isEmpty()) self->env_.forgetReadSeq(gid);
             }
-            db->offlineMsgTimeTable()->deleteWithRecordWithReadTime(readTime, currTime);
+            db->offlineMsgTimeTable()->deleteWithRecordWithReadTime(readTime.isNull() ? QStringLiteral("") : readTime,
+                                                                    currTime);
         });
     });
 }

@@ -1,0 +1,159 @@
+// Lost-sequence repair: which holes are recorded, how they are asked for, and closing them
+// against the local server.
+#include "MessageSyncFixture.h"
+
+using namespace enginetest;
+
+namespace {
+
+ChatMsgHistoryTable::RecentSeqs recent(const QList<qint64>& seqs) {
+    ChatMsgHistoryTable::RecentSeqs r;
+    for (qint64 s : seqs) {
+        auto m = std::make_shared<ChatMessage>();
+        m->seq = s;
+        r.msgs << m;
+        r.max = r.max ? std::max(*r.max, s) : s;
+        r.min = r.min ? std::min(*r.min, s) : s;
+    }
+    return r;
+}
+
+QList<qint64> range(qint64 from, qint64 to) {
+    QList<qint64> out;
+    for (qint64 n = from; n <= to; ++n) out << n;
+    return out;
+}
+
+TEST(LostMessageRepairUnits, HolesBelowANewMessage) {
+    struct Case {
+        const char* name;
+        QList<qint64> stored;  // below the new message, newest first
+        QList<qint64> recorded;
+    };
+    const Case cases[] = {
+        {"one hole in a short run", {13, 11, 10}, {12}},
+        {"no hole", {12, 11, 10}, {}},
+        {"nothing stored", {}, {}},
+        {"span above 80: both edges only", {100, 1}, range(2, 40) + range(61, 99)},
+        {"span of exactly 80: everything", {81, 1}, range(2, 80)},
+        {"span of 81: edges", {82, 1}, range(2, 40) + range(43, 81)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LostMessageRepair::missingNumbers(recent(c.stored)), c.recorded) << c.name;
+}
+
+TEST(LostMessageRepairUnits, ChunksOfFiftyHighestFirst) {
+    const auto sizes = [](const QList<QList<qint64>>& chunks) {
+        QList<qsizetype> out;
+        for (const auto& c : chunks) out << c.size();
+        return out;
+    };
+    EXPECT_EQ(sizes(LostMessageRepair::chunks(range(1, 120))), (QList<qsizetype>{50, 50, 20}));
+    EXPECT_EQ(sizes(LostMessageRepair::chunks(range(1, 50))), (QList<qsizetype>{50}));
+    EXPECT_TRUE(LostMessageRepair::chunks({}).isEmpty());
+    const auto chunks = LostMessageRepair::chunks(range(1, 120));
+    EXPECT_EQ(chunks[0].first(), 120);
+    EXPECT_EQ(chunks[0].last(), 71);
+    EXPECT_EQ(chunks[2].first(), 20);
+    EXPECT_EQ(chunks[2].last(), 1);
+}
+
+class LostRepairTest : public MessageSyncTest {};
+
+TEST_F(LostRepairTest, HolesAreRecordedAskedForInChunksAndClosed) {
+    // The server holds texts 1..130 (sequence numbers equal to i) that never reached demo1.
+    sendTexts(1, 130);
+    devSync({{"forgetOfflineOf", demo1.uid}});
+    signIn();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sync()->briefRequestCount() == 1; }));
+
+    // Only 1, 5 and 130 arrive over the link, then 131 through the server.
+    for (int i : {1, 5, 130}) {
+        deliver(i, i);
+        ASSERT_TRUE(waitStored(fpOf(i)));
+    }
+    EXPECT_EQ(openSeqs(), range(2, 4)) << "130 finds 2 to 4 missing below it";
+    sendTexts(131, 131);
+    ASSERT_TRUE(waitStored(fpOf(131)));
+    account->queues()->drain();
+    EXPECT_EQ(openSeqs(), range(2, 4) + range(6, 40) + range(91, 129));
+
+    // A number that arrives by the link is closed at once.
+    deliver(129, 129);
+    ASSERT_TRUE(waitStored(fpOf(129)));
+    account->queues()->drain();
+    EXPECT_FALSE(openSeqs().contains(129));
+    const qsizetype open = openSeqs().size();
+    ASSERT_EQ(open, 76);
+
+    // The minute query: 76 numbers in two requests; every number comes back and is closed.
+    const int before = repair()->requestCount();
+    clock->advanceSeconds(Account::kLostQuerySeconds);
+    EXPECT_EQ(repair()->requestCount() - before, 2);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedCount(1, 131) == 5 + 76; }));
+    account->queues()->drain();
+    EXPECT_TRUE(openSeqs().isEmpty());
+    auto repaired = storedMessage(fpOf(100));
+    ASSERT_TRUE(repaired);
+    EXPECT_EQ(repaired->seq, 100);
+    EXPECT_EQ(repaired->sendStatus, 3);
+    EXPECT_EQ(storedCount(41, 90), 0) << "the middle of a wide gap waits for the next message";
+}
+
+TEST_F(LostRepairTest, RequestsCarryTheirOwnChunkAndAFailureLeavesTheNumbersOpen) {
+    signIn();
+    // 120 open numbers of one group, answered by a stand-in server.
+    const QString gid = demoGroup();
+    onDb([&](MyDataBase& db) {
+        for (qint64 n = 1; n <= 120; ++n) {
+            ChatMessage m;
+            m.type = 2;
+            m.gId = gid;
+            m.seq = n;
+            db.receiverMessageLostTable()->insert(m);
+        }
+        return true;
+    });
+    QList<QVariantMap> bodies;
+    bool answer = false;
+    LostMessageRepair::Env env;
+    env.loginUid = demo1.uid;
+    env.db = account->database();
+    env.queues = account->queues();
+    env.post = [&](const QVariantMap& body, const RestEndpoints::ObjectOrNothing& done) {
+        bodies << body;
+        if (!answer) return done(std::nullopt);
+        QVariantList messages;
+        for (const QString& t : body.value("seqs").toString().split(',')) {
+            const bool mine = t == "7";
+            messages << QVariantMap{{"type", 2}, {"gId", gid}, {"seq", t.toLongLong()}, {"fp", "rep-" + t},
+                                    {"fid", mine ? demo1.uid : demo2.uid}, {"msgType", 5}, {"txt", t}};
+        }
+        done(QVariant(messages));
+    };
+    auto repairer = std::make_shared<LostMessageRepair>(env);
+
+    repairer->queryNotReceivedMsg();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bodies.size() == 3; }));
+    account->queues()->drain();
+    EXPECT_EQ(openSeqs().size(), 120) << "a failed request closes nothing";
+    const QStringList first = bodies[0].value("seqs").toString().split(',');
+    EXPECT_EQ(first.size(), 50);
+    EXPECT_EQ(first.first(), "120");
+    EXPECT_EQ(bodies[1].value("seqs").toString().split(',').first(), "70");
+    EXPECT_EQ(bodies[2].value("seqs").toString(), "20,19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,4,3,2,1");
+    EXPECT_EQ(bodies[0].value("chatType").toLongLong(), 2);
+    EXPECT_EQ(bodies[0].value("gId").toString(), gid);
+    EXPECT_EQ(bodies[0].value("temp_param").toString(), "temp_param");
+
+    // The next query asks again; the answers are stored and every number closes.
+    answer = true;
+    repairer->queryNotReceivedMsg();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bodies.size() == 6; }));
+    account->queues()->drain();
+    EXPECT_TRUE(openSeqs().isEmpty());
+    EXPECT_EQ(storedMessage("rep-7")->sendStatus, 1) << "sent by this user from another device";
+    EXPECT_EQ(storedMessage("rep-8")->sendStatus, 3);
+}
+
+}  // namespace
