@@ -157,3 +157,33 @@ TEST_F(LostRepairTest, RequestsCarryTheirOwnChunkAndAFailureLeavesTheNumbersOpen
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LostRepairTest, TheServerAnswersOnlyConversationsOfTheUser) {
+    sendTexts(1, 2);
+    signIn();
+    struct Case {
+        const char* name;
+        QVariantMap body;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"own conversation", {{"chatType", 0}, {"gId", conversation()}, {"seqs", "2,1"}}, true},
+        {"peer id alone", {{"chatType", 0}, {"gId", demo2.uid}, {"seqs", "1"}}, true},
+        {"someone else's", {{"chatType", 0}, {"gId", demo2.uid + "_99999999"}, {"seqs", "1"}}, false},
+        {"group not joined", {{"chatType", 2}, {"gId", "no-such-group"}, {"seqs", "1"}}, false},
+        {"malformed numbers", {{"chatType", 0}, {"gId", conversation()}, {"seqs", "1;DROP"}}, false},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::optional<QVariant>> reply;
+        context->helper->apiSeqMsgToServer(c.body, [&](const std::optional<QVariant>& r) { reply = r; });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return reply.has_value(); })) << c.name;
+        EXPECT_EQ(reply->has_value(), c.answered) << c.name;
+        if (c.answered && c.body.value("seqs") == "2,1") {
+            EXPECT_EQ((*reply)->toList().size(), 2) << c.name;
+        }
+    }
+}
+
+}  // namespace

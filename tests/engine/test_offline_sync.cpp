@@ -1,6 +1,12 @@
 // Offline catch-up against the local server: briefs, automatic and on-demand pages, retries.
 #include "MessageSyncFixture.h"
 
+#include "engine/QueuesManager.h"
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
 using namespace enginetest;
 
 namespace {
@@ -82,6 +88,44 @@ TEST_F(OfflineSyncTest, AWindowWithNoStoredMessageBehindItIsDroppedWhenItsBriefA
     }));
     clock->advanceSeconds(Account::kOfflineQuerySeconds);
     EXPECT_EQ(sync()->briefRequestCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Page requests against a stand-in server that answers only when told to.
+TEST(OfflineMessageSyncUnits, AtMostFifteenPagesAreOutstanding) {
+    auto queues = std::make_shared<QueuesManager>();
+    std::mutex mutex;
+    std::vector<RestEndpoints::ObjectOrNothing> waiting;
+    std::atomic<int> posted{0};
+    OfflineMessageSync::Env env;
+    env.queues = queues;
+    env.postPage = [&](const QVariantMap&, const RestEndpoints::ObjectOrNothing& done) {
+        std::lock_guard<std::mutex> lock(mutex);
+        waiting.push_back(done);
+        ++posted;
+    };
+    auto sync = std::make_shared<OfflineMessageSync>(env);
+    // Retry count 2: a failure is not asked again.
+    for (int i = 0; i < 20; ++i)
+        sync->queryOfflineMsg(OfflineMessageSync::PageRequest{0, "", QString::number(i), 1, 20, "1", i, 2});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return posted == OfflineMessageSync::kMaxPagesInFlight; }));
+
+    // Each answer (a failure on its last attempt here) frees one slot.
+    for (int answered = 0; answered < 5; ++answered) {
+        RestEndpoints::ObjectOrNothing done;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = waiting[size_t(answered)];
+        }
+        done(std::nullopt);
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return posted == OfflineMessageSync::kMaxPagesInFlight + answered + 1; }));
+    }
+    EXPECT_EQ(sync->failedPageCount(), 5);
+    sync->stop();
 }
 
 }  // namespace
