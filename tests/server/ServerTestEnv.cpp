@@ -15,31 +15,18 @@ public:
         // Secrets stay in memory: no keychain and no file outside the test's folders.
         SecretStore::setShared(std::make_shared<MemorySecretStore>());
     }
-    void TearDown() override {
-        server_.reset();
-        SecretStore::setShared(nullptr);
-    }
-    testsupport::DevServer& server() {
-        if (!server_) {
-            testsupport::DevServer::Options o;
-            o.seedDemo = true;
-            server_ = std::make_unique<testsupport::DevServer>(o);
-            started_ = server_->start();
-        }
-        EXPECT_TRUE(started_) << server_->errorText().toStdString();
-        return *server_;
-    }
-
-private:
-    std::unique_ptr<testsupport::DevServer> server_;
-    bool started_ = false;
+    void TearDown() override { SecretStore::setShared(nullptr); }
 };
 
-Env* const g_env = static_cast<Env*>(::testing::AddGlobalTestEnvironment(new Env));
+[[maybe_unused]] Env* const g_env = static_cast<Env*>(::testing::AddGlobalTestEnvironment(new Env));
 
 }  // namespace
 
-testsupport::DevServer& server() { return g_env->server(); }
+testsupport::DevServer& server() {
+    testsupport::DevServer::Options o;
+    o.seedDemo = true;
+    return testsupport::suiteDevServer(o);
+}
 
 ClientConfig installServerConfig() {
     const auto loaded = ClientConfig::load(server().clientConfigPath());

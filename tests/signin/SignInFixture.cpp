@@ -1,33 +1,13 @@
 #include "SignInFixture.h"
 
 namespace signintest {
-namespace {
 
-class Env : public ::testing::Environment {
-public:
-    void TearDown() override { server_.reset(); }
-    testsupport::DevServer& server() {
-        if (!server_) {
-            testsupport::DevServer::Options o;
-            o.seedDemo = true;
-            o.smsCode = kSmsCode;
-            server_ = std::make_unique<testsupport::DevServer>(o);
-            started_ = server_->start();
-        }
-        EXPECT_TRUE(started_) << server_->errorText().toStdString();
-        return *server_;
-    }
-
-private:
-    std::unique_ptr<testsupport::DevServer> server_;
-    bool started_ = false;
-};
-
-Env* const g_env = static_cast<Env*>(::testing::AddGlobalTestEnvironment(new Env));
-
-}  // namespace
-
-testsupport::DevServer& devServer() { return g_env->server(); }
+testsupport::DevServer& devServer() {
+    testsupport::DevServer::Options o;
+    o.seedDemo = true;
+    o.smsCode = kSmsCode;
+    return testsupport::suiteDevServer(o);
+}
 
 void connectToDevServer(TestContext& context) {
     testsupport::DevServer& server = devServer();

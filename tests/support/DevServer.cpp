@@ -1,5 +1,7 @@
 #include "support/DevServer.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -96,5 +98,32 @@ void DevServer::stop() {
 }
 
 bool DevServer::isRunning() const { return process_ && process_->state() == QProcess::Running; }
+
+namespace {
+
+class SuiteServerEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { server.reset(); }
+    std::unique_ptr<DevServer> server;
+    bool started = false;
+};
+
+SuiteServerEnvironment* suiteEnvironment() {
+    static auto* env = static_cast<SuiteServerEnvironment*>(
+        ::testing::AddGlobalTestEnvironment(new SuiteServerEnvironment));
+    return env;
+}
+
+}  // namespace
+
+DevServer& suiteDevServer(const DevServer::Options& options) {
+    SuiteServerEnvironment* env = suiteEnvironment();
+    if (!env->server) {
+        env->server = std::make_unique<DevServer>(options);
+        env->started = env->server->start();
+    }
+    EXPECT_TRUE(env->started) << env->server->errorText().toStdString();
+    return *env->server;
+}
 
 }  // namespace testsupport

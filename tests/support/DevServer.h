@@ -6,8 +6,8 @@
 //     ASSERT_TRUE(server.start()) << server.errorText();
 //     ... server.httpBase(), server.imAddress(), server.clientConfigPath() ...
 //
-// Start one per test suite (a gtest Environment or a static in SetUpTestSuite) where the tests
-// do not need a fresh server.
+// Where the tests of a program do not need a fresh server, share one: suiteDevServer(options)
+// starts it on first use and stops it when the test program ends.
 
 #include "support/Wait.h"
 #include <QProcess>
@@ -68,5 +68,10 @@ private:
     QString output_;
     QString error_;
 };
+
+// The one server of this test program, started with the options on first use (later calls get
+// the same server whatever their options) and stopped when the tests end. A start failure is
+// reported as a test failure at each use.
+DevServer& suiteDevServer(const DevServer::Options& options);
 
 }  // namespace testsupport
