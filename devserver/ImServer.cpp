@@ -223,6 +223,29 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
         return;
     }
 
+    // A recall names a message of the same conversation: its sender, or a group's owner or an
+    // administrator, may recall it.
+    if (route == QLatin1String("2") && p.value(QStringLiteral("msgType")).toInteger() == 98) {
+        const QString source = textOf(p.value(QStringLiteral("sourceFp")));
+        bool allowed = false;
+        bool found = false;
+        Statement original(context_.store, "SELECT from_uid FROM im_messages WHERE conv = ? AND fp = ? AND route = '2'",
+                           {conversation, source});
+        while (original.next()) {
+            found = true;
+            if (original.integer(0) == from) allowed = true;
+        }
+        if (found && !allowed && type == 2) {
+            Statement role(context_.store, "SELECT role FROM group_members WHERE gid = ? AND uid = ?", {gid, from});
+            allowed = role.next() && (role.text(0) == QLatin1String("0") || role.text(0) == QLatin1String("1"));
+        }
+        if (!allowed) {
+            logLine(QStringLiteral("recall %1 of %2 by %3 refused").arg(fp, source).arg(from));
+            sendReceipt(socket, p);
+            return;
+        }
+    }
+
     QJsonObject out = p;
     out.insert("fid", QString::number(from));
     out.insert("bot", false);

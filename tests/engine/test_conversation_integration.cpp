@@ -390,3 +390,19 @@ TEST_F(ConversationTest, DialogPagesBackThroughALongHistoryWithoutGapsOrRepeats)
     testsupport::waitUntil([&] { return false; }, 300);
     EXPECT_EQ(model->messages().size(), 231);
 }
+
+TEST_F(ConversationTest, TheServerRelaysOnlyRecallsOfTheRecallersOwnMessages) {
+    // A second link of demo1 sees what the server relays to demo1.
+    RawImClient mirror;
+    ASSERT_TRUE(mirror.open(server->imAddress()));
+    ASSERT_EQ(mirror.signIn(demo1.uid, demo1.token), 200);
+    Sent mine = sendText(QStringLiteral("keep me"));
+    const QString mineFp = (*mine.message)->fp;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedStatus(mineFp) == 1; }));
+    const QString own = peerSends({{"txt", "own"}});
+    const QString forged = peerSends({{"msgType", 98}, {"sourceFp", mineFp}});
+    const QString allowed = peerSends({{"msgType", 98}, {"sourceFp", own}});
+    ASSERT_TRUE(mirror.waitFor([&](const QJsonObject& p) { return p.value("fp").toString() == allowed; }));
+    EXPECT_EQ(mirror.countFp(forged), 0);
+    EXPECT_EQ(mirror.countFp(own), 1);
+}
