@@ -406,3 +406,31 @@ TEST_F(ConversationTest, TheServerRelaysOnlyRecallsOfTheRecallersOwnMessages) {
     EXPECT_EQ(mirror.countFp(forged), 0);
     EXPECT_EQ(mirror.countFp(own), 1);
 }
+
+TEST_F(ConversationTest, RejectionNoticesFailTheMessageAndOnlyNinetyOneIsShown) {
+    struct Case {
+        qint64 msgType;
+        bool shown;
+    } cases[] = {{90, false}, {91, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.msgType);
+        control.control({{"receiptLossPercent", 100}});
+        Sent s = sendText(QStringLiteral("refused %1").arg(c.msgType));
+        const QString fp = (*s.message)->fp;
+        ASSERT_TRUE(QoS4SendDaemon::sharedInstance().exist(fp));
+        control.control({{"receiptLossPercent", 0}});
+        auto failed = std::make_shared<QStringList>();
+        cm->updateSendStautsMesssage([failed](const ChatMessagePtr& m, bool) {
+            if (m->sendStatus == 2) failed->append(m->fp);
+        });
+        const QString notice = QStringLiteral("notice-%1").arg(c.msgType);
+        push(demo1.uid, {{"msgType", c.msgType}, {"type", 0}, {"tid", demo1.uid},
+                         {"gId", chatId}, {"sourceFp", fp}, {"fp", notice}, {"txt", "refused"}});
+        ASSERT_TRUE(testsupport::waitUntil([&] { return storedStatus(fp) == 2; }));
+        EXPECT_TRUE(failed->contains(fp));
+        EXPECT_FALSE(QoS4SendDaemon::sharedInstance().exist(fp)) << "a rejected message is not sent again";
+        if (c.shown) EXPECT_TRUE(waitStored(notice));
+        else EXPECT_FALSE(storedMessage(notice));
+        cm->updateSendStautsMesssage(nullptr);
+    }
+}
