@@ -434,3 +434,25 @@ TEST_F(ConversationTest, RejectionNoticesFailTheMessageAndOnlyNinetyOneIsShown) 
         cm->updateSendStautsMesssage(nullptr);
     }
 }
+
+TEST_F(ConversationTest, DialogShowsARecallInPlaceAndIgnoresOtherConversations) {
+    auto roster = account->contactMgr()->rosterById(demo2.uid);
+    auto model = DialogViewModel::create(Dialog::c2cDialog(roster), account);
+    auto refreshes = std::make_shared<int>(0);
+    model->refreshMessage([refreshes](const ChatMessageList&) { ++*refreshes; });
+    const QString original = peerSends({{"txt", "soon gone"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return model->messages().size() == 1; }));
+    const QString recall = peerSends({{"msgType", 98}, {"sourceFp", original}, {"txt", "Demo Two 撤回一条消息"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return model->messages().value(0) && model->messages()[0]->fp == recall; }));
+    EXPECT_EQ(model->messages().size(), 1);
+    EXPECT_EQ(*refreshes, 2);
+
+    // A failure of a message elsewhere, and our own sent message here.
+    cm->asyncProcessFailMessage(QStringLiteral("elsewhere-fp"), 0, QStringLiteral("other-conversation"));
+    model->sendPlainText(QStringLiteral("from the dialog"), QString(), {});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return model->messages().size() == 2; }));
+    const QString sent = model->messages().last()->fp;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return model->messages().last()->sendStatus == 1; }));
+    EXPECT_EQ(model->messages().last()->fp, sent);
+    EXPECT_EQ(model->senderName(), QStringLiteral("Demo One"));
+}
