@@ -82,7 +82,7 @@ public:
     QStringList inChatRoomIds() const;
     QStringList inGroupChatRoomIds() const;
     QStringList addFriendsReqs() const;
-    QStringList muteGIdRecords() const;
+    QStringList muteGIdRecords() const override;
     QString currentFrontChattingUserUID() const;
     void setCurrentFrontChattingUserUID(const QString& uid);
     bool isSignedOut() const { return signedOut_; }

@@ -22,6 +22,8 @@ public:
     virtual QX_HttpRestHelper* restClient() const = 0;
     // Adds (mute) or removes every occurrence of (unmute) the conversation id in the muted list.
     virtual void muteGid(const QString& gid, bool mute) = 0;
+    // The muted conversation ids (their unread counts stay out of the totals).
+    virtual QStringList muteGIdRecords() const = 0;
     virtual RosterElementEntityPtr rosterByUid(const QString& uid) const = 0;
     virtual GroupEntityPtr getGroupInfoByGid(const QString& gid) const = 0;
     // True while an action "in" marks the conversation open on screen (chat type 0 or other).

@@ -105,8 +105,7 @@ MessageDtoList SessionsManager::allSession() const {
 }
 
 QList<qint64> SessionsManager::getTotalFlagNum(const MessageDtoList& list) const {
-    QStringList muted;
-    if (auto* account = dynamic_cast<Account*>(delegate_)) muted = account->muteGIdRecords();
+    const QStringList muted = delegate_ ? delegate_->muteGIdRecords() : QStringList();
     qint64 total = 0, requests = 0;
     for (const auto& e : list) {
         if (!e) continue;

@@ -146,6 +146,7 @@ public:
     HttpRestHelper* httpRestHelper() const override { return nullptr; }
     QX_HttpRestHelper* restClient() const override { return nullptr; }
     void muteGid(const QString& gid, bool mute) override { mutes.append({gid, mute}); }
+    QStringList muteGIdRecords() const override { return {}; }
     RosterElementEntityPtr rosterByUid(const QString&) const override { return nullptr; }
     GroupEntityPtr getGroupInfoByGid(const QString&) const override { return nullptr; }
     bool isInChatRoom(const QString&, quint64) const override { return false; }

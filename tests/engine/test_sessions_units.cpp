@@ -30,6 +30,7 @@ public:
     HttpRestHelper* httpRestHelper() const override { return nullptr; }
     QX_HttpRestHelper* restClient() const override { return nullptr; }
     void muteGid(const QString&, bool) override {}
+    QStringList muteGIdRecords() const override { return {}; }
     RosterElementEntityPtr rosterByUid(const QString&) const override { return nullptr; }
     GroupEntityPtr getGroupInfoByGid(const QString&) const override { return nullptr; }
     bool isInChatRoom(const QString&, quint64) const override { return false; }
