@@ -1,6 +1,5 @@
 #include "engine/SessionsManager.h"
 
-#include "engine/Account.h"
 #include "engine/AccountDelegate.h"
 #include "engine/ChatMessageHelpers.h"
 #include "engine/QueuesManager.h"
