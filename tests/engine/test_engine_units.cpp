@@ -1,5 +1,6 @@
 // The engine's parts without a server: chat message questions and builders, the roster cache,
 // the group list and the notifications.
+#include "StubAccountDelegate.h"
 #include "engine/AccountDelegate.h"
 #include "engine/ChatMessageHelpers.h"
 #include "engine/ContactManager.h"
@@ -130,32 +131,7 @@ TEST_F(ChatMessageBuilders, ControlPackets) {
 
 // ---- roster and groups -------------------------------------------------------------------------
 
-class StubAccount : public AccountDelegate {
-public:
-    StubAccount() : queues_(std::make_shared<QueuesManager>()), db_(std::make_shared<MyDataBase>("42", "t")) {}
-    RosterElementEntity loginRostoer() const override {
-        RosterElementEntity r;
-        r.user_uid = "42";
-        r.nickname = "Me";
-        return r;
-    }
-    std::shared_ptr<Queue> dbQueue() const override { return queues_->dbQueue(); }
-    MyDataBase* myDb() const override { return db_.get(); }
-    QString currentLoginUserId() const override { return "42"; }
-    std::shared_ptr<QueuesManager> queues() const override { return queues_; }
-    HttpRestHelper* httpRestHelper() const override { return nullptr; }
-    QX_HttpRestHelper* restClient() const override { return nullptr; }
-    void muteGid(const QString& gid, bool mute) override { mutes.append({gid, mute}); }
-    QStringList muteGIdRecords() const override { return {}; }
-    RosterElementEntityPtr rosterByUid(const QString&) const override { return nullptr; }
-    GroupEntityPtr getGroupInfoByGid(const QString&) const override { return nullptr; }
-    bool isInChatRoom(const QString&, quint64) const override { return false; }
-    void removeGroupFromList(const QString&) override {}
-
-    QList<std::pair<QString, bool>> mutes;
-    std::shared_ptr<QueuesManager> queues_;
-    std::shared_ptr<MyDataBase> db_;
-};
+using StubAccount = StubAccountDelegate;
 
 RosterElementEntityPtr friendOf(const QString& uid, const QString& nick, qint64 avatar = 0) {
     auto r = std::make_shared<RosterElementEntity>();

@@ -1,5 +1,6 @@
 // The conversation list and the message engine's local rules without a server: folding messages
 // and recalls into rows, drafts and their order, and the read-sequence map.
+#include "StubAccountDelegate.h"
 #include "engine/AccountDelegate.h"
 #include "engine/ConversationManager.h"
 #include "engine/QueuesManager.h"
@@ -15,30 +16,7 @@
 
 namespace {
 
-class ListStub : public AccountDelegate {
-public:
-    ListStub() : queues_(std::make_shared<QueuesManager>()), db_(std::make_shared<MyDataBase>("42", "t")) {}
-    RosterElementEntity loginRostoer() const override {
-        RosterElementEntity r;
-        r.user_uid = "42";
-        return r;
-    }
-    std::shared_ptr<Queue> dbQueue() const override { return queues_->dbQueue(); }
-    MyDataBase* myDb() const override { return db_.get(); }
-    QString currentLoginUserId() const override { return "42"; }
-    std::shared_ptr<QueuesManager> queues() const override { return queues_; }
-    HttpRestHelper* httpRestHelper() const override { return nullptr; }
-    QX_HttpRestHelper* restClient() const override { return nullptr; }
-    void muteGid(const QString&, bool) override {}
-    QStringList muteGIdRecords() const override { return {}; }
-    RosterElementEntityPtr rosterByUid(const QString&) const override { return nullptr; }
-    GroupEntityPtr getGroupInfoByGid(const QString&) const override { return nullptr; }
-    bool isInChatRoom(const QString&, quint64) const override { return false; }
-    void removeGroupFromList(const QString&) override {}
-
-    std::shared_ptr<QueuesManager> queues_;
-    std::shared_ptr<MyDataBase> db_;
-};
+using ListStub = StubAccountDelegate;
 
 ChatMessagePtr message(quint64 type, quint64 msgType, const QString& fid, const QString& txt, qint64 time,
                        const QString& remind = QString(), const QString& name = QStringLiteral("Bob")) {
