@@ -1,0 +1,153 @@
+// The texts and marks of the conversation rows, worked out from the published conversations.
+
+#include "foundation/MLXLanguageManager.h"
+#include "foundation/TimeTool.h"
+#include "shell/ConversationRowModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 6, 15), QTime(12, 0), Qt::LocalTime);
+
+class ConversationRows : public ::testing::Test {
+protected:
+    ConversationRows() {
+        MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
+        TimeTool::setNowProvider([] { return kNow; });
+    }
+    ~ConversationRows() override { TimeTool::setNowProvider({}); }
+
+    static MessageDto dto(qint32 type, const QString& msg, qint64 num = 0) {
+        MessageDto d;
+        d.type = type;
+        d.gId = QStringLiteral("g1");
+        d.tid = QStringLiteral("200");
+        d.name = QStringLiteral("name");
+        d.msg = msg;
+        d.num = num;
+        d.time = kNow.toMSecsSinceEpoch() - 3600 * 1000;
+        return d;
+    }
+    static ConversationRowContext context(bool muted = false) {
+        return {QStringLiteral("100"), [muted](const MessageDto&) { return muted; }};
+    }
+};
+
+TEST_F(ConversationRows, LastMessageLine) {
+    struct Case {
+        const char* what;
+        MessageDto d;
+        QString prefix;
+        QString text;
+    };
+    auto with = [](MessageDto d, auto change) { change(d); return d; };
+    const std::vector<Case> cases = {
+        {"plain text", dto(0, "hi"), "", "hi"},
+        {"recall notice", with(dto(2, "张三 recalled"), [](MessageDto& d) { d.msgType = 98; }), "", "撤回一条消息"},
+        {"empty recall notice stays empty", with(dto(2, ""), [](MessageDto& d) { d.msgType = 98; }), "", ""},
+        {"chat draft", with(dto(0, "hi"), [](MessageDto& d) { d.edit = "later"; }), "[草稿]", "later"},
+        {"chat never shows mentions", with(dto(0, "hi", 3), [](MessageDto& d) { d.remind = "-1,100"; }), "", "hi"},
+        {"group draft without mention", with(dto(2, "a: hi", 2), [](MessageDto& d) { d.edit = "x"; d.remind = "300"; }),
+         "[草稿]", "x"},
+        {"mention of me beats the draft", with(dto(2, "a: hi", 2), [](MessageDto& d) { d.edit = "x"; d.remind = "300,100"; }),
+         "[有人@我]", "a: hi"},
+        {"mention of everyone with my id", with(dto(2, "a: hi", 1), [](MessageDto& d) { d.remind = "100,-1"; }),
+         "[@所有人]", "a: hi"},
+        {"mention hidden once read", with(dto(2, "a: hi", 0), [](MessageDto& d) { d.remind = "100"; }), "", "a: hi"},
+        {"mention with recall text", with(dto(2, "a recalled", 1), [](MessageDto& d) { d.msgType = 98; d.remind = "-1"; }),
+         "[@所有人]", "撤回一条消息"},
+        {"my id must match a whole mark", with(dto(2, "hi", 1), [](MessageDto& d) { d.remind = "1000,10"; }), "", "hi"},
+        {"friend request ignores draft", with(dto(3, "req"), [](MessageDto& d) { d.edit = "x"; }), "", "req"},
+    };
+    for (const auto& c : cases) {
+        const ConversationRow row = ConversationRowModel::rowFor(c.d, context());
+        EXPECT_EQ(row.messagePrefix, c.prefix) << c.what;
+        EXPECT_EQ(row.messageText, c.text) << c.what;
+    }
+}
+
+TEST_F(ConversationRows, BadgeMuteAndAvatar) {
+    struct Case {
+        qint32 type;
+        qint64 num;
+        bool mutedRecord;
+        bool badge;
+        QString badgeText;
+        QString colour;
+        bool muteIcon;
+        QString avatar;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, false, false, "0", "#F74C31", false, "default_avatar"},
+        {0, 150, false, true, "150", "#F74C31", false, "default_avatar"},
+        {0, 2, true, true, "2", "#A5A5A5", true, "default_avatar"},
+        {2, 5, true, true, "5", "#AAAAAA", true, "msg_group_default"},
+        {2, -1, false, false, "0", "#F74C31", false, "msg_group_default"},
+        {3, 1, true, true, "1", "#F74C31", false, "main_alarms_sns_addfriendrequest_message_icon"},
+        {4, 0, true, false, "0", "#F74C31", false, "main_alarms_sns_addfriendreject2r_message_icon"},
+        {6, 0, false, false, "0", "#F74C31", false, "main_alarms_sns_undefine_icon"},
+        {7, 0, false, false, "0", "#F74C31", false, "main_alarms_sns_undefine_icon"},
+        {8, 0, false, false, "0", "#F74C31", false, "default_avatar"},
+    };
+    for (const auto& c : cases) {
+        const ConversationRow row = ConversationRowModel::rowFor(dto(c.type, "m", c.num), context(c.mutedRecord));
+        const QString where = QStringLiteral("type %1 num %2").arg(c.type).arg(c.num);
+        EXPECT_EQ(row.badgeVisible, c.badge) << where.toStdString();
+        EXPECT_EQ(row.badgeText, c.badgeText) << where.toStdString();
+        EXPECT_EQ(row.badgeColor, c.colour) << where.toStdString();
+        EXPECT_EQ(row.muted, c.muteIcon) << where.toStdString();
+        EXPECT_EQ(row.avatarImage, c.avatar) << where.toStdString();
+    }
+}
+
+TEST_F(ConversationRows, TitleAndTime) {
+    struct Case {
+        QDateTime at;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {kNow.addSecs(-30), "刚刚"},
+        {kNow.addSecs(-2 * 3600), "10:00"},
+        {QDateTime(QDate(2026, 3, 4), QTime(9, 5), Qt::LocalTime), "3-4"},
+        {QDateTime(QDate(2025, 3, 4), QTime(9, 5), Qt::LocalTime), "25-3-4"},
+    };
+    for (const auto& c : cases) {
+        MessageDto d = dto(0, "m");
+        d.time = c.at.toMSecsSinceEpoch();
+        EXPECT_EQ(ConversationRowModel::rowFor(d, context()).timeText, c.text) << c.at.toString().toStdString();
+    }
+    MessageDto d = dto(0, "m");
+    d.name = QStringLiteral("two\nlines\n");
+    d.isTop = true;
+    const ConversationRow row = ConversationRowModel::rowFor(d, {});
+    EXPECT_EQ(row.title, QStringLiteral("twolines"));
+    EXPECT_TRUE(row.pinned);
+    EXPECT_FALSE(row.strangerFlagVisible);
+}
+
+TEST_F(ConversationRows, ModelKeepsPublishedOrderAndRoles) {
+    ConversationRowModel model;
+    model.setContext(context());
+    MessageDto older = dto(0, "old");
+    older.gId = QStringLiteral("a");
+    MessageDto pinned = dto(2, "top", 4);
+    pinned.gId = QStringLiteral("b");
+    pinned.isTop = true;
+    model.setSessions({older, pinned});  // shown as published, not re-sorted
+    ASSERT_EQ(model.rowCount(), 2);
+    const QHash<int, QByteArray> roles = model.roleNames();
+    auto value = [&](int row, const char* role) { return model.data(model.index(row), roles.key(role)); };
+    EXPECT_EQ(value(0, "conversationId").toString(), QStringLiteral("a"));
+    EXPECT_EQ(value(1, "badgeText").toString(), QStringLiteral("4"));
+    EXPECT_TRUE(value(1, "pinned").toBool());
+    EXPECT_EQ(value(1, "conversationType").toInt(), 2);
+    EXPECT_FALSE(model.data(model.index(5), roles.key("title")).isValid());
+
+    model.setContext(context(true));  // rows follow a changed mute state
+    EXPECT_TRUE(value(1, "muted").toBool());
+    model.setSessions({});
+    EXPECT_EQ(model.count(), 0);
+}
+
+}  // namespace
