@@ -11,6 +11,7 @@
 #include "server/ClientConfig.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppWindow.h"
+#include "shell/MessageViewController.h"
 #include "signin/SignInScreens.h"
 #include "ui/QmlBridges.h"
 #include "ui/UiModule.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     // factory and the sign-in screen maker.
     signin::registerScreens();
     signin::registerQmlTypes();
+    MessageViewController::registerScreen();
     AppDelegate::Options options;
     options.makeSignInScreen = [](SharedContext* context, AppDelegate::LoginSuccess success) -> BaseViewController* {
         return new signin::SignInViewController(context, [success](IMLoginUserPtr user) {

@@ -9,6 +9,7 @@
 #include "shell/AppWindow.h"
 #include "shell/LaunchAdvert.h"
 #include "shell/PlaceholderViewController.h"
+#include "shell/MessageViewController.h"
 #include "shell/ViewControllerFactory.h"
 #include "support/QmlHarness.h"
 
@@ -229,8 +230,11 @@ TEST_F(ShellTest, EveryShellViewLoadsWithoutWarnings) {
     Tabs tabs;
     auto* placeholder = new PlaceholderViewController(QStringLiteral("FindPalController"));
     NavigationController nav(placeholder);
+    auto messages = std::make_unique<MessageViewController>(MessageViewController::Inputs{});
     const std::map<QString, QVariantMap> views = {
         {QStringLiteral("AppWindowView"), {{QStringLiteral("app"), QVariant::fromValue(app.get())}}},
+        {QStringLiteral("ConversationRow"), {}},
+        {QStringLiteral("MessageView"), {{QStringLiteral("controller"), QVariant::fromValue(messages.get())}}},
         {QStringLiteral("MainTabsView"), {{QStringLiteral("controller"), QVariant::fromValue(tabs.controller.get())}}},
         {QStringLiteral("NavigationView"), {{QStringLiteral("navigation"), QVariant::fromValue(&nav)}}},
         {QStringLiteral("PlaceholderView"), {{QStringLiteral("controller"), QVariant::fromValue(placeholder)}}},
