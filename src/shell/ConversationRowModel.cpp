@@ -64,6 +64,17 @@ ConversationRow ConversationRowModel::rowFor(const MessageDto& dto, const Conver
     return row;
 }
 
+QList<ConversationSwipeAction> ConversationRowModel::swipeActionsFor(const MessageDto& dto, bool muted) {
+    QList<ConversationSwipeAction> actions{{ConversationSwipeAction::Delete, mlxTr(QStringLiteral("删除"))}};
+    if (dto.type != kChat && dto.type != 1 && dto.type != kGroup) return actions;
+    if (dto.num > 0) actions.append({ConversationSwipeAction::MarkRead, mlxTr(QStringLiteral("设为已读"))});
+    actions.append({ConversationSwipeAction::Mute,
+                    muted ? mlxTr(QStringLiteral("取消静默")) : mlxTr(QStringLiteral("消息静默"))});
+    actions.append({ConversationSwipeAction::Pin,
+                    dto.isTop ? mlxTr(QStringLiteral("取消置顶")) : mlxTr(QStringLiteral("置顶"))});
+    return actions;
+}
+
 void ConversationRowModel::setContext(ConversationRowContext context) {
     context_ = std::move(context);
     setSessions(sessions_);

@@ -32,6 +32,13 @@ struct ConversationRowContext {
     std::function<bool(const MessageDto&)> isMuted;
 };
 
+// A trailing swipe action of a row.
+struct ConversationSwipeAction {
+    enum Kind { Delete, MarkRead, Mute, Pin };
+    Kind kind;
+    QString title;
+};
+
 class ConversationRowModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -60,6 +67,10 @@ public:
     explicit ConversationRowModel(QObject* parent = nullptr);
 
     static ConversationRow rowFor(const MessageDto& dto, const ConversationRowContext& context);
+
+    // The swipe actions of a conversation, from the trailing edge inwards: chats (types 0, 1, 2)
+    // get delete, mark read (only with unread messages), mute and pin; every other entry delete alone.
+    static QList<ConversationSwipeAction> swipeActionsFor(const MessageDto& dto, bool muted);
 
     void setContext(ConversationRowContext context);
     // Replaces the list (in the published order) and rebuilds every row.

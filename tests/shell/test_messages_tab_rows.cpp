@@ -151,3 +151,36 @@ TEST_F(ConversationRows, ModelKeepsPublishedOrderAndRoles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConversationSwipeActions, PerTypeUnreadMuteAndPin) {
+    MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
+    struct Case {
+        qint32 type;
+        qint64 num;
+        bool top;
+        bool muted;
+        QStringList titles;
+    };
+    const std::vector<Case> cases = {
+        {0, 3, false, false, {"删除", "设为已读", "消息静默", "置顶"}},
+        {0, 0, true, true, {"删除", "取消静默", "取消置顶"}},
+        {1, 1, false, false, {"删除", "设为已读", "消息静默", "置顶"}},
+        {2, 0, false, true, {"删除", "取消静默", "置顶"}},
+        {3, 5, false, false, {"删除"}},
+        {7, 0, true, false, {"删除"}},
+        {8, 1, false, false, {"删除"}},
+    };
+    for (const auto& c : cases) {
+        MessageDto d;
+        d.type = c.type;
+        d.num = c.num;
+        d.isTop = c.top;
+        QStringList titles;
+        for (const auto& a : ConversationRowModel::swipeActionsFor(d, c.muted)) titles << a.title;
+        EXPECT_EQ(titles, c.titles) << "type " << c.type << " num " << c.num;
+    }
+}
+
+}  // namespace
