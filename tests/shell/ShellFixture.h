@@ -89,6 +89,17 @@ protected:
         ASSERT_TRUE(Account::archiveNetworkModel(user));
     }
 
+    // Starts the server and launches the application with demo1 archived as signed in under the
+    // nickname; the user id, empty when the server did not start.
+    QString launchArchivedDemo1(const QString& nickname = QStringLiteral("Demo One")) {
+        startServer();
+        if (::testing::Test::HasFatalFailure()) return QString();
+        const auto [uid, token] = session(QStringLiteral("demo1"));
+        archiveUser(uid, token, nickname);
+        launch();
+        return uid;
+    }
+
     // The application, launched.
     AppDelegate& launch(QString configError = QString(),
                         decltype(AppDelegate::Options::makeSignInScreen) makeSignInScreen = nullptr) {

@@ -105,10 +105,7 @@ TEST_F(ShellTest, TokenCheckBodyCarriesTheStoredPushTokenOrAnEmptyText) {
 }
 
 TEST_F(ShellTest, SignOutSwitchesToTheSignInScreenOnTheNextTurn) {
-    startServer();
-    const auto [uid, token] = session(QStringLiteral("demo1"));
-    archiveUser(uid, token, QStringLiteral("Demo One"));
-    launch();
+    const QString uid = launchArchivedDemo1();
     ASSERT_TRUE(app->signedIn());
     app->account()->logoutnext();
     // The account is dropped at once; the screens change on the next turn.
@@ -165,10 +162,7 @@ TEST_F(ShellTest, LinkPayloadsNeedASignedInUser) {
 }
 
 TEST_F(ShellTest, LinkPayloadsRouteByTheirType) {
-    startServer();
-    const auto [uid, token] = session(QStringLiteral("demo1"));
-    archiveUser(uid, token, QStringLiteral("Demo One"));
-    launch();
+    const QString uid = launchArchivedDemo1();
     ASSERT_TRUE(app->signedIn());
     NavigationController* nav = app->mainViewController()->selectedNavigationController();
 
@@ -190,10 +184,7 @@ TEST_F(ShellTest, LinkPayloadsRouteByTheirType) {
 }
 
 TEST_F(ShellTest, RealNameStatusZeroOpensTheGateOnTheSelectedTab) {
-    startServer();
-    const auto [uid, token] = session(QStringLiteral("demo1"));
-    archiveUser(uid, token, QStringLiteral("Demo One"));
-    launch();
+    const QString uid = launchArchivedDemo1();
     ASSERT_TRUE(app->signedIn());
     NavigationController* nav = app->mainViewController()->selectedNavigationController();
     for (const OptionalNumber status : {OptionalNumber(), OptionalNumber(1), OptionalNumber(3)}) {
