@@ -8,6 +8,7 @@
 #include "devserver/ImServer.h"
 #include "devserver/MessageSyncEndpoints.h"
 #include "devserver/RestServer.h"
+#include "devserver/SessionEndpoints.h"
 #include "devserver/Settings.h"
 #include "devserver/Store.h"
 
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
     if (context.testEndpoints) devserver::registerDevEndpoints(rest);
     if (!devserver::registerMessageSyncEndpoints(rest))
         return fail(QStringLiteral("cannot prepare the sync table: %1").arg(store.lastError()));
+    if (!devserver::registerSessionEndpoints(rest))
+        return fail(QStringLiteral("cannot prepare the conversation settings: %1").arg(store.lastError()));
     devserver::ImServer im(context);
 
     const quint16 httpBound = rest.listen(httpPort);

@@ -65,8 +65,8 @@ public:
     QString currentLoginUserId() const override;
     std::shared_ptr<QueuesManager> queues() const override { return queues_; }
     std::shared_ptr<MyDataBase> database() const { return db_; }
-    std::shared_ptr<ContactManager> contactMgr() const { return contactMgr_; }
-    std::shared_ptr<QunProvider> qunProvider() const { return qunProvider_; }
+    std::shared_ptr<ContactManager> contactMgr() const override { return contactMgr_; }
+    std::shared_ptr<QunProvider> qunProvider() const override { return qunProvider_; }
     std::shared_ptr<SessionsManager> sessionsMgr() const { return sessionsMgr_; }
     // Null after sign-out.
     std::shared_ptr<ConversationManager> conversationManager() const;

@@ -9,7 +9,9 @@
 #include <QString>
 #include <memory>
 
+class ContactManager;
 class QueuesManager;
+class QunProvider;
 class QX_HttpRestHelper;
 
 class AccountDelegate : public IMDataCommunicationDelegate {
@@ -30,4 +32,7 @@ public:
     virtual bool isInChatRoom(const QString& gid, quint64 chatType) const = 0;
     // Takes the group out of the group list (with notification) and its table row.
     virtual void removeGroupFromList(const QString& gid) = 0;
+    // The roster and the group list; null where the account has none (headless stand-ins).
+    virtual std::shared_ptr<ContactManager> contactMgr() const { return nullptr; }
+    virtual std::shared_ptr<QunProvider> qunProvider() const { return nullptr; }
 };

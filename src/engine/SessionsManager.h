@@ -73,6 +73,8 @@ public:
     void deleteMessageDtoWithGId(const QString& gid, qint64 type);
     void deleteMessageDto(const MessageDtoPtr& entry, bool deleteAlarm = true, bool deleteLocalData = true);
     void updateChatName(const QString& name, const QString& gid, qint64 type);
+    // Inserts or updates the entry's row, on the database queue the caller is on; no reload.
+    static void saveAlarm(MyDataBase& db, const MessageDto& dto);
 
     // ---- lookups ----
     MessageDtoPtr syncFindMessageDto(const QString& gid, qint64 type);
@@ -90,7 +92,6 @@ public:
 private:
     void onDb(std::function<void(MyDataBase&)> work);
     void onDbSync(const std::function<void(MyDataBase&)>& work);
-    static void saveAlarm(MyDataBase& db, const MessageDto& dto);
     qint64 now() const;
 
     // What the queued loads share with the manager.

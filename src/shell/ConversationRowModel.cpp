@@ -43,6 +43,9 @@ ConversationRow ConversationRowModel::rowFor(const MessageDto& dto, const Conver
 
     if (dto.type != kChat && dto.type != kGroup) return row;
 
+    if (context.avatarUrl) row.avatarUrl = context.avatarUrl(dto);
+    if (!row.avatarUrl.isEmpty() && context.avatarSource) row.avatarSource = context.avatarSource(row.avatarUrl);
+
     if (context.isMuted && context.isMuted(dto)) {
         row.muted = true;
         row.badgeColor = QLatin1String(dto.type == kChat ? kBadgeMutedChat : kBadgeMutedGroup);
@@ -113,6 +116,8 @@ QVariant ConversationRowModel::data(const QModelIndex& index, int role) const {
     case StrangerFlagVisibleRole: return r.strangerFlagVisible;
     case ConversationIdRole: return d.gId;
     case ConversationTypeRole: return d.type;
+    case AvatarUrlRole: return r.avatarUrl;
+    case AvatarSourceRole: return r.avatarSource;
     default: return {};
     }
 }
@@ -132,5 +137,7 @@ QHash<int, QByteArray> ConversationRowModel::roleNames() const {
         {StrangerFlagVisibleRole, "strangerFlagVisible"},
         {ConversationIdRole, "conversationId"},
         {ConversationTypeRole, "conversationType"},
+        {AvatarUrlRole, "avatarUrl"},
+        {AvatarSourceRole, "avatarSource"},
     };
 }

@@ -22,6 +22,8 @@ struct ConversationRow {
     bool muted = false;     // mute icon shown
     bool pinned = false;    // grey row background
     QString avatarImage;    // image name (placeholder or the fixed icon of the entry)
+    QString avatarUrl;      // the user's or group's avatar address; empty when the row has none
+    QString avatarSource;   // the avatar as a local file address once it is in the image cache
     bool strangerFlagVisible = false;
 };
 
@@ -30,6 +32,10 @@ struct ConversationRowContext {
     QString myUserId;
     // Whether the conversation is muted (one-to-one and group chats only); may be empty.
     std::function<bool(const MessageDto&)> isMuted;
+    // The avatar address of a one-to-one or group chat (empty when it has none); may be empty.
+    std::function<QString(const MessageDto&)> avatarUrl;
+    // The cached image of an avatar address as a local file address, empty when not cached.
+    std::function<QString(const QString& url)> avatarSource;
 };
 
 // A trailing swipe action of a row.
@@ -58,6 +64,8 @@ public:
         StrangerFlagVisibleRole,
         ConversationIdRole,
         ConversationTypeRole,
+        AvatarUrlRole,
+        AvatarSourceRole,
     };
 
     static constexpr const char* kBadgeRed = "#F74C31";        // RGB 247, 76, 49
@@ -73,6 +81,9 @@ public:
     static QList<ConversationSwipeAction> swipeActionsFor(const MessageDto& dto, bool muted);
 
     void setContext(ConversationRowContext context);
+    const ConversationRowContext& context() const { return context_; }
+    // Works every row out again (the mute state or an avatar changed).
+    void refresh() { setSessions(sessions_); }
     // Replaces the list (in the published order) and rebuilds every row.
     void setSessions(const QList<MessageDto>& sessions);
     const QList<MessageDto>& sessions() const { return sessions_; }

@@ -16,6 +16,7 @@ void NavigationController::pushViewController(BaseViewController* screen, bool a
     screen->setNavigationController(this);
     stack_.append(screen);
     lastAnimated_ = animated;
+    willShowTop(animated);
     emit stackChanged();
 }
 
@@ -23,6 +24,7 @@ BaseViewController* NavigationController::popViewControllerAnimated(bool animate
     if (stack_.size() <= 1) return nullptr;
     BaseViewController* top = stack_.takeLast();
     lastAnimated_ = animated;
+    willShowTop(animated);
     emit stackChanged();
     release(top);
     return top;
@@ -33,6 +35,7 @@ void NavigationController::popToRootViewControllerAnimated(bool animated) {
     QList<QPointer<BaseViewController>> popped = stack_.mid(1);
     stack_.resize(1);
     lastAnimated_ = animated;
+    willShowTop(animated);
     emit stackChanged();
     for (const auto& screen : popped) release(screen);
 }
@@ -71,4 +74,23 @@ bool NavigationController::gestureRecognizerShouldBegin() const {
 
 bool NavigationController::shouldRecognizeSimultaneously(bool isInteractivePop, bool isPan, double dx) {
     return isInteractivePop && isPan && dx > 0;
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
+    lastBarAnimated_ = animated;
+    if (hidden == barHidden_) return;
+    barHidden_ = hidden;
+    emit navigationBarHiddenChanged();
+}
+
+void NavigationController::setDelegate(QObject* owner, WillShowHandler handler) {
+    delegateOwner_ = owner;
+    willShow_ = owner ? std::move(handler) : WillShowHandler();
+}
+
+void NavigationController::willShowTop(bool animated) {
+    if (!delegateOwner_ || !willShow_) return;
+    // The handler may replace the delegate.
+    const WillShowHandler handler = willShow_;
+    handler(this, topViewController(), animated);
 }

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 class NavigationController : public QObject {
     Q_OBJECT
@@ -18,6 +19,7 @@ class NavigationController : public QObject {
     Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
     Q_PROPERTY(bool hidesBottomBar READ hidesBottomBar NOTIFY stackChanged)
     Q_PROPERTY(bool lastAnimated READ lastAnimated NOTIFY stackChanged)
+    Q_PROPERTY(bool navigationBarHidden READ isNavigationBarHidden NOTIFY navigationBarHiddenChanged)
 
 public:
     // The root screen becomes the first on the stack (it may be null: an empty stack).
@@ -43,11 +45,28 @@ public:
     // swipe to the right.
     static bool shouldRecognizeSimultaneously(bool isInteractivePop, bool isPan, double horizontalTranslation);
 
+    // The bar over the screens; shown unless a screen hides it.
+    bool isNavigationBarHidden() const { return barHidden_; }
+    void setNavigationBarHidden(bool hidden, bool animated = false);
+    bool lastBarAnimated() const { return lastBarAnimated_; }
+
+    // The delegate hears, after every push or pop and before the views follow, which screen is
+    // about to be shown on top. One delegate at a time; it is dropped when its owner is destroyed.
+    using WillShowHandler = std::function<void(NavigationController* nav, BaseViewController* screen, bool animated)>;
+    void setDelegate(QObject* owner, WillShowHandler handler);
+    QObject* delegate() const { return delegateOwner_.data(); }
+
 signals:
     void stackChanged();
+    void navigationBarHiddenChanged();
 
 private:
     void release(BaseViewController* screen);
+    void willShowTop(bool animated);
     QList<QPointer<BaseViewController>> stack_;
     bool lastAnimated_ = false;
+    bool barHidden_ = false;
+    bool lastBarAnimated_ = false;
+    QPointer<QObject> delegateOwner_;
+    WillShowHandler willShow_;
 };

@@ -12,6 +12,7 @@ Item {
     Rectangle {
         id: bar
         objectName: "navigationBar"
+        visible: !(root.navigation && root.navigation.navigationBarHidden)
         width: root.width
         height: 64
         color: "#076FFF"
@@ -47,7 +48,7 @@ Item {
     Loader {
         id: content
         objectName: "screenLoader"
-        anchors.top: bar.bottom
+        anchors.top: bar.visible ? bar.bottom : parent.top
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

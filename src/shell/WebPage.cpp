@@ -50,3 +50,41 @@ void ExternalBrowserWebPage::load(const QUrl& url) {
 void ExternalBrowserWebPage::reload() {
     if (!url_.isEmpty()) load(url_);
 }
+
+WebProgressBar::WebProgressBar(std::shared_ptr<TimerFactory> timers, QObject* parent) : QObject(parent) {
+    if (!timers) timers = TimerFactory::defaultFactory();
+    reset_ = timers->createTimer([this] { set(0, false); });
+}
+
+WebProgressBar::~WebProgressBar() { reset_->stop(); }
+
+void WebProgressBar::follow(WebPage* page) {
+    disconnect(progressConnection_);
+    disconnect(finishedConnection_);
+    page_ = page;
+    if (!page) return;
+    progressConnection_ = connect(page, &WebPage::estimatedProgressChanged, this,
+                                  [this] { if (page_) setProgress(page_->estimatedProgress()); });
+    finishedConnection_ = connect(page, &WebPage::loadFinished, this, [this](bool ok) {
+        // A failed load is not a finished navigation: the bar stays.
+        if (ok) navigationFinished();
+    });
+}
+
+void WebProgressBar::setProgress(double value) {
+    set(value, true);
+    if (value >= 1.0) reset_->start(std::chrono::milliseconds(kResetDelayMs), false);
+}
+
+void WebProgressBar::navigationFinished() {
+    if (!shown_) return;
+    shown_ = false;
+    emit shownChanged();
+}
+
+void WebProgressBar::set(double value, bool animated) {
+    if (value == progress_ && animated == animated_) return;
+    progress_ = value;
+    animated_ = animated;
+    emit progressChanged();
+}

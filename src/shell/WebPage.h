@@ -6,13 +6,16 @@
 // A page outlives the screens that show it (the discover tab keeps its pages between openings):
 // screens embed item() while they are shown and set their navigation policy on the page.
 
+#include "foundation/Timer.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 
-class QQuickItem;
+#include <QQuickItem>
 
 class WebPage : public QObject {
     Q_OBJECT
@@ -111,4 +114,47 @@ public:
 
 private:
     QUrl url_;
+};
+
+// The thin progress bar of the web screens. It follows the page's estimated progress (animated);
+// half a second after a complete load it drops back to 0 without animation; once a navigation has
+// finished it is removed for good, so later navigations of the same screen show no bar.
+class WebProgressBar : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the web screens")
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(bool animated READ animated NOTIFY progressChanged)
+    Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
+
+public:
+    static constexpr int kResetDelayMs = 500;
+
+    explicit WebProgressBar(std::shared_ptr<TimerFactory> timers = nullptr, QObject* parent = nullptr);
+    ~WebProgressBar() override;
+
+    // Follows the page's progress and its finished navigations (one page at a time).
+    void follow(WebPage* page);
+
+    double progress() const { return progress_; }
+    bool animated() const { return animated_; }
+    bool shown() const { return shown_; }
+
+    void setProgress(double value);
+    void navigationFinished();
+
+signals:
+    void progressChanged();
+    void shownChanged();
+
+private:
+    void set(double value, bool animated);
+
+    std::unique_ptr<Timer> reset_;
+    QPointer<WebPage> page_;
+    QMetaObject::Connection progressConnection_;
+    QMetaObject::Connection finishedConnection_;
+    double progress_ = 0;
+    bool animated_ = false;
+    bool shown_ = true;
 };

@@ -30,7 +30,10 @@ protected:
         return d;
     }
     static ConversationRowContext context(bool muted = false) {
-        return {QStringLiteral("100"), [muted](const MessageDto&) { return muted; }};
+        ConversationRowContext c;
+        c.myUserId = QStringLiteral("100");
+        c.isMuted = [muted](const MessageDto&) { return muted; };
+        return c;
     }
 };
 

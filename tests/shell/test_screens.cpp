@@ -11,6 +11,7 @@
 #include "shell/PlaceholderViewController.h"
 #include "shell/MessageViewController.h"
 #include "shell/ViewControllerFactory.h"
+#include "support/FakeWebPage.h"
 #include "support/QmlHarness.h"
 
 #include <QDir>
@@ -231,6 +232,7 @@ TEST_F(ShellTest, EveryShellViewLoadsWithoutWarnings) {
     auto* placeholder = new PlaceholderViewController(QStringLiteral("FindPalController"));
     NavigationController nav(placeholder);
     auto messages = std::make_unique<MessageViewController>(MessageViewController::Inputs{});
+    FakeWebPage page;
     const std::map<QString, QVariantMap> views = {
         {QStringLiteral("AppWindowView"), {{QStringLiteral("app"), QVariant::fromValue(app.get())}}},
         {QStringLiteral("ConversationRow"), {}},
@@ -239,6 +241,7 @@ TEST_F(ShellTest, EveryShellViewLoadsWithoutWarnings) {
         {QStringLiteral("NavigationView"), {{QStringLiteral("navigation"), QVariant::fromValue(&nav)}}},
         {QStringLiteral("PlaceholderView"), {{QStringLiteral("controller"), QVariant::fromValue(placeholder)}}},
         {QStringLiteral("SignInPlaceholderView"), {{QStringLiteral("controller"), QVariant::fromValue(signInPlaceholder(*app))}}},
+        {QStringLiteral("WebPageHost"), {{QStringLiteral("page"), QVariant::fromValue(static_cast<WebPage*>(&page))}}},
     };
     const QDir source(QStringLiteral(IMCLIENT_SOURCE_DIR "/src/shell"));
     for (const QFileInfo& file : source.entryInfoList({QStringLiteral("*.qml")}, QDir::Files))
