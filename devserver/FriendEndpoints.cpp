@@ -1,6 +1,7 @@
 // Friends: the friend list, requests (send, accept, reject, pending), remarks, deletion and the
 // blacklist.
 #include "devserver/Endpoints.h"
+#include "devserver/MessageSyncEndpoints.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,6 +77,7 @@ void registerFriendEndpoints(RestServer& server, const std::shared_ptr<SocialSto
         if (type == u"3" && !c.store.areFriends(*r.uid, *f)) return notFound(QStringLiteral("对方不是您的好友"));
         social->removeFriendship(*r.uid, *f);
         if (type == u"2") social->addBlack(*r.uid, *f);
+        recordFriendGone(c.store, *f, *r.uid);
         return done();
     });
 

@@ -14,9 +14,13 @@ namespace {
 
 // Offline packets handed out under a sync window ("readTime|currTime") of the user; a repeated
 // brief request for the same window gets the same answer.
+// Friends who deleted or blocked a user wait in im_friend_gone (window '') until a brief hands
+// them out, under that brief's window in the same way.
 const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS im_synced (uid INTEGER NOT NULL, win TEXT NOT NULL, message_id INTEGER NOT NULL,"
-    " PRIMARY KEY (uid, win, message_id))";
+    " PRIMARY KEY (uid, win, message_id));"
+    "CREATE TABLE IF NOT EXISTS im_friend_gone (uid INTEGER NOT NULL, friend_uid INTEGER NOT NULL, win TEXT NOT NULL,"
+    " PRIMARY KEY (uid, friend_uid, win))";
 
 // The stored conversation of a client conversation id, when the user belongs to it.
 std::optional<QString> conversationOf(Store& store, qint64 me, qint64 chatType, const QString& gid) {
@@ -69,7 +73,19 @@ RestReply brief(Store& store, const RestRequest& r) {
               {win, me})
         .run();
     Statement(store, "DELETE FROM im_offline WHERE uid = ?", {me}).run();
+    Statement(store, "UPDATE OR REPLACE im_friend_gone SET win = ? WHERE uid = ? AND win = ''", {win, me}).run();
     store.exec("COMMIT");
+
+    // Friends gone in this window (and still gone), with their one-to-one conversation.
+    QVariantList gone;
+    Statement goneRows(store, "SELECT friend_uid FROM im_friend_gone WHERE uid = ? AND win = ? ORDER BY friend_uid",
+                       {me, win});
+    while (goneRows.next()) {
+        const qint64 other = goneRows.integer(0);
+        if (store.areFriends(me, other)) continue;
+        gone << QVariantMap{{"gId", QStringLiteral("%1_%2").arg(std::min(me, other)).arg(std::max(me, other))},
+                            {"friendId", QString::number(other)}};
+    }
 
     QVariantList entries, infoNumber;
     Statement convs(store,
@@ -90,7 +106,22 @@ RestReply brief(Store& store, const RestRequest& r) {
         entry.insert("gId", gid);
         entry.insert("cleanTime", 0);
         entry.insert("size", size);
-        entry.insert("pin", 0);
+        // The user's own settings of the conversation (as set through "api/msg/setPinInfo" and
+        // "api/msg/setMuteInfo", where a one-to-one conversation may also be named by the other
+        // user's id alone), off when none are kept.
+        const QStringList ids = gid.split(QLatin1Char('_'));
+        const QString otherId = ids.size() == 2 ? (ids[0] == QString::number(me) ? ids[1] : ids[0]) : gid;
+        qint64 pin = 0, mute = 0;
+        Statement settings(store,
+                           "SELECT pin, mute FROM im_conversation_settings WHERE uid = ? AND type = ? AND gid IN (?, ?)"
+                           " ORDER BY gid = ? DESC LIMIT 1",
+                           {me, entry.value("type"), gid, otherId, gid});
+        if (settings.next()) {
+            pin = settings.integer(0);
+            mute = settings.integer(1);
+        }
+        entry.insert("pin", pin);
+        entry.insert("mute", mute);
         entry.insert("seq", seq);
         if (!entry.contains("time")) entry.insert("time", last.integer(2));
         entries << entry;
@@ -101,7 +132,7 @@ RestReply brief(Store& store, const RestRequest& r) {
                                      {"readTime", endpoints::text(r, "readTime")},
                                      {"currTime", endpoints::text(r, "currTime")},
                                      {"infoNumber", infoNumber},
-                                     {"blockOrDeleteFriends", QVariantList()}});
+                                     {"blockOrDeleteFriends", gone}});
 }
 
 // Pages run from the newest messages back.
@@ -150,6 +181,12 @@ RestReply bySeq(Store& store, const RestRequest& r) {
 }
 
 }  // namespace
+
+void recordFriendGone(Store& store, qint64 uid, qint64 friendUid) {
+    Statement(store, "INSERT OR IGNORE INTO im_friend_gone (uid, friend_uid, win) VALUES (?, ?, '')",
+              {uid, friendUid})
+        .run();
+}
 
 bool registerMessageSyncEndpoints(RestServer& server) {
     Store& store = server.context().store;

@@ -2,7 +2,8 @@
 // The catch-up endpoints of the IM side: the offline briefs and pages ("api/msg/brief",
 // "api/msg/query") from the packets stored while a user had no device signed in, and the
 // messages of given sequence numbers ("api/msg/queryMsgBySeq"). Only conversations the signed-in
-// user belongs to are answered.
+// user belongs to are answered. A brief also carries the user's pin and mute settings of each
+// conversation and the friends who deleted or blocked the user since the last brief.
 
 #include "devserver/RestServer.h"
 
@@ -12,6 +13,9 @@ namespace devserver {
 inline constexpr int kOfflinePageSize = 20;
 // Sequence numbers answered per request.
 inline constexpr int kMaxSeqsPerQuery = 200;
+
+// Notes for the next brief of `uid` that the friend `friendUid` deleted or blocked them.
+void recordFriendGone(Store& store, qint64 uid, qint64 friendUid);
 
 // Creates the window table and registers the three endpoints; false when the table cannot be made.
 bool registerMessageSyncEndpoints(RestServer& server);

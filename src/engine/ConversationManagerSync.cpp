@@ -1,10 +1,14 @@
 // The lost-sequence repair and the offline catch-up of the conversation engine: both run in
 // their own objects, made on first use and wired here to the account's REST client, the screen
-// callbacks and the read-sequence map.
+// callbacks, the read-sequence map, the roster and the group list.
 #include "engine/AccountDelegate.h"
+#include "engine/ContactManager.h"
 #include "engine/ConversationManager.h"
 #include "engine/LostMessageRepair.h"
 #include "engine/OfflineMessageSync.h"
+#include "engine/QunProvider.h"
+#include "foundation/Json.h"
+#include "foundation/Queue.h"
 #include "server/QX_HttpRestHelper.h"
 #include "transport/TransportEnvironment.h"
 
@@ -58,6 +62,49 @@ std::shared_ptr<OfflineMessageSync> ConversationManager::offlineMessageSync() {
     };
     env.forgetReadSeq = [weak](const QString& gid) {
         if (auto self = weak.lock()) self->deleteMaxReadSeqWithGid(gid);
+    };
+    // The roster and the group list are reached through the account on the main queue; a fetch
+    // completes there too.
+    env.removeFriend = [delegate](const QString& uid) {
+        if (auto contacts = delegate ? delegate->contactMgr() : nullptr) contacts->deleteContactWithUid1(uid);
+    };
+    env.setMute = [delegate](qint64 chatType, const QString& gid, const QString& peer, bool mute) {
+        Queue::main()->async([delegate, chatType, gid, peer, mute] {
+            if (!delegate) return;
+            if (chatType == 2) {
+                if (auto groups = delegate->qunProvider()) groups->updateGroupUnnotify(mute, gid);
+                else delegate->muteGid(gid, mute);
+                return;
+            }
+            auto contacts = delegate->contactMgr();
+            const RosterElementEntityPtr friendEntry = contacts ? contacts->rosterById(peer) : nullptr;
+            if (contacts) contacts->updateFriendUnnotify(mute, peer);
+            // The friend's record mutes its own conversation id; a peer not (yet) in the roster, or
+            // one recorded under another id, is muted by the brief's conversation id.
+            if (!friendEntry || friendEntry->gId != gid) delegate->muteGid(gid, mute);
+        });
+    };
+    env.updateAvatar = [delegate](const QString& uid, const QString& avatar) {
+        if (auto contacts = delegate ? delegate->contactMgr() : nullptr)
+            contacts->updateAvatarVersion(Json::leadingInteger(avatar), uid);
+    };
+    env.rosterHasConversation = [delegate](const QString& gid) {
+        auto contacts = delegate ? delegate->contactMgr() : nullptr;
+        return contacts && contacts->rosterByGId(gid) != nullptr;
+    };
+    env.fetchGroup = [delegate](const QString& gid, std::function<void(bool, GroupEntityPtr)> done) {
+        Queue::main()->async([delegate, gid, done] {
+            auto groups = delegate ? delegate->qunProvider() : nullptr;
+            if (!groups) return done(false, nullptr);
+            groups->queryGroupInfoToServer(gid, done);
+        });
+    };
+    env.fetchUser = [delegate](const QString& uid, std::function<void(bool, RosterElementEntityPtr)> done) {
+        Queue::main()->async([delegate, uid, done] {
+            auto contacts = delegate ? delegate->contactMgr() : nullptr;
+            if (!contacts) return done(false, nullptr);
+            contacts->queryFriendInfoWithUid(uid, done);
+        });
     };
     env.reload = [weak](const QString& gid, qint64 chatType) {
         auto self = weak.lock();

@@ -6,6 +6,8 @@
 #include "engine/SessionsManager.h"
 #include "foundation/Collections.h"
 #include "foundation/Log.h"
+#include "foundation/MLXLanguageManager.h"
+#include "storage/ChatListTable.h"
 #include "storage/MyDataBase.h"
 #include "storage/OfflineMsgTimeTable.h"
 #include "storage/ReceiverMessageLostTable.h"
@@ -20,6 +22,23 @@ QString textOf(const QVariant& v) {
 qint64 intOf(const QVariant& v) {
     if (v.typeId() == QMetaType::QString) return Json::leadingInteger(v.toString());
     return v.toLongLong();
+}
+
+// A flag sent as a JSON flag, a number or a text ("true", "1").
+bool flagOf(const QVariant& v) {
+    if (v.typeId() == QMetaType::Bool) return v.toBool();
+    if (v.typeId() == QMetaType::QString) return Json::textFlag(v.toString());
+    return v.toDouble() != 0;
+}
+
+// The other user of a one-to-one conversation id ("<uid>_<uid>"); empty when the id names no
+// other user.
+QString peerOfConversation(const QString& gid, const QString& me) {
+    const QStringList parts = gid.split(QLatin1Char('_'));
+    if (parts.size() != 2) return QString();
+    if (parts[0] == me) return parts[1];
+    if (parts[1] == me) return parts[0];
+    return QString();
 }
 
 }  // namespace
@@ -38,6 +57,13 @@ QString OfflineMessageSync::groupRole(const QString& gid) const {
     if (!env_.delegate) return QString();
     const GroupEntityPtr group = env_.delegate->getGroupInfoByGid(gid);
     return group ? group->role : QString();
+}
+
+GroupEntityPtr OfflineMessageSync::getGroupEntity(const QString& gid) const {
+    if (!env_.delegate) return nullptr;
+    GroupEntityPtr group = env_.delegate->getGroupInfoByGid(gid);
+    // The list may be between two loads: ask once more.
+    return group ? group : env_.delegate->getGroupInfoByGid(gid);
 }
 
 QString OfflineMessageSync::lastReadSessionsTime() {
@@ -147,11 +173,9 @@ void OfflineMessageSync::storeSessionsAndLoadSyncOfflineMsg(const QVariantList& 
         }
         const QString fid = textOf(entry.value(QStringLiteral("fid")));
         const QString tid = textOf(entry.value(QStringLiteral("tid")));
-        if (env_.setMute && entry.contains(QStringLiteral("mute"))) {
-            const bool mute = intOf(entry.value(QStringLiteral("mute"))) != 0;
-            if (chatType == 2) env_.setMute(2, gid, mute);
-            else if (chatType == 0) env_.setMute(0, fid == env_.loginUid ? tid : fid, mute);
-        }
+        if (env_.setMute && (chatType == 2 || chatType == 0))
+            env_.setMute(chatType, gid, chatType == 2 ? QString() : fid == env_.loginUid ? tid : fid,
+                         flagOf(entry.value(QStringLiteral("mute"))));
         // A cleared conversation starts at the clean time.
         QString entryReadTime = readTime;
         const qint64 cleanTime = intOf(entry.value(QStringLiteral("cleanTime")));
@@ -173,62 +197,118 @@ void OfflineMessageSync::storeSessionsAndLoadSyncOfflineMsg(const QVariantList& 
         brief.gName = textOf(entry.value(QStringLiteral("gName")));
         db.offlineMsgBriefTable()->insertOrUpdate(brief);
         const qint64 briefId = db.offlineMsgBriefTable()->findOfflineMsgBriefId(brief).value_or(0);
-        if (msgType == 94 && env_.sessions && !brief.gName.isEmpty())
-            env_.sessions->updateChatName(brief.gName, gid, 2);
+        if (msgType == 94) renameFromServer(gid);
 
         QVariantMap copy = entry;
         copy.insert(QStringLiteral("num"), knownSeq.contains(gid)
                                                ? intOf(entry.value(QStringLiteral("seq"))) - knownSeq.value(gid)
                                                : 0);
         const PageRequest first{chatType, entryReadTime, gid, 1, pageSize, currTime, briefId, 0};
-        auto proceed = [weak, copy, first](bool ok) {
+        auto proceed = [weak, copy, first](bool ok, const QString& name) {
             auto self = weak.lock();
             if (!self || !ok) return;  // the brief keeps page 0 and is asked again by the next pass
-            self->onDb([weak, copy](MyDataBase& db) {
-                if (auto s = weak.lock()) s->updateMessageDtoAndSyncMessagesWithBrief(copy, db);
+            self->onDb([weak, copy, name](MyDataBase& db) {
+                if (auto s = weak.lock()) s->updateMessageDtoAndSyncMessagesWithBrief(copy, db, name);
             });
             self->queryOfflineMsg(first);
         };
         // The conversation's group or peer must be known before its row is made.
-        bool known = true;
-        QString peer = chatType == 2 ? gid : (tid == env_.loginUid ? fid : tid);
-        if (env_.delegate)
-            known = chatType == 2 ? env_.delegate->getGroupInfoByGid(gid) != nullptr
-                                  : env_.delegate->rosterByUid(peer) != nullptr;
-        if (known || !env_.fetchInfo)
-            proceed(true);
-        else
-            env_.fetchInfo(chatType, peer, proceed);
+        queryGroupInfoOrFriendInfo(chatType, gid, fid, tid, proceed);
     }
     if (env_.sessions) env_.sessions->loadSessions();
 }
 
-void OfflineMessageSync::updateMessageDtoAndSyncMessagesWithBrief(const QVariantMap& entry, MyDataBase&) {
-    if (!env_.sessions) return;
-    auto m = std::make_shared<ChatMessage>();
-    ChatMessage::fieldTable().fill(*m, entry);
-    m->type = quint64(intOf(entry.value(QStringLiteral("type"))));
-    m->gId = textOf(entry.value(QStringLiteral("gId")));
-    m->seq = intOf(entry.value(QStringLiteral("seq")));
-    m->time = intOf(entry.value(QStringLiteral("time")));
-    m->txt = ChatMessageHelpers::messageContentForShow(entry);
-    const qint64 msgType = intOf(entry.value(QStringLiteral("msgType")));
+void OfflineMessageSync::queryGroupInfoOrFriendInfo(qint64 chatType, const QString& gid, const QString& fid,
+                                                    const QString& tid,
+                                                    std::function<void(bool, const QString&)> done) {
+    if (chatType == 2) {
+        if (getGroupEntity(gid)) return done(true, QString());
+        if (!env_.fetchGroup) return done(false, QString());
+        env_.fetchGroup(gid, [done](bool inGroup, const GroupEntityPtr&) { done(inGroup, QString()); });
+        return;
+    }
+    if (env_.rosterHasConversation && env_.rosterHasConversation(gid)) return done(true, QString());
+    if (!env_.fetchUser) return done(false, QString());
+    const QString peer = tid == env_.loginUid ? fid : tid;
+    // The server briefs only the user's own conversations: one with a user who is no friend (or
+    // whose look-up failed) is listed too, under the name the server gives, else the id, so its
+    // messages are not fetched without a row to show them.
+    env_.fetchUser(peer, [done, peer](bool, const RosterElementEntityPtr& user) {
+        const QString name = user ? user->tempName() : QString();
+        done(true, name.isEmpty() ? peer : name);
+    });
+}
+
+void OfflineMessageSync::renameFromServer(const QString& gid) {
+    if (!env_.fetchGroup || gid.isEmpty()) return;
+    std::weak_ptr<OfflineMessageSync> weak = weak_from_this();
+    env_.fetchGroup(gid, [weak, gid](bool, const GroupEntityPtr& group) {
+        auto self = weak.lock();
+        if (!self || !group || !self->env_.sessions) return;
+        self->env_.sessions->updateChatName(group->g_name, gid, 2);
+        self->env_.sessions->loadSessions();
+    });
+}
+
+void OfflineMessageSync::updateMessageDtoAndSyncMessagesWithBrief(const QVariantMap& entry, MyDataBase& db,
+                                                                  const QString& fallbackName) {
+    const QString me = env_.loginUid;
+    const qint64 chatType = intOf(entry.value(QStringLiteral("type")));
+    const QString gid = textOf(entry.value(QStringLiteral("gId")));
+    const quint64 msgType = quint64(intOf(entry.value(QStringLiteral("msgType"))));
+    const MessageDtoPtr stored = db.chatListTable()->findMessageDto(gid, chatType == 2 ? 2 : 0);
+    MessageDto dto = stored ? *stored : MessageDto();
+    const QString previousName = dto.name;
+
+    dto.fid = textOf(entry.value(QStringLiteral("fid")));
+    const QString tid = textOf(entry.value(QStringLiteral("tid")));
+    dto.tid = tid;
+    dto.gId = gid;
+    dto.isTop = flagOf(entry.value(QStringLiteral("pin")));
+    dto.seq = intOf(entry.value(QStringLiteral("seq")));
+    dto.type = qint32(chatType);
+    if (chatType != 2 && tid == me) {
+        const QString peer = peerOfConversation(gid, me);
+        dto.tid = peer.isEmpty() ? dto.fid : peer;
+    }
+    // The brief carries the whole count: it replaces the stored one, so a brief applied twice
+    // does not count its messages twice.
+    dto.num = std::max<qint64>(0, intOf(entry.value(QStringLiteral("num"))));
+    dto.msgType = msgType;
+    dto.remind = textOf(entry.value(QStringLiteral("remind")));
+    dto.time = std::max(dto.time, intOf(entry.value(QStringLiteral("time"))));
+    dto.msg = ChatMessageHelpers::messageContentForShow(entry);
+
     QString name;
-    if (m->type == 2) {
-        if (env_.delegate)
-            if (auto group = env_.delegate->getGroupInfoByGid(m->gId)) name = group->g_name;
-        if (entry.value(QStringLiteral("showCus")).toInt() == 1 && groupRole(m->gId) == QLatin1String("2"))
-            m->txt = QString();
+    if (chatType == 2) {
+        if (auto group = getGroupEntity(gid)) name = group->g_name;
+        const QString sender = textOf(entry.value(QStringLiteral("name")));
+        if (!sender.isEmpty() && !ChatMessageHelpers::isSystmeMsg(msgType) && dto.fid != me)
+            dto.msg = QStringLiteral("%1：%2").arg(sender, dto.msg);
+        if (intOf(entry.value(QStringLiteral("showCus"))) == 1 && groupRole(gid) == QLatin1String("2"))
+            dto.msg = QString();
     } else {
-        const QString peer = m->tid == env_.loginUid ? m->fid : m->tid;
         if (env_.delegate)
-            if (auto user = env_.delegate->rosterByUid(peer)) name = user->tempName();
+            if (auto user = env_.delegate->rosterByUid(tid == me ? dto.fid : tid)) name = user->tempName();
+        if (msgType == 10) {
+            dto.msg = name + mlxTr(QStringLiteral("已经是好友,开始聊天吧!"));
+            ChatMessage notice;
+            ChatMessage::fieldTable().fill(notice, entry);
+            notice.txt = dto.msg;
+            // Stored as received (or delivered, from another device): never as one still to send.
+            notice.sendStatus = notice.fid == me ? 1 : 3;
+            if (!notice.fp.isEmpty()) db.chatMsgHistoryTable()->insertMessage(notice);
+        }
     }
+    if (name.isEmpty()) name = !previousName.isEmpty() ? previousName : fallbackName;
+    dto.name = name.isNull() ? QStringLiteral("") : name;
     if (msgType == 40) {
-        if (env_.updateAvatar) env_.updateAvatar(m->tid, textOf(entry.value(QStringLiteral("avatar"))));
-        m->txt = QString();
+        if (env_.updateAvatar) env_.updateAvatar(dto.tid, textOf(entry.value(QStringLiteral("avatar"))));
+        dto.msg = QString();
     }
-    env_.sessions->addChatMessageAlarm(m, name, std::max<qint64>(0, intOf(entry.value(QStringLiteral("num")))));
+    SessionsManager::saveAlarm(db, dto);
+    // The row may come after the list's reload (an unknown group or peer is fetched first).
+    if (env_.sessions) env_.sessions->loadSessions();
 }
 
 QVariantMap OfflineMessageSync::pageBody(const PageRequest& r) const {
@@ -315,9 +395,10 @@ void OfflineMessageSync::asyncProcessMessages(const QVariantMap& data, const Pag
             if (!m->sourceFp.isEmpty()) db.chatMsgHistoryTable()->deleteMessageWihtFp(m->sourceFp);
             if (m->type == 2 && role == QLatin1String("2")) continue;
         } else if (m->msgType == 94) {
-            if (env_.sessions && env_.delegate)
-                if (auto group = env_.delegate->getGroupInfoByGid(request.gId))
+            if (env_.sessions)
+                if (auto group = getGroupEntity(request.gId))
                     env_.sessions->updateChatName(group->g_name, request.gId, 2);
+            renameFromServer(request.gId);
         } else if (m->msgType == 97) {
             if (env_.deleteGroup) env_.deleteGroup(m->gId);
             db.offlineMsgBriefTable()->deleteWithID(request.briefId);

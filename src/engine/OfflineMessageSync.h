@@ -8,7 +8,9 @@
 
 #include "server/RestEndpoints.h"
 #include "storage/ChatMessage.h"
+#include "storage/GroupEntity.h"
 #include "storage/OfflineMsgBriefTable.h"
+#include "storage/RosterElementEntity.h"
 
 #include <QSemaphore>
 #include <QString>
@@ -43,15 +45,23 @@ public:
         std::function<qint64()> nowMs;
         Post postBrief;  // "api/msg/brief"
         Post postPage;   // "api/msg/query"
-        // Optional seams into the rest of the engine; each may be empty.
+        // Seams into the rest of the engine; each may be empty.
         std::function<void(const QString& gid)> deleteGroup;            // dissolved or removed
         std::function<void(const QString& uid)> removeFriend;           // blocked or deleted friend
         std::function<void(const QString& gid, qint64 seq)> raiseReadSeq;  // peer's read sequence
         std::function<void(const QString& gid)> forgetReadSeq;
-        std::function<void(qint64 chatType, const QString& id, bool mute)> setMute;
+        // Do-not-disturb of a conversation: a group (chat type 2) or the peer of a one-to-one
+        // conversation (chat type 0).
+        std::function<void(qint64 chatType, const QString& gid, const QString& peer, bool mute)> setMute;
         std::function<void(const QString& uid, const QString& avatar)> updateAvatar;
-        // Fetches an unknown group (chat type 2) or user; reports success on the main thread.
-        std::function<void(qint64 chatType, const QString& id, std::function<void(bool)> done)> fetchInfo;
+        // Whether the roster holds the friend of a one-to-one conversation id.
+        std::function<bool(const QString& gid)> rosterHasConversation;
+        // One group from the server: (the user is in it, the group or null), on the main thread.
+        // Without it an unknown group is not listed.
+        std::function<void(const QString& gid, std::function<void(bool, GroupEntityPtr)> done)> fetchGroup;
+        // One user from the server: (the user is a friend, the user or null), on the main thread.
+        // Without it an unknown peer is not listed.
+        std::function<void(const QString& uid, std::function<void(bool, RosterElementEntityPtr)> done)> fetchUser;
         // An open chat of the conversation reloads.
         std::function<void(const QString& gid, qint64 chatType)> reload;
     };
@@ -94,7 +104,17 @@ private:
     void storeSessionsAndLoadSyncOfflineMsg(const QVariantList& entries, const QString& readTime,
                                             const QString& currTime, qint64 pageSize, const QVariantList& infoNumber,
                                             const QVariantList& blockOrDeleteFriends);
-    void updateMessageDtoAndSyncMessagesWithBrief(const QVariantMap& entry, MyDataBase& db);
+    // The conversation row of a brief entry (its "num" is the unread count it sets). A new row
+    // without a known name takes `fallbackName`.
+    void updateMessageDtoAndSyncMessagesWithBrief(const QVariantMap& entry, MyDataBase& db,
+                                                  const QString& fallbackName = QString());
+    // Succeeds at once for a known group or friend, else after fetching it from the server; the
+    // name is the fetched peer's when it is no friend.
+    void queryGroupInfoOrFriendInfo(qint64 chatType, const QString& gid, const QString& fid, const QString& tid,
+                                    std::function<void(bool ok, const QString& name)> done);
+    // Fetches the group and names its conversation row after the reply.
+    void renameFromServer(const QString& gid);
+    GroupEntityPtr getGroupEntity(const QString& gid) const;
     // On the database queue.
     void asyncProcessMessages(const QVariantMap& data, const PageRequest& request, MyDataBase& db);
     void checkHasMore(const PageRequest& request, qint64 pages, bool isEnd, bool autoNext, MyDataBase& db);
