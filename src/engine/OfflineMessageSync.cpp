@@ -137,7 +137,8 @@ void OfflineMessageSync::syncOfflineSessions(const QString& readTime, const QStr
             for (const QVariant& b : blocked) {
                 const QVariantMap item = b.toMap();
                 const QString gid = textOf(item.value(QStringLiteral("gId")));
-                if (self->env_.removeFriend) self->env_.removeFriend(textOf(item.value(QStringLiteral("friendId"))));
+                const QString friendId = textOf(item.value(QStringLiteral("friendId")));
+                if (self->env_.removeFriend && !friendId.isEmpty()) self->env_.removeFriend(friendId);
                 if (self->env_.sessions && !gid.isEmpty()) self->env_.sessions->deleteMessageDtoWithGId(gid, 0);
                 if (self->env_.forgetReadSeq && !gid.isEmpty()) self->env_.forgetReadSeq(gid);
             }
