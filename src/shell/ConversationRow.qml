@@ -14,6 +14,7 @@ Rectangle {
     property string badgeColor: "#F74C31"
     property bool muted
     property bool pinned
+    property string avatarSource  // the cached avatar as a file address; the placeholder when empty
     height: 68
     color: pinned ? "#F7F7F7" : "#FFFFFF"
 
@@ -25,6 +26,15 @@ Rectangle {
         height: 48
         radius: 8
         color: "#E6E8EB"
+        clip: true
+        Image {
+            objectName: "rowAvatar"
+            anchors.fill: parent
+            visible: row.avatarSource.length > 0
+            source: row.avatarSource
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+        }
     }
     Text {
         objectName: "rowTitle"

@@ -2,37 +2,277 @@ import QtQuick
 import IMClient.UI
 import IMClient.Shell
 
-// The messages tab: the conversation list, or the empty hint when there is none.
+// The messages tab: the no-network banner over the conversation list (or the empty hint), the
+// "+" and search buttons on the navigation bar, the "+" menu and the rows' swipe actions.
 Rectangle {
     id: root
     property MessageViewController controller
     color: "#FFFFFF"
 
+    Component.onCompleted: {
+        if (root.controller) {
+            root.controller.viewWillAppear()
+            root.controller.viewDidAppear()
+        }
+    }
+    Component.onDestruction: if (root.controller) root.controller.viewDidDisappear()
+
+    // The bar's right side: "+" outermost, then search. Drawn over the navigation bar above.
+    Row {
+        objectName: "barItems"
+        z: 10
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        y: -44
+        height: 44
+        spacing: 12
+        Item {
+            objectName: "searchButton"
+            width: 20
+            height: 44
+            Text {
+                anchors.centerIn: parent
+                color: "white"
+                font: Fonts.system(18)
+                text: "\u2315"
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: if (root.controller) root.controller.searchAction()
+            }
+        }
+        Item {
+            objectName: "addButton"
+            width: 20
+            height: 44
+            Text {
+                anchors.centerIn: parent
+                color: "white"
+                font: Fonts.system(24)
+                text: "+"
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: if (root.controller) root.controller.doAddFriends()
+            }
+        }
+    }
+
+    Rectangle {
+        id: banner
+        objectName: "netbadHint"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        visible: root.controller !== null && root.controller.netbadVisible
+        height: root.controller ? root.controller.netbadHeight : 0
+        clip: true
+        color: "#FFF1EF"
+        Rectangle {
+            id: bannerIcon
+            x: 10
+            anchors.verticalCenter: parent.verticalCenter
+            width: 22
+            height: 22
+            radius: 11
+            color: "#FF3720"
+            Text {
+                anchors.centerIn: parent
+                color: "white"
+                font: Fonts.bold(14)
+                text: "!"
+            }
+        }
+        Text {
+            objectName: "netbadHintText"
+            x: bannerIcon.x + bannerIcon.width + 10
+            width: parent.width - x - 10
+            height: parent.height
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            color: "#FF3720"
+            font: Fonts.system(14)
+            text: root.controller ? root.controller.netbadHint : ""
+        }
+    }
+
     ListView {
+        id: list
         objectName: "conversationList"
-        anchors.fill: parent
+        anchors.top: banner.visible ? banner.bottom : parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         visible: root.controller !== null && !root.controller.empty
         clip: true
         model: root.controller ? root.controller.conversations : null
-        delegate: ConversationRow {
-            title: model.title
-            messagePrefix: model.messagePrefix
-            messageText: model.messageText
-            timeText: model.timeText
-            badgeVisible: model.badgeVisible
-            badgeText: model.badgeText
-            badgeColor: model.badgeColor
-            muted: model.muted
-            pinned: model.pinned
+        onMovementStarted: if (root.controller) root.controller.tableDidScroll()
+
+        delegate: Item {
+            id: cell
+            objectName: "conversationCell"
             width: ListView.view.width
+            height: 68
+            clip: true
+            readonly property int row: index
+            property var actions: []
+            readonly property real actionsWidth: cell.actions.length * 74
+
+            function closeSwipe() {
+                swipeRow.x = 0
+                cell.actions = []
+            }
+
+            // Trailing edge first.
+            Row {
+                anchors.right: parent.right
+                height: parent.height
+                layoutDirection: Qt.RightToLeft
+                Repeater {
+                    model: cell.actions
+                    delegate: Rectangle {
+                        required property var modelData
+                        objectName: "swipeAction" + modelData.kind
+                        width: 74
+                        height: cell.height
+                        color: modelData.color
+                        Text {
+                            anchors.centerIn: parent
+                            color: "white"
+                            font: Fonts.system(14)
+                            text: modelData.title
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: {
+                                const kind = modelData.kind
+                                const at = cell.row
+                                cell.closeSwipe()
+                                root.controller.performSwipeAction(at, kind)
+                            }
+                        }
+                    }
+                }
+            }
+
+            ConversationRow {
+                id: swipeRow
+                width: cell.width
+                title: model.title
+                messagePrefix: model.messagePrefix
+                messageText: model.messageText
+                timeText: model.timeText
+                badgeVisible: model.badgeVisible
+                badgeText: model.badgeText
+                badgeColor: model.badgeColor
+                muted: model.muted
+                pinned: model.pinned
+                avatarSource: model.avatarSource
+            }
+            Rectangle {
+                x: 76
+                anchors.bottom: parent.bottom
+                width: parent.width - x
+                height: 1
+                color: "#E8EAEE"
+            }
+
+            MouseArea {
+                anchors.fill: swipeRow
+                drag.target: swipeRow
+                drag.axis: Drag.XAxis
+                drag.minimumX: -cell.actionsWidth
+                drag.maximumX: 0
+                onPositionChanged: {
+                    if (drag.active && cell.actions.length === 0 && root.controller)
+                        cell.actions = root.controller.swipeActions(cell.row)
+                }
+                onReleased: {
+                    if (swipeRow.x < -cell.actionsWidth / 2)
+                        swipeRow.x = -cell.actionsWidth
+                    else if (swipeRow.x < 0)
+                        cell.closeSwipe()
+                }
+                onClicked: {
+                    if (swipeRow.x < 0)
+                        cell.closeSwipe()
+                    else if (root.controller)
+                        root.controller.selectRow(cell.row)
+                }
+            }
         }
     }
-    Text {
-        objectName: "emptyHint"
+
+    Rectangle {
+        objectName: "emptyHintBox"
         anchors.centerIn: parent
         visible: root.controller !== null && root.controller.empty
-        color: "#A5A7A5"
-        font: Fonts.system(16)
-        text: root.controller ? root.controller.emptyHint : ""
+        width: parent.width
+        height: 181
+        color: "#FFFFFF"
+        Rectangle {
+            id: noChat
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 99
+            height: 99
+            radius: 49.5
+            color: "#F0F1F3"
+        }
+        Text {
+            objectName: "emptyHint"
+            anchors.top: noChat.bottom
+            anchors.topMargin: 25
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            color: "#A5A7A5"
+            font: Fonts.system(16)
+            text: root.controller ? root.controller.emptyHint : ""
+        }
+    }
+
+    // The "+" menu: a tap outside closes it.
+    MouseArea {
+        objectName: "plusMenuShade"
+        anchors.fill: parent
+        z: 20
+        visible: root.controller !== null && root.controller.menuOpen
+        onClicked: root.controller.closeMenu()
+    }
+    Rectangle {
+        objectName: "plusMenu"
+        z: 21
+        visible: root.controller !== null && root.controller.menuOpen
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        y: 4
+        width: 150
+        height: menuColumn.height
+        radius: 4
+        color: "#4C4C4C"
+        Column {
+            id: menuColumn
+            width: parent.width
+            Repeater {
+                model: root.controller ? root.controller.menuItems : []
+                delegate: Item {
+                    required property var modelData
+                    required property int index
+                    objectName: "plusMenuItem" + (index + 1)
+                    width: menuColumn.width
+                    height: 44
+                    Text {
+                        x: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: "white"
+                        font: Fonts.system(15)
+                        text: modelData.title
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: root.controller.chooseMenuItem(index + 1)
+                    }
+                }
+            }
+        }
     }
 }

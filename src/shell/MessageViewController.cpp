@@ -1,54 +1,700 @@
 #include "shell/MessageViewController.h"
 
 #include "engine/Account.h"
+#include "engine/ContactManager.h"
+#include "engine/ConversationManager.h"
+#include "engine/NotificationCenterFactory.h"
+#include "engine/QunProvider.h"
+#include "foundation/AppPaths.h"
+#include "foundation/BasicTool.h"
+#include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
+#include "foundation/UserDefaults.h"
+#include "server/AppConfig.h"
+#include "server/FileDownloadHelper.h"
+#include "server/ImageCache.h"
+#include "server/SharedContext.h"
+#include "shell/LaunchAdvert.h"
 #include "shell/ViewControllerFactory.h"
+#include "transport/ClientCoreSDK.h"
+#include "ui/BasicToolFeedback.h"
+#include "ui/UIWindow.h"
 
-MessageViewController::Inputs MessageViewController::fromAccount(const Account& account) {
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+
+constexpr qint32 kChat = 0;
+constexpr qint32 kChatType1 = 1;
+constexpr qint32 kGroup = 2;
+const QString kOtherLoginStatus = QStringLiteral("OTHERLOGINSTATUS");
+
+bool isChatType(qint32 type) { return type == kChat || type == kChatType1 || type == kGroup; }
+
+// The account's own services. Holds the account weakly: the tab never keeps a signed-out
+// account alive.
+class AccountTabServices final : public MessageTabServices {
+public:
+    explicit AccountTabServices(const std::shared_ptr<Account>& account) : account_(account) {}
+
+    std::shared_ptr<Account> account() const override { return account_.lock(); }
+    QString currentLoginUserId() const override {
+        const auto a = account();
+        return a ? a->currentLoginUserId() : QString();
+    }
+    QStringList muteGIdRecords() const override {
+        const auto a = account();
+        return a ? a->muteGIdRecords() : QStringList();
+    }
+    RosterElementEntityPtr rosterById(const QString& uid) const override {
+        const auto a = account();
+        return a && a->contactMgr() ? a->contactMgr()->rosterById(uid) : nullptr;
+    }
+    QString restBaseUrl() const override {
+        const auto a = account();
+        return a && a->sharedContext() ? a->sharedContext()->ipServer()->BASE_URL : QString();
+    }
+
+    void setMsgPin(const QVariantMap& body) override {
+        if (auto* rest = restClient()) rest->setMsgPin(body, nullptr);
+    }
+    void clearUnreadMsg(const QVariantMap& body) override {
+        if (auto* rest = restClient()) rest->clearUnreadMsg(body, nullptr);
+    }
+    void deleteConversation(const QVariantMap& body) override {
+        if (auto* rest = restClient()) rest->deleteConversation(body, nullptr);
+    }
+    void submitMuteInfo(const QString& userUid, const QString& gId, int type, bool mute,
+                        std::function<void(bool)> complete) override {
+        if (auto* rest = restClient()) {
+            rest->submitMuteInfoToServer(userUid, gId, type, mute, complete);
+        } else if (complete) {
+            complete(false);
+        }
+    }
+    void fetchOpenSAdv(const QVariantMap& body, std::function<void(const QVariant&)> onSuccess) override {
+        const auto a = account();
+        if (!a || !a->sharedContext() || !a->sharedContext()->httpHelper()) return;
+        a->sharedContext()->httpHelper()->apiOpenSAdvToServer(body, [onSuccess](const RestOutcome& outcome) {
+            if (outcome.ok() && onSuccess) onSuccess(outcome.object);
+        });
+    }
+
+    void loadSessions() override {
+        if (auto s = sessions()) s->loadSessions();
+    }
+    void loadUnReadCount() override {
+        if (auto s = sessions()) s->loadUnReadCount();
+    }
+    void setAlwaysTop(bool pin, const MessageDto& dto) override {
+        if (auto s = sessions()) s->setAlwaysTop(pin, dto);
+    }
+    void markReadOrUnread(const MessageDtoPtr& dto, bool hasRead) override {
+        if (auto s = sessions()) s->markReadOrUnread(dto, hasRead);
+    }
+    void clearUnreadMessages() override {
+        if (auto s = sessions()) s->clearUnreadMessages();
+    }
+    void deleteMessageDto(const MessageDtoPtr& dto) override {
+        if (auto s = sessions()) s->deleteMessageDto(dto);
+    }
+    void sendDidReadMsg(const QString& gid, const QString& fid, const QString& tid, qint64 seq,
+                        quint64 chatType) override {
+        const auto a = account();
+        if (const auto cm = a ? a->conversationManager() : nullptr) cm->sendDidReadMsg(gid, fid, tid, seq, chatType);
+    }
+    void updateGroupUnnotify(bool mute, const QString& gid) override {
+        const auto a = account();
+        if (a && a->qunProvider()) a->qunProvider()->updateGroupUnnotify(mute, gid);
+    }
+    void clearGroupAvatarCache(const QString& gid) override {
+        const auto a = account();
+        if (!a || !a->sharedContext()) return;
+        FileDownloadHelper helper(a->currentLoginUserId(), TransferContext::fromSharedContext(*a->sharedContext()));
+        helper.clearGroupAvatarCache(gid);
+    }
+    void logoutnext() override {
+        if (const auto a = account()) a->logoutnext();
+    }
+
+private:
+    QX_HttpRestHelper* restClient() const {
+        const auto a = account();
+        return a ? a->restClient() : nullptr;
+    }
+    std::shared_ptr<SessionsManager> sessions() const {
+        const auto a = account();
+        return a ? a->sessionsMgr() : nullptr;
+    }
+
+    std::weak_ptr<Account> account_;
+};
+
+QString avatarBaseOf(const Account& account) {
+    return account.sharedContext() ? account.sharedContext()->ipServer()->ALIYUNOSS : QString();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+std::shared_ptr<MessageTabServices> MessageViewController::servicesFor(const std::shared_ptr<Account>& account) {
+    return account ? std::make_shared<AccountTabServices>(account) : nullptr;
+}
+
+MessageViewController::Inputs MessageViewController::fromAccount(const std::shared_ptr<Account>& account) {
     Inputs in;
-    if (const auto sessions = account.sessionsMgr()) in.sessions = sessions->subscribeSessionsListUpdate();
-    in.linkState = account.serverLinkStateChanged();
-    in.rowContext.myUserId = account.currentLoginUserId();
+    if (!account) return in;
+    if (const auto sessions = account->sessionsMgr()) in.sessions = sessions->subscribeSessionsListUpdate();
+    in.linkState = account->serverLinkStateChanged();
+    in.services = servicesFor(account);
+    in.transportCore = &ClientCoreSDK::sharedInstance();
+
+    std::weak_ptr<Account> weak = account;
+    ConversationRowContext& ctx = in.rowContext;
+    ctx.myUserId = account->currentLoginUserId();
+    ctx.isMuted = [weak](const MessageDto& d) {
+        const auto a = weak.lock();
+        if (!a) return false;
+        const QStringList muted = a->muteGIdRecords();
+        if (d.type == kChat) {
+            // A friend missing from the roster counts as not muted.
+            const auto f = a->contactMgr() ? a->contactMgr()->rosterById(d.tid) : nullptr;
+            return f && !f->gId.isEmpty() && muted.contains(f->gId);
+        }
+        if (d.type == kGroup) {
+            const auto g = a->qunProvider() ? a->qunProvider()->getGroupInfoByGid(d.gId) : nullptr;
+            return g && !g->g_id.isEmpty() && muted.contains(g->g_id);
+        }
+        return false;
+    };
+    ctx.avatarUrl = [weak](const MessageDto& d) -> QString {
+        const auto a = weak.lock();
+        if (!a) return QString();
+        const QString base = avatarBaseOf(*a);
+        if (d.type == kChat) {
+            const auto contacts = a->contactMgr();
+            if (d.tid.isEmpty() || !contacts || !contacts->rosterById(d.tid)) return QString();
+            QString url = QStringLiteral("%1%2/%3/%4%5").arg(base, QStringLiteral("user"), d.tid, d.tid,
+                                                             QStringLiteral(".png"));
+            const qint64 version = contacts->avatarVersion(d.tid);
+            if (version > 0) url += QStringLiteral("?timestamp=%1").arg(version);
+            return url;
+        }
+        if (d.type == kGroup && !d.gId.isEmpty()) {
+            const auto g = a->qunProvider() ? a->qunProvider()->getGroupInfoByGid(d.gId) : nullptr;
+            return QStringLiteral("%1%2/%3/%4%5?timestamp=%6")
+                .arg(base, QStringLiteral("group"), d.gId, d.gId, QStringLiteral(".png"),
+                     g ? g->groupAvatarVersion : QString());
+        }
+        return QString();
+    };
     return in;
 }
 
 MessageViewController::MessageViewController(Inputs inputs, QObject* parent)
-    : ShowNavBarViewController(QStringLiteral("MessageView"), QStringLiteral("Shell"), parent) {
-    model_.setContext(inputs.rowContext);
-    connect(&model_, &ConversationRowModel::countChanged, this, &MessageViewController::emptyChanged);
-    updateTitle();
+    : ShowNavBarViewController(QStringLiteral("MessageView"), QStringLiteral("Shell"), parent), in_(std::move(inputs)) {
+    if (!in_.timers) in_.timers = TimerFactory::defaultFactory();
+    if (!in_.imageCache) in_.imageCache = &ImageCache::shared();
+    if (!in_.loadImage) in_.loadImage = [](const QString& url, std::function<void(const QImage&)> done) {
+        FileDownloadHelper::downloadImage(url, done);
+    };
+    core_ = in_.transportCore;
+
+    // The row shows the avatar once it is in the image cache, as a file address.
+    ImageCache* cache = in_.imageCache;
+    in_.rowContext.avatarSource = [cache](const QString& url) -> QString {
+        const QString path = cache->diskPath(url);
+        return QFileInfo::exists(path) ? QUrl::fromLocalFile(path).toString() : QString();
+    };
+    model_.setContext(in_.rowContext);
 
     QPointer<MessageViewController> self(this);
-    disposableSet().add(inputs.sessions.deliverOnMainQueue().start([self](const MessageDtoList& list) {
+    reloadTimer_ = in_.timers->createTimer([self] {
         if (!self) return;
-        QList<MessageDto> rows;
-        rows.reserve(list.size());
+        self->setIsFirst(false);
+        self->showSessions();
+    });
+    updateTitle();
+
+    // Observers first, then the two subscriptions.
+    auto& center = NotificationCenter::defaultCenter();
+    observers_ << center.addObserver(NotificationCenter::OTHERDEVICELOGINOUT, this,
+                                     [self](const QVariant& object, const QVariantMap&) {
+                                         const QString text = object.toString();
+                                         if (self) QMetaObject::invokeMethod(self, [self, text] {
+                                                 if (self) self->otherDeviceLoginOut(text);
+                                             });
+                                     });
+    observers_ << center.addObserver(NotificationCenter::K_MsgType_UPDATE_AVATAR, this,
+                                     [self](const QVariant&, const QVariantMap&) {
+                                         if (self) QMetaObject::invokeMethod(self, [self] {
+                                                 if (self) self->refreshTable();
+                                             });
+                                     });
+
+    disposableSet().add(in_.linkState.deliverOnMainQueue().start([self](const IMNetworkContext& link) {
+        if (!self) return;
+        self->setLinkUp(link.state() == IMNetworkContext::kSignedIn);
+        self->refreshNetworkStatusShow();
+    }));
+    disposableSet().add(in_.sessions.deliverOnMainQueue().start([self](const MessageDtoList& list) {
+        if (!self) return;
+        MessageDtoList copy;
+        copy.reserve(list.size());
         for (const MessageDtoPtr& d : list)
-            if (d) rows.append(*d);
-        self->model_.setSessions(rows);
+            if (d) copy.append(std::make_shared<MessageDto>(*d));
+        self->sessions_ = copy;
+        self->refreshTable();
     }));
-    disposableSet().add(inputs.linkState.deliverOnMainQueue().start([self](const IMNetworkContext& link) {
-        if (self) self->setLinkUp(link.state() == IMNetworkContext::kSignedIn);
-    }));
+
+    NotificationCenterFactory::resetGroupAvatarCache_ADD(this, [self](const QVariant& object, const QVariantMap&) {
+        const QString gid = object.toString();
+        if (self) QMetaObject::invokeMethod(self, [self, gid] {
+                if (self) self->clearGroupAvatarCache(gid);
+            });
+    });
+
+    // A take-over recorded before the screen was built signs out at once, without a text.
+    if (UserDefaults::value(kOtherLoginStatus).toBool()) otherDeviceLoginOut(QString());
+    getOpenSAdv();
+}
+
+MessageViewController::~MessageViewController() {
+    for (const auto& c : observers_) disconnect(c);
+    for (const auto& c : coreObservers_) disconnect(c);
+    NotificationCenterFactory::resetGroupAvatarCache_REMOVE(this);
+    if (reloadTimer_) reloadTimer_->stop();
+    disposableSet().dispose();
 }
 
 void MessageViewController::registerScreen() {
     ViewControllerFactory::registerScreen(QStringLiteral("MessageViewController"),
                                           [](const ScreenArgs& args) -> BaseViewController* {
                                               if (!args.account) return nullptr;
-                                              return new MessageViewController(fromAccount(*args.account));
+                                              return new MessageViewController(fromAccount(args.account));
                                           });
 }
 
+// ---------------------------------------------------------------------------------------------
+// Texts
+
 QString MessageViewController::emptyHint() const { return mlxTr(QStringLiteral("没有新消息")); }
+
+QString MessageViewController::netbadHint() const {
+    return mlxTr(QStringLiteral("无法连接到服务器，请检查您的网络配置."));
+}
+
+QVariantList MessageViewController::menuItems() const {
+    return {
+        QVariantMap{{"title", mlxTr(QStringLiteral("添加好友"))}, {"image", "main_alarms_friend"}},
+        QVariantMap{{"title", mlxTr(QStringLiteral("创建群聊"))}, {"image", "main_alarms_group"}},
+        QVariantMap{{"title", mlxTr(QStringLiteral("扫一扫"))}, {"image", "main_alarms_san"}},
+        QVariantMap{{"title", mlxTr(QStringLiteral("一键已读"))}, {"image", "main_alarms_clear"}},
+    };
+}
+
+bool MessageViewController::ishideSystmeMsg(quint64 msgType) {
+    return msgType == 8 || msgType == 91 || msgType == 93 || msgType == 95 || msgType == 98;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Appearance and title
+
+void MessageViewController::viewWillAppear() {
+    if (in_.services) {
+        in_.services->loadSessions();
+        in_.services->loadUnReadCount();
+    }
+    refreshNetworkStatusShow();
+    if (NavigationController* n = nav()) n->setNavigationBarHidden(false, true);
+}
+
+void MessageViewController::viewDidAppear() {
+    if (!observingCore_) {
+        observingCore_ = true;
+        if (core_) {
+            coreObservers_ << connect(core_, &ClientCoreSDK::connectedToServerChanged, this,
+                                      [this](bool) { updateTitle(); });
+            coreObservers_ << connect(core_, &ClientCoreSDK::localDeviceNetworkOkChanged, this,
+                                      [this](bool) { refreshNetworkStatusShow(); });
+        }
+    }
+    updateTitle();
+}
+
+void MessageViewController::viewDidDisappear() {
+    if (observingCore_) {
+        observingCore_ = false;
+        for (const auto& c : coreObservers_) disconnect(c);
+        coreObservers_.clear();
+    }
+    closeMenu();
+}
 
 void MessageViewController::setLinkUp(bool up) {
     if (linkUp_ == up) return;
     linkUp_ = up;
-    updateTitle();
+    // Without the transport core the title follows the link state while the tab is visible.
+    if (!core_ && observingCore_) updateTitle();
 }
+
+bool MessageViewController::connected() const { return core_ ? core_->connectedToServer() : linkUp_; }
 
 void MessageViewController::updateTitle() {
     const QString title = mlxTr(QStringLiteral("消息"));
-    setTitle(linkUp_ ? title : QStringLiteral("%1(%2)").arg(title, mlxTr(QStringLiteral("连接中"))));
+    setTitle(connected() ? title : QStringLiteral("%1(%2)").arg(title, mlxTr(QStringLiteral("连接中"))));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The list
+
+void MessageViewController::setIsFirst(bool value) {
+    if (isFirst_ == value) return;
+    isFirst_ = value;
+    emit swipeOpenChanged();
+}
+
+void MessageViewController::refreshTable() {
+    if (!isFirst_) {
+        showSessions();
+        return;
+    }
+    // A row's swipe actions are open: the rows change 2 s later, once.
+    if (!reloadTimer_->isActive()) reloadTimer_->start(std::chrono::milliseconds(kDeferredReloadMs), false);
+}
+
+void MessageViewController::showSessions() {
+    const bool wasEmpty = shown_.isEmpty();
+    shown_ = sessions_;
+    QList<MessageDto> rows;
+    rows.reserve(shown_.size());
+    for (const MessageDtoPtr& d : shown_) rows.append(*d);
+    model_.setSessions(rows);
+    if (wasEmpty != shown_.isEmpty()) emit emptyChanged();
+    loadAvatars();
+}
+
+void MessageViewController::loadAvatars() {
+    QPointer<MessageViewController> self(this);
+    for (int i = 0; i < model_.count(); ++i) {
+        const ConversationRow& row = model_.rowAt(i);
+        if (row.avatarUrl.isEmpty() || !row.avatarSource.isEmpty() || avatarRequests_.contains(row.avatarUrl)) continue;
+        const QString url = row.avatarUrl;
+        avatarRequests_.insert(url);
+        ImageCache* cache = in_.imageCache;
+        in_.loadImage(url, [self, cache, url](const QImage& image) {
+            if (image.isNull()) return;  // stays on the placeholder; asked again after a cache reset only
+            cache->store(image, url);
+            if (self && !self->isFirst_) self->model_.refresh();
+        });
+    }
+}
+
+MessageDtoPtr MessageViewController::shownAt(int row) const {
+    return row >= 0 && row < shown_.size() ? shown_.at(row) : nullptr;
+}
+
+bool MessageViewController::isMutedId(const QString& gId) const {
+    return in_.services && !gId.isEmpty() && in_.services->muteGIdRecords().contains(gId);
+}
+
+QVariantList MessageViewController::swipeActions(int row) {
+    setIsFirst(true);
+    const MessageDtoPtr d = shownAt(row);
+    if (!d) return {};
+    QVariantList out;
+    for (const ConversationSwipeAction& a : ConversationRowModel::swipeActionsFor(*d, isMutedId(d->gId))) {
+        QString color;
+        switch (a.kind) {
+        case ConversationSwipeAction::Delete: color = QStringLiteral("#FB3D3A"); break;    // RGB 251, 61, 58
+        case ConversationSwipeAction::MarkRead: color = QStringLiteral("#FC9B27"); break;  // RGB 252, 155, 39
+        case ConversationSwipeAction::Mute: color = QStringLiteral("#007AFF"); break;      // system blue
+        case ConversationSwipeAction::Pin: color = QStringLiteral("#C7C7CC"); break;       // system default
+        }
+        out << QVariantMap{{"kind", int(a.kind)}, {"title", a.title}, {"color", color}};
+    }
+    return out;
+}
+
+void MessageViewController::performSwipeAction(int row, int kind) {
+    const MessageDtoPtr d = shownAt(row);
+    if (!d) return;
+    // Only the actions the row offers.
+    bool offered = false;
+    for (const ConversationSwipeAction& a : ConversationRowModel::swipeActionsFor(*d, isMutedId(d->gId)))
+        offered = offered || int(a.kind) == kind;
+    if (!offered) return;
+    switch (kind) {
+    case ConversationSwipeAction::Pin:
+        setIsFirst(false);
+        updateCovnersationPin(*d);
+        break;
+    case ConversationSwipeAction::MarkRead: markRead(d, d->num); break;
+    case ConversationSwipeAction::Mute: toggleMute(*d); break;
+    case ConversationSwipeAction::Delete: deleteRow(d); break;
+    default: break;
+    }
+}
+
+void MessageViewController::tableDidScroll() { setIsFirst(false); }
+
+void MessageViewController::selectRow(int row) {
+    if (const MessageDtoPtr d = shownAt(row)) chatWithMessageDto(*d);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row actions
+
+void MessageViewController::chatWithMessageDto(const MessageDto& dto) {
+    const auto acct = account();
+    NavigationController* n = nav();
+    switch (dto.type) {
+    case 3: ViewControllerFactory::goVerificationsViewController(n, acct); return;
+    case kChat: {
+        RosterElementEntityPtr user = in_.services ? in_.services->rosterById(dto.tid) : nullptr;
+        if (!user) {
+            user = std::make_shared<RosterElementEntity>();
+            user->nickname = dto.name;
+            user->gId = dto.gId;
+            user->user_uid = dto.tid;
+        }
+        ViewControllerFactory::goChatViewController(std::any(user), n, acct);
+        return;
+    }
+    case kGroup: ViewControllerFactory::goGroupChattingViewController(n, dto.gId, dto.name, acct); return;
+    case 8:
+        BasicToolFeedback::showAlert(dto.name, dto.msg, mlxTr(QStringLiteral("知道了")), window());
+        return;
+    case 6:
+        if (UIWindow* w = window()) w->toast()->showGuideView();
+        return;
+    case 7: {
+        const QStringList languages =
+            in_.preferredLanguages ? in_.preferredLanguages() : MLXLanguage::systemPreferredLanguages();
+        const bool chinese = BasicTool::isChineseSimple(languages);
+        const QString path = chinese ? QStringLiteral("/clause/qna_cn.html") : QStringLiteral("/clause/qna.html");
+        // The web view loads only full addresses: the page lives on the REST host.
+        QString base = in_.services ? in_.services->restBaseUrl() : QString();
+        while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+        ViewControllerFactory::goWebViewController(base + path, chinese ? mlxTr(QStringLiteral("常见问题"))
+                                                                        : QStringLiteral("FAQ"),
+                                                   n);
+        return;
+    }
+    default:
+        if (UIWindow* w = window()) w->toast()->showToastWarn(mlxTr(QStringLiteral("此\"消息\"类型尚未实现！")));
+        return;
+    }
+}
+
+void MessageViewController::updateCovnersationPin(const MessageDto& dto) {
+    if (!in_.services) return;
+    in_.services->setMsgPin({{"userUid", in_.services->currentLoginUserId()},
+                             {"gId", dto.gId},
+                             {"type", dto.type},
+                             {"pin", dto.isTop ? QStringLiteral("false") : QStringLiteral("true")}});
+    in_.services->setAlwaysTop(!dto.isTop, dto);
+}
+
+void MessageViewController::clearUnreadMsg(const QString& gId, qint64 type) {
+    if (!in_.services) return;
+    QVariantMap body{{"userUid", in_.services->currentLoginUserId()}};
+    if (!gId.isEmpty()) {
+        body.insert("gId", gId);
+        body.insert("type", type);
+    }
+    in_.services->clearUnreadMsg(body);
+}
+
+void MessageViewController::deleteConversation(const MessageDtoPtr& dto) {
+    if (!in_.services || !dto) return;
+    in_.services->deleteMessageDto(dto);
+    if (dto->gId.isEmpty()) return;
+    in_.services->deleteConversation(
+        {{"userUid", in_.services->currentLoginUserId()}, {"gId", dto->gId}, {"type", dto->type}});
+}
+
+void MessageViewController::markRead(const MessageDtoPtr& dto, qint64 unreadShown) {
+    setIsFirst(false);
+    if (!in_.services || !dto) return;
+    const bool hadUnread = unreadShown > 0;
+    if (hadUnread) {
+        if (dto->type == kChat)
+            in_.services->sendDidReadMsg(dto->gId, in_.services->currentLoginUserId(), dto->tid, dto->seq,
+                                         quint64(dto->type));
+        clearUnreadMsg(dto->gId, dto->type);
+    }
+    in_.services->markReadOrUnread(dto, hadUnread);
+}
+
+void MessageViewController::toggleMute(const MessageDto& dto) {
+    if (!in_.services) return;
+    const bool mute = !isMutedId(dto.gId);
+    const QString gid = dto.gId;
+    QPointer<MessageViewController> self(this);
+    std::weak_ptr<MessageTabServices> services = in_.services;
+    // The local state follows once the request completes, whatever its outcome.
+    in_.services->submitMuteInfo(in_.services->currentLoginUserId(), gid, dto.type, mute,
+                                 [self, services, mute, gid](bool) {
+                                     if (const auto s = services.lock()) {
+                                         s->updateGroupUnnotify(mute, gid);
+                                         s->loadUnReadCount();
+                                     }
+                                     if (self) self->model_.refresh();
+                                 });
+}
+
+void MessageViewController::deleteRow(const MessageDtoPtr& dto) {
+    setIsFirst(false);
+    if (!dto) return;
+    if (SessionsManager::isSystemDefineAlarm(dto->type)) {
+        if (UIWindow* w = window()) w->toast()->showToastWarn(mlxTr(QStringLiteral("这是系统消息，无法删除！")));
+        return;
+    }
+    deleteConversation(dto);
+}
+
+// ---------------------------------------------------------------------------------------------
+// "+" menu and search
+
+void MessageViewController::setMenuOpen(bool open) {
+    if (menuOpen_ == open) return;
+    menuOpen_ = open;
+    emit menuOpenChanged();
+}
+
+void MessageViewController::doAddFriends() { setMenuOpen(true); }
+
+void MessageViewController::closeMenu() { setMenuOpen(false); }
+
+void MessageViewController::chooseMenuItem(int position) {
+    closeMenu();
+    const auto acct = account();
+    NavigationController* n = nav();
+    switch (position) {
+    case 1: ViewControllerFactory::goFindFriendViewController(n, acct); break;
+    case 2:
+        ViewControllerFactory::open(n, QStringLiteral("QunSelectMemberViewController"),
+                                    ScreenArgs{acct, {{QStringLiteral("gid"), QString()}}}, true);
+        break;
+    case 3: ViewControllerFactory::open(n, QStringLiteral("ScanQRCodeViewController"), ScreenArgs{acct, {}}, true); break;
+    case 4: markAllRead(); break;
+    default: break;
+    }
+}
+
+void MessageViewController::markAllRead() {
+    if (!in_.services) return;
+    clearUnreadMsg(QString(), 0);
+    in_.services->clearUnreadMessages();
+    // Read receipts for the one-to-one conversations that showed unread messages.
+    const QString me = in_.services->currentLoginUserId();
+    for (const MessageDtoPtr& d : shown_)
+        if (d->type == kChat && d->num > 0) in_.services->sendDidReadMsg(d->gId, me, d->tid, d->seq, quint64(d->type));
+}
+
+void MessageViewController::searchAction() {
+    ViewControllerFactory::open(nav(), QStringLiteral("SearchChatRecordVC"), ScreenArgs{account(), {}}, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Banner, take-over, group avatars, launch adverts
+
+void MessageViewController::refreshNetworkStatusShow() {
+    const QString type = in_.networkType ? in_.networkType() : AppConfig::netconnType();
+    showNetbadHintLayout(type == QLatin1String("no network"));
+}
+
+void MessageViewController::showNetbadHintLayout(bool show) {
+    if (netbadVisible_ == show) return;
+    netbadVisible_ = show;
+    emit netbadVisibleChanged();
+}
+
+void MessageViewController::otherDeviceLoginOut(const QString& text) {
+    std::weak_ptr<MessageTabServices> services = in_.services;
+    auto signOut = [services] {
+        if (const auto s = services.lock()) s->logoutnext();
+    };
+    UIWindow* w = window();
+    if (w && !text.isEmpty()) {
+        w->toast()->showLogoutWarn(text, signOut);
+    } else {
+        signOut();
+    }
+}
+
+void MessageViewController::clearGroupAvatarCache(const QString& gid) {
+    IMLOG(QStringLiteral("clear group avatar cache: %1").arg(gid));
+    if (gid.isEmpty()) return;
+    if (in_.services) in_.services->clearGroupAvatarCache(gid);
+    // The row's own address of that group, so that the new avatar is fetched.
+    for (int i = 0; i < model_.count(); ++i) {
+        if (model_.sessions().at(i).type != kGroup || model_.sessions().at(i).gId != gid) continue;
+        const QString url = model_.rowAt(i).avatarUrl;
+        if (url.isEmpty()) continue;
+        in_.imageCache->removeImage(url);
+        avatarRequests_.remove(url);
+    }
+    model_.refresh();
+    loadAvatars();
+}
+
+QByteArray MessageViewController::launchAdvertFile(const QVariantList& entries) {
+    const QVariantMap file{{"arr", entries}, {"dic1", "dic1"}};
+    return QJsonDocument::fromVariant(file).toJson(QJsonDocument::Compact);
+}
+
+void MessageViewController::getOpenSAdv() {
+    if (!in_.services) return;
+    QPointer<MessageViewController> self(this);
+    in_.services->fetchOpenSAdv({{"userUid", in_.services->currentLoginUserId()}}, [self](const QVariant& data) {
+        const QString path = QDir(AppPaths::documentsDir()).filePath(LaunchAdvert::fileName());
+        if (data.typeId() != QMetaType::QVariantList) {
+            IMLOG(QStringLiteral("launch advert list is not a list; dic.plist kept"));
+            return;
+        }
+        const QVariantList entries = data.toList();
+        if (entries.isEmpty()) {
+            QFile::remove(path);
+            return;
+        }
+        if (self) self->preloadAdvertImages(entries);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(launchAdvertFile(entries)) < 0 || !file.commit())
+            IMLOG(QStringLiteral("launch advert list not written: %1").arg(file.errorString()));
+    });
+}
+
+void MessageViewController::preloadAdvertImages(const QVariantList& entries) {
+    ImageCache* cache = in_.imageCache;
+    for (const QVariant& entry : entries) {
+        const QString urls = entry.toMap().value(QStringLiteral("urls")).toString();
+        for (const QString& raw : urls.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString url = raw.trimmed();
+            if (url.isEmpty()) continue;
+            if (!cache->imageFromMemory(url).isNull() || !cache->imageFromDisk(url).isNull()) continue;
+            in_.loadImage(url, [cache, url](const QImage& image) {
+                if (!image.isNull()) cache->store(image, url);
+            });
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+UIWindow* MessageViewController::window() const { return in_.window ? in_.window : UIWindow::keyWindow(); }
+
+NavigationController* MessageViewController::nav() const { return navigationController(); }
+
+std::shared_ptr<Account> MessageViewController::account() const {
+    return in_.services ? in_.services->account() : nullptr;
 }

@@ -1,54 +1,719 @@
-// The messages tab screen: the published list, the link state in the title and its view.
+// The messages tab screen against a recording stand-in for the account: the list and its deferred
+// reload, the title and the banner, the swipe actions and the bodies they send, the "+" menu,
+// opening rows, the sign-in take-over, group avatars and the launch-advert list; and its view.
 
+#include "engine/NotificationCenterFactory.h"
+#include "foundation/AppPaths.h"
 #include "foundation/MLXLanguageManager.h"
+#include "foundation/UserDefaults.h"
 #include "foundation/ValuePipe.h"
-#include "shell/MessageViewController.h"
+#include "server/ImageCache.h"
 #include "shell/AppWindow.h"
+#include "shell/LaunchAdvert.h"
+#include "shell/MessageViewController.h"
+#include "shell/ViewControllerFactory.h"
+#include "support/FakeClock.h"
 #include "support/QmlHarness.h"
+#include "support/TestSupport.h"
 #include "support/Wait.h"
+#include "transport/ClientCoreSDK.h"
+#include "ui/Alerts.h"
+#include "ui/UIWindow.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-MessageDtoPtr conversation(const QString& gId, const QString& name, qint64 unread) {
+const QString kMe = QStringLiteral("1001");
+
+MessageDtoPtr conversation(const QString& gId, const QString& name, qint64 unread, qint32 type = 0) {
     auto d = std::make_shared<MessageDto>();
     d->gId = gId;
     d->name = name;
     d->msg = QStringLiteral("hello");
     d->num = unread;
+    d->type = type;
     return d;
 }
 
-TEST(MessagesTab, FollowsListAndLinkState) {
-    MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
+MessageDtoPtr chat(const QString& tid, qint64 unread, qint64 seq = 7) {
+    auto d = conversation(QStringLiteral("%1_%2").arg(kMe, tid), QStringLiteral("user ") + tid, unread, 0);
+    d->tid = tid;
+    d->seq = seq;
+    return d;
+}
+
+// Records every call; the mute request completes when the test says so.
+class RecordingServices : public MessageTabServices {
+public:
+    std::shared_ptr<Account> account() const override { return nullptr; }
+    QString currentLoginUserId() const override { return kMe; }
+    QStringList muteGIdRecords() const override { return muted; }
+    RosterElementEntityPtr rosterById(const QString& uid) const override { return roster.value(uid); }
+    QString restBaseUrl() const override { return QStringLiteral("http://rest.example/"); }
+
+    void setMsgPin(const QVariantMap& body) override { calls << QVariantMap{{"op", "setMsgPin"}, {"body", body}}; }
+    void clearUnreadMsg(const QVariantMap& body) override {
+        calls << QVariantMap{{"op", "clearUnreadMsg"}, {"body", body}};
+    }
+    void deleteConversation(const QVariantMap& body) override {
+        calls << QVariantMap{{"op", "deleteConversation"}, {"body", body}};
+    }
+    void submitMuteInfo(const QString& userUid, const QString& gId, int type, bool mute,
+                        std::function<void(bool)> complete) override {
+        calls << QVariantMap{{"op", "submitMuteInfo"}, {"userUid", userUid}, {"gId", gId}, {"type", type}, {"mute", mute}};
+        muteComplete = std::move(complete);
+    }
+    void fetchOpenSAdv(const QVariantMap& body, std::function<void(const QVariant&)> onSuccess) override {
+        calls << QVariantMap{{"op", "fetchOpenSAdv"}, {"body", body}};
+        advertSuccess = std::move(onSuccess);
+    }
+    void loadSessions() override { calls << QVariantMap{{"op", "loadSessions"}}; }
+    void loadUnReadCount() override { calls << QVariantMap{{"op", "loadUnReadCount"}}; }
+    void setAlwaysTop(bool pin, const MessageDto& dto) override {
+        calls << QVariantMap{{"op", "setAlwaysTop"}, {"pin", pin}, {"gId", dto.gId}};
+    }
+    void markReadOrUnread(const MessageDtoPtr& dto, bool hasRead) override {
+        calls << QVariantMap{{"op", "markReadOrUnread"}, {"gId", dto->gId}, {"hasRead", hasRead}};
+    }
+    void clearUnreadMessages() override { calls << QVariantMap{{"op", "clearUnreadMessages"}}; }
+    void deleteMessageDto(const MessageDtoPtr& dto) override {
+        calls << QVariantMap{{"op", "deleteMessageDto"}, {"gId", dto->gId}, {"type", dto->type}};
+    }
+    void sendDidReadMsg(const QString& gid, const QString& fid, const QString& tid, qint64 seq,
+                        quint64 chatType) override {
+        calls << QVariantMap{{"op", "sendDidReadMsg"}, {"gid", gid}, {"fid", fid}, {"tid", tid}, {"seq", seq},
+                             {"chatType", chatType}};
+    }
+    void updateGroupUnnotify(bool mute, const QString& gid) override {
+        calls << QVariantMap{{"op", "updateGroupUnnotify"}, {"mute", mute}, {"gid", gid}};
+    }
+    void clearGroupAvatarCache(const QString& gid) override {
+        calls << QVariantMap{{"op", "clearGroupAvatarCache"}, {"gid", gid}};
+    }
+    void logoutnext() override { calls << QVariantMap{{"op", "logoutnext"}}; }
+
+    QStringList ops() const {
+        QStringList out;
+        for (const QVariant& c : calls) out << c.toMap().value("op").toString();
+        return out;
+    }
+    QList<QVariantMap> callsOf(const QString& op) const {
+        QList<QVariantMap> out;
+        for (const QVariant& c : calls)
+            if (c.toMap().value("op") == op) out << c.toMap();
+        return out;
+    }
+
+    QStringList muted;
+    QHash<QString, RosterElementEntityPtr> roster;
+    QVariantList calls;
+    std::function<void(bool)> muteComplete;
+    std::function<void(const QVariant&)> advertSuccess;
+};
+
+// A screen registered under a class name that records the values it was opened with.
+struct OpenedScreens {
+    QHash<QString, ScreenArgs> opened;
+    QStringList names;
+    explicit OpenedScreens(QStringList classNames) : names(std::move(classNames)) {
+        for (const QString& n : names)
+            ViewControllerFactory::registerScreen(n, [this, n](const ScreenArgs& args) -> BaseViewController* {
+                opened.insert(n, args);
+                return new BaseViewController();
+            });
+    }
+    ~OpenedScreens() {
+        for (const QString& n : names) ViewControllerFactory::unregisterScreen(n);
+    }
+};
+
+class MessagesTabTest : public ::testing::Test {
+protected:
+    MessagesTabTest() {
+        MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
+        UserDefaults::remove(QStringLiteral("OTHERLOGINSTATUS"));
+    }
+    ~MessagesTabTest() override {
+        screen.reset();
+        nav.reset();
+        MLXLanguage::setSystemPreferredLanguagesForTesting({});
+    }
+
+    MessageViewController::Inputs inputs() {
+        MessageViewController::Inputs in;
+        in.sessions = sessions.signal();
+        in.linkState = link.signal();
+        in.rowContext.myUserId = kMe;
+        in.services = services;
+        in.timers = clock;
+        in.networkType = [this] { return networkType; };
+        in.loadImage = [this](const QString& url, std::function<void(const QImage&)> done) {
+            imageRequests << url;
+            pendingImages.insert(url, std::move(done));
+        };
+        in.imageCache = &cache;
+        in.window = &window;
+        return in;
+    }
+
+    // Builds the screen as the root of a navigation stack.
+    MessageViewController& build(MessageViewController::Inputs in) {
+        screen = std::make_unique<MessageViewController>(std::move(in));
+        auto* raw = screen.release();
+        nav = std::make_unique<NavigationController>(raw);
+        screen.reset();
+        root = raw;
+        return *raw;
+    }
+    MessageViewController& build() { return build(inputs()); }
+
+    void publish(const MessageDtoList& list) {
+        sessions.putNext(list);
+        testsupport::drainMainQueue();
+    }
+    QStringList shownIds() const {
+        QStringList out;
+        for (const auto& d : root->shownSessions()) out << d->gId;
+        return out;
+    }
+    QString topClass() const { return ViewControllerFactory::screenClassOf(nav->topViewController()); }
+
+    testsupport::ScopedDataDir dataDir;
+    std::shared_ptr<testsupport::FakeClock> clock = std::make_shared<testsupport::FakeClock>();
+    QTemporaryDir cacheDir;
+    ImageCache cache{cacheDir.path()};
+    UIWindow window{clock};
     ValuePipe<MessageDtoList> sessions;
     ValuePipe<IMNetworkContext> link;
-    MessageViewController screen({sessions.signal(), link.signal(), {}});
-    EXPECT_EQ(screen.title(), QStringLiteral("消息(连接中)"));
-    EXPECT_TRUE(screen.empty());
+    std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>();
+    QString networkType = QStringLiteral("wifi");
+    QStringList imageRequests;
+    QHash<QString, std::function<void(const QImage&)>> pendingImages;
+    std::unique_ptr<MessageViewController> screen;
+    std::unique_ptr<NavigationController> nav;
+    MessageViewController* root = nullptr;
+};
 
+TEST_F(MessagesTabTest, FollowsListAndLinkStateWhileVisible) {
+    auto& s = build();
+    EXPECT_EQ(s.title(), QStringLiteral("消息(连接中)"));
+    EXPECT_TRUE(s.empty());
+
+    s.viewDidAppear();
     link.putNext(IMNetworkContext(IMNetworkContext::kSignedIn));
-    sessions.putNext({conversation("a", "Alice", 2), nullptr, conversation("b", "Bob", 0)});
+    publish({conversation("a", "Alice", 2), nullptr, conversation("b", "Bob", 0)});
+    EXPECT_EQ(s.title(), QStringLiteral("消息"));
+    ASSERT_EQ(s.conversations()->count(), 2);  // a null entry is skipped
+    EXPECT_EQ(s.conversations()->rowAt(0).badgeText, QStringLiteral("2"));
+
+    // Hidden: the title keeps its text until the next appearance.
+    s.viewDidDisappear();
+    link.putNext(IMNetworkContext(IMNetworkContext::kClosed));
     testsupport::drainMainQueue();
-    EXPECT_EQ(screen.title(), QStringLiteral("消息"));
-    ASSERT_EQ(screen.conversations()->count(), 2);  // a null entry is skipped
-    EXPECT_EQ(screen.conversations()->rowAt(0).badgeText, QStringLiteral("2"));
+    EXPECT_EQ(s.title(), QStringLiteral("消息"));
+    s.viewDidAppear();
+    EXPECT_EQ(s.title(), QStringLiteral("消息(连接中)"));
+}
+
+TEST_F(MessagesTabTest, TitleFollowsTheTransportCoreOnlyWhileVisible) {
+    ClientCoreSDK::resetTransportForTests();
+    ClientCoreSDK& core = ClientCoreSDK::sharedInstance();
+    core.setConnectedToServer(false);
+    auto in = inputs();
+    in.transportCore = &core;
+    auto& s = build(std::move(in));
+
+    s.viewDidAppear();
+    EXPECT_EQ(s.title(), QStringLiteral("消息(连接中)"));
+    core.setConnectedToServer(true);
+    EXPECT_EQ(s.title(), QStringLiteral("消息"));
+
+    s.viewDidDisappear();
+    core.setConnectedToServer(false);
+    EXPECT_EQ(s.title(), QStringLiteral("消息"));
+    s.viewDidAppear();
+    s.viewDidAppear();  // observing starts once
+    EXPECT_EQ(s.title(), QStringLiteral("消息(连接中)"));
+
+    // The device's network while visible refreshes the banner.
+    networkType = QStringLiteral("no network");
+    core.setLocalDeviceNetworkOk(true);
+    core.setLocalDeviceNetworkOk(false);
+    EXPECT_TRUE(s.netbadVisible());
+    screen.reset();
+    nav.reset();
+    ClientCoreSDK::resetTransportForTests();
+}
+
+TEST_F(MessagesTabTest, BannerShowsExactlyWithoutNetwork) {
+    auto& s = build();
+    EXPECT_FALSE(s.netbadVisible());
+    EXPECT_EQ(s.netbadHeight(), 0);
+
+    networkType = QStringLiteral("no network");
+    s.viewWillAppear();
+    EXPECT_TRUE(s.netbadVisible());
+    EXPECT_EQ(s.netbadHeight(), 41);
+    EXPECT_EQ(s.netbadHint(), QStringLiteral("无法连接到服务器，请检查您的网络配置."));
+
+    // Every value of the link-state signal refreshes it, visible or not.
+    networkType = QStringLiteral("4g");
+    link.putNext(IMNetworkContext(IMNetworkContext::kClosed));
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(s.netbadVisible());
+    EXPECT_EQ(s.netbadHeight(), 0);
+
+    networkType = QString();  // unknown is not "no network"
+    link.putNext(IMNetworkContext(IMNetworkContext::kClosed));
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(s.netbadVisible());
+}
+
+TEST_F(MessagesTabTest, WillAppearAsksForAFreshListAndCounts) {
+    auto& s = build();
+    services->calls.clear();
+    s.viewWillAppear();
+    EXPECT_EQ(services->ops(), (QStringList{"loadSessions", "loadUnReadCount"}));
+}
+
+TEST_F(MessagesTabTest, AListPublishedWhileASwipeIsOpenShowsTwoSecondsLater) {
+    auto& s = build();
+    publish({conversation("a", "A", 0)});
+    EXPECT_EQ(shownIds(), QStringList{"a"});  // at rest: at once
+
+    EXPECT_FALSE(s.swipeActions(0).isEmpty());
+    EXPECT_TRUE(s.isFirst());
+    publish({conversation("b", "B", 0), conversation("a", "A", 0)});
+    publish({conversation("c", "C", 0), conversation("b", "B", 0), conversation("a", "A", 0)});
+    EXPECT_EQ(shownIds(), QStringList{"a"});
+    clock->advance(1999);
+    EXPECT_EQ(shownIds(), QStringList{"a"});
+    clock->advance(1);
+    EXPECT_EQ(shownIds(), (QStringList{"c", "b", "a"}));  // the latest list, once
+    EXPECT_FALSE(s.isFirst());
+    EXPECT_EQ(s.conversations()->count(), 3);
+
+    // Scrolling closes the swipe: the next list shows at once.
+    s.swipeActions(0);
+    s.tableDidScroll();
+    publish({conversation("a", "A", 0)});
+    EXPECT_EQ(shownIds(), QStringList{"a"});
+}
+
+TEST_F(MessagesTabTest, EmptyListShowsTheHint) {
+    auto& s = build();
+    int changes = 0;
+    QObject::connect(&s, &MessageViewController::emptyChanged, [&] { ++changes; });
+    publish({conversation("a", "A", 0)});
+    EXPECT_FALSE(s.empty());
+    publish({});
+    EXPECT_TRUE(s.empty());
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(s.emptyHint(), QStringLiteral("没有新消息"));
+}
+
+TEST_F(MessagesTabTest, SwipeActionsFollowTypeUnreadAndMuteState) {
+    services->muted = {QStringLiteral("g1")};
+    auto& s = build();
+    auto group = conversation("g1", "G", 3, 2);
+    auto pinnedChat = chat("2002", 0);
+    pinnedChat->isTop = true;
+    publish({group, pinnedChat, conversation("", "requests", 4, 3), conversation("h", "help", 0, 7)});
+
+    struct Case {
+        int row;
+        QStringList titles;
+        QList<int> kinds;
+    } cases[] = {
+        {0, {"删除", "设为已读", "取消静默", "置顶"}, {0, 1, 2, 3}},
+        {1, {"删除", "消息静默", "取消置顶"}, {0, 2, 3}},
+        {2, {"删除"}, {0}},
+        {3, {"删除"}, {0}},
+    };
+    for (const Case& c : cases) {
+        const QVariantList actions = s.swipeActions(c.row);
+        QStringList titles;
+        QList<int> kinds;
+        for (const QVariant& a : actions) {
+            titles << a.toMap().value("title").toString();
+            kinds << a.toMap().value("kind").toInt();
+        }
+        EXPECT_EQ(titles, c.titles) << c.row;
+        EXPECT_EQ(kinds, c.kinds) << c.row;
+    }
+    EXPECT_EQ(s.swipeActions(0).at(0).toMap().value("color"), QStringLiteral("#FB3D3A"));
+    EXPECT_EQ(s.swipeActions(0).at(1).toMap().value("color"), QStringLiteral("#FC9B27"));
+    EXPECT_TRUE(s.swipeActions(9).isEmpty());
+
+    // An action the row does not offer does nothing.
+    services->calls.clear();
+    s.performSwipeAction(2, MessageViewController::SwipePin);
+    s.performSwipeAction(1, MessageViewController::SwipeMarkRead);
+    s.performSwipeAction(9, MessageViewController::SwipeDelete);
+    EXPECT_TRUE(services->calls.isEmpty());
+}
+
+TEST_F(MessagesTabTest, PinSendsItsBodyAndTogglesLocally) {
+    auto& s = build();
+    auto pinned = chat("2002", 0);
+    pinned->isTop = true;
+    publish({conversation("g1", "G", 0, 2), pinned});
+    s.swipeActions(0);
+    s.performSwipeAction(0, MessageViewController::SwipePin);
+    EXPECT_FALSE(s.isFirst());
+    s.performSwipeAction(1, MessageViewController::SwipePin);
+
+    const auto pins = services->callsOf("setMsgPin");
+    ASSERT_EQ(pins.size(), 2);
+    const QVariantMap first = pins[0].value("body").toMap();
+    EXPECT_EQ(first, (QVariantMap{{"userUid", kMe}, {"gId", "g1"}, {"type", 2}, {"pin", "true"}}));
+    EXPECT_EQ(first.value("type").typeId(), QMetaType::Int);  // a number, not text
+    EXPECT_EQ(pins[1].value("body").toMap().value("pin"), QStringLiteral("false"));
+    const auto tops = services->callsOf("setAlwaysTop");
+    ASSERT_EQ(tops.size(), 2);
+    EXPECT_TRUE(tops[0].value("pin").toBool());
+    EXPECT_FALSE(tops[1].value("pin").toBool());
+}
+
+TEST_F(MessagesTabTest, MarkReadSendsAReceiptOnlyForOneToOneChats) {
+    auto& s = build();
+    publish({chat("2002", 3, 42), conversation("g1", "G", 5, 2)});
+
+    s.swipeActions(0);
+    s.performSwipeAction(0, MessageViewController::SwipeMarkRead);
+    EXPECT_FALSE(s.isFirst());
+    EXPECT_EQ(services->ops().mid(1), (QStringList{"sendDidReadMsg", "clearUnreadMsg", "markReadOrUnread"}));
+    const QVariantMap receipt = services->callsOf("sendDidReadMsg").at(0);
+    EXPECT_EQ(receipt.value("gid"), QStringLiteral("1001_2002"));
+    EXPECT_EQ(receipt.value("fid"), kMe);
+    EXPECT_EQ(receipt.value("tid"), QStringLiteral("2002"));
+    EXPECT_EQ(receipt.value("seq").toLongLong(), 42);
+    EXPECT_EQ(receipt.value("chatType").toULongLong(), 0u);
+    EXPECT_EQ(services->callsOf("clearUnreadMsg").at(0).value("body").toMap(),
+              (QVariantMap{{"userUid", kMe}, {"gId", "1001_2002"}, {"type", 0}}));
+    EXPECT_TRUE(services->callsOf("markReadOrUnread").at(0).value("hasRead").toBool());
+
+    services->calls.clear();
+    s.performSwipeAction(1, MessageViewController::SwipeMarkRead);
+    EXPECT_EQ(services->ops(), (QStringList{"clearUnreadMsg", "markReadOrUnread"}));
+
+    // Without unread messages (the direct call): only the local mark, as unread.
+    services->calls.clear();
+    s.markRead(chat("2003", 0), 0);
+    EXPECT_EQ(services->ops(), QStringList{"markReadOrUnread"});
+    EXPECT_FALSE(services->callsOf("markReadOrUnread").at(0).value("hasRead").toBool());
+}
+
+TEST_F(MessagesTabTest, MuteChangesLocallyOnceTheRequestCompletesEvenOnFailure) {
+    services->muted = {QStringLiteral("g2")};
+    auto& s = build();
+    publish({conversation("g1", "G1", 0, 2), conversation("g2", "G2", 0, 2)});
+
+    s.swipeActions(0);
+    s.performSwipeAction(0, MessageViewController::SwipeMute);
+    ASSERT_EQ(services->callsOf("submitMuteInfo").size(), 1);
+    const QVariantMap req = services->callsOf("submitMuteInfo").at(0);
+    EXPECT_EQ(req.value("userUid"), kMe);
+    EXPECT_EQ(req.value("gId"), QStringLiteral("g1"));
+    EXPECT_EQ(req.value("type").toInt(), 2);
+    EXPECT_TRUE(req.value("mute").toBool());
+    EXPECT_TRUE(services->callsOf("updateGroupUnnotify").isEmpty());  // not before completion
+    services->muteComplete(false);
+    const QVariantMap local = services->callsOf("updateGroupUnnotify").at(0);
+    EXPECT_TRUE(local.value("mute").toBool());
+    EXPECT_EQ(local.value("gid"), QStringLiteral("g1"));
+    EXPECT_EQ(services->ops().last(), QStringLiteral("loadUnReadCount"));
+
+    s.performSwipeAction(1, MessageViewController::SwipeMute);
+    EXPECT_FALSE(services->callsOf("submitMuteInfo").at(1).value("mute").toBool());
+    services->muteComplete(true);
+    EXPECT_FALSE(services->callsOf("updateGroupUnnotify").at(1).value("mute").toBool());
+}
+
+TEST_F(MessagesTabTest, DeleteRefusesSystemEntriesAndSkipsTheServerWithoutAnId) {
+    auto& s = build();
+    publish({conversation("h", "help", 0, 7), conversation("", "requests", 1, 3), chat("2002", 1),
+             conversation("guide", "guide", 0, 6)});
+
+    s.swipeActions(0);
+    s.performSwipeAction(0, MessageViewController::SwipeDelete);
+    EXPECT_FALSE(s.isFirst());
+    EXPECT_TRUE(services->callsOf("deleteMessageDto").isEmpty());
+    EXPECT_EQ(window.toast()->texts(), QStringList{"这是系统消息，无法删除！"});
+    s.performSwipeAction(3, MessageViewController::SwipeDelete);
+    EXPECT_TRUE(services->callsOf("deleteMessageDto").isEmpty());
+
+    s.performSwipeAction(1, MessageViewController::SwipeDelete);
+    EXPECT_EQ(services->ops(), (QStringList{"fetchOpenSAdv", "deleteMessageDto"}));  // no server call
+    s.performSwipeAction(2, MessageViewController::SwipeDelete);
+    EXPECT_EQ(services->callsOf("deleteConversation").at(0).value("body").toMap(),
+              (QVariantMap{{"userUid", kMe}, {"gId", "1001_2002"}, {"type", 0}}));
+}
+
+TEST_F(MessagesTabTest, MarkEverythingReadSendsOneRequestAndReceiptsForUnreadChats) {
+    auto& s = build();
+    publish({chat("2002", 2, 11), chat("2003", 0, 12), conversation("g1", "G", 4, 2), chat("2004", 150, 13)});
+    s.doAddFriends();
+    EXPECT_TRUE(s.menuOpen());
+    services->calls.clear();
+    s.chooseMenuItem(4);
+    EXPECT_FALSE(s.menuOpen());
+    EXPECT_EQ(services->ops(), (QStringList{"clearUnreadMsg", "clearUnreadMessages", "sendDidReadMsg", "sendDidReadMsg"}));
+    EXPECT_EQ(services->callsOf("clearUnreadMsg").at(0).value("body").toMap(), (QVariantMap{{"userUid", kMe}}));
+    const auto receipts = services->callsOf("sendDidReadMsg");
+    EXPECT_EQ(receipts[0].value("tid"), QStringLiteral("2002"));
+    EXPECT_EQ(receipts[0].value("seq").toLongLong(), 11);
+    EXPECT_EQ(receipts[1].value("tid"), QStringLiteral("2004"));
+}
+
+TEST_F(MessagesTabTest, MenuEntriesAndSearchOpenTheirScreens) {
+    OpenedScreens screens({"FindPalController", "QunSelectMemberViewController", "ScanQRCodeViewController",
+                           "SearchChatRecordVC"});
+    auto& s = build();
+    QStringList titles;
+    for (const QVariant& item : s.menuItems()) titles << item.toMap().value("title").toString();
+    EXPECT_EQ(titles, (QStringList{"添加好友", "创建群聊", "扫一扫", "一键已读"}));
+
+    const struct {
+        int position;
+        const char* screen;
+    } cases[] = {{1, "FindPalController"}, {2, "QunSelectMemberViewController"}, {3, "ScanQRCodeViewController"}};
+    for (const auto& c : cases) {
+        s.doAddFriends();
+        s.chooseMenuItem(c.position);
+        EXPECT_FALSE(s.menuOpen());
+        EXPECT_EQ(topClass(), QString::fromLatin1(c.screen));
+        EXPECT_TRUE(nav->lastAnimated());
+        nav->popToRootViewControllerAnimated(false);
+    }
+    EXPECT_TRUE(screens.opened.value("QunSelectMemberViewController").value<QString>("gid", "x").isEmpty());
+
+    s.searchAction();
+    EXPECT_EQ(topClass(), QStringLiteral("SearchChatRecordVC"));
+    EXPECT_FALSE(nav->lastAnimated());
+
+    // The menu closes when the screen disappears.
+    s.doAddFriends();
+    s.viewDidDisappear();
+    EXPECT_FALSE(s.menuOpen());
+}
+
+TEST_F(MessagesTabTest, TappedRowsOpenByType) {
+    OpenedScreens screens({"TalkViewController", "GroupTalkController", "FicatiViController", "MX_WebViewController"});
+    auto friendRecord = std::make_shared<RosterElementEntity>();
+    friendRecord->user_uid = QStringLiteral("2002");
+    friendRecord->nickname = QStringLiteral("From roster");
+    services->roster.insert(QStringLiteral("2002"), friendRecord);
+    auto& s = build();
+    auto notice = conversation("n", "Accepted", 0, 8);
+    notice->msg = QStringLiteral("you are friends now");
+    publish({chat("2002", 0), chat("2003", 0), conversation("g1", "Group one", 0, 2), conversation("", "req", 1, 3),
+             conversation("h", "help", 0, 7), notice, conversation("guide", "guide", 0, 6),
+             conversation("x", "other", 0, 4)});
+
+    s.selectRow(0);
+    EXPECT_EQ(topClass(), QStringLiteral("TalkViewController"));
+    auto user = screens.opened.value("TalkViewController").value<RosterElementEntityPtr>("ree");
+    EXPECT_EQ(user, friendRecord);
+    nav->popToRootViewControllerAnimated(false);
+
+    // Not in the roster: a record made from the conversation.
+    s.selectRow(1);
+    user = screens.opened.value("TalkViewController").value<RosterElementEntityPtr>("ree");
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->user_uid, QStringLiteral("2003"));
+    EXPECT_EQ(user->gId, QStringLiteral("1001_2003"));
+    EXPECT_EQ(user->nickname, QStringLiteral("user 2003"));
+    nav->popToRootViewControllerAnimated(false);
+
+    s.selectRow(2);
+    EXPECT_EQ(topClass(), QStringLiteral("GroupTalkController"));
+    EXPECT_EQ(screens.opened.value("GroupTalkController").value<QString>("gid"), QStringLiteral("g1"));
+    EXPECT_EQ(screens.opened.value("GroupTalkController").value<QString>("gname"), QStringLiteral("Group one"));
+    nav->popToRootViewControllerAnimated(false);
+
+    s.selectRow(3);
+    EXPECT_EQ(topClass(), QStringLiteral("FicatiViController"));
+    nav->popToRootViewControllerAnimated(false);
+
+    s.selectRow(4);
+    EXPECT_EQ(topClass(), QStringLiteral("MX_WebViewController"));
+    EXPECT_EQ(screens.opened.value("MX_WebViewController").value<QString>("webUrl"),
+              QStringLiteral("http://rest.example/clause/qna_cn.html"));
+    EXPECT_EQ(nav->topViewController()->title(), QStringLiteral("常见问题"));
+    nav->popToRootViewControllerAnimated(false);
+
+    MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("en-US")});
+    s.selectRow(4);
+    EXPECT_EQ(screens.opened.value("MX_WebViewController").value<QString>("webUrl"),
+              QStringLiteral("http://rest.example/clause/qna.html"));
+    EXPECT_EQ(nav->topViewController()->title(), QStringLiteral("FAQ"));
+    nav->popToRootViewControllerAnimated(false);
+    MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
+
+    s.selectRow(5);
+    ASSERT_EQ(window.alerts()->count(), 1);
+    auto* alert = window.alerts()->top();
+    EXPECT_EQ(alert->property("title").toString(), QStringLiteral("Accepted"));
+    EXPECT_EQ(alert->property("message").toString(), QStringLiteral("you are friends now"));
+
+    s.selectRow(6);
+    EXPECT_TRUE(window.toast()->guideVisible());
+
+    s.selectRow(7);
+    EXPECT_EQ(window.toast()->texts().last(), QStringLiteral("此\"消息\"类型尚未实现！"));
+    EXPECT_EQ(nav->depth(), 1);
+    s.selectRow(99);  // out of range: nothing
+    EXPECT_EQ(nav->depth(), 1);
+}
+
+TEST_F(MessagesTabTest, TakeOverShowsTheTextForOneSecondThenSignsOut) {
+    auto& s = build();
+    (void)s;
+    services->calls.clear();
+    NotificationCenter::defaultCenter().post(NotificationCenter::OTHERDEVICELOGINOUT, QStringLiteral("signed in elsewhere"));
+    EXPECT_EQ(window.toast()->texts(), QStringList{"signed in elsewhere"});
+    EXPECT_TRUE(services->calls.isEmpty());
+    clock->advance(999);
+    EXPECT_TRUE(services->calls.isEmpty());
+    clock->advance(1);
+    EXPECT_EQ(services->ops(), QStringList{"logoutnext"});
+
+    // An empty text signs out at once, showing nothing.
+    services->calls.clear();
+    NotificationCenter::defaultCenter().post(NotificationCenter::OTHERDEVICELOGINOUT, QString());
+    EXPECT_EQ(services->ops(), QStringList{"logoutnext"});
+    EXPECT_EQ(window.toast()->count(), 0);
+
+    // Gone: no longer observed.
+    nav.reset();
+    services->calls.clear();
+    NotificationCenter::defaultCenter().post(NotificationCenter::OTHERDEVICELOGINOUT, QString());
+    EXPECT_TRUE(services->calls.isEmpty());
+}
+
+TEST_F(MessagesTabTest, RecordedTakeOverSignsOutAtOnceWithoutText) {
+    UserDefaults::setValue(QStringLiteral("OTHERLOGINSTATUS"), true);
+    build();
+    EXPECT_EQ(services->ops().first(), QStringLiteral("logoutnext"));
+    EXPECT_EQ(window.toast()->count(), 0);
+    UserDefaults::remove(QStringLiteral("OTHERLOGINSTATUS"));
+}
+
+TEST_F(MessagesTabTest, GroupAvatarResetDropsTheCachedAvatar) {
+    auto in = inputs();
+    in.rowContext.avatarUrl = [](const MessageDto& d) { return QStringLiteral("http://oss/group/%1.png").arg(d.gId); };
+    auto& s = build(std::move(in));
+    publish({conversation("g1", "G", 0, 2)});
+    ASSERT_EQ(imageRequests, QStringList{"http://oss/group/g1.png"});
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    pendingImages.take("http://oss/group/g1.png")(image);
+    EXPECT_FALSE(s.conversations()->rowAt(0).avatarSource.isEmpty());
+
+    NotificationCenterFactory::resetGroupAvatarCache_POST(QStringLiteral("g1"));
+    EXPECT_EQ(services->callsOf("clearGroupAvatarCache").at(0).value("gid"), QStringLiteral("g1"));
+    EXPECT_TRUE(cache.imageFromDisk("http://oss/group/g1.png").isNull());
+    EXPECT_EQ(imageRequests.size(), 2);  // fetched again
+}
+
+TEST_F(MessagesTabTest, AvatarsAreFetchedOnceAndShownFromTheCache) {
+    auto in = inputs();
+    in.rowContext.avatarUrl = [](const MessageDto& d) {
+        return d.type == 0 ? QStringLiteral("http://oss/user/%1.png").arg(d.tid) : QString();
+    };
+    auto& s = build(std::move(in));
+    publish({chat("2002", 0), conversation("", "req", 1, 3)});
+    publish({chat("2002", 1), conversation("", "req", 1, 3)});
+    EXPECT_EQ(imageRequests, QStringList{"http://oss/user/2002.png"});
+    EXPECT_TRUE(s.conversations()->rowAt(0).avatarSource.isEmpty());  // the placeholder until it arrives
+
+    pendingImages.take("http://oss/user/2002.png")(QImage());  // failed: stays on the placeholder
+    EXPECT_TRUE(s.conversations()->rowAt(0).avatarSource.isEmpty());
+    EXPECT_EQ(s.conversations()->rowAt(0).avatarImage, QStringLiteral("default_avatar"));
+}
+
+TEST_F(MessagesTabTest, LaunchAdvertListIsKeptForTheNextStart) {
+    QImage cached(2, 2, QImage::Format_ARGB32);
+    cached.fill(Qt::blue);
+    cache.store(cached, QStringLiteral("http://ad/cached.png"));
+    build();
+    ASSERT_TRUE(services->advertSuccess);
+    EXPECT_EQ(services->callsOf("fetchOpenSAdv").at(0).value("body").toMap(), (QVariantMap{{"userUid", kMe}}));
+
+    const QVariantList entries{QVariantMap{{"urls", "http://ad/1.png,http://ad/cached.png"}, {"duration", 3}},
+                               QVariantMap{{"urls", "http://ad/2.png"}, {"duration", 5}}};
+    services->advertSuccess(entries);
+    EXPECT_EQ(imageRequests, (QStringList{"http://ad/1.png", "http://ad/2.png"}));
+    QImage image(3, 3, QImage::Format_ARGB32);
+    image.fill(Qt::green);
+    pendingImages.take("http://ad/1.png")(image);
+    EXPECT_FALSE(cache.imageFromDisk("http://ad/1.png").isNull());
+
+    const QString path = QDir(AppPaths::documentsDir()).filePath("dic.plist");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QVariantMap stored = QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
+    file.close();
+    EXPECT_EQ(stored.value("dic1"), QStringLiteral("dic1"));
+    EXPECT_EQ(LaunchAdvert::readEntries().size(), 2);
+    EXPECT_EQ(LaunchAdvert::readEntries().at(1).toMap().value("urls"), QStringLiteral("http://ad/2.png"));
+
+    // Not a list: the file stays; an empty list deletes it.
+    services->advertSuccess(QVariantMap());
+    EXPECT_TRUE(QFile::exists(path));
+    services->advertSuccess(QVariantList());
+    EXPECT_FALSE(QFile::exists(path));
+    services->advertSuccess(QVariantList());  // nothing to delete: no harm
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(MessagesTabTest, ViewDrivesTheMenuRowsAndBanner) {
+    networkType = QStringLiteral("no network");
+    auto& s = build();
+    publish({chat("2002", 2), conversation("g1", "G", 0, 2)});
 
     testsupport::QmlHarness harness;
     shell::setupEngine(harness.engine());
-    ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("MessageView"), QStringLiteral("IMClient.Shell")),
-                             {{QStringLiteral("controller"), QVariant::fromValue(&screen)}}));
+    // Under a navigation bar's height, as in the application, so that the bar buttons are on screen.
+    ASSERT_TRUE(harness.loadInline(R"(
+        import QtQuick
+        import IMClient.Shell
+        Item {
+            id: holder
+            property MessageViewController controller
+            MessageView { y: 64; width: holder.width; height: holder.height - 64; controller: holder.controller }
+        })",
+                                   {{QStringLiteral("controller"), QVariant::fromValue(&s)}}));
     harness.settle();
+    EXPECT_TRUE(s.visible());  // the view reported its appearance
+    EXPECT_TRUE(harness.find("netbadHint")->isVisible());
+    EXPECT_EQ(harness.find("netbadHint")->height(), 41);
     QStringList titles;
     for (QQuickItem* t : harness.findAll(QStringLiteral("rowTitle"))) titles << t->property("text").toString();
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Alice"), QStringLiteral("Bob")}));
+    EXPECT_EQ(titles, (QStringList{"user 2002", "G"}));
 
-    link.putNext(IMNetworkContext(IMNetworkContext::kClosed));
-    sessions.putNext({});
-    testsupport::drainMainQueue();
+    services->calls.clear();
+    ASSERT_TRUE(harness.click("addButton"));
     harness.settle();
-    EXPECT_EQ(screen.title(), QStringLiteral("消息(连接中)"));
+    EXPECT_TRUE(s.menuOpen());
+    ASSERT_TRUE(harness.click("plusMenuItem4"));
+    harness.settle();
+    EXPECT_FALSE(s.menuOpen());
+    EXPECT_EQ(services->ops().first(), QStringLiteral("clearUnreadMsg"));
+
+    ASSERT_TRUE(harness.click("rowTitle"));
+    harness.settle();
+    EXPECT_EQ(nav->depth(), 2);
+    nav->popToRootViewControllerAnimated(false);
+
+    publish({});
+    harness.settle();
     EXPECT_TRUE(harness.find(QStringLiteral("emptyHint"))->isVisible());
     EXPECT_EQ(harness.find(QStringLiteral("emptyHint"))->property("text").toString(), QStringLiteral("没有新消息"));
     EXPECT_EQ(harness.warnings(), QStringList());
