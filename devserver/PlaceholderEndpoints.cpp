@@ -25,7 +25,7 @@ void registerPlaceholderEndpoints(RestServer& server) {
     static const char* const kOutcomes[] = {
         "api/account/getConsumeDetailById", "api/redpacks/getRedPacks", "api/bankCard/getWithdrawalRate",
         "moment/release/addOrCancelLike", "moment/release/delectRelease", "moment/release/delectComment",
-        "moment/release/changeBackground", "api/favorite/addFavorite", "api/favorite/delFavorite",
+        "api/favorite/addFavorite", "api/favorite/delFavorite",
         "api/emoji/addOrDeleteEmojiSet", "api/friend/delectResource", "api/friend/saveResource",
         "api/config/openSAdv", "api/complaint/addComplaint", "api/user/deviceToken/switchBackEnd",
     };
@@ -34,6 +34,14 @@ void registerPlaceholderEndpoints(RestServer& server) {
                            [](const RestRequest&) { return RestReply::ok(QVariantList()); });
     for (const char* path : kOutcomes)
         server.addEndpoint(QString::fromLatin1(path), Access::SignedIn, [](const RestRequest&) { return endpoints::done(); });
+    // The friend-circle background: the address is echoed back for the signed-in user's own id.
+    server.addEndpoint(QStringLiteral("moment/release/changeBackground"), Access::SignedIn, [](const RestRequest& r) {
+        const QString address = r.body.value(QStringLiteral("backgroundAddress")).toString();
+        if (address.isEmpty()) return endpoints::badRequest(QStringLiteral("backgroundAddress missing"));
+        if (!r.uid || r.body.value(QStringLiteral("userUid")).toString() != QString::number(*r.uid))
+            return endpoints::forbidden(QStringLiteral("not your background"));
+        return RestReply::ok(QVariantMap{{"backgroundAddress", address}});
+    });
     // The balance as decimal text: no money on a fresh account.
     server.addEndpoint(QStringLiteral("api/account/apiAccountBalance"), Access::SignedIn, [](const RestRequest&) {
         return RestReply::ok(QVariantMap{{"balance", "0.00"}});

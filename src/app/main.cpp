@@ -11,6 +11,7 @@
 #include "server/ClientConfig.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppWindow.h"
+#include "shell/FindingsViewController.h"
 #include "shell/MessageViewController.h"
 #include "signin/SignInScreens.h"
 #include "ui/QmlBridges.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     signin::registerScreens();
     signin::registerQmlTypes();
     MessageViewController::registerScreen();
+    FindingsViewController::registerScreen();
     AppDelegate::Options options;
     options.makeSignInScreen = [](SharedContext* context, AppDelegate::LoginSuccess success) -> BaseViewController* {
         return new signin::SignInViewController(context, [success](IMLoginUserPtr user) {

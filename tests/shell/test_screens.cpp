@@ -7,6 +7,8 @@
 #include "foundation/UserDefaults.h"
 #include "foundation/ValuePipe.h"
 #include "shell/AppWindow.h"
+#include "shell/DataWebViewController.h"
+#include "shell/FindingsViewController.h"
 #include "shell/LaunchAdvert.h"
 #include "shell/PlaceholderViewController.h"
 #include "shell/MessageViewController.h"
@@ -233,9 +235,14 @@ TEST_F(ShellTest, EveryShellViewLoadsWithoutWarnings) {
     NavigationController nav(placeholder);
     auto messages = std::make_unique<MessageViewController>(MessageViewController::Inputs{});
     FakeWebPage page;
+    auto findings = std::make_unique<FindingsViewController>(FindingsViewController::Inputs{});
+    DataWebViewController dataWeb;
+    dataWeb.setWebView(&page);
     const std::map<QString, QVariantMap> views = {
         {QStringLiteral("AppWindowView"), {{QStringLiteral("app"), QVariant::fromValue(app.get())}}},
         {QStringLiteral("ConversationRow"), {}},
+        {QStringLiteral("DataWebView"), {{QStringLiteral("controller"), QVariant::fromValue(&dataWeb)}}},
+        {QStringLiteral("FindingsView"), {{QStringLiteral("controller"), QVariant::fromValue(findings.get())}}},
         {QStringLiteral("MessageView"), {{QStringLiteral("controller"), QVariant::fromValue(messages.get())}}},
         {QStringLiteral("MainTabsView"), {{QStringLiteral("controller"), QVariant::fromValue(tabs.controller.get())}}},
         {QStringLiteral("NavigationView"), {{QStringLiteral("navigation"), QVariant::fromValue(&nav)}}},

@@ -1,0 +1,138 @@
+import QtQuick
+import IMClient.UI
+import IMClient.Shell
+
+// The discover tab: one row per entry, the overlay that covers the list while the capsule is
+// expanded, and the capsule at the right edge that reopens the minimised page.
+Rectangle {
+    id: root
+    property FindingsViewController controller
+    readonly property int capsuleInset: root.controller ? root.controller.capsuleInset : 0
+    readonly property bool covered: root.controller !== null && root.controller.isShow
+    color: "#f6f6f6"
+    clip: true  // the hidden parts of the capsule lie beyond the right edge and take no taps
+
+    ListView {
+        id: list
+        objectName: "findingsList"
+        anchors.fill: parent
+        clip: true
+        model: root.controller ? root.controller.dataList : []
+        Rectangle { anchors.fill: parent; z: -1; color: "#EDEDED" }
+        delegate: Item {
+            id: row
+            required property int index
+            required property string modelData
+            objectName: "findingsRow" + row.index
+            width: ListView.view.width
+            height: 50 + 9  // the row and its section footer
+
+            Rectangle {
+                width: parent.width
+                height: 50
+                color: "white"
+                Rectangle {
+                    objectName: "findingsRowIcon"
+                    property string iconName: root.controller ? (root.controller.iconList[row.index] || "") : ""
+                    x: 16
+                    y: 16
+                    width: 18
+                    height: 18
+                    radius: 4
+                    color: iconName === "groupIcon" ? "#3CB371" : "#076FFF"
+                }
+                Text {
+                    objectName: "findingsRowTitle"
+                    x: 62
+                    y: 10
+                    width: 200
+                    height: 30
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    color: "#001227"
+                    font: Fonts.named("Helvetica", 16)
+                    text: row.modelData
+                }
+                Text {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    color: "#C7C7CC"
+                    font: Fonts.bold(20)
+                    text: "›"
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: root.controller.selectRow(row.index)
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "findingsOverlay"
+        x: root.covered ? 0 : root.width
+        y: 0
+        width: root.width
+        height: root.height
+        color: "white"
+        opacity: 0.9
+        MouseArea { anchors.fill: parent }  // keeps taps from reaching the list
+    }
+
+    Rectangle {
+        id: capsule
+        objectName: "findingsCapsule"
+        x: root.width - root.capsuleInset
+        y: root.height / 2
+        width: 156
+        height: 36
+        radius: 15
+        clip: true
+        color: "white"
+        Behavior on x {
+            enabled: UiSettings.animations && root.controller !== null && root.controller.capsuleAnimated
+            NumberAnimation { duration: 1000 }
+        }
+
+        Rectangle {
+            id: openButton
+            objectName: "capsuleOpen"
+            x: 10
+            y: 5
+            width: 26
+            height: 26
+            radius: 13
+            color: "#076FFF"
+            Text { anchors.centerIn: parent; color: "white"; font: Fonts.bold(16); text: "‹" }
+            MouseArea { anchors.fill: parent; onClicked: root.controller.recoverBtnCilck() }
+        }
+        Text {
+            objectName: "capsuleTitle"
+            x: openButton.x + openButton.width
+            y: 5
+            width: 84
+            height: 20
+            leftPadding: 4
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            color: "#001227"
+            font: Fonts.named("Helvetica", 14)
+            text: root.controller ? root.controller.capsuleTitle : ""
+            MouseArea { anchors.fill: parent; onClicked: root.controller.recoverBtnCilck() }
+        }
+        Rectangle {
+            objectName: "capsuleClose"
+            x: capsule.width - 36
+            y: 4
+            width: 26
+            height: 26
+            radius: 13
+            color: "#E5E5E5"
+            Text { anchors.centerIn: parent; color: "#001227"; font: Fonts.bold(14); text: "×" }
+            MouseArea { anchors.fill: parent; onClicked: root.controller.closeBtnCilck() }
+        }
+    }
+
+    Component.onCompleted: if (root.controller) root.controller.viewWillAppear()
+}
