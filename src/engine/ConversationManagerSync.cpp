@@ -63,26 +63,28 @@ std::shared_ptr<OfflineMessageSync> ConversationManager::offlineMessageSync() {
     env.forgetReadSeq = [weak](const QString& gid) {
         if (auto self = weak.lock()) self->deleteMaxReadSeqWithGid(gid);
     };
-    // The roster and the group list are reached through the account on the main queue; a fetch
-    // completes there too.
+    // The roster and the group list are looked up when a step needs them; work that must run on
+    // the main queue holds them weakly, so it does nothing once the account is gone.
     env.removeFriend = [delegate](const QString& uid) {
         if (auto contacts = delegate ? delegate->contactMgr() : nullptr) contacts->deleteContactWithUid1(uid);
     };
     env.setMute = [delegate](qint64 chatType, const QString& gid, const QString& peer, bool mute) {
-        Queue::main()->async([delegate, chatType, gid, peer, mute] {
-            if (!delegate) return;
-            if (chatType == 2) {
-                if (auto groups = delegate->qunProvider()) groups->updateGroupUnnotify(mute, gid);
-                else delegate->muteGid(gid, mute);
-                return;
-            }
-            auto contacts = delegate->contactMgr();
-            const RosterElementEntityPtr friendEntry = contacts ? contacts->rosterById(peer) : nullptr;
-            if (contacts) contacts->updateFriendUnnotify(mute, peer);
-            // The friend's record mutes its own conversation id; a peer not (yet) in the roster, or
-            // one recorded under another id, is muted by the brief's conversation id.
-            if (!friendEntry || friendEntry->gId != gid) delegate->muteGid(gid, mute);
-        });
+        if (!delegate) return;
+        if (chatType == 2) {
+            std::weak_ptr<QunProvider> groups = delegate->qunProvider();
+            if (groups.expired()) return delegate->muteGid(gid, mute);
+            // The group list changes on the main queue.
+            Queue::main()->async([groups, gid, mute] {
+                if (auto g = groups.lock()) g->updateGroupUnnotify(mute, gid);
+            });
+            return;
+        }
+        auto contacts = delegate->contactMgr();
+        const RosterElementEntityPtr friendEntry = contacts ? contacts->rosterById(peer) : nullptr;
+        if (contacts) contacts->updateFriendUnnotify(mute, peer);
+        // The friend's record mutes its own conversation id; a peer not (yet) in the roster, or
+        // one recorded under another id, is muted by the brief's conversation id.
+        if (!friendEntry || friendEntry->gId != gid) delegate->muteGid(gid, mute);
     };
     env.updateAvatar = [delegate](const QString& uid, const QString& avatar) {
         if (auto contacts = delegate ? delegate->contactMgr() : nullptr)
@@ -93,17 +95,21 @@ std::shared_ptr<OfflineMessageSync> ConversationManager::offlineMessageSync() {
         return contacts && contacts->rosterByGId(gid) != nullptr;
     };
     env.fetchGroup = [delegate](const QString& gid, std::function<void(bool, GroupEntityPtr)> done) {
-        Queue::main()->async([delegate, gid, done] {
-            auto groups = delegate ? delegate->qunProvider() : nullptr;
-            if (!groups) return done(false, nullptr);
-            groups->queryGroupInfoToServer(gid, done);
+        std::weak_ptr<QunProvider> groups;
+        if (delegate) groups = delegate->qunProvider();
+        Queue::main()->async([groups, gid, done] {
+            auto g = groups.lock();
+            if (!g) return done(false, nullptr);
+            g->queryGroupInfoToServer(gid, done);
         });
     };
     env.fetchUser = [delegate](const QString& uid, std::function<void(bool, RosterElementEntityPtr)> done) {
-        Queue::main()->async([delegate, uid, done] {
-            auto contacts = delegate ? delegate->contactMgr() : nullptr;
-            if (!contacts) return done(false, nullptr);
-            contacts->queryFriendInfoWithUid(uid, done);
+        std::weak_ptr<ContactManager> contacts;
+        if (delegate) contacts = delegate->contactMgr();
+        Queue::main()->async([contacts, uid, done] {
+            auto c = contacts.lock();
+            if (!c) return done(false, nullptr);
+            c->queryFriendInfoWithUid(uid, done);
         });
     };
     env.reload = [weak](const QString& gid, qint64 chatType) {
