@@ -222,6 +222,8 @@ MessageViewController::MessageViewController(Inputs inputs, QObject* parent)
         self->showSessions();
     });
     updateTitle();
+    // The tab bar retitles its roots when the language changes; keep the link state in it.
+    connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this, [this] { updateTitle(); });
 
     // Observers first, then the two subscriptions.
     auto& center = NotificationCenter::defaultCenter();

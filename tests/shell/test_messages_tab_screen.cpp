@@ -298,6 +298,16 @@ TEST_F(MessagesTabTest, AListPublishedWhileASwipeIsOpenShowsTwoSecondsLater) {
     EXPECT_FALSE(s.isFirst());
     EXPECT_EQ(s.conversations()->count(), 3);
 
+    // An action while a newer list waits acts on the row as shown, not on the waiting list's row.
+    s.swipeActions(0);
+    publish({conversation("d", "D", 0), conversation("c", "C", 0)});
+    EXPECT_EQ(shownIds(), (QStringList{"c", "b", "a"}));
+    s.performSwipeAction(1, MessageViewController::SwipeDelete);
+    EXPECT_EQ(services->callsOf("deleteMessageDto").at(0).value("gId"), QStringLiteral("b"));
+    EXPECT_EQ(services->callsOf("deleteConversation").at(0).value("body").toMap().value("gId"), QStringLiteral("b"));
+    clock->advance(2000);
+    EXPECT_EQ(shownIds(), (QStringList{"d", "c"}));
+
     // Scrolling closes the swipe: the next list shows at once.
     s.swipeActions(0);
     s.tableDidScroll();
