@@ -434,6 +434,8 @@ TEST_F(DiscoverTest, ViewsOpenMinimiseAndReopenAPage) {
     harness.settle();
     EXPECT_EQ(capsule->x(), right - 160);
     EXPECT_EQ(harness.find(QStringLiteral("findingsOverlay"))->x(), 0);
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    EXPECT_TRUE(harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/shell-discover-tab.png")));
     // The overlay keeps taps from the list.
     harness.click(QStringLiteral("findingsRow0"));
     EXPECT_EQ(nav->depth(), 1);
@@ -470,6 +472,8 @@ TEST_F(DiscoverTest, PanelOfATallScreenSitsAboveTheBottomInset) {
     EXPECT_EQ(panel->y() + panel->height(), 812 - 20);
     EXPECT_EQ(harness.find(QStringLiteral("dataWebStatusStrip"))->height(), 20);
     EXPECT_EQ(harness.find(QStringLiteral("dataWebPage"))->y(), 20);
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    EXPECT_TRUE(harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/shell-discover-page.png")));
     ASSERT_TRUE(harness.click(QStringLiteral("dataWebCancel")));
     EXPECT_FALSE(top()->bottomViewShown());
     EXPECT_EQ(harness.warnings(), QStringList());
