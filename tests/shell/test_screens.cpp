@@ -13,6 +13,7 @@
 #include "shell/PlaceholderViewController.h"
 #include "shell/MessageViewController.h"
 #include "shell/ViewControllerFactory.h"
+#include "shell/WebFloatView.h"
 #include "support/FakeWebPage.h"
 #include "support/QmlHarness.h"
 
@@ -235,6 +236,7 @@ TEST_F(ShellTest, EveryShellViewLoadsWithoutWarnings) {
     NavigationController nav(placeholder);
     auto messages = std::make_unique<MessageViewController>(MessageViewController::Inputs{});
     FakeWebPage page;
+    WebFloatView floatTarget(QSizeF(375, 667));
     auto findings = std::make_unique<FindingsViewController>(FindingsViewController::Inputs{});
     DataWebViewController dataWeb;
     dataWeb.setWebView(&page);
@@ -248,6 +250,7 @@ TEST_F(ShellTest, EveryShellViewLoadsWithoutWarnings) {
         {QStringLiteral("NavigationView"), {{QStringLiteral("navigation"), QVariant::fromValue(&nav)}}},
         {QStringLiteral("PlaceholderView"), {{QStringLiteral("controller"), QVariant::fromValue(placeholder)}}},
         {QStringLiteral("SignInPlaceholderView"), {{QStringLiteral("controller"), QVariant::fromValue(signInPlaceholder(*app))}}},
+        {QStringLiteral("WebFloatView"), {{QStringLiteral("view"), QVariant::fromValue(&floatTarget)}}},
         {QStringLiteral("WebPageHost"), {{QStringLiteral("page"), QVariant::fromValue(static_cast<WebPage*>(&page))}}},
     };
     const QDir source(QStringLiteral(IMCLIENT_SOURCE_DIR "/src/shell"));

@@ -1,0 +1,230 @@
+import QtQuick
+import IMClient.UI
+import IMClient.Shell
+import IMClient.Media
+
+// The in-app web page: the page (or the plain text that is not an address) under a thin progress
+// bar; for a group web-menu page also the close, home and "..." buttons on the navigation bar,
+// the action panel and the corner target of the back swipe, which sit on the window above the
+// bars.
+Rectangle {
+    id: root
+    property MX_WebViewController controller
+    readonly property bool groupMenu: root.controller !== null && root.controller.type === 2
+    readonly property Item windowItem: root.Window.contentItem ? root.Window.contentItem : root
+    readonly property size windowSize: Qt.size(root.Window.width, root.Window.height)
+    color: "#EFEFF4"
+
+    onWindowSizeChanged: if (root.controller) root.controller.screenSize = root.windowSize
+
+    WebPageHost {
+        objectName: "webPageHost"
+        anchors.fill: parent
+        page: root.controller ? root.controller.webView : null
+    }
+
+    Text {
+        objectName: "webPlainText"
+        visible: root.controller !== null && !root.controller.showsPage
+        x: 15
+        y: 100
+        width: root.width - 30
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        color: "#0D0D0D"
+        font: Fonts.bold(15)
+        text: root.controller ? root.controller.plainText : ""
+    }
+
+    Rectangle {
+        objectName: "webProgressBar"
+        readonly property WebProgressBar bar: root.controller ? root.controller.progressView : null
+        visible: bar !== null && bar.shown
+        width: root.width
+        height: 1
+        color: "white"
+        Rectangle {
+            objectName: "webProgress"
+            height: parent.height
+            width: parent.bar ? parent.width * parent.bar.progress : 0
+            color: "#4CD964"
+            Behavior on width {
+                enabled: UiSettings.animations && parent.bar !== null && parent.bar.animated
+                NumberAnimation { duration: 200 }
+            }
+        }
+    }
+
+    // The back swipe from the left edge; it pops the screen when released past half the width.
+    MouseArea {
+        id: edge
+        objectName: "webBackEdge"
+        property real startX: 0
+        property real translation: 0
+        x: 0
+        width: 20
+        height: root.height
+        preventStealing: true
+        function windowPoint(mouse) { return edge.mapToItem(null, mouse.x, mouse.y) }
+        onPressed: function(mouse) {
+            const p = windowPoint(mouse)
+            edge.startX = p.x
+            edge.translation = 0
+            root.controller.beginEdgeSwipe(true)
+            root.controller.edgePanBegan(p)
+        }
+        onPositionChanged: function(mouse) {
+            const p = windowPoint(mouse)
+            edge.translation = p.x - edge.startX
+            root.controller.edgePanChanged(edge.translation, p)
+        }
+        onReleased: root.controller.edgePanEnded(edge.translation > root.windowSize.width / 2, false)
+        onCanceled: root.controller.edgePanEnded(false, true)
+    }
+
+    // ---- on the window ----
+
+    Item {
+        objectName: "webMenuButtons"
+        parent: root.windowItem
+        visible: root.groupMenu
+        z: 1000
+        x: 44
+        y: 20
+        width: root.windowSize.width - 44
+        height: 44
+        Text {
+            objectName: "webCloseButton"
+            x: 0
+            width: 44
+            height: 44
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            color: "white"
+            font: Fonts.bold(20)
+            text: "\u00d7"
+            MouseArea { anchors.fill: parent; onClicked: root.controller.close() }
+        }
+        Text {
+            objectName: "webHomeButton"
+            x: 44
+            width: 44
+            height: 44
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            color: "white"
+            font: Fonts.bold(18)
+            text: "\u2302"
+            MouseArea { anchors.fill: parent; onClicked: root.controller.goWebHome() }
+        }
+        Text {
+            objectName: "webMoreButton"
+            x: parent.width - 44
+            width: 44
+            height: 44
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            color: "white"
+            font: Fonts.bold(16)
+            text: "\u2022\u2022\u2022"
+            MouseArea { anchors.fill: parent; onClicked: root.controller.doAddFriends() }
+        }
+    }
+
+    Item {
+        id: panelLayer
+        objectName: "webActionPanel"
+        readonly property bool open: root.controller !== null && root.controller.panelOpen
+        readonly property bool closing: root.controller !== null && root.controller.panelClosing
+        readonly property real w: root.windowSize.width
+        readonly property real h: root.windowSize.height
+        parent: root.windowItem
+        visible: open
+        z: 1001
+        width: w
+        height: h
+
+        Rectangle {
+            objectName: "webPanelBackdrop"
+            anchors.fill: parent
+            color: "black"
+            opacity: panelLayer.open && !panelLayer.closing ? 0.2 : 0
+            Behavior on opacity { enabled: UiSettings.animations; NumberAnimation { duration: 300 } }
+            MouseArea { anchors.fill: parent; onClicked: root.controller.exitClick() }
+        }
+        Rectangle {
+            objectName: "webPanel"
+            color: "white"
+            x: 0
+            y: panelLayer.closing ? panelLayer.h - 140 + panelLayer.w : panelLayer.h - 140
+            width: panelLayer.w
+            height: panelLayer.w - 230
+            opacity: panelLayer.closing ? 0.2 : 1
+            Behavior on y { enabled: UiSettings.animations; NumberAnimation { duration: 300 } }
+            Behavior on opacity { enabled: UiSettings.animations; NumberAnimation { duration: 300 } }
+            MouseArea { anchors.fill: parent }
+
+            Repeater {
+                model: [
+                    { name: "webPanelFloat", glyph: "\u25ce", bx: 20, by: 30, bs: 50, lx: 10, lw: 70, action: "float" },
+                    { name: "webPanelRefresh", glyph: "\u21bb", bx: 105, by: 33, bs: 40, lx: 100, lw: 50, action: "refresh" },
+                    { name: "webPanelCopy", glyph: "\u29c9", bx: 185, by: 33, bs: 40, lx: 170, lw: 70, action: "copy" }
+                ]
+                delegate: Item {
+                    id: entry
+                    required property var modelData
+                    Rectangle {
+                        objectName: entry.modelData.name
+                        x: entry.modelData.bx
+                        y: entry.modelData.by
+                        width: entry.modelData.bs
+                        height: entry.modelData.bs
+                        radius: width / 2
+                        color: "#F2F2F2"
+                        Text {
+                            anchors.centerIn: parent
+                            color: "#333333"
+                            font: Fonts.system(20)
+                            text: entry.modelData.glyph
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: {
+                                if (entry.modelData.action === "float") root.controller.floatClick()
+                                else if (entry.modelData.action === "refresh") root.controller.refreshClick()
+                                else root.controller.copyClick()
+                            }
+                        }
+                    }
+                    Text {
+                        objectName: entry.modelData.name + "Label"
+                        x: entry.modelData.lx
+                        y: 90
+                        width: entry.modelData.lw
+                        height: 20
+                        horizontalAlignment: Text.AlignHCenter
+                        color: "black"
+                        font: Fonts.named("Helvetica", 14)
+                        text: entry.modelData.action === "float" ? (root.controller ? root.controller.floatTitle : "")
+                              : entry.modelData.action === "refresh" ? Tr.tr("刷新") : Tr.tr("复制链接")
+                    }
+                }
+            }
+        }
+    }
+
+    WebFloatView {
+        parent: root.windowItem
+        z: 999
+        view: root.controller ? root.controller.floatView : null
+        visible: view !== null
+    }
+
+    Component.onCompleted: {
+        if (!root.controller) return
+        root.controller.screenSize = root.windowSize
+        root.controller.viewWillAppear()
+        root.controller.viewDidAppear()
+    }
+    Component.onDestruction: if (root.controller) root.controller.viewDidDisappear()
+}

@@ -1,0 +1,401 @@
+#include "media/MX_WebViewController.h"
+
+#include "engine/Account.h"
+#include "engine/NotificationCenterFactory.h"
+#include "foundation/Log.h"
+#include "foundation/MLXLanguageManager.h"
+#include "foundation/UserDefaults.h"
+#include "shell/NavigationController.h"
+#include "shell/ViewControllerFactory.h"
+#include "storage/MeunPathTable.h"
+#include "storage/MyDataBase.h"
+#include "ui/Toast.h"
+#include "ui/UIWindow.h"
+#include "ui/UiModule.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+IMCLIENT_DECLARE_QML_MODULE(IMClient_Media);
+
+namespace {
+
+bool copyToClipboard(const QString& text) {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    QClipboard* clipboard = app ? QGuiApplication::clipboard() : nullptr;
+    if (!clipboard) return false;
+    clipboard->setText(text);
+    return true;
+}
+
+uint typeOf(const ScreenArgs& args) {
+    const auto it = args.values.find(QStringLiteral("type"));
+    if (it == args.values.end()) return 0;
+    const std::any& v = it.value();
+    if (const int* i = std::any_cast<int>(&v)) return *i < 0 ? 0 : uint(*i);
+    if (const uint* u = std::any_cast<uint>(&v)) return *u;
+    if (const qulonglong* u = std::any_cast<qulonglong>(&v)) return uint(*u);
+    if (const qlonglong* l = std::any_cast<qlonglong>(&v)) return *l < 0 ? 0 : uint(*l);
+    return 0;
+}
+
+}  // namespace
+
+MX_WebViewController::Services MX_WebViewController::servicesFor(const std::shared_ptr<Account>& account) {
+    Services s;
+    s.appUserId = [] { return Account::currentLoginUserIdOfApp(); };
+    s.copyText = copyToClipboard;
+    if (!account) return s;
+    std::weak_ptr<Account> weak = account;
+    s.userId = [weak] {
+        const auto a = weak.lock();
+        return a ? a->currentLoginUserId() : QString();
+    };
+    s.updatePaths = pathWriter(account->dbQueue(), account->database());
+    s.toast = [] {
+        UIWindow* window = UIWindow::keyWindow();
+        return window ? window->toast() : nullptr;
+    };
+    return s;
+}
+
+MX_WebViewController::UpdatePaths MX_WebViewController::pathWriter(std::weak_ptr<Queue> queue,
+                                                                   std::weak_ptr<MyDataBase> database) {
+    return [queue, database](const QString& path, const QStringList& groupIds, const QString& uid) {
+        const auto q = queue.lock();
+        const auto db = database.lock();
+        if (!q || !db || !db->meunPathTable()) return;
+        q->sync([&] {
+            for (const QString& gid : groupIds) db->meunPathTable()->updatePath(path, gid, uid);
+        });
+    };
+}
+
+MX_WebViewController::MX_WebViewController(Services services, QObject* parent)
+    : BaseViewController(QStringLiteral("MX_WebView"), QStringLiteral("Media"), parent), services_(std::move(services)) {
+    if (!services_.timers) services_.timers = TimerFactory::defaultFactory();
+    progressView_ = std::make_unique<WebProgressBar>(services_.timers);
+    panelTimer_ = services_.timers->createTimer([this] {
+        panelOpen_ = false;
+        panelClosing_ = false;
+        emit panelChanged();
+    });
+}
+
+MX_WebViewController::MX_WebViewController() : MX_WebViewController(servicesFor(nullptr)) {}
+
+MX_WebViewController::MX_WebViewController(const std::shared_ptr<Account>& account)
+    : MX_WebViewController(servicesFor(account)) {}
+
+MX_WebViewController::~MX_WebViewController() {
+    // A kind-2 page that goes while shown still hands the switch to the tab bar.
+    if (appeared_) viewDidDisappear();
+    disconnect(titleObserver_);
+    disconnect(urlObserver_);
+    if (link_) link_->stop();
+    panelTimer_->stop();
+    if (webView_) webView_->setNavigationPolicy(nullptr);
+}
+
+void MX_WebViewController::registerScreen() {
+    ViewControllerFactory::registerScreen(QStringLiteral("MX_WebViewController"),
+                                          [](const ScreenArgs& args) -> BaseViewController* {
+                                              auto* screen = new MX_WebViewController(args.account);
+                                              screen->setWebUrl(args.value<QString>(QStringLiteral("webUrl")));
+                                              screen->setType(typeOf(args));
+                                              screen->setGroupId(args.value<QString>(QStringLiteral("groupId")));
+                                              screen->setHomePathUrl(
+                                                  args.value<QString>(QStringLiteral("homePathUrl")));
+                                              return screen;
+                                          });
+}
+
+void MX_WebViewController::setWebUrl(const QString& url) {
+    if (url == webUrl_) return;
+    webUrl_ = url;
+    emit webUrlChanged();
+}
+
+void MX_WebViewController::setType(uint type) {
+    if (type == type_) return;
+    type_ = type;
+    emit typeChanged();
+}
+
+WebPage* MX_WebViewController::webView() {
+    if (webView_) return webView_.get();
+    webView_ = WebPage::create();
+    webView_->setNavigationPolicy([this](const QUrl& url) { return decideNavigation(url); });
+    connect(webView_.get(), &WebPage::renderProcessTerminated, this,
+            [] { IMLOG(QStringLiteral("当webView的web内容进程被终止时调用。(iOS 9.0之后)")); });
+    emit webViewChanged();
+    return webView_.get();
+}
+
+bool MX_WebViewController::decideNavigation(const QUrl& url) {
+    IMLOG(QStringLiteral("webView.backForwardList.backList.count==%1").arg(webView_ ? webView_->backListCount() : 0));
+    if (type_ == GroupMenuPage) {
+        const QString address = url.toString();
+        if (address.startsWith(QLatin1String("alipays://")) || address.startsWith(QLatin1String("alipay://")))
+            WebPage::openExternally(url);
+    }
+    return true;
+}
+
+void MX_WebViewController::viewDidLoad() {
+    if (loaded_) return;
+    loaded_ = true;
+    WebPage* page = webView();
+    progressView_->follow(page);
+    if (webUrl_.startsWith(QLatin1String("http"))) {
+        showsPage_ = true;
+        page->load(QUrl(webUrl_));
+    } else {
+        plainText_ = webUrl_;
+    }
+    emit contentChanged();
+
+    if (type_ == PlainPage && !title().isEmpty()) {
+        // The opener's title stays.
+    } else {
+        titleObserver_ = connect(page, &WebPage::titleChanged, this, &MX_WebViewController::pageTitleChanged);
+        hasTitlteObserver_ = true;
+    }
+    if (type_ == GroupMenuPage) {
+        urlObserver_ = connect(page, &WebPage::urlChanged, this, &MX_WebViewController::pageUrlChanged);
+        observesUrl_ = true;
+    }
+}
+
+void MX_WebViewController::pageTitleChanged() {
+    if (webView_) setTitle(webView_->title());
+}
+
+void MX_WebViewController::pageUrlChanged() {
+    if (!webView_) return;
+    const QString address = webView_->url().toString(QUrl::FullyEncoded);
+    // A page between two addresses has none; the stored one stays.
+    if (address.isEmpty()) return;
+    const QString uid = services_.userId ? services_.userId() : QString();
+    if (!services_.updatePaths || uid.isEmpty()) return;
+    QStringList groups;
+    if (!groupId_.isEmpty()) groups << groupId_;
+    groups << MeunPathTable::appLastPathGroupId(uid);
+    services_.updatePaths(address, groups, uid);
+}
+
+void MX_WebViewController::viewWillAppear() {
+    viewDidLoad();
+    if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false, true);
+}
+
+void MX_WebViewController::viewDidAppear() {
+    appeared_ = true;
+    if (type_ == GroupMenuPage) NotificationCenter::defaultCenter().post(kShowFloatingBall, QStringLiteral("0"));
+}
+
+void MX_WebViewController::viewDidDisappear() {
+    if (!appeared_) return;
+    appeared_ = false;
+    if (type_ != GroupMenuPage) return;
+    const QVariant stored = UserDefaults::value(floatingBallKey());
+    NotificationCenter::defaultCenter().post(kShowFloatingBall,
+                                             stored.isValid() ? QVariant(stored.toString()) : QVariant());
+}
+
+void MX_WebViewController::backBtnPressed() {
+    if (webView_ && webView_->canGoBack()) {
+        webView_->goBack();
+        return;
+    }
+    IMLOG(QStringLiteral("已经是第一页了 不能返回了"));
+    if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void MX_WebViewController::close() {
+    if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void MX_WebViewController::goWebHome() {
+    if (homePathUrl_.isEmpty()) return;
+    webView()->load(QUrl(homePathUrl_));
+}
+
+void MX_WebViewController::refreshHtml() { webView()->reload(); }
+
+// ---- the action panel ----
+
+QString MX_WebViewController::floatingBallKey() const {
+    const QString uid = services_.appUserId ? services_.appUserId() : QString();
+    return QStringLiteral("%1+FloatingBall_ISSHOW_KEY").arg(uid);
+}
+
+bool MX_WebViewController::floatingBallSwitchedOn() const {
+    const QString value = UserDefaults::stringValue(floatingBallKey());
+    return !value.isEmpty() && value.toLongLong() != 0;
+}
+
+QString MX_WebViewController::floatTitle() const {
+    return isFloatFlag_ ? mlxTr(QStringLiteral("取消悬浮")) : mlxTr(QStringLiteral("悬浮"));
+}
+
+void MX_WebViewController::appearClick() {
+    panelTimer_->stop();
+    panelOpen_ = true;
+    panelClosing_ = false;
+    isFloatFlag_ = floatingBallSwitchedOn();
+    emit panelChanged();
+}
+
+void MX_WebViewController::exitClick() {
+    IMLOG(QStringLiteral("===="));
+    if (!panelOpen_ || panelClosing_) return;
+    panelClosing_ = true;
+    emit panelChanged();
+    panelTimer_->start(std::chrono::milliseconds(kPanelAnimationMs), false);
+}
+
+void MX_WebViewController::setFloatFlag(bool on) {
+    isFloatFlag_ = on;
+    UserDefaults::setValue(floatingBallKey(), on ? QStringLiteral("1") : QStringLiteral("0"));
+    emit panelChanged();
+}
+
+void MX_WebViewController::floatClick() {
+    setFloatFlag(!isFloatFlag_);
+    exitClick();
+}
+
+void MX_WebViewController::refreshClick() {
+    refreshHtml();
+    exitClick();
+}
+
+Toast* MX_WebViewController::toast() const { return services_.toast ? services_.toast() : nullptr; }
+
+void MX_WebViewController::copyClick() {
+    const bool copied = services_.copyText && services_.copyText(webUrl_);
+    if (Toast* t = toast()) {
+        if (copied)
+            t->showUserDefineToast_OK(mlxTr(QStringLiteral("复制成功")));
+        else
+            t->showToastWarn(mlxTr(QStringLiteral("复制失败")));
+    }
+    exitClick();
+}
+
+// ---- drag-to-float ----
+
+bool MX_WebViewController::linkRunning() const { return link_ && link_->isActive(); }
+
+void MX_WebViewController::setScreenSize(QSizeF size) {
+    if (size.isEmpty() || size == screenSize_) return;
+    screenSize_ = size;
+    emit screenSizeChanged();
+}
+
+bool MX_WebViewController::beginEdgeSwipe(bool screenEdgePan) {
+    edgeState_ = Possible;
+    NavigationController* nav = navigationController();
+    if (type_ != GroupMenuPage || !screenEdgePan || !nav || nav->depth() <= 1) return true;
+    edgeActive_ = true;
+    // A new swipe starts outside the target.
+    isContains_ = false;
+    hadAnimal_ = false;
+    if (!link_) link_ = services_.timers->createTimer([this] { edgeAction(); });
+    link_->start(std::chrono::milliseconds(kFrameMs), true);
+    floatView_ = std::make_unique<WebFloatView>(screenSize_);
+    normalRect_ = floatView_->frame();
+    floatView_->setOrigin(QPointF(screenSize_.width(), screenSize_.height()));
+    emit floatViewChanged();
+    return true;
+}
+
+void MX_WebViewController::edgePanBegan(QPointF location) {
+    edgeState_ = Began;
+    translationX_ = 0;
+    location_ = location;
+}
+
+void MX_WebViewController::edgePanChanged(double translationX, QPointF location) {
+    edgeState_ = Changed;
+    translationX_ = translationX;
+    location_ = location;
+}
+
+void MX_WebViewController::edgePanEnded(bool completed, bool cancelled) {
+    edgeState_ = cancelled ? Cancelled : Ended;
+    if (edgeActive_) edgeAction();
+    // The gesture resets before the popped screen has gone.
+    edgeState_ = Possible;
+    if (edgeActive_) edgeAction();
+    if (completed && !cancelled)
+        if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void MX_WebViewController::dropFloatView() {
+    if (!floatView_) return;
+    floatView_.reset();
+    emit floatViewChanged();
+}
+
+void MX_WebViewController::edgeAction() {
+    if (!edgeActive_ || !floatView_) return;
+    const double W = screenSize_.width();
+    const double H = screenSize_.height();
+    QPointF origin = floatView_->frame().topLeft();
+    switch (edgeState_) {
+    case Possible:
+        dropFloatView();
+        if (link_) link_->stop();
+        link_.reset();
+        edgeActive_ = false;
+        if (hadAnimal_ && isContains_) UserDefaults::setValue(floatingBallKey(), QStringLiteral("1"));
+        hadAnimal_ = false;
+        return;
+    case Began:
+        origin = QPointF(W, H);
+        hadAnimal_ = false;
+        break;
+    case Changed: {
+        const double tx = translationX_;
+        if (tx >= 0.2 * W && tx <= 0.5 * W) {
+            const double d = tx * normalRect_.width() / (0.3 * W) * 0.5;
+            origin = QPointF(W - d, H - d);
+        } else if (tx > 0.5 * W) {
+            origin = normalRect_.topLeft();
+        } else {
+            origin = QPointF(W, H);
+        }
+        isContains_ = WebFloatView::pointInCircleRect(location_, normalRect_);
+        break;
+    }
+    case Ended:
+    case Cancelled:
+    case Failed:
+        break;
+    }
+    floatView_->setOrigin(origin);
+    if (isContains_) {
+        floatView_->setScale(1.1);
+        if (!hadAnimal_ && services_.impact) services_.impact();
+        hadAnimal_ = true;
+    } else {
+        floatView_->setScale(1.0);
+        hadAnimal_ = false;
+    }
+}
+
+namespace media {
+
+void registerScreens() { MX_WebViewController::registerScreen(); }
+
+void registerQmlTypes() {
+    static const bool once = [] {
+        qml_register_types_IMClient_Media();
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace media

@@ -1,0 +1,63 @@
+import QtQuick
+import IMClient.UI
+import IMClient.Shell
+
+// The corner target of the drag-to-float swipe: a grey quarter disc with the float mark and its
+// label. Placed in window coordinates by its WebFloatView object; moves and grows in short animations.
+Item {
+    id: root
+    property WebFloatGeometry view: null
+
+    objectName: "webFloatView"
+    x: root.view ? root.view.frame.x : 0
+    y: root.view ? root.view.frame.y : 0
+    width: root.view ? root.view.frame.width : 0
+    height: root.view ? root.view.frame.height : 0
+    scale: root.view ? root.view.scale : 1
+    clip: true
+
+    Behavior on x { enabled: UiSettings.animations; NumberAnimation { duration: 100 } }
+    Behavior on y { enabled: UiSettings.animations; NumberAnimation { duration: 100 } }
+    Behavior on scale { enabled: UiSettings.animations; NumberAnimation { duration: 100 } }
+
+    Canvas {
+        objectName: "webFloatShape"
+        anchors.fill: parent
+        onWidthChanged: requestPaint()
+        onPaint: {
+            const ctx = getContext("2d")
+            const s = width
+            ctx.reset()
+            ctx.fillStyle = "#5a585a"
+            ctx.beginPath()
+            ctx.moveTo(s, s)
+            ctx.arc(s, s, s, Math.PI, 1.5 * Math.PI, false)
+            ctx.closePath()
+            ctx.fill()
+        }
+    }
+    Text {
+        objectName: "webFloatImage"
+        x: root.view ? root.view.imageFrame.x : 0
+        y: root.view ? root.view.imageFrame.y : 0
+        width: 30
+        height: 20
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: "white"
+        font: Fonts.bold(16)
+        text: "\u2022\u2022\u2022"
+    }
+    Text {
+        objectName: "webFloatLabel"
+        x: root.view ? root.view.labelFrame.x : 0
+        y: root.view ? root.view.labelFrame.y : 0
+        width: root.view ? root.view.labelFrame.width : 0
+        height: 30
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: "white"
+        font: Fonts.system(12)
+        text: Tr.tr("悬浮")
+    }
+}

@@ -1,0 +1,615 @@
+// The in-app web view: content and title rules, back through history, the group web-menu page's
+// buttons, action panel, stored paths, Alipay hand-off and the floating-ball switch of the back
+// swipe. Pages are fakes; the web engine stays out of these tests.
+#include "engine/NotificationCenterFactory.h"
+#include "foundation/Queue.h"
+#include "foundation/UserDefaults.h"
+#include "media/MX_WebViewController.h"
+#include "shell/AppWindow.h"
+#include "shell/PlaceholderViewController.h"
+#include "shell/ViewControllerFactory.h"
+#include "storage/MeunPathTable.h"
+#include "storage/MyDataBase.h"
+#include "support/FakeClock.h"
+#include "support/FakeWebPage.h"
+#include "support/QmlHarness.h"
+#include "support/TestSupport.h"
+#include "ui/Toast.h"
+
+#include <gtest/gtest.h>
+#include <QPointer>
+
+namespace {
+
+const QString kUser = QStringLiteral("10001");
+const QString kFloatKey = QStringLiteral("10001+FloatingBall_ISSHOW_KEY");
+const QString kPseudoGroup = QStringLiteral("10001+lastPathID");
+
+class WebViewTest : public ::testing::Test {
+protected:
+    WebViewTest() : clock(std::make_shared<testsupport::FakeClock>()) {
+        TimerFactory::setDefaultFactory(clock);
+        WebPage::installMaker([this]() -> std::unique_ptr<WebPage> {
+            auto page = std::make_unique<FakeWebPage>();
+            pages.append(page.get());
+            return page;
+        });
+        WebPage::installExternalOpener([this](const QUrl& url) {
+            handedOver << url.toString();
+            return true;
+        });
+        NotificationCenter::defaultCenter().addObserver(MX_WebViewController::kShowFloatingBall, &observer,
+                                                        [this](const QVariant& object, const QVariantMap&) {
+                                                            posted << object;
+                                                        });
+        toastModel = std::make_unique<Toast>(clock);
+    }
+    ~WebViewTest() override {
+        WebPage::installMaker(nullptr);
+        WebPage::installExternalOpener(nullptr);
+        TimerFactory::setDefaultFactory(nullptr);
+    }
+
+    // A screen with an account: paths recorded, toasts on the test's model.
+    MX_WebViewController::Services services(bool withAccount = true) {
+        MX_WebViewController::Services s;
+        s.appUserId = [] { return kUser; };
+        s.copyText = [this](const QString& text) {
+            if (!clipboardAvailable) return false;
+            clipboard = text;
+            return true;
+        };
+        s.impact = [this] { ++impacts; };
+        s.timers = clock;
+        if (!withAccount) return s;
+        s.userId = [] { return kUser; };
+        s.updatePaths = [this](const QString& path, const QStringList& groups, const QString& uid) {
+            for (const QString& g : groups) stored[g + "|" + uid] = path;
+        };
+        s.toast = [this] { return toastModel.get(); };
+        return s;
+    }
+
+    // A screen pushed on a stack over a root, its view loaded (as the navigation view does).
+    MX_WebViewController* open(const QString& url, int type, const QString& title = QString(),
+                               bool withAccount = true) {
+        auto* screen = new MX_WebViewController(services(withAccount));
+        screen->setWebUrl(url);
+        screen->setType(uint(type));
+        screen->setTitle(title);
+        nav.pushViewController(screen);
+        screen->viewWillAppear();
+        screen->viewDidAppear();
+        return screen;
+    }
+    FakeWebPage* page() const { return pages.isEmpty() ? nullptr : static_cast<FakeWebPage*>(pages.last()); }
+
+    testsupport::ScopedDataDir dataDir;
+    std::shared_ptr<testsupport::FakeClock> clock;
+    NavigationController nav{new PlaceholderViewController(QStringLiteral("Root"), true)};
+    QList<WebPage*> pages;
+    QStringList handedOver;
+    QObject observer;
+    QVariantList posted;
+    std::unique_ptr<Toast> toastModel;
+    std::map<QString, QString> stored;
+    bool clipboardAvailable = true;
+    QString clipboard;
+    int impacts = 0;
+};
+
+TEST_F(WebViewTest, AddressesLoadAndOtherTextsShowAsPlainText) {
+    struct Case {
+        const char* webUrl;
+        bool showsPage;
+        const char* plainText;
+    };
+    const Case cases[] = {
+        {"http://example.test/a", true, ""},
+        {"https://example.test/b", true, ""},
+        {"hello world", false, "hello world"},
+        {"www.example.test", false, "www.example.test"},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.webUrl);
+        MX_WebViewController* screen = open(QString::fromUtf8(c.webUrl), 0);
+        ASSERT_TRUE(page());
+        EXPECT_EQ(screen->showsPage(), c.showsPage);
+        EXPECT_EQ(screen->plainText(), QString::fromUtf8(c.plainText));
+        EXPECT_EQ(page()->calls, c.showsPage ? QStringList{"load " + QString::fromUtf8(c.webUrl)} : QStringList());
+        nav.popToRootViewControllerAnimated(false);
+    }
+}
+
+TEST_F(WebViewTest, TheOpenersTitleStaysOnAPlainPageAndOtherwiseThePageGivesIt) {
+    struct Case {
+        int type;
+        const char* title;
+        const char* shownAfterChange;
+        bool observes;
+    };
+    const Case cases[] = {
+        {0, "帮助", "帮助", false},
+        {0, "", "Page", true},
+        {1, "钱包", "Page", true},
+        {2, "菜单", "Page", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        MX_WebViewController* screen = open(QStringLiteral("http://example.test/"), c.type, QString::fromUtf8(c.title));
+        EXPECT_EQ(screen->hasTitlteObserver(), c.observes);
+        page()->setTitle(QStringLiteral("Page"));
+        EXPECT_EQ(screen->title(), QString::fromUtf8(c.shownAfterChange));
+        nav.popToRootViewControllerAnimated(false);
+    }
+}
+
+TEST_F(WebViewTest, BackGoesThroughTheHistoryBeforeLeaving) {
+    MX_WebViewController* screen = open(QStringLiteral("http://example.test/1"), 0);
+    page()->followLink(QUrl(QStringLiteral("http://example.test/2")));
+    testsupport::LogCapture log;
+    screen->backBtnPressed();
+    EXPECT_EQ(page()->url(), QUrl(QStringLiteral("http://example.test/1")));
+    EXPECT_EQ(nav.depth(), 2);
+    screen->backBtnPressed();
+    EXPECT_EQ(nav.depth(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("已经是第一页了 不能返回了")));
+}
+
+TEST_F(WebViewTest, ThePlainTextScreenLeavesOnBackAndCloseLeavesAtOnce) {
+    MX_WebViewController* text = open(QStringLiteral("just words"), 0);
+    text->backBtnPressed();
+    EXPECT_EQ(nav.depth(), 1);
+
+    MX_WebViewController* menu = open(QStringLiteral("http://example.test/1"), 2);
+    page()->followLink(QUrl(QStringLiteral("http://example.test/2")));
+    menu->close();
+    EXPECT_EQ(nav.depth(), 1);
+}
+
+TEST_F(WebViewTest, TheFactoryMakesTheScreenWithTheOpenersValues) {
+    MX_WebViewController::registerScreen();
+    ViewControllerFactory::goWebViewController(QStringLiteral("http://example.test/help"), QStringLiteral("帮助"), &nav);
+    auto* screen = qobject_cast<MX_WebViewController*>(nav.topViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->webUrl(), QStringLiteral("http://example.test/help"));
+    EXPECT_EQ(screen->type(), 0);
+    screen->viewWillAppear();
+    page()->setTitle(QStringLiteral("Other"));
+    EXPECT_EQ(screen->title(), QStringLiteral("帮助"));
+
+    ViewControllerFactory::open(&nav, QStringLiteral("MX_WebViewController"),
+                                ScreenArgs{nullptr,
+                                           {{QStringLiteral("type"), 2},
+                                            {QStringLiteral("webUrl"), QStringLiteral("http://example.test/last")},
+                                            {QStringLiteral("groupId"), QStringLiteral("g7")},
+                                            {QStringLiteral("homePathUrl"), QStringLiteral("http://example.test/home")}}});
+    auto* menu = qobject_cast<MX_WebViewController*>(nav.topViewController());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->type(), 2);
+    EXPECT_EQ(menu->groupId(), QStringLiteral("g7"));
+    EXPECT_EQ(menu->homePathUrl(), QStringLiteral("http://example.test/home"));
+    ViewControllerFactory::unregisterScreen(QStringLiteral("MX_WebViewController"));
+}
+
+TEST_F(WebViewTest, AGroupMenuPageStoresEachVisitedAddressForTheGroupAndTheWholeApplication) {
+    MX_WebViewController* screen = open(QStringLiteral("http://example.test/1"), 2);
+    screen->setGroupId(QStringLiteral("g7"));
+    screen->setHomePathUrl(QStringLiteral("http://example.test/home"));
+    page()->followLink(QUrl(QStringLiteral("http://example.test/2")));
+    page()->followLink(QUrl(QStringLiteral("http://example.test/3")));
+    EXPECT_EQ(stored["g7|" + kUser], QStringLiteral("http://example.test/3"));
+    EXPECT_EQ(stored[kPseudoGroup + "|" + kUser], QStringLiteral("http://example.test/3"));
+    screen->goWebHome();
+    EXPECT_EQ(page()->url(), QUrl(QStringLiteral("http://example.test/home")));
+    EXPECT_EQ(stored["g7|" + kUser], QStringLiteral("http://example.test/home"));
+}
+
+TEST_F(WebViewTest, FromTheFloatingBallOnlyTheApplicationsPathIsStoredAndOtherKindsStoreNothing) {
+    open(QStringLiteral("http://example.test/1"), 2);
+    page()->followLink(QUrl(QStringLiteral("http://example.test/2")));
+    EXPECT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[kPseudoGroup + "|" + kUser], QStringLiteral("http://example.test/2"));
+    nav.popToRootViewControllerAnimated(false);
+
+    stored.clear();
+    open(QStringLiteral("http://example.test/1"), 0);
+    page()->followLink(QUrl(QStringLiteral("http://example.test/2")));
+    open(QStringLiteral("http://example.test/1"), 2, QString(), false);  // no account: no database
+    page()->followLink(QUrl(QStringLiteral("http://example.test/2")));
+    EXPECT_TRUE(stored.empty());
+}
+
+TEST_F(WebViewTest, ThePathWriterKeepsTheLastAddressInTheWebMenuTable) {
+    MyDataBase db(kUser, QStringLiteral("token"), dataDir.file(QStringLiteral("web.db")));
+    ASSERT_TRUE(db.isOpen());
+    auto shared = std::shared_ptr<MyDataBase>(&db, [](MyDataBase*) {});
+    auto queue = SerialQueue::create(QStringLiteral("com.im.db.queue"));
+    MX_WebViewController::Services s = services();
+    s.updatePaths = MX_WebViewController::pathWriter(queue, shared);
+    auto* screen = new MX_WebViewController(s);
+    screen->setWebUrl(QStringLiteral("http://example.test/1"));
+    screen->setType(2);
+    screen->setGroupId(QStringLiteral("g7"));
+    nav.pushViewController(screen);
+    screen->viewWillAppear();
+    for (const char* address : {"http://example.test/2", "http://example.test/3?q=a%20b"})
+        page()->followLink(QUrl(QString::fromLatin1(address)));
+    EXPECT_EQ(db.meunPathTable()->getPathWithGroupid(QStringLiteral("g7"), kUser),
+              QStringLiteral("http://example.test/3?q=a%20b"));
+    EXPECT_EQ(db.meunPathTable()->getPathWithGroupid(kPseudoGroup, kUser), QStringLiteral("http://example.test/3?q=a%20b"));
+    EXPECT_EQ(db.meunPathTable()->getPathWithGroupid(QStringLiteral("g7"), QStringLiteral("other")), std::nullopt);
+}
+
+TEST_F(WebViewTest, AlipayLinksOfAGroupMenuPageAreHandedToTheSystem) {
+    struct Case {
+        int type;
+        const char* link;
+        bool handed;
+    };
+    const Case cases[] = {
+        {2, "alipays://platformapi/startapp?x=1", true},
+        {2, "alipay://pay", true},
+        {2, "https://alipay.com/", false},
+        {0, "alipays://platformapi/startapp?x=1", false},
+        {1, "alipay://pay", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        handedOver.clear();
+        open(QStringLiteral("http://example.test/1"), c.type);
+        testsupport::LogCapture log;
+        page()->followLink(QUrl(QString::fromLatin1(c.link)));
+        EXPECT_EQ(handedOver, c.handed ? QStringList{QString::fromLatin1(c.link)} : QStringList());
+        // Every navigation proceeds, the handed-over one included.
+        EXPECT_EQ(page()->url(), QUrl(QString::fromLatin1(c.link)));
+        EXPECT_TRUE(log.contains(QStringLiteral("webView.backForwardList.backList.count==0")));
+        nav.popToRootViewControllerAnimated(false);
+    }
+}
+
+TEST_F(WebViewTest, TheProgressBarFollowsThePageUntilTheFirstNavigationFinishes) {
+    MX_WebViewController* screen = nullptr;
+    {
+        auto* s = new MX_WebViewController(services());
+        s->setWebUrl(QStringLiteral("http://example.test/1"));
+        nav.pushViewController(s);
+        screen = s;
+    }
+    WebPage::installMaker([this]() -> std::unique_ptr<WebPage> {
+        auto page = std::make_unique<FakeWebPage>();
+        page->holdLoads = true;
+        pages.append(page.get());
+        return page;
+    });
+    screen->viewWillAppear();
+    WebProgressBar* bar = screen->progressView();
+    EXPECT_TRUE(bar->shown());
+    EXPECT_DOUBLE_EQ(bar->progress(), 0.1);
+    page()->setProgress(0.6);
+    EXPECT_DOUBLE_EQ(bar->progress(), 0.6);
+    page()->finishLoad(true);
+    EXPECT_DOUBLE_EQ(bar->progress(), 1.0);
+    EXPECT_FALSE(bar->shown());
+    clock->advance(WebProgressBar::kResetDelayMs);
+    EXPECT_DOUBLE_EQ(bar->progress(), 0.0);
+}
+
+TEST_F(WebViewTest, AGroupMenuPageHidesTheBallWhileShownAndHandsTheStoredSwitchOnWhenItGoes) {
+    struct Case {
+        const char* stored;  // nullptr: nothing stored
+        QVariant afterwards;
+    };
+    const Case cases[] = {{nullptr, QVariant()}, {"0", QStringLiteral("0")}, {"1", QStringLiteral("1")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "none");
+        if (c.stored) UserDefaults::setValue(kFloatKey, QString::fromLatin1(c.stored));
+        else UserDefaults::remove(kFloatKey);
+        posted.clear();
+        MX_WebViewController* screen = open(QStringLiteral("http://example.test/1"), 2);
+        EXPECT_EQ(posted, QVariantList{QStringLiteral("0")});
+        screen->viewDidDisappear();
+        ASSERT_EQ(posted.size(), 2);
+        EXPECT_EQ(posted[1], c.afterwards);
+        nav.popToRootViewControllerAnimated(false);
+    }
+    posted.clear();
+    MX_WebViewController* plain = open(QStringLiteral("http://example.test/1"), 0);
+    plain->viewDidDisappear();
+    EXPECT_TRUE(posted.isEmpty());
+}
+
+TEST_F(WebViewTest, TheFloatItemReadsAndFlipsTheStoredSwitch) {
+    struct Case {
+        const char* stored;
+        const char* title;
+        const char* afterTap;
+    };
+    const Case cases[] = {{nullptr, "悬浮", "1"}, {"0", "悬浮", "1"}, {"", "悬浮", "1"}, {"1", "取消悬浮", "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "none");
+        if (c.stored) UserDefaults::setValue(kFloatKey, QString::fromLatin1(c.stored));
+        else UserDefaults::remove(kFloatKey);
+        MX_WebViewController* screen = open(QStringLiteral("http://example.test/1"), 2);
+        screen->doAddFriends();
+        EXPECT_TRUE(screen->panelOpen());
+        EXPECT_EQ(screen->floatTitle(), QString::fromUtf8(c.title));
+        screen->floatClick();
+        EXPECT_EQ(UserDefaults::stringValue(kFloatKey), QString::fromLatin1(c.afterTap));
+        EXPECT_TRUE(screen->panelClosing());
+        clock->advance(MX_WebViewController::kPanelAnimationMs);
+        EXPECT_FALSE(screen->panelOpen());
+        nav.popToRootViewControllerAnimated(false);
+    }
+}
+
+TEST_F(WebViewTest, RefreshReloadsAndCopyTakesTheOpenedAddress) {
+    MX_WebViewController* screen = open(QStringLiteral("http://example.test/1"), 2);
+    page()->followLink(QUrl(QStringLiteral("http://example.test/2")));
+    screen->appearClick();
+    screen->refreshClick();
+    EXPECT_EQ(page()->calls.last(), QStringLiteral("reload"));
+    clock->advance(MX_WebViewController::kPanelAnimationMs);
+
+    screen->appearClick();
+    screen->copyClick();
+    EXPECT_EQ(clipboard, QStringLiteral("http://example.test/1"));
+    EXPECT_EQ(toastModel->texts(), QStringList{QStringLiteral("复制成功")});
+    EXPECT_EQ(toastModel->kinds(), QList<Toast::Kind>{Toast::CheckMark});
+    EXPECT_TRUE(screen->panelClosing());
+
+    clipboardAvailable = false;
+    clock->advance(5000);
+    screen->appearClick();
+    screen->copyClick();
+    EXPECT_EQ(toastModel->texts(), QStringList{QStringLiteral("复制失败")});
+}
+
+TEST_F(WebViewTest, AScreenWithoutAnAccountShowsNoToast) {
+    MX_WebViewController* screen = open(QStringLiteral("http://example.test/1"), 2, QString(), false);
+    screen->appearClick();
+    screen->copyClick();
+    EXPECT_EQ(clipboard, QStringLiteral("http://example.test/1"));
+    EXPECT_EQ(toastModel->count(), 0);
+}
+
+TEST_F(WebViewTest, ABrokenContentProcessIsOnlyLogged) {
+    MX_WebViewController* screen = open(QStringLiteral("http://example.test/1"), 0);
+    testsupport::LogCapture log;
+    page()->crashContent();
+    EXPECT_TRUE(log.contains(QStringLiteral("当webView的web内容进程被终止时调用。(iOS 9.0之后)")));
+    EXPECT_EQ(nav.topViewController(), screen);
+}
+
+// ---- drag-to-float ----
+
+class EdgeSwipe : public WebViewTest {
+protected:
+    static constexpr double W = 375;
+    static constexpr double H = 812;
+    // The resting target: 125 points square at (250, 687); its quarter circle is centred on (375, 812).
+    const QPointF inside{360, 800};
+    const QPointF outside{100, 400};
+
+    MX_WebViewController* menu() {
+        MX_WebViewController* screen = open(QStringLiteral("http://example.test/1"), 2);
+        screen->setScreenSize(QSizeF(W, H));
+        return screen;
+    }
+    void frame() { clock->advance(MX_WebViewController::kFrameMs); }
+    void move(MX_WebViewController* s, double tx, QPointF p) {
+        s->edgePanChanged(tx, p);
+        frame();
+    }
+};
+
+TEST_F(EdgeSwipe, TheTargetSlidesInDiagonallyWithTheSwipe) {
+    MX_WebViewController* s = menu();
+    EXPECT_TRUE(s->beginEdgeSwipe(true));
+    ASSERT_TRUE(s->floatView());
+    EXPECT_TRUE(s->linkRunning());
+    EXPECT_EQ(s->normalRect(), QRectF(250, 687, 125, 125));
+    EXPECT_EQ(s->floatView()->frame().topLeft(), QPointF(W, H));
+    s->edgePanBegan(QPointF(5, 300));
+    frame();
+    EXPECT_EQ(s->floatView()->frame().topLeft(), QPointF(W, H));
+
+    struct Case {
+        double tx;
+        QPointF origin;
+    };
+    // The target moves in by d = tx * 125 / (0.3 W) * 0.5 on both axes.
+    auto slid = [](double tx) {
+        const double d = tx * 125 / (0.3 * W) * 0.5;
+        return QPointF(W - d, H - d);
+    };
+    const Case cases[] = {
+        {0.1 * W, {W, H}},
+        {0.2 * W, slid(0.2 * W)},
+        {0.3 * W, slid(0.3 * W)},
+        {0.5 * W, slid(0.5 * W)},
+        {0.6 * W, {250, 687}},
+        {0.19 * W, {W, H}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tx);
+        move(s, c.tx, QPointF(c.tx, 300));
+        EXPECT_NEAR(s->floatView()->frame().x(), c.origin.x(), 1e-9);
+        EXPECT_NEAR(s->floatView()->frame().y(), c.origin.y(), 1e-9);
+        EXPECT_EQ(s->floatView()->frame().size(), QSizeF(125, 125));
+    }
+    s->edgePanEnded(false);
+    EXPECT_FALSE(s->floatView());
+    EXPECT_FALSE(s->linkRunning());
+    EXPECT_EQ(nav.depth(), 2);
+}
+
+TEST_F(EdgeSwipe, ReleasingInsideTheCircleSwitchesTheBallOnAndThePoppedPageHandsItOver) {
+    MX_WebViewController* s = menu();
+    QPointer<MX_WebViewController> guard(s);
+    s->beginEdgeSwipe(true);
+    s->edgePanBegan(QPointF(5, 300));
+    frame();
+    move(s, 0.7 * W, inside);
+    EXPECT_TRUE(s->isContains());
+    EXPECT_DOUBLE_EQ(s->floatView()->scale(), 1.1);
+    posted.clear();
+    s->edgePanEnded(true);
+    EXPECT_EQ(UserDefaults::stringValue(kFloatKey), QStringLiteral("1"));
+    EXPECT_EQ(nav.depth(), 1);
+    s->viewDidDisappear();
+    EXPECT_EQ(posted, QVariantList{QStringLiteral("1")});
+}
+
+TEST_F(EdgeSwipe, ReleasesOutsideTheCircleOrBeforeAFifthLeaveTheSwitchAlone) {
+    struct Case {
+        const char* name;
+        QList<std::pair<double, QPointF>> moves;
+    };
+    const Case cases[] = {
+        {"below a fifth", {{0.1 * W, QPointF(40, 300)}}},
+        {"never inside", {{0.7 * W, QPointF(270, 300)}}},
+        {"entered and left", {{0.7 * W, QPointF(360, 800)}, {0.6 * W, QPointF(230, 500)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults::setValue(kFloatKey, QStringLiteral("0"));
+        MX_WebViewController* s = menu();
+        s->beginEdgeSwipe(true);
+        s->edgePanBegan(QPointF(5, 300));
+        frame();
+        for (const auto& [tx, p] : c.moves) move(s, tx, p);
+        s->edgePanEnded(false);
+        EXPECT_EQ(UserDefaults::stringValue(kFloatKey), QStringLiteral("0"));
+        nav.popToRootViewControllerAnimated(false);
+    }
+}
+
+TEST_F(EdgeSwipe, TheHapticTapComesOncePerEntryIntoTheCircle) {
+    MX_WebViewController* s = menu();
+    s->beginEdgeSwipe(true);
+    s->edgePanBegan(QPointF(5, 300));
+    move(s, 0.7 * W, inside);
+    EXPECT_EQ(impacts, 1);
+    // Frames with the finger still inside give no further tap.
+    frame();
+    frame();
+    move(s, 0.71 * W, QPointF(365, 805));
+    EXPECT_EQ(impacts, 1);
+    move(s, 0.6 * W, outside);
+    EXPECT_DOUBLE_EQ(s->floatView()->scale(), 1.0);
+    EXPECT_FALSE(s->hadAnimal());
+    move(s, 0.7 * W, inside);
+    EXPECT_EQ(impacts, 2);
+    s->edgePanEnded(false, true);
+}
+
+TEST_F(EdgeSwipe, OnlyAGroupMenuPageAboveAnotherScreenBringsTheTarget) {
+    MX_WebViewController* plain = open(QStringLiteral("http://example.test/1"), 0);
+    EXPECT_TRUE(plain->beginEdgeSwipe(true));
+    EXPECT_FALSE(plain->floatView());
+    EXPECT_FALSE(plain->linkRunning());
+    nav.popToRootViewControllerAnimated(false);
+
+    MX_WebViewController* s = menu();
+    EXPECT_TRUE(s->beginEdgeSwipe(false));  // not a screen-edge pan
+    EXPECT_FALSE(s->floatView());
+
+    // Alone on its stack (nothing to go back to).
+    NavigationController alone(new MX_WebViewController(services()));
+    auto* root = static_cast<MX_WebViewController*>(alone.rootViewController());
+    root->setType(2);
+    EXPECT_TRUE(root->beginEdgeSwipe(true));
+    EXPECT_FALSE(root->floatView());
+    EXPECT_EQ(alone.gestureRecognizerShouldBegin(), true);
+}
+
+TEST_F(EdgeSwipe, ANewSwipeDoesNotInheritTheLastOnesPosition) {
+    MX_WebViewController* s = menu();
+    s->beginEdgeSwipe(true);
+    s->edgePanBegan(QPointF(5, 300));
+    move(s, 0.7 * W, inside);
+    s->edgePanEnded(false);
+    EXPECT_EQ(UserDefaults::stringValue(kFloatKey), QStringLiteral("1"));
+    UserDefaults::setValue(kFloatKey, QStringLiteral("0"));
+    const int tapsBefore = impacts;
+    // A swipe that ends before any move.
+    s->beginEdgeSwipe(true);
+    s->edgePanBegan(QPointF(5, 300));
+    frame();
+    s->edgePanEnded(false);
+    EXPECT_EQ(UserDefaults::stringValue(kFloatKey), QStringLiteral("0"));
+    EXPECT_EQ(impacts, tapsBefore);
+}
+
+// ---- the view ----
+
+TEST_F(WebViewTest, TheViewShowsThePlainTextAndTheGroupMenusPanel) {
+    media::registerQmlTypes();
+    UserDefaults::setValue(kFloatKey, QStringLiteral("1"));
+    struct Case {
+        const char* url;
+        int type;
+    };
+    const Case cases[] = {{"http://example.test/1", 0}, {"scanned words", 0}, {"http://example.test/1", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto* screen = new MX_WebViewController(services());
+        screen->setWebUrl(QString::fromLatin1(c.url));
+        screen->setType(uint(c.type));
+        nav.pushViewController(screen);
+        testsupport::QmlHarness harness(QSize(375, 812));
+        shell::setupEngine(harness.engine());
+        ASSERT_TRUE(harness.load(screen->viewUrl(), {{QStringLiteral("controller"), QVariant::fromValue(screen)}}));
+        harness.settle();
+        EXPECT_EQ(screen->screenSize(), QSizeF(375, 812));
+        QQuickItem* text = harness.find(QStringLiteral("webPlainText"));
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->isVisible(), !screen->showsPage());
+        EXPECT_EQ(text->property("text").toString(), screen->plainText());
+        EXPECT_EQ(harness.find(QStringLiteral("webMenuButtons"))->isVisible(), c.type == 2);
+        if (c.type == 2) {
+            ASSERT_TRUE(harness.click(QStringLiteral("webMoreButton")));
+            harness.settle();
+            EXPECT_TRUE(screen->panelOpen());
+            EXPECT_TRUE(harness.find(QStringLiteral("webActionPanel"))->isVisible());
+            EXPECT_EQ(harness.find(QStringLiteral("webPanelFloatLabel"))->property("text").toString(),
+                      QStringLiteral("取消悬浮"));
+            ASSERT_TRUE(harness.click(QStringLiteral("webPanelFloat")));
+            EXPECT_EQ(UserDefaults::stringValue(kFloatKey), QStringLiteral("0"));
+            clock->advance(MX_WebViewController::kPanelAnimationMs);
+            harness.settle();
+            EXPECT_FALSE(harness.find(QStringLiteral("webActionPanel"))->isVisible());
+            ASSERT_TRUE(harness.click(QStringLiteral("webHomeButton")));
+            ASSERT_TRUE(harness.click(QStringLiteral("webCloseButton")));
+            EXPECT_EQ(nav.depth(), 1);
+        }
+        EXPECT_EQ(harness.warnings(), QStringList());
+        nav.popToRootViewControllerAnimated(false);
+    }
+}
+
+TEST_F(EdgeSwipe, TheCornerTargetFollowsTheSwipeInTheView) {
+    media::registerQmlTypes();
+    MX_WebViewController* s = menu();
+    testsupport::QmlHarness harness(QSize(375, 812));
+    shell::setupEngine(harness.engine());
+    ASSERT_TRUE(harness.load(s->viewUrl(), {{QStringLiteral("controller"), QVariant::fromValue(s)}}));
+    harness.settle();
+    s->beginEdgeSwipe(true);
+    s->edgePanBegan(QPointF(5, 300));
+    move(s, 0.7 * W, inside);
+    harness.settle();
+    QQuickItem* target = harness.find(QStringLiteral("webFloatView"));
+    ASSERT_TRUE(target);
+    EXPECT_TRUE(target->isVisible());
+    EXPECT_EQ(QPointF(target->x(), target->y()), QPointF(250, 687));
+    EXPECT_DOUBLE_EQ(target->scale(), 1.1);
+    s->edgePanEnded(false);
+    harness.settle();
+    EXPECT_FALSE(harness.find(QStringLiteral("webFloatView"))->isVisible());
+    EXPECT_EQ(harness.warnings(), QStringList());
+}
+
+}  // namespace
