@@ -113,6 +113,12 @@ void MainTabsViewController::setSelectedIndex(int index) {
 
 NavigationController* MainTabsViewController::tab(int index) const { return tabs_.value(index, nullptr); }
 
+MainTabsViewController* MainTabsViewController::tabBarControllerOf(const BaseViewController* screen) {
+    NavigationController* nav = screen ? screen->navigationController() : nullptr;
+    auto* tabs = nav ? qobject_cast<MainTabsViewController*>(nav->parent()) : nullptr;
+    return tabs && tabs->tabs_.contains(nav) ? tabs : nullptr;
+}
+
 bool MainTabsViewController::tabBarHidden() const {
     const NavigationController* nav = selectedNavigationController();
     return nav && nav->hidesBottomBar();

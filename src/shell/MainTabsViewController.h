@@ -62,6 +62,8 @@ public:
     QStringList imageNames() const;
     int selectedIndex() const { return selected_; }
     void setSelectedIndex(int index);
+    // The tab bar controller whose tabs hold the screen (null when it is on no tab's stack).
+    static MainTabsViewController* tabBarControllerOf(const BaseViewController* screen);
     Q_INVOKABLE NavigationController* tab(int index) const;
     NavigationController* selectedNavigationController() const { return tab(selected_); }
     bool tabBarHidden() const;

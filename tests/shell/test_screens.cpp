@@ -12,7 +12,9 @@
 #include "shell/LaunchAdvert.h"
 #include "shell/PlaceholderViewController.h"
 #include "shell/MessageViewController.h"
+#include "shell/TabbarWebViewViewController.h"
 #include "shell/ViewControllerFactory.h"
+#include "shell/WebViewProgressLayer.h"
 #include "shell/WebFloatView.h"
 #include "support/FakeWebPage.h"
 #include "support/QmlHarness.h"
@@ -236,6 +238,8 @@ TEST_F(ShellTest, EveryShellViewLoadsWithoutWarnings) {
     NavigationController nav(placeholder);
     auto messages = std::make_unique<MessageViewController>(MessageViewController::Inputs{});
     FakeWebPage page;
+    auto webTab = std::make_unique<TabbarWebViewViewController>(TabbarWebViewViewController::Inputs{});
+    WebViewProgressLayer progressLine;
     WebFloatView floatTarget(QSizeF(375, 667));
     auto findings = std::make_unique<FindingsViewController>(FindingsViewController::Inputs{});
     DataWebViewController dataWeb;
@@ -251,7 +255,9 @@ TEST_F(ShellTest, EveryShellViewLoadsWithoutWarnings) {
         {QStringLiteral("PlaceholderView"), {{QStringLiteral("controller"), QVariant::fromValue(placeholder)}}},
         {QStringLiteral("SignInPlaceholderView"), {{QStringLiteral("controller"), QVariant::fromValue(signInPlaceholder(*app))}}},
         {QStringLiteral("WebFloatView"), {{QStringLiteral("view"), QVariant::fromValue(&floatTarget)}}},
+        {QStringLiteral("TabbarWebView"), {{QStringLiteral("controller"), QVariant::fromValue(webTab.get())}}},
         {QStringLiteral("WebPageHost"), {{QStringLiteral("page"), QVariant::fromValue(static_cast<WebPage*>(&page))}}},
+        {QStringLiteral("WebViewProgressLayerView"), {{QStringLiteral("progressLayer"), QVariant::fromValue(&progressLine)}}},
     };
     const QDir source(QStringLiteral(IMCLIENT_SOURCE_DIR "/src/shell"));
     for (const QFileInfo& file : source.entryInfoList({QStringLiteral("*.qml")}, QDir::Files))
