@@ -56,6 +56,12 @@ QStringList backCalls(const FakeWebPage& page) {
 
 void deletePopped() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+// The tab registered with the screen factory for the life of a test.
+struct RegisteredTab {
+    RegisteredTab() { FindingsViewController::registerScreen(); }
+    ~RegisteredTab() { ViewControllerFactory::unregisterScreen(QStringLiteral("FindingsViewController")); }
+};
+
 class DiscoverTest : public ShellTest {
 protected:
     DiscoverTest() {
@@ -482,7 +488,7 @@ TEST_F(DiscoverTest, PanelOfATallScreenSitsAboveTheBottomInset) {
 // ---- with the local server ----
 
 TEST_F(DiscoverTest, ConfiguredPagesArriveWithTheAppConfigOfTheServer) {
-    FindingsViewController::registerScreen();
+    RegisteredTab registered;
     startServer();
     ASSERT_FALSE(HasFatalFailure());
     {
@@ -510,7 +516,6 @@ TEST_F(DiscoverTest, ConfiguredPagesArriveWithTheAppConfigOfTheServer) {
     tab->selectRow(2);
     EXPECT_EQ(qobject_cast<DataWebViewController*>(tabs->tab(2)->topViewController())->webView(), made[0]);
     EXPECT_TRUE(tabs->tabBarHidden());
-    ViewControllerFactory::unregisterScreen(QStringLiteral("FindingsViewController"));
 }
 
 TEST_F(DiscoverTest, BackgroundChangeKeepsTheAddressTheServerConfirms) {
@@ -534,9 +539,8 @@ TEST_F(DiscoverTest, BackgroundChangeKeepsTheAddressTheServerConfirms) {
 }
 
 TEST_F(DiscoverTest, FactoryMakesThePlaceholderWithoutAnAccount) {
-    FindingsViewController::registerScreen();
+    RegisteredTab registered;
     std::unique_ptr<BaseViewController> screen(ViewControllerFactory::create(QStringLiteral("FindingsViewController"), {}));
-    ViewControllerFactory::unregisterScreen(QStringLiteral("FindingsViewController"));
     EXPECT_TRUE(qobject_cast<PlaceholderViewController*>(screen.get()));
 }
 
