@@ -13,6 +13,8 @@
 #include "shell/AppWindow.h"
 #include "shell/FindingsViewController.h"
 #include "shell/MessageViewController.h"
+#include "shell/MineViewController.h"
+#include "shell/PersonalViewController.h"
 #include "signin/SignInScreens.h"
 #include "ui/QmlBridges.h"
 #include "ui/UiModule.h"
@@ -82,6 +84,8 @@ int main(int argc, char** argv) {
     signin::registerScreens();
     signin::registerQmlTypes();
     MessageViewController::registerScreen();
+    PersonalViewController::registerScreen();
+    MineViewController::registerScreen();
     FindingsViewController::registerScreen();
     AppDelegate::Options options;
     options.makeSignInScreen = [](SharedContext* context, AppDelegate::LoginSuccess success) -> BaseViewController* {

@@ -10,6 +10,8 @@
 #include "shell/DataWebViewController.h"
 #include "shell/FindingsViewController.h"
 #include "shell/LaunchAdvert.h"
+#include "shell/MineViewController.h"
+#include "shell/PersonalViewController.h"
 #include "shell/PlaceholderViewController.h"
 #include "shell/MessageViewController.h"
 #include "shell/TabbarWebViewViewController.h"
@@ -244,6 +246,8 @@ TEST_F(ShellTest, EveryShellViewLoadsWithoutWarnings) {
     auto findings = std::make_unique<FindingsViewController>(FindingsViewController::Inputs{});
     DataWebViewController dataWeb;
     dataWeb.setWebView(&page);
+    auto me = std::make_unique<PersonalViewController>(PersonalViewController::Inputs{});
+    auto mine = std::make_unique<MineViewController>(MineViewController::Inputs{});
     const std::map<QString, QVariantMap> views = {
         {QStringLiteral("AppWindowView"), {{QStringLiteral("app"), QVariant::fromValue(app.get())}}},
         {QStringLiteral("ConversationRow"), {}},
@@ -251,7 +255,9 @@ TEST_F(ShellTest, EveryShellViewLoadsWithoutWarnings) {
         {QStringLiteral("FindingsView"), {{QStringLiteral("controller"), QVariant::fromValue(findings.get())}}},
         {QStringLiteral("MessageView"), {{QStringLiteral("controller"), QVariant::fromValue(messages.get())}}},
         {QStringLiteral("MainTabsView"), {{QStringLiteral("controller"), QVariant::fromValue(tabs.controller.get())}}},
+        {QStringLiteral("MineView"), {{QStringLiteral("controller"), QVariant::fromValue(mine.get())}}},
         {QStringLiteral("NavigationView"), {{QStringLiteral("navigation"), QVariant::fromValue(&nav)}}},
+        {QStringLiteral("PersonalView"), {{QStringLiteral("controller"), QVariant::fromValue(me.get())}}},
         {QStringLiteral("PlaceholderView"), {{QStringLiteral("controller"), QVariant::fromValue(placeholder)}}},
         {QStringLiteral("SignInPlaceholderView"), {{QStringLiteral("controller"), QVariant::fromValue(signInPlaceholder(*app))}}},
         {QStringLiteral("WebFloatView"), {{QStringLiteral("view"), QVariant::fromValue(&floatTarget)}}},

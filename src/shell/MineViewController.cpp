@@ -1,0 +1,149 @@
+#include "shell/MineViewController.h"
+
+#include "engine/Account.h"
+#include "foundation/BasicTool.h"
+#include "foundation/MLXLanguageManager.h"
+#include "server/IPServer.h"
+#include "server/SharedContext.h"
+#include "storage/DocumentImageCache.h"
+#include "shell/ViewControllerFactory.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kWallet = QStringLiteral("MyWalletViewController");
+
+MeEntry entry(const char* titleKey, const char* icon, int height, MeEntry::Separator separator,
+              const char* screenClass) {
+    MeEntry e;
+    e.titleKey = QString::fromUtf8(titleKey);
+    e.icon = QString::fromLatin1(icon);
+    e.height = height;
+    e.separator = separator;
+    e.screenClass = QString::fromLatin1(screenClass);
+    return e;
+}
+
+}  // namespace
+
+// Hands the downloaded avatar to the page while the page lives.
+class MineViewController::AvatarView : public DocumentImageView {
+public:
+    explicit AvatarView(MineViewController* page) : page_(page) {}
+    void setImage(const QImage& image) override {
+        if (page_) page_->setAvatarImage(image);
+    }
+
+private:
+    QPointer<MineViewController> page_;
+};
+
+MineViewController::Inputs MineViewController::fromAccount(const std::shared_ptr<Account>& account) {
+    Inputs in;
+    in.account = account;
+    in.myFileManager = std::make_shared<DocumentImageManager>();
+    if (!account) return in;
+    Account* a = account.get();  // the page holds the account for as long as it lives
+    in.loginRostoer = [a] { return a->loginRostoer(); };
+    in.avatarBase = [a] {
+        const auto server = a->sharedContext() ? a->sharedContext()->ipServer() : std::shared_ptr<IPServer>();
+        return server ? server->ALIYUNOSS : QString();
+    };
+    return in;
+}
+
+QString MineViewController::avatarFolder() { return QStringLiteral("MineAvatar"); }
+
+MineViewController::MineViewController(Inputs inputs, QObject* parent)
+    : BaseViewController(QStringLiteral("MineView"), QStringLiteral("Shell"), parent), inputs_(std::move(inputs)) {
+    avatarView_ = std::make_shared<AvatarView>(this);
+    connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this, [this] {
+        setTitle(mlxTr(QStringLiteral("我的")));
+        emit headerChanged();
+    });
+    initGUI();
+    refreshDatas();
+}
+
+MineViewController::~MineViewController() = default;
+
+void MineViewController::registerScreen() {
+    ViewControllerFactory::registerScreen(QStringLiteral("MineViewController"),
+                                          [](const ScreenArgs& args) -> BaseViewController* {
+                                              if (!args.account) return nullptr;
+                                              return new MineViewController(fromAccount(args.account));
+                                          });
+}
+
+void MineViewController::initGUI() {
+    setTitle(mlxTr(QStringLiteral("我的")));
+    entries_.setEntries({
+        entry(MLX_KEY("钱包"), "mine_wallet", 70, MeEntry::Band, "MyWalletViewController"),
+        entry(MLX_KEY("相册"), "mine_album", 60, MeEntry::Line, ""),
+        entry(MLX_KEY("表情"), "mine_bq", 70, MeEntry::Band, "EmojiViewController"),
+        entry(MLX_KEY("设置"), "mine_set", 60, MeEntry::NoSeparator, "SettingViewController"),
+    });
+    usernameText_ = QStringLiteral("username");
+    userIdValue_ = QStringLiteral("1121");
+    emit headerChanged();
+}
+
+void MineViewController::refreshDatas() {
+    const RosterElementEntity user = inputs_.loginRostoer ? inputs_.loginRostoer() : RosterElementEntity();
+    username_ = user.nickname;
+    chatId_ = user.chatid;
+    usernameText_ = username_;
+    userIdValue_ = chatId_;
+    if (!BasicTool::isStringEmpty(user.userAvatarFileName)) {
+        const QString base = inputs_.avatarBase ? inputs_.avatarBase() : QString();
+        avatarpath_ = QStringLiteral("%1%2/%3/%4%5").arg(base, QStringLiteral("user"), user.user_uid, user.user_uid,
+                                                        QStringLiteral(".png"));
+        setAvatarImage(QImage());
+        if (inputs_.myFileManager)
+            inputs_.myFileManager->addImgFromDocument(avatarView_, avatarFolder(), avatarpath_, false);
+    }
+    emit headerChanged();
+}
+
+QString MineViewController::userIdText() const {
+    return QStringLiteral("%1:%2").arg(mlxTr(QStringLiteral("用户ID")), userIdValue_);
+}
+
+void MineViewController::setAvatarImage(const QImage& image) {
+    const QString source = MeEntryModel::imageSource(image);
+    if (source == avatarSource_) return;
+    avatarSource_ = source;
+    emit avatarSourceChanged();
+}
+
+int MineViewController::rowHeight(int row) const {
+    if (row < 0 || row >= entries_.count()) return 0;
+    return entries_.entries().at(row).height;
+}
+
+void MineViewController::didSelectRow(int row) {
+    if (row < 0 || row >= entries_.count()) return;
+    const MeEntry& e = entries_.entries().at(row);
+    if (e.screenClass.isEmpty()) return;
+    ScreenArgs args{inputs_.account, {}};
+    if (e.screenClass == kWallet) {
+        args.values.insert(QStringLiteral("avatarpath"), avatarpath_);
+        args.values.insert(QStringLiteral("username"), username_);
+        args.values.insert(QStringLiteral("chat_id"), chatId_);
+    }
+    ViewControllerFactory::open(navigationController(), e.screenClass, args);
+}
+
+void MineViewController::fingerTappedUserAvatar() {
+    if (inputs_.showAvatar) {
+        inputs_.showAvatar();
+    } else if (inputs_.account) {
+        showLocalUserAvatarBigImage(*inputs_.account);
+    }
+}
+
+void MineViewController::qrcodeClick() {
+    ViewControllerFactory::open(navigationController(), QStringLiteral("QRCodeViewController"),
+                                ScreenArgs{inputs_.account, {{QStringLiteral("type"), QStringLiteral("user")}}});
+}

@@ -1,0 +1,189 @@
+#include "shell/PersonalViewController.h"
+
+#include "engine/Account.h"
+#include "engine/NotificationCenterFactory.h"
+#include "foundation/Json.h"
+#include "foundation/MLXLanguageManager.h"
+#include "foundation/UserDefaults.h"
+#include "server/FileDownloadHelper.h"
+#include "server/HeadHelper.h"
+#include "server/ImageCache.h"
+#include "server/SharedContext.h"
+#include "shell/ViewControllerFactory.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kWallet = QStringLiteral("MyWalletViewController");
+
+MeEntry entry(const char* titleKey, const char* icon, const char* screenClass) {
+    MeEntry e;
+    e.titleKey = QString::fromUtf8(titleKey);
+    e.icon = QString::fromLatin1(icon);
+    e.screenClass = QString::fromLatin1(screenClass);
+    return e;
+}
+
+}  // namespace
+
+PersonalViewController::Inputs PersonalViewController::fromAccount(const std::shared_ptr<Account>& account) {
+    Inputs in;
+    in.account = account;
+    in.loadImage = &PersonalViewController::loadCachedImage;
+    if (!account) return in;
+    Account* a = account.get();  // the screen holds the account for as long as it lives
+    in.loginRostoer = [a] { return a->loginRostoer(); };
+    auto server = [a] { return a->sharedContext() ? a->sharedContext()->ipServer() : std::shared_ptr<IPServer>(); };
+    in.ob = [server] {
+        const auto s = server();
+        return s ? s->ob : QString();
+    };
+    in.avatarBase = [server] {
+        const auto s = server();
+        return s ? s->ALIYUNOSS : QString();
+    };
+    return in;
+}
+
+void PersonalViewController::loadCachedImage(const QString& url, std::function<void(const QImage&)> done) {
+    const QImage cached = ImageCache::shared().imageFromMemory(url);
+    if (!cached.isNull()) {
+        if (done) done(cached);
+        return;
+    }
+    FileDownloadHelper::downloadImage(url, [url, done](const QImage& image) {
+        if (!image.isNull()) ImageCache::shared().store(image, url);
+        if (done) done(image);
+    });
+}
+
+PersonalViewController::PersonalViewController(Inputs inputs, QObject* parent)
+    : ShowNavBarViewController(QStringLiteral("PersonalView"), QStringLiteral("Shell"), parent),
+      inputs_(std::move(inputs)) {
+    setTitle(mlxTr(QStringLiteral("我的")));
+    isshow_ = int(Json::leadingInteger(inputs_.ob ? inputs_.ob() : QString()));
+
+    QList<MeEntry> list;
+    if (isshow_ == 1) list << entry(MLX_KEY("我的钱包"), "my_wallet", "MyWalletViewController");
+    list << entry(MLX_KEY("相册"), "my_photo", "PhotoAlbumViewController")
+         << entry(MLX_KEY("表情"), "my_bq", "EmojiViewController")
+         << entry(MLX_KEY("设置"), "my_set", "SettingViewController");
+    for (int r = 1; r <= list.size(); ++r) {
+        MeEntry& e = list[r - 1];
+        e.height = rowHeight(r);
+        e.separator = (r == 1 || r == 3) ? MeEntry::Band : r == 2 ? MeEntry::Line : MeEntry::NoSeparator;
+    }
+    entries_.setEntries(list);
+
+    // Posted on the engine's thread; the reload runs on this screen's.
+    NotificationCenter::defaultCenter().addObserver(
+        NotificationCenter::K_MsgType_UPDATE_AVATAR, this, [this](const QVariant& object, const QVariantMap&) {
+            QMetaObject::invokeMethod(this, [this, object] { reloadAvatar(object); });
+        });
+    connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this,
+            &PersonalViewController::headerChanged);
+
+    sex_ = me().isMan();
+    reloadData();
+}
+
+void PersonalViewController::registerScreen() {
+    ViewControllerFactory::registerScreen(QStringLiteral("PersonalViewController"),
+                                          [](const ScreenArgs& args) -> BaseViewController* {
+                                              if (!args.account) return nullptr;
+                                              return new PersonalViewController(fromAccount(args.account));
+                                          });
+}
+
+RosterElementEntity PersonalViewController::me() const {
+    return inputs_.loginRostoer ? inputs_.loginRostoer() : RosterElementEntity();
+}
+
+QString PersonalViewController::userIdText() const {
+    return QStringLiteral("%1:%2").arg(mlxTr(QStringLiteral("用户ID")), chatId_);
+}
+
+QString PersonalViewController::sexIcon() const {
+    return sex_ ? QStringLiteral("myqrcode_boy") : QStringLiteral("myqrcode_girl");
+}
+
+int PersonalViewController::rowHeight(int row) const {
+    switch (row) {
+    case 0: return kHeaderRowHeight;
+    case 1: return 60;
+    case 2: return 50;
+    case 3: return isshow_ != 0 ? 60 : 50;
+    default: return 50;
+    }
+}
+
+void PersonalViewController::viewWillAppear() {
+    if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true, false);
+    sex_ = me().isMan();
+    reloadData();
+}
+
+void PersonalViewController::viewWillDisappear() {
+    if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false, false);
+}
+
+void PersonalViewController::reloadData() {
+    ++reloads_;
+    const RosterElementEntity user = me();
+    const QString base = inputs_.avatarBase ? inputs_.avatarBase() : QString();
+    avatarpath_ = HeadHelper::userAvatarURL(base, user.user_uid,
+                                            user.avatarVersion > 0 ? QString::number(user.avatarVersion) : QString());
+    username_ = user.nickname;
+    chatId_ = user.chatid;
+    certified_ = UserDefaults::stringValue(QStringLiteral("isCert")) == QLatin1String("1");
+    emit headerChanged();
+
+    // The placeholder shows until the picture of this address is there.
+    if (avatarSourceUrl_ != avatarpath_) setAvatarImage(QImage());
+    if (!inputs_.loadImage) return;
+    const QString url = avatarpath_;
+    QPointer<PersonalViewController> self(this);
+    inputs_.loadImage(url, [self, url](const QImage& image) {
+        if (!self || image.isNull() || self->avatarpath_ != url) return;
+        self->avatarSourceUrl_ = url;
+        self->setAvatarImage(image);
+    });
+}
+
+void PersonalViewController::setAvatarImage(const QImage& image) {
+    const QString source = MeEntryModel::imageSource(image);
+    if (image.isNull()) avatarSourceUrl_.clear();
+    if (source == avatarSource_) return;
+    avatarSource_ = source;
+    emit avatarSourceChanged();
+}
+
+void PersonalViewController::reloadAvatar(const QVariant& userId) {
+    if (userId.toString() == me().user_uid) reloadData();
+}
+
+void PersonalViewController::didSelectRow(int row) {
+    NavigationController* nav = navigationController();
+    if (row == 0) {
+        ViewControllerFactory::goUserViewController(nav, inputs_.account);
+        return;
+    }
+    if (row < 1 || row > entries_.count()) return;
+    const MeEntry& e = entries_.entries().at(row - 1);
+    ScreenArgs args{inputs_.account, {}};
+    if (e.screenClass == kWallet) {
+        args.values.insert(QStringLiteral("avatarpath"), avatarpath_);
+        args.values.insert(QStringLiteral("username"), username_);
+        args.values.insert(QStringLiteral("chat_id"), chatId_);
+    }
+    ViewControllerFactory::open(nav, e.screenClass, args);
+}
+
+void PersonalViewController::fingerTappedUserAvatar() {
+    if (inputs_.showAvatar) {
+        inputs_.showAvatar();
+    } else if (inputs_.account) {
+        showLocalUserAvatarBigImage(*inputs_.account);
+    }
+}
