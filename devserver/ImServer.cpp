@@ -80,6 +80,7 @@ void ImServer::onDisconnected(QWebSocket* socket) {
         if (it->uid) devices_.remove(it->uid, socket);
         links_.erase(it);
     }
+    dropping_.remove(socket);
     socket->deleteLater();
 }
 
@@ -89,7 +90,7 @@ QString ImServer::newFp() {
 }
 
 void ImServer::send(QWebSocket* socket, const QJsonObject& packet) {
-    if (!socket || !links_.contains(socket)) return;
+    if (!socket || !links_.contains(socket) || dropping_.contains(socket)) return;
     socket->sendBinaryMessage(QJsonDocument(packet).toJson(QJsonDocument::Compact));
 }
 
@@ -133,7 +134,25 @@ void ImServer::onBinaryFrame(QWebSocket* socket, const QByteArray& frame) {
     }
 }
 
+void ImServer::dropLink(QWebSocket* socket) {
+    if (!socket || dropping_.contains(socket)) return;
+    auto it = links_.find(socket);
+    if (it != links_.end()) {
+        if (it->uid) devices_.remove(it->uid, socket);
+        it->uid = 0;
+    }
+    dropping_.insert(socket);
+    // Not from inside the socket's own frame handler.
+    QPointer<QWebSocket> guard(socket);
+    QMetaObject::invokeMethod(this, [guard] { if (guard) guard->abort(); }, Qt::QueuedConnection);
+}
+
 void ImServer::handleSignIn(Link& link, const QJsonObject& p) {
+    // A user held offline cannot reach the server: the link goes without a reply.
+    if (const auto held = uidOf(p.value(QStringLiteral("fid"))); held && heldOffline_.contains(*held)) {
+        dropLink(link.socket);
+        return;
+    }
     QJsonObject reply{{"msgType", 0}, {"fp", newFp()}, {"tid", textOf(p.value("fid"))}};
     const auto uid = uidOf(p.value(QStringLiteral("fid")));
     const QString token = textOf(p.value(QStringLiteral("token")));
@@ -267,18 +286,50 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
             .run();
     }
 
+    // A random link drop while the packet is relayed: the sender's link before its receipt, a
+    // receiver's link with the relayed copy in flight (lost, yet counted as delivered), or a
+    // receiver's link just before the relay (the copy waits offline).
+    QWebSocket* lostTo = nullptr;
+    if (switches_.dropLinkPercent > 0 && int(dropRandom_.bounded(100)) < switches_.dropLinkPercent) {
+        auto moment = DropMoment(dropRandom_.bounded(3));
+        QWebSocket* target = nullptr;
+        for (qint64 uid : receivers)
+            for (QWebSocket* s : devices_.values(uid))
+                if (s != socket && !target) target = s;
+        if (!target) moment = DropMoment::BeforeReceipt;
+        ++randomDrops_;
+        switch (moment) {
+        case DropMoment::BeforeReceipt:
+            logLine(QStringLiteral("link of %1 dropped before the receipt of %2").arg(from).arg(fp));
+            dropLink(socket);
+            break;
+        case DropMoment::RelayInFlight:
+            logLine(QStringLiteral("link dropped with %1 in flight").arg(fp));
+            lostTo = target;
+            break;
+        case DropMoment::BeforeRelay:
+            logLine(QStringLiteral("link dropped before the relay of %1").arg(fp));
+            dropLink(target);
+            break;
+        }
+    }
+
     sendReceipt(socket, p);
-    for (qint64 uid : receivers) deliver(uid, socket, out, route == QLatin1String("7") ? std::nullopt : storedId);
+    for (qint64 uid : receivers)
+        deliver(uid, socket, out, route == QLatin1String("7") ? std::nullopt : storedId, lostTo);
+    if (lostTo) dropLink(lostTo);
 }
 
-void ImServer::deliver(qint64 uid, QWebSocket* except, const QJsonObject& packet, std::optional<qint64> storedId) {
+void ImServer::deliver(qint64 uid, QWebSocket* except, const QJsonObject& packet, std::optional<qint64> storedId,
+                       QWebSocket* lostTo) {
     const QList<QWebSocket*> sockets = devices_.values(uid);
     bool reached = false;
     for (QWebSocket* s : sockets) {
         if (s == except) continue;
+        reached = true;
+        if (s == lostTo) continue;
         send(s, packet);
         if (switches_.relayTwice) send(s, packet);
-        reached = true;
     }
     // The sender's own other devices are not "offline receivers" of their own packet.
     const bool isSender = textOf(packet.value("fid")) == QString::number(uid);
@@ -326,6 +377,15 @@ void ImServer::handleControl(QWebSocket* socket, const QJsonObject& p) {
         lossAccumulator_ = 0;
     }
     if (p.contains("relayTwice")) switches_.relayTwice = p.value("relayTwice").toBool();
+    if (p.contains("dropLinkPercent"))
+        switches_.dropLinkPercent = std::clamp(p.value("dropLinkPercent").toInt(), 0, 100);
+    if (p.contains("dropSeed")) dropRandom_.seed(quint32(p.value("dropSeed").toInteger()));
+    if (p.contains("randomDrops")) reply.insert("drops", randomDrops_);
+    if (const auto held = uidOf(p.value("holdOffline"))) {
+        heldOffline_.insert(*held);
+        for (QWebSocket* s : devices_.values(*held)) dropLink(s);
+    }
+    if (const auto released = uidOf(p.value("releaseOffline"))) heldOffline_.remove(*released);
     if (p.contains("clientReceiptsFor"))
         reply.insert("count", clientReceipts_.value(p.value("clientReceiptsFor").toString()));
     if (p.contains("offlineCountFor")) {

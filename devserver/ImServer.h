@@ -6,10 +6,10 @@
 //
 // With test endpoints on, route "99" packets drive it from tests (no sign-in needed): a session
 // for a seeded account, dropping a user's links, delaying or losing a share of the receipts,
-// relaying every frame twice, sending a raw frame to a user, and counting the client receipts of a
-// fingerprint or the packets stored for an offline user, listing a user's groups and counting
-// a user's signed-in devices. Each control
-// packet is answered with msgType 1000.
+// relaying every frame twice, dropping links at random moments of relaying (seeded), holding a
+// user offline, sending a raw frame to a user, and counting the client receipts of a fingerprint,
+// the packets stored for an offline user, a user's signed-in devices and the random drops, and
+// listing a user's groups. Each control packet is answered with msgType 1000.
 
 #include "devserver/ServerContext.h"
 
@@ -18,6 +18,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QWebSocketServer>
 #include <optional>
 
@@ -52,7 +54,10 @@ private:
         int receiptDelayMs = 0;
         int receiptLossPercent = 0;
         bool relayTwice = false;
+        int dropLinkPercent = 0;  // chance per relayed packet that a link drops while it is relayed
     };
+    // Where a random drop hits a relayed packet.
+    enum class DropMoment { BeforeReceipt, RelayInFlight, BeforeRelay };
 
     void onNewConnection();
     void onBinaryFrame(QWebSocket* socket, const QByteArray& frame);
@@ -64,7 +69,11 @@ private:
 
     void send(QWebSocket* socket, const QJsonObject& packet);
     void sendReceipt(QWebSocket* socket, const QJsonObject& original);
-    void deliver(qint64 uid, QWebSocket* except, const QJsonObject& packet, std::optional<qint64> storedId);
+    // lostTo: a device whose copy is lost in flight (the server counts it as delivered).
+    void deliver(qint64 uid, QWebSocket* except, const QJsonObject& packet, std::optional<qint64> storedId,
+                 QWebSocket* lostTo = nullptr);
+    // Takes the link out of service at once and closes it from the event loop.
+    void dropLink(QWebSocket* socket);
     QString newFp();
     qint64 nextSeq(const QString& conversation);
 
@@ -74,6 +83,10 @@ private:
     QMultiHash<qint64, QWebSocket*> devices_;
     Switches switches_;
     int lossAccumulator_ = 0;
+    QRandomGenerator dropRandom_{1};
+    int randomDrops_ = 0;
+    QSet<QWebSocket*> dropping_;
+    QSet<qint64> heldOffline_;
     QHash<QString, int> clientReceipts_;
     quint64 fpCounter_ = 0;
 };
