@@ -45,22 +45,25 @@ QList<QList<qint64>> LostMessageRepair::chunks(QList<qint64> seqs) {
 void LostMessageRepair::recordNotReceivedMsg(const ChatMessagePtr& message) {
     if (!message || message->gId.isEmpty()) return;
     const ChatMessagePtr m = message;
-    onDb([m](MyDataBase& db) {
-        db.receiverMessageLostTable()->deleteMsg(*m);
-        if (m->seq <= 0) return;
-        const auto recent = db.chatMsgHistoryTable()->findRecentlyMessagesSerialNumber(m->gId, m->seq);
-        const QList<qint64> missing = missingNumbers(recent);
-        if (missing.isEmpty()) return;
-        const ChatMessagePtr& lowest = recent.msgs.last();
-        for (qint64 n : missing) {
-            ChatMessage placeholder;
-            placeholder.type = lowest->type;
-            placeholder.gId = lowest->gId;
-            placeholder.seq = n;
-            db.receiverMessageLostTable()->insert(placeholder);
-        }
-        IMLOG(QStringLiteral("记录丢失序号 gId=%1 数量=%2").arg(m->gId).arg(missing.size()));
-    });
+    onDb([m](MyDataBase& db) { recordHoles(db, *m); });
+}
+
+void LostMessageRepair::recordHoles(MyDataBase& db, const ChatMessage& m) {
+    if (m.gId.isEmpty()) return;
+    db.receiverMessageLostTable()->deleteMsg(m);
+    if (m.seq <= 0) return;
+    const auto recent = db.chatMsgHistoryTable()->findRecentlyMessagesSerialNumber(m.gId, m.seq);
+    const QList<qint64> missing = missingNumbers(recent);
+    if (missing.isEmpty()) return;
+    const ChatMessagePtr& lowest = recent.msgs.last();
+    for (qint64 n : missing) {
+        ChatMessage placeholder;
+        placeholder.type = lowest->type;
+        placeholder.gId = lowest->gId;
+        placeholder.seq = n;
+        db.receiverMessageLostTable()->insert(placeholder);
+    }
+    IMLOG(QStringLiteral("记录丢失序号 gId=%1 数量=%2").arg(m.gId).arg(missing.size()));
 }
 
 void LostMessageRepair::queryNotReceivedMsg() {
@@ -106,12 +109,13 @@ void LostMessageRepair::queryMsgBySeq(const QVariantList& records) {
 void LostMessageRepair::saveSeqMsgs(const ChatMessageList& messages) {
     const QString me = env_.loginUid;
     auto show = env_.show;
-    onDb([messages, me, show](MyDataBase& db) {
+    auto repaired = repaired_;
+    onDb([messages, me, show, repaired](MyDataBase& db) {
         for (const ChatMessagePtr& m : messages) {
             db.receiverMessageLostTable()->deleteMsg(*m);
             m->sendStatus = m->fid == me ? 1 : 3;
             if (!m->revoked && show) show(m);
-            db.chatMsgHistoryTable()->insertMessage(*m);
+            if (db.chatMsgHistoryTable()->insertMessage(*m)) ++*repaired;
         }
     });
 }

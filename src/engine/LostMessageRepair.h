@@ -40,6 +40,9 @@ public:
 
     // After an incoming message was handed over for storage.
     void recordNotReceivedMsg(const ChatMessagePtr& message);
+    // On the database queue, for a stored message however it arrived: closes its own number and
+    // records the holes below it.
+    static void recordHoles(MyDataBase& db, const ChatMessage& message);
     // Asks the server for every open number.
     void queryNotReceivedMsg();
     // On the database queue: one request per conversation and chunk of the open records.
@@ -50,12 +53,14 @@ public:
     static QList<qint64> missingNumbers(const ChatMsgHistoryTable::RecentSeqs& recent);
     // The numbers in descending order, cut into chunks of at most kChunk.
     static QList<QList<qint64>> chunks(QList<qint64> seqs);
-    // Requests made so far (diagnostics and tests).
+    // Requests made so far and messages stored from their replies (diagnostics and tests).
     int requestCount() const { return requests_; }
+    int repairedCount() const { return *repaired_; }
 
 private:
     void onDb(std::function<void(MyDataBase&)> work);
 
     Env env_;
     std::atomic<int> requests_{0};
+    std::shared_ptr<std::atomic<int>> repaired_ = std::make_shared<std::atomic<int>>(0);
 };

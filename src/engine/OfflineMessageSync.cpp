@@ -2,6 +2,7 @@
 
 #include "engine/AccountDelegate.h"
 #include "engine/ChatMessageHelpers.h"
+#include "engine/LostMessageRepair.h"
 #include "engine/QueuesManager.h"
 #include "engine/SessionsManager.h"
 #include "foundation/Collections.h"
@@ -388,6 +389,7 @@ void OfflineMessageSync::asyncProcessMessages(const QVariantMap& data, const Pag
         db.offlineMsgBriefTable()->deleteWithID(request.briefId);
 
     const QString role = request.chatType == 2 ? groupRole(request.gId) : QString();
+    ChatMessageList stored;
     for (const QVariant& item : data.value(QStringLiteral("content")).toList()) {
         if (item.typeId() != QMetaType::QVariantMap) continue;
         auto m = std::make_shared<ChatMessage>();
@@ -415,7 +417,11 @@ void OfflineMessageSync::asyncProcessMessages(const QVariantMap& data, const Pag
         db.chatMsgHistoryTable()->insertMessage(*m);
         db.receiverMessageLostTable()->deleteMsg(*m);
         db.chatMsgHistoryTable()->updateMessageSendStatus(*m);
+        stored << m;
     }
+    // A text lost on the link shortly before these waited offline lies below them: look for
+    // holes here as for texts from the link, once the whole page is in.
+    for (const ChatMessagePtr& m : stored) LostMessageRepair::recordHoles(db, *m);
     checkHasMore(request, pages, intOf(data.value(QStringLiteral("last"))) != 0, request.page < kAutoPages, db);
     if (request.page <= 1 && env_.reload) env_.reload(request.gId, request.chatType);
 }
