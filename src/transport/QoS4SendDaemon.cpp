@@ -118,6 +118,7 @@ void QoS4SendDaemon::run() {
             LocalUDPDataSender& sender = LocalUDPDataSender::sharedInstance();
             const int code = e.packet->msgType == 18 ? sender.sendReadMessage(e.packet) : sender.sendCommonData(e.packet);
             if (code == 0) {
+                ++resends_;
                 std::lock_guard<std::mutex> lock(mutex_);
                 e.packet->increaseRetryCount();
             } else {

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -37,6 +38,8 @@ public:
     // One tick.
     void run();
     void notifyMessageLost(const QList<MessagePtr>& lost);
+    // Packets written again by the ticks since the process started (diagnostics and tests).
+    int resendCount() const { return resends_; }
 
 private:
     friend class SharedInstance<QoS4SendDaemon>;
@@ -47,5 +50,6 @@ private:
     QHash<QString, qint64> sendMessagesTimestamp_;
     bool running_ = false;
     bool excuting_ = false;
+    std::atomic<int> resends_{0};
     std::unique_ptr<Timer> timer_;
 };

@@ -1,24 +1,84 @@
-// Reliability under faults: demo1 (a headless account) and demo2 (a raw IM link) exchange texts
-// one-to-one and in the demo group while the local server loses a share of the receipts and
-// drops demo1's link in rounds picked at random, so that part of demo2's texts wait offline. At the end each
-// text is stored once, in its conversation, in order, and each of demo1's texts is delivered.
-#include "MessageSyncFixture.h"
+// Reliability under faults with two headless accounts: demo1 in this process and demo2 in a peer
+// process (peer/reliability_peer.cpp; the transport and the configuration are process-wide).
+// Both send texts one-to-one and in the demo group while the local server loses a share of the
+// receipts and drops links at random moments of relaying, and demo2 is held offline for a
+// stretch: what demo1 sends meanwhile waits at the server and comes back through the offline
+// catch-up, what demo2 writes meanwhile goes out when it is back. At the end each side stores
+// every text once, in its conversation, in the order it was sent, and every own text is delivered.
+#include "EngineFixture.h"
 
-#include <QRandomGenerator>
+#include "engine/ConversationManager.h"
+#include "engine/LostMessageRepair.h"
+#include "engine/OfflineMessageSync.h"
+#include "foundation/Log.h"
+#include "transport/QoS4SendDaemon.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <cstdio>
+#include <tuple>
 
 using namespace enginetest;
 
 namespace {
 
-class ReliabilityTest : public MessageSyncTest {
+// The peer process: one JSON line per command and one back, each wait bounded.
+class PeerProcess {
+public:
+    bool start() {
+        process_.setProgram(QStringLiteral(RELIABILITY_PEER_PATH));
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+        return process_.waitForStarted(10000);
+    }
+    ~PeerProcess() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.closeWriteChannel();  // the peer signs out and ends
+        if (!process_.waitForFinished(10000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    QJsonObject call(const QJsonObject& command, int timeoutMs = 30000) {
+        process_.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+        const bool answered = testsupport::waitUntil(
+            [&] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, timeoutMs);
+        if (!answered || !process_.canReadLine())
+            return {{"ok", false}, {"error", answered ? "the peer ended" : "no reply in time"}};
+        const QJsonDocument doc = QJsonDocument::fromJson(process_.readLine());
+        return doc.isObject() ? doc.object() : QJsonObject{{"ok", false}, {"error", "reply is not JSON"}};
+    }
+
+private:
+    QProcess process_;
+};
+
+struct Stored {
+    QString fid, txt, gId;
+    qint64 status = 0;
+};
+
+class ReliabilityTest : public EngineTest {
 protected:
     static constexpr int kRounds = 200;
-    static constexpr int kPerKind = 5;  // texts per direction and conversation in a round
-    static constexpr int kDropOneIn = 4;  // rounds, on average, between link drops
+    static constexpr int kPerKind = 5;              // texts per side and conversation in a round
+    static constexpr int kReceiptLossPercent = 20;
+    static constexpr int kDropLinkPercent = 3;      // per relayed packet
+    static constexpr quint32 kSeed = 20261217;      // the server's drops: the same draws every run
+    static constexpr int kOfflineFrom = 80;         // demo2 is held offline from this round ...
+    static constexpr int kOfflineRounds = 15;       // ... for this many rounds
+    // A text lost on the link is noticed when later texts of its conversation arrive: the run
+    // ends with a few texts on a quiet link.
+    static constexpr int kClosing = 2;
 
-    // Every stored message of a conversation, oldest first.
-    ChatMessageList history(const QString& gid, qint64 type) {
+    QString conversation() const {
+        const qint64 a = demo1.uid.toLongLong(), b = demo2.uid.toLongLong();
+        return QStringLiteral("%1_%2").arg(std::min(a, b)).arg(std::max(a, b));
+    }
+
+    QList<Stored> history(const QString& gid, qint64 type) {
         return onDb([&](MyDataBase& db) {
             ChatMessageList all;
             ChatMsgHistoryTable::HistoryCursor cursor;
@@ -30,113 +90,215 @@ protected:
                 all = page + all;
                 cursor = next;
             }
-            return all;
+            QList<Stored> out;
+            for (const ChatMessagePtr& m : all) out.append({m->fid, m->txt, m->gId, qint64(m->sendStatus)});
+            return out;
         });
     }
-    int signIns() const { return int(linkStates->count(1)); }
+    QList<Stored> peerHistory(const QString& gid, qint64 type) {
+        const QJsonObject r = peer.call({{"cmd", "history"}, {"gid", gid}, {"chatType", type}});
+        EXPECT_TRUE(r.value("ok").toBool()) << r.value("error").toString().toStdString();
+        QList<Stored> out;
+        for (const QJsonValue& v : r.value("messages").toArray()) {
+            const QJsonObject m = v.toObject();
+            out.append({m.value("fid").toString(), m.value("txt").toString(), m.value("gId").toString(),
+                        m.value("status").toInteger()});
+        }
+        return out;
+    }
+
+    void advanceBoth(qint64 ms) {
+        clock->advance(ms);
+        const QJsonObject r = peer.call({{"cmd", "advance"}, {"ms", ms}});
+        ASSERT_TRUE(r.value("ok").toBool()) << r.value("error").toString().toStdString();
+    }
+    int devices(const Session& s) { return control.control({{"devicesOf", s.uid}}).value("count").toInt(); }
+    // Links come back a second after a drop: moves both clocks a second at a time until every
+    // account that is not held offline is signed in again.
+    bool linksUp(bool demo2Offline) {
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            if (testsupport::waitUntil([&] { return devices(demo1) == 1 && (demo2Offline || devices(demo2) == 1); },
+                                       1000))
+                return true;
+            advanceBoth(1000);
+        }
+        return false;
+    }
+
+    void sendMine(const QString& prefix, int count, QStringList& one, QStringList& grp, const QString& group) {
+        auto cm = account->conversationManager();
+        for (int k = 0; k < count; ++k) {
+            const QString a = QStringLiteral("%1-1-%2").arg(prefix).arg(k), g = QStringLiteral("%1-g-%2").arg(prefix).arg(k);
+            cm->sendPlainText(demo2.uid, "Demo One", a, conversation(), {}, 0, [&](int c) { refused += c != 0; });
+            clock->advance(1);  // the history orders by time: one text per millisecond
+            cm->sendPlainText(group, "Demo One", g, group, {}, 2, [&](int c) { refused += c != 0; });
+            clock->advance(1);
+            one << a;
+            grp << g;
+        }
+    }
+    void sendTheirs(const QString& prefix, int count, QStringList& one, QStringList& grp, const QString& group) {
+        QJsonArray a, g;
+        for (int k = 0; k < count; ++k) {
+            a.append(QStringLiteral("%1-1-%2").arg(prefix).arg(k));
+            g.append(QStringLiteral("%1-g-%2").arg(prefix).arg(k));
+            one << a.last().toString();
+            grp << g.last().toString();
+        }
+        for (const auto& [gid, type, texts] : {std::tuple{conversation(), 0, a}, std::tuple{group, 2, g}}) {
+            const QJsonObject r =
+                peer.call({{"cmd", "send"}, {"to", type == 0 ? demo1.uid : gid}, {"gid", gid}, {"chatType", type}, {"texts", texts}});
+            ASSERT_TRUE(r.value("ok").toBool()) << r.value("error").toString().toStdString();
+            refused += r.value("refused").toInt();
+        }
+    }
+
+    // Own and others' texts of a side's conversation, checked against what was sent: each once,
+    // in the order sent, all in this conversation, every own text delivered.
+    static void verify(const char* side, const QList<Stored>& stored, const QString& gid, const QString& me,
+                       const QStringList& mine, const QStringList& theirs) {
+        QStringList mineSeen, theirsSeen;
+        int undelivered = 0;
+        for (const Stored& m : stored) {
+            EXPECT_EQ(m.gId, gid) << side << " " << m.txt.toStdString();
+            if (m.fid == me) {
+                mineSeen << m.txt;
+                if (m.status != 1 && ++undelivered <= 5) ADD_FAILURE() << side << " not delivered: " << m.txt.toStdString();
+            } else {
+                theirsSeen << m.txt;
+            }
+        }
+        EXPECT_EQ(undelivered, 0) << side;
+        EXPECT_EQ(difference(mineSeen, mine), "") << side << " " << gid.toStdString() << ": own texts";
+        EXPECT_EQ(difference(theirsSeen, theirs), "") << side << " " << gid.toStdString() << ": received texts";
+    }
+    // Empty when the stored texts are the sent ones, each once, in order; else what differs.
+    static std::string difference(const QStringList& stored, const QStringList& sent) {
+        QHash<QString, int> copies;
+        for (const QString& t : stored) ++copies[t];
+        QStringList missing, twice, stray;
+        for (const QString& t : sent)
+            if (!copies.contains(t)) missing << t;
+        for (auto it = copies.constBegin(); it != copies.constEnd(); ++it) {
+            if (it.value() > 1) twice << it.key();
+            if (!sent.contains(it.key())) stray << it.key();
+        }
+        QString out;
+        const auto list = [&out](const char* what, const QStringList& l) {
+            if (!l.isEmpty()) out += QStringLiteral("%1 %2 (%3); ").arg(what).arg(l.size()).arg(l.mid(0, 8).join(' '));
+        };
+        list("missing", missing);
+        list("stored twice", twice);
+        list("not sent", stray);
+        if (out.isEmpty() && stored != sent)
+            for (qsizetype i = 0; i < stored.size(); ++i)
+                if (stored[i] != sent[i]) {
+                    out = QStringLiteral("out of order at %1: %2 stored where %3 was sent")
+                              .arg(i).arg(stored.mid(i, 4).join(' '), sent.mid(i, 4).join(' '));
+                    break;
+                }
+        return out.toStdString();
+    }
+
+    PeerProcess peer;
+    int refused = 0;
 };
 
-TEST_F(ReliabilityTest, EveryTextIsStoredOnceInOrderAndDeliveredUnderDropsAndLostReceipts) {
+TEST_F(ReliabilityTest, TwoAccountsStoreEveryTextOnceInOrderAndDeliveredUnderDropsLostReceiptsAndOffline) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Thousands of packets: the diagnostic output only when asked for (RELIABILITY_PEER_LOG, as for the peer).
+    struct QuietLog {
+        QuietLog() { Log::setEnabled(!qEnvironmentVariableIsEmpty("RELIABILITY_PEER_LOG")); }
+        ~QuietLog() { Log::setEnabled(true); }
+    } quiet;
+    const int resendsBefore = QoS4SendDaemon::sharedInstance().resendCount();
     signIn();
     const QString group = demoGroup();
-    auto cm = account->conversationManager();
-    control.control({{"receiptLossPercent", 20}});
+    ASSERT_TRUE(peer.start());
+    const QJsonObject started = peer.call({{"cmd", "start"}, {"http", server->httpBase()}, {"im", server->imAddress()},
+                                           {"config", server->clientConfigPath()}, {"uid", demo2.uid},
+                                           {"token", demo2.token}, {"name", "Demo Two"}, {"peer", demo1.uid}});
+    ASSERT_TRUE(started.value("ok").toBool()) << started.value("error").toString().toStdString();
+    ASSERT_EQ(started.value("group").toString(), group);
 
-    QRandomGenerator rng(20261216);  // fixed seed: the same run every time
+    control.control({{"receiptLossPercent", kReceiptLossPercent}, {"dropLinkPercent", kDropLinkPercent}, {"dropSeed", qint64(kSeed)}});
     QStringList mineOne, mineGroup, theirsOne, theirsGroup;
-    int drops = 0, refused = 0;
+    bool offline = false;
+    qint64 offlineSince = 0, offlineMs = 0;
     for (int round = 0; round < kRounds; ++round) {
-        for (int k = 0; k < kPerKind; ++k) {
-            const QString one = QStringLiteral("mine-1-%1-%2").arg(round).arg(k);
-            const QString grp = QStringLiteral("mine-g-%1-%2").arg(round).arg(k);
-            cm->sendPlainText(demo2.uid, "Demo One", one, conversation(), {}, 0, [&](int c) { refused += c != 0; });
-            cm->sendPlainText(group, "Demo One", grp, group, {}, 2, [&](int c) { refused += c != 0; });
-            mineOne << one;
-            mineGroup << grp;
+        if (round == kOfflineFrom) {
+            control.control({{"holdOffline", demo2.uid}});
+            offline = true;
+            offlineSince = clock->nowMs();
+        } else if (round == kOfflineFrom + kOfflineRounds) {
+            control.control({{"releaseOffline", demo2.uid}});
+            offline = false;
+            offlineMs += clock->nowMs() - offlineSince;
         }
-        const bool drop = rng.bounded(kDropOneIn) == 0;
-        const int before = signIns();
-        if (drop) {
-            control.control({{"dropLinksOf", demo1.uid}});
-            ++drops;
-            ASSERT_TRUE(testsupport::waitUntil(
-                [&] { return control.control({{"devicesOf", demo1.uid}}).value("count").toInt() == 0; }));
-        }
-        // Distinct times: the history orders by time.
-        for (int k = 0; k < kPerKind; ++k) {
-            const QString fp = QStringLiteral("their-1-%1-%2").arg(round).arg(k);
-            peer.send({{"route", "2"}, {"type", 0}, {"msgType", 5}, {"fid", demo2.uid}, {"tid", demo1.uid},
-                       {"gId", conversation()}, {"txt", fp}, {"fp", fp}, {"time", clock->nowMs() + k}, {"name", "Demo Two"}});
-            theirsOne << fp;
-            const QString gfp = QStringLiteral("their-g-%1-%2").arg(round).arg(k);
-            peer.send({{"route", "2"}, {"type", 2}, {"msgType", 5}, {"fid", demo2.uid}, {"gId", group}, {"txt", gfp},
-                       {"fp", gfp}, {"time", clock->nowMs() + k}, {"name", "Demo Two"}});
-            theirsGroup << gfp;
-        }
-        // Receipts may be lost: a control packet on the same link shows the texts were taken.
-        ASSERT_FALSE(peer.control({}).isEmpty());
-        clock->advanceSeconds(1);  // the transport reconnects a second after a drop
-        if (drop) {
-            ASSERT_TRUE(testsupport::waitUntil([&] { return signIns() > before; }));
-        }
-        clock->advanceSeconds(5);  // resend tick
+        sendMine(QStringLiteral("mine-%1").arg(round), kPerKind, mineOne, mineGroup, group);
+        // While held offline demo2 writes into a closed link; its texts go out when it is back.
+        sendTheirs(QStringLiteral("their-%1").arg(round), kPerKind, theirsOne, theirsGroup, group);
+        advanceBoth(1000);
+        ASSERT_TRUE(linksUp(offline)) << "round " << round;
+        advanceBoth(5000);  // resend tick
+        if (HasFatalFailure()) return;
     }
 
-    // Quiet link: resends and catch-up finish within a bounded number of ticks.
-    control.control({{"receiptLossPercent", 0}});
-    const auto settled = [&] {
-        const ChatMessageList one = history(conversation(), 0), grp = history(group, 2);
-        int delivered = 0, theirs = 0;
-        for (const auto& list : {one, grp})
-            for (const ChatMessagePtr& m : list) {
-                if (m->fid == demo1.uid && m->sendStatus == 1) ++delivered;
-                if (m->fid == demo2.uid) ++theirs;
-            }
-        return delivered == mineOne.size() + mineGroup.size() && theirs == theirsOne.size() + theirsGroup.size();
-    };
-    for (int tick = 0; tick < 40 && !settled(); ++tick) {
-        clock->advanceSeconds(5);
-        testsupport::waitUntil(settled, 250);
-    }
-    ASSERT_TRUE(settled());
-    EXPECT_EQ(refused, 0);
+    // Quiet link: the closing texts, then resends, catch-up and repair finish within a bounded
+    // number of ticks (the lost-sequence query runs every 60 s).
+    control.control({{"receiptLossPercent", 0}, {"dropLinkPercent", 0}});
+    ASSERT_TRUE(linksUp(false));
+    sendMine(QStringLiteral("mine-end"), kClosing, mineOne, mineGroup, group);
+    sendTheirs(QStringLiteral("their-end"), kClosing, theirsOne, theirsGroup, group);
 
-    const struct {
+    const struct Conversation {
         QString gid;
         qint64 type;
-        QStringList mine, theirs;
+        const QStringList& mine;
+        const QStringList& theirs;
     } conversations[] = {{conversation(), 0, mineOne, theirsOne}, {group, 2, mineGroup, theirsGroup}};
-    for (const auto& c : conversations) {
-        const ChatMessageList stored = history(c.gid, c.type);
-        QStringList mineSeen, theirsSeen;
-        qint64 lastSeq = 0;
-        for (const ChatMessagePtr& m : stored) {
-            EXPECT_EQ(m->gId, c.gid);
-            if (m->fid == demo1.uid) {
-                mineSeen << m->txt;
-                EXPECT_EQ(m->sendStatus, 1) << m->txt.toStdString();
-            } else {
-                theirsSeen << m->fp;
-                EXPECT_GT(m->seq, lastSeq) << m->fp.toStdString();
-                lastSeq = m->seq;
+    const auto settled = [&] {
+        for (const Conversation& c : conversations) {
+            int delivered = 0, others = 0;
+            for (const Stored& m : history(c.gid, c.type)) {
+                if (m.fid == demo1.uid) delivered += m.status == 1;
+                else ++others;
             }
+            if (delivered != c.mine.size() || others != c.theirs.size()) return false;
+            const QJsonObject p = peer.call({{"cmd", "counts"}, {"gid", c.gid}, {"chatType", c.type}});
+            if (p.value("delivered").toInt() != c.theirs.size() || p.value("others").toInt() != c.mine.size())
+                return false;
         }
-        std::sort(mineSeen.begin(), mineSeen.end());
-        QStringList mine = c.mine;
-        std::sort(mine.begin(), mine.end());
-        EXPECT_EQ(mineSeen, mine) << "each own text once";
-        EXPECT_EQ(theirsSeen, c.theirs) << "each received text once, in order";
+        return true;
+    };
+    for (int tick = 0; tick < 60 && !settled(); ++tick) {
+        advanceBoth(5000);
+        testsupport::waitUntil(settled, 300);
     }
-    // demo2 got every text of demo1 exactly once.
-    for (const QString& t : mineOne + mineGroup) {
-        int copies = 0;
-        for (const QJsonObject& p : peer.received)
-            if (p.value("txt").toString() == t) ++copies;
-        EXPECT_EQ(copies, 1) << t.toStdString();
+    EXPECT_TRUE(settled());
+    EXPECT_EQ(refused, 0);
+
+    for (const Conversation& c : conversations) {
+        verify("demo1", history(c.gid, c.type), c.gid, demo1.uid, c.mine, c.theirs);
+        verify("demo2", peerHistory(c.gid, c.type), c.gid, demo2.uid, c.theirs, c.mine);
     }
-    std::printf("reliability: %lld texts each way, %d drops, %d page requests, %d repair requests\n",
-                qlonglong(mineOne.size() + mineGroup.size()), drops, sync()->pageRequestCount(),
-                repair()->requestCount());
+
+    const QJsonObject peerStatus = peer.call({{"cmd", "status"}});
+    ASSERT_TRUE(peerStatus.value("ok").toBool());
+    const int drops = control.control({{"randomDrops", true}}).value("drops").toInt();
+    const int resends = QoS4SendDaemon::sharedInstance().resendCount() - resendsBefore + peerStatus.value("resends").toInt();
+    const int repairs = account->conversationManager()->lostMessageRepair()->repairedCount() +
+                        peerStatus.value("repaired").toInt();
+    // Every fault took place: links dropped, packets resent, texts lost on the link repaired and
+    // demo2's waiting texts fetched through the offline catch-up.
+    EXPECT_GT(drops, 0);
+    EXPECT_GT(resends, 0);
+    EXPECT_GT(repairs, 0);
+    EXPECT_GT(peerStatus.value("pageRequests").toInt(), 0);
+    std::printf("reliability: messages=%lld drops=%d resends=%d repairs=%d offline_stretch=%llds elapsed=%llds\n",
+                qlonglong(mineOne.size() + mineGroup.size() + theirsOne.size() + theirsGroup.size()), drops, resends,
+                repairs, qlonglong(offlineMs / 1000), qlonglong(elapsed.elapsed() / 1000));
 }
 
 }  // namespace

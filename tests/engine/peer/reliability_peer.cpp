@@ -1,0 +1,296 @@
+// A second headless account for the reliability test, in a process of its own (the engine's
+// transport, configuration and paths are process-wide). The test drives it over standard input,
+// one JSON object per line, and reads one JSON object per line back; the peer exits when its
+// input closes. Every reply carries "ok"; a failed command carries "error" instead.
+//
+//   {"cmd":"start","http":..,"im":..,"config":..,"uid":..,"token":..,"name":..,"peer":..}
+//        signs in and waits for the link, the peer in the roster and the group list -> "group"
+//   {"cmd":"send","to":..,"gid":..,"chatType":0|2,"texts":[..]}
+//        sends each text, the clock moving 1 ms after each -> "refused" (texts the transport refused)
+//   {"cmd":"advance","ms":N}                     moves the fake clock, firing due timers
+//   {"cmd":"counts","gid":..,"chatType":..}      -> "own", "delivered", "others"
+//   {"cmd":"history","gid":..,"chatType":..}     -> "messages": [{fid,txt,fp,gId,status}] oldest first
+//   {"cmd":"status"} -> "signIns", "resends", "repairRequests", "repaired", "pageRequests"
+#include "engine/Account.h"
+#include "engine/ContactManager.h"
+#include "engine/ConversationManager.h"
+#include "engine/LostMessageRepair.h"
+#include "engine/OfflineMessageSync.h"
+#include "engine/QunProvider.h"
+#include "foundation/AppPaths.h"
+#include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
+#include "server/ClientConfig.h"
+#include "server/HttpServiceManager.h"
+#include "server/SharedContext.h"
+#include "server/ToastWindow.h"
+#include "storage/MyDataBase.h"
+#include "storage/SecretStore.h"
+#include "support/FakeClock.h"
+#include "support/Wait.h"
+#include "transport/ClientCoreSDK.h"
+#include "transport/QoS4SendDaemon.h"
+#include "transport/TransportEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct NullToasts : ToastWindow {
+    void removeToast() override {}
+    void showToastWarn(const QString&) override {}
+    void showToastError(const QString&) override {}
+    void showLoadingHud() override {}
+    void hideLoadingHud() override {}
+};
+
+class PeerContext : public SharedContext {
+public:
+    PeerContext(const QString& httpBase, const QString& imAddress) {
+        ip->BASE_URL = httpBase;
+        ip->IM_SERVER_IP = imAddress;
+        helper = std::make_unique<QX_HttpRestHelper>(&toasts, ip, &manager);
+    }
+    std::shared_ptr<IPServer> ipServer() override { return ip; }
+    QX_HttpRestHelper* httpHelper() override { return helper.get(); }
+    HttpServiceManager* httpManager() override { return &manager; }
+    ToastWindow* window() override { return &toasts; }
+    void setServerInfo(const std::optional<ServerConfigInfo>&) override {}
+    void getConfigJson() override {}
+    void appVersionUpdate() override {}
+
+    std::shared_ptr<IPServer> ip = std::make_shared<IPServer>();
+    IMLoginUserPtr user;
+    HttpServiceManager manager{[this] { return user; }};
+    NullToasts toasts;
+    std::unique_ptr<QX_HttpRestHelper> helper;
+};
+
+class AlwaysOnline : public ReachabilityMonitor {
+public:
+    int status() const override { return 1; }
+    void startNotifier(std::function<void(int)>) override {}
+    void stopNotifier() override {}
+};
+
+constexpr int kStartTimeoutMs = 20000;
+
+class Peer {
+public:
+    QJsonObject handle(const QJsonObject& c) {
+        const QString cmd = c.value("cmd").toString();
+        if (cmd == QLatin1String("start")) return start(c);
+        if (!account_) return fail(QStringLiteral("not started"));
+        if (cmd == QLatin1String("send")) return send(c);
+        if (cmd == QLatin1String("advance")) {
+            const qint64 ms = c.value("ms").toInteger(-1);
+            if (ms < 0) return fail(QStringLiteral("bad ms"));
+            clock_->advance(ms);
+            return ok();
+        }
+        if (cmd == QLatin1String("counts")) return counts(c);
+        if (cmd == QLatin1String("history")) return history(c);
+        if (cmd == QLatin1String("status")) return status();
+        return fail(QStringLiteral("unknown command"));
+    }
+
+    void stop() {
+        keep_.clear();
+        if (account_ && !account_->isSignedOut()) account_->logoutnext();
+        Account::setCurrent(nullptr);
+        account_.reset();
+        ClientCoreSDK::resetTransportForTests();
+        TransportEnvironment::reset();
+        SecretStore::setShared(nullptr);
+    }
+
+    static QJsonObject fail(const QString& why) { return {{"ok", false}, {"error", why}}; }
+    static QJsonObject ok(QJsonObject o = {}) {
+        o.insert("ok", true);
+        return o;
+    }
+
+private:
+    QJsonObject start(const QJsonObject& c) {
+        if (account_) return fail(QStringLiteral("already started"));
+        const QString uid = c.value("uid").toString(), token = c.value("token").toString();
+        peer_ = c.value("peer").toString();
+        name_ = c.value("name").toString();
+        if (uid.isEmpty() || token.isEmpty() || peer_.isEmpty()) return fail(QStringLiteral("uid, token and peer needed"));
+        const auto loaded = ClientConfig::load(c.value("config").toString());
+        if (!loaded.config) return fail(QStringLiteral("no client configuration"));
+        ClientConfig::install(*loaded.config);
+        SecretStore::setShared(std::make_shared<MemorySecretStore>());
+
+        clock_ = std::make_shared<testsupport::FakeClock>(QDateTime::currentMSecsSinceEpoch());
+        TransportEnvironment env;
+        env.networkClock = clock_;
+        env.timers = clock_;
+        env.currentLoginUserId = [] { return Account::currentLoginUserIdOfApp(); };
+        env.clientLanguage = [] { return QStringLiteral("zh-CN"); };
+        env.makeReachability = [] { return std::make_unique<AlwaysOnline>(); };
+        TransportEnvironment::install(env);
+        context_ = std::make_unique<PeerContext>(c.value("http").toString(), c.value("im").toString());
+
+        auto user = std::make_shared<IMLoginUser>();
+        user->userUid = uid.toLongLong();
+        user->accessToken = token;
+        user->nickname = name_;
+        context_->user = user;
+        if (!Account::archiveNetworkModel(*user)) return fail(QStringLiteral("cannot archive the user"));
+        account_ = Account::create(context_.get(), *user);
+        Account::setCurrent(account_);
+        auto signIns = signIns_;
+        keep_.push_back(account_->serverLinkStateChanged().start([signIns](const IMNetworkContext& s) {
+            if (s.state() == 1) ++*signIns;
+        }));
+        const bool ready = testsupport::waitUntil(
+            [this] {
+                return *signIns_ > 0 && account_->contactMgr()->rosterById(peer_) && account_->qunProvider()->size() > 0;
+            },
+            kStartTimeoutMs);
+        if (!ready) return fail(QStringLiteral("sign-in, roster or groups did not arrive"));
+        return ok({{"group", account_->qunProvider()->getGroupsListData().get(0)->g_id}});
+    }
+
+    QJsonObject send(const QJsonObject& c) {
+        auto cm = account_->conversationManager();
+        const QString to = c.value("to").toString(), gid = c.value("gid").toString();
+        const qint64 type = c.value("chatType").toInteger(-1);
+        if (!cm || to.isEmpty() || gid.isEmpty() || (type != 0 && type != 2)) return fail(QStringLiteral("bad send"));
+        int refused = 0;
+        for (const QJsonValue& t : c.value("texts").toArray()) {
+            cm->sendPlainText(to, name_, t.toString(), gid, {}, quint64(type), [&refused](int code) { refused += code != 0; });
+            clock_->advance(1);  // the history orders by time: one text per millisecond
+        }
+        return ok({{"refused", refused}});
+    }
+
+    ChatMessageList stored(const QString& gid, qint64 type) {
+        ChatMessageList all;
+        account_->queues()->dbQueue()->sync([&] {
+            ChatMsgHistoryTable::HistoryCursor cursor;
+            for (;;) {
+                ChatMsgHistoryTable::HistoryCursor next;
+                const ChatMessageList page =
+                    account_->database()->chatMsgHistoryTable()->findHistroyMessages(gid, "0", type, cursor, nullptr, &next);
+                if (page.isEmpty()) break;
+                all = page + all;
+                cursor = next;
+            }
+        });
+        return all;
+    }
+
+    QJsonObject counts(const QJsonObject& c) {
+        int own = 0, delivered = 0, others = 0;
+        const QString me = account_->currentLoginUserId();
+        for (const ChatMessagePtr& m : stored(c.value("gid").toString(), c.value("chatType").toInteger())) {
+            if (m->fid == me) {
+                ++own;
+                delivered += m->sendStatus == 1;
+            } else {
+                ++others;
+            }
+        }
+        return ok({{"own", own}, {"delivered", delivered}, {"others", others}});
+    }
+
+    QJsonObject history(const QJsonObject& c) {
+        QJsonArray out;
+        for (const ChatMessagePtr& m : stored(c.value("gid").toString(), c.value("chatType").toInteger()))
+            out.append(QJsonObject{{"fid", m->fid}, {"txt", m->txt}, {"fp", m->fp}, {"gId", m->gId},
+                                   {"status", qint64(m->sendStatus)}});
+        return ok({{"messages", out}});
+    }
+
+    QJsonObject status() {
+        auto cm = account_->conversationManager();
+        return ok({{"signIns", *signIns_},
+                   {"resends", QoS4SendDaemon::sharedInstance().resendCount()},
+                   {"repairRequests", cm ? cm->lostMessageRepair()->requestCount() : 0},
+                   {"repaired", cm ? cm->lostMessageRepair()->repairedCount() : 0},
+                   {"pageRequests", cm ? cm->offlineMessageSync()->pageRequestCount() : 0}});
+    }
+
+    std::shared_ptr<testsupport::FakeClock> clock_;
+    std::unique_ptr<PeerContext> context_;
+    std::shared_ptr<Account> account_;
+    std::shared_ptr<int> signIns_ = std::make_shared<int>(0);
+    std::vector<DisposablePtr> keep_;
+    QString peer_, name_;
+};
+
+void reply(const QJsonObject& o) {
+    const QByteArray line = QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("IMCLIENT_NTP_SERVER")) qputenv("IMCLIENT_NTP_SERVER", "off");
+    QCoreApplication app(argc, argv);
+    // Standard output carries the replies only.
+    if (qEnvironmentVariableIsEmpty("RELIABILITY_PEER_LOG"))
+        Log::setEnabled(false);
+    else
+        Log::setSink([](const QString& entry) { std::fprintf(stderr, "%s", entry.toUtf8().constData()); });
+    QTemporaryDir dataDir;
+    if (!dataDir.isValid()) return 1;
+    AppPaths::setDataDir(dataDir.path());
+    UserDefaults::reload();
+
+    Peer peer;
+    // Lines are read on a thread of their own and handled on the main thread one after the other:
+    // a command that waits runs the event loop, and a line arriving meanwhile waits its turn.
+    QList<std::optional<QByteArray>> pending;  // nothing: the input ended
+    bool busy = false;
+    std::function<void()> drain = [&] {
+        if (busy) return;
+        busy = true;
+        while (!pending.isEmpty()) {
+            const std::optional<QByteArray> line = pending.takeFirst();
+            if (!line) {
+                QCoreApplication::quit();
+                break;
+            }
+            const QByteArray& bytes = *line;
+            QJsonParseError error;
+            const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+            if (error.error != QJsonParseError::NoError || !doc.isObject())
+                reply(Peer::fail(QStringLiteral("not a JSON object")));
+            else
+                reply(peer.handle(doc.object()));
+        }
+        busy = false;
+    };
+    auto post = [&](std::optional<QByteArray> line) {
+        QMetaObject::invokeMethod(&app, [&, line] {
+            pending.append(line);
+            drain();
+        }, Qt::QueuedConnection);
+    };
+    std::thread reader([&post] {
+        std::string line;
+        while (std::getline(std::cin, line)) post(QByteArray::fromStdString(line));
+        post(std::nullopt);
+    });
+    const int code = app.exec();
+    reader.join();
+    peer.stop();
+    AppPaths::setDataDir(QString());
+    return code;
+}
