@@ -13,33 +13,57 @@ Rectangle {
     color: "#EFEFF4"
     clip: false
 
-    Flickable {
-        id: pull
+    WebPageHost {
+        id: host
+        objectName: "webTabPage"
+        anchors.fill: parent
+        page: root.controller ? root.controller.webView : null
+    }
+
+    // The pull is watched without taking the pointer from the page: a downward drag that starts
+    // while the page is scrolled to its top and ends beyond the threshold reloads it.
+    readonly property bool pageAtTop: {
+        const item = host.shown
+        return !item || item.scrollPosition === undefined || item.scrollPosition.y <= 0
+    }
+    property real pulled: 0
+    Item {
         objectName: "webTabPull"
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: height
-        flickableDirection: Flickable.VerticalFlick
-        boundsBehavior: Flickable.DragOverBounds
-        onDragEnded: if (root.controller && contentY < -root.pullThreshold) root.controller.pullToRefresh()
-
-        WebPageHost {
-            objectName: "webTabPage"
-            width: pull.width
-            height: pull.height
-            page: root.controller ? root.controller.webView : null
+        z: 1
+        PointHandler {
+            id: pullPoint
+            property bool armed: false
+            onActiveChanged: {
+                if (active) {
+                    armed = root.pageAtTop
+                    root.pulled = 0
+                    return
+                }
+                if (armed && root.pulled > root.pullThreshold && root.controller)
+                    root.controller.pullToRefresh()
+                armed = false
+                root.pulled = 0
+            }
+            onTranslationChanged: if (armed) root.pulled = Math.max(0, translation.y)
         }
     }
 
-    Text {
+    Rectangle {
         objectName: "webTabPullHeader"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: 12
-        visible: root.controller !== null && (root.controller.refreshing || pull.contentY < 0)
-        color: "#929292"
-        font: Fonts.system(13)
-        text: root.controller !== null && root.controller.refreshing ? Tr.tr("正在刷新数据中...")
-              : pull.contentY < -root.pullThreshold ? Tr.tr("松开立即刷新") : Tr.tr("下拉可以刷新")
+        visible: root.controller !== null && (root.controller.refreshing || root.pulled > 0)
+        z: 1
+        width: root.width
+        height: 40
+        color: "#EFEFF4"
+        Text {
+            objectName: "webTabPullHeaderText"
+            anchors.centerIn: parent
+            color: "#929292"
+            font: Fonts.system(13)
+            text: root.controller !== null && root.controller.refreshing ? Tr.tr("正在刷新数据中...")
+                  : root.pulled > root.pullThreshold ? Tr.tr("松开立即刷新") : Tr.tr("下拉可以刷新")
+        }
     }
 
     Rectangle {

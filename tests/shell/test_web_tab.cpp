@@ -14,6 +14,9 @@
 #include "support/QmlHarness.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -380,6 +383,46 @@ TEST_F(WebTabTest, DiscardedProgressLineStopsItsTimers) {
 
 // ---- the view ----
 
+// A mouse drag in the window from one scene point to another, in steps.
+void drag(QQuickWindow& window, QPointF from, QPointF to) {
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, at, window.mapToGlobal(at), button, buttons, Qt::NoModifier,
+                          QPointingDevice::primaryPointingDevice());
+        QGuiApplication::sendEvent(&window, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i)
+        send(QEvent::MouseMove, from + (to - from) * i / kSteps, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(WebTabTest, PullingThePageDownFarEnoughReloadsIt) {
+    TabbarWebViewViewController* screen = screenInTab(3);
+    testsupport::QmlHarness harness;
+    shell::setupEngine(harness.engine());
+    ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("TabbarWebView"), QStringLiteral("IMClient.Shell")),
+                             {{QStringLiteral("controller"), QVariant::fromValue(screen)}}));
+    harness.settle();
+    FakeWebPage* page = pageOf(screen);
+    page->calls.clear();
+
+    struct Case {
+        double dy;
+        int reloads;
+    };
+    const Case cases[] = {{30, 0}, {-150, 0}, {150, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dy);
+        page->calls.clear();
+        drag(harness.window(), QPointF(180, 200), QPointF(180, 200 + c.dy));
+        harness.settle();
+        EXPECT_EQ(page->calls.count(QStringLiteral("reload")), c.reloads);
+        EXPECT_FALSE(harness.find(QStringLiteral("webTabPullHeader"))->isVisible());
+    }
+    EXPECT_EQ(harness.warnings(), QStringList());
+}
+
 TEST_F(WebTabTest, ViewShowsThePageAndDrivesTheScreen) {
     TabbarWebViewViewController* screen = makeScreen();
     tabs->tab(3)->pushViewController(screen, false);
@@ -409,11 +452,14 @@ TEST_F(WebTabTest, ViewShowsThePageAndDrivesTheScreen) {
     QQuickItem* header = harness.find(QStringLiteral("webTabPullHeader"));
     ASSERT_TRUE(header);
     EXPECT_TRUE(header->isVisible());
-    EXPECT_EQ(header->property("text").toString(), QStringLiteral("正在刷新数据中..."));
+    EXPECT_EQ(harness.find(QStringLiteral("webTabPullHeaderText"))->property("text").toString(),
+              QStringLiteral("正在刷新数据中..."));
     page->finishLoad(true);
     harness.settle();
     EXPECT_FALSE(header->isVisible());
     page->holdLoads = false;
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    EXPECT_TRUE(harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/shell-web-tab.png")));
 
     page->setTitle(QStringLiteral("Discovery"));
     harness.settle();
