@@ -82,7 +82,8 @@ void FindingsViewController::viewWillAppear() {
 
 std::unique_ptr<WebPage> FindingsViewController::createWebviewWithUrl(const QString& url) {
     std::unique_ptr<WebPage> page = WebPage::create();
-    page->load(QUrl(url));
+    // Without the web engine a load opens the system browser: that waits for the row's tap.
+    if (!page->isExternal()) page->load(QUrl(url));
     return page;
 }
 
@@ -90,11 +91,13 @@ void FindingsViewController::initGUI() {
     dataList_ = {mlxTr(QStringLiteral("朋友圈")), mlxTr(QStringLiteral("扫一扫"))};
     iconList_ = {QStringLiteral("find_friend"), QStringLiteral("find_sys")};
     webviewArray_.clear();
+    webUrls_.clear();
     webView_ = nullptr;
     for (const H5Entry& entry : parseH5Config(inputs_.h5config ? inputs_.h5config() : QString())) {
         dataList_.append(entry.title);
         iconList_.append(kWebRowIcon);
         webviewArray_.push_back(createWebviewWithUrl(entry.url));
+        webUrls_.append(entry.url);
     }
     isShow_ = false;
     capsule_ = CapsuleHidden;
@@ -121,6 +124,10 @@ void FindingsViewController::selectRow(int section) {
     }
     WebPage* page = webPageAt(section - 2);
     if (!page) return;
+    if (page->isExternal()) {
+        page->load(QUrl(webUrls_.value(section - 2)));
+        return;
+    }
     setCapsuleTitle(dataList_.value(section));
     webView_ = page;
     setCapsule(CapsuleHidden);

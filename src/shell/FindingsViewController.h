@@ -3,7 +3,8 @@
 // config's "h5config" (a JSON array of {"title", "url"}). The configured pages are made and start
 // loading as soon as the content is built and are kept for the life of the screen, so an opened
 // page shows at once and keeps its history and position between openings. A page minimised on
-// its discover web page leaves a capsule at the right edge that brings it back.
+// its discover web page leaves a capsule at the right edge that brings it back. Where pages can
+// only be shown in the system browser, a page's row hands its address over when tapped.
 
 #include "foundation/Timer.h"
 #include "server/RestEndpoints.h"
@@ -112,6 +113,7 @@ private:
     QStringList dataList_;
     QStringList iconList_;
     std::vector<std::unique_ptr<WebPage>> webviewArray_;
+    QStringList webUrls_;  // parallel to webviewArray_
     QPointer<WebPage> webView_;
     QString capsuleTitle_;
     CapsuleState capsule_ = CapsuleHidden;

@@ -71,7 +71,10 @@ protected:
             return page;
         });
     }
-    ~DiscoverTest() override { WebPage::installMaker({}); }
+    ~DiscoverTest() override {
+        WebPage::installMaker({});
+        WebPage::installExternalOpener({});
+    }
 
     // The discover tab as the root of its navigation stack, reading `config`.
     FindingsViewController* makeTab() {
@@ -285,6 +288,25 @@ TEST_F(DiscoverTest, FixedRowsOpenTheirScreensByNameThroughTheFactory) {
     loose.viewWillAppear();
     loose.selectRow(0);
     loose.selectRow(1);
+}
+
+TEST_F(DiscoverTest, WithoutTheWebEngineARowOpensItsPageInTheBrowserOnlyWhenTapped) {
+    WebPage::installMaker({});  // the system-browser fallback
+    QList<QUrl> opened;
+    WebPage::installExternalOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    config = kThree;
+    FindingsViewController* tab = makeTab();
+    tab->viewWillAppear();
+    EXPECT_EQ(tab->dataList().size(), 5);
+    EXPECT_EQ(opened, QList<QUrl>());  // nothing is handed over while the content is built
+
+    tab->selectRow(3);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl("https://news.test/")});
+    EXPECT_EQ(nav->depth(), 1);  // no empty page screen
+    EXPECT_EQ(tab->capsuleState(), FindingsViewController::CapsuleHidden);
 }
 
 TEST_F(DiscoverTest, SteppingBackFallsBackToEarlierEntries) {
