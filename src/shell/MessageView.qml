@@ -145,10 +145,12 @@ Rectangle {
                         MouseArea {
                             anchors.fill: parent
                             onClicked: {
+                                // Closing the swipe destroys this button: take what the call needs first.
+                                const controller = root.controller
                                 const kind = modelData.kind
                                 const at = cell.row
                                 cell.closeSwipe()
-                                root.controller.performSwipeAction(at, kind)
+                                if (controller) controller.performSwipeAction(at, kind)
                             }
                         }
                     }
@@ -181,7 +183,8 @@ Rectangle {
                 anchors.fill: swipeRow
                 drag.target: swipeRow
                 drag.axis: Drag.XAxis
-                drag.minimumX: -cell.actionsWidth
+                // Until the actions are known, as far as four of them.
+                drag.minimumX: cell.actions.length > 0 ? -cell.actionsWidth : -296
                 drag.maximumX: 0
                 onPositionChanged: {
                     if (drag.active && cell.actions.length === 0 && root.controller)

@@ -22,6 +22,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -131,6 +133,26 @@ struct OpenedScreens {
         for (const QString& n : names) ViewControllerFactory::unregisterScreen(n);
     }
 };
+
+// Drags with the left button from the item's centre by dx, in small steps as a finger would.
+void dragItem(QQuickWindow& window, QQuickItem* item, qreal dx) {
+    ASSERT_TRUE(item);
+    QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, at, window.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier,
+                      QPointingDevice::primaryPointingDevice());
+        QGuiApplication::sendEvent(&window, &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    const int steps = 20;
+    for (int i = 0; i < steps; ++i) {
+        at.rx() += dx / steps;
+        send(QEvent::MouseMove, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    QCoreApplication::processEvents();
+}
 
 class MessagesTabTest : public ::testing::Test {
 protected:
@@ -708,6 +730,28 @@ TEST_F(MessagesTabTest, ViewDrivesTheMenuRowsAndBanner) {
     for (QQuickItem* t : harness.findAll(QStringLiteral("rowTitle"))) titles << t->property("text").toString();
     EXPECT_EQ(titles, (QStringList{"user 2002", "G"}));
 
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    EXPECT_TRUE(harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/messages_tab.png")));
+
+    // A swipe to the left shows the row's actions; pin acts on that row.
+    QQuickItem* firstTitle = nullptr;
+    for (QQuickItem* t : harness.findAll(QStringLiteral("rowTitle")))
+        if (t->property("text") == QStringLiteral("user 2002")) firstTitle = t;
+    dragItem(harness.window(), firstTitle, -250);
+    harness.settle();
+    EXPECT_TRUE(s.isFirst());
+    QStringList actionTitles;
+    for (int kind = 0; kind < 4; ++kind)
+        for (QQuickItem* a : harness.findAll(QStringLiteral("swipeAction%1").arg(kind)))
+            if (a->isVisible()) actionTitles << a->childItems().value(0)->property("text").toString();
+    EXPECT_EQ(actionTitles, (QStringList{"删除", "设为已读", "消息静默", "置顶"}));
+    EXPECT_TRUE(harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/messages_tab_swipe.png")));
+    services->calls.clear();
+    ASSERT_TRUE(harness.click("swipeAction3"));
+    EXPECT_EQ(services->ops(), (QStringList{"setMsgPin", "setAlwaysTop"}));
+    EXPECT_EQ(services->callsOf("setMsgPin").at(0).value("body").toMap().value("gId"), QStringLiteral("1001_2002"));
+    EXPECT_FALSE(s.isFirst());
+
     services->calls.clear();
     ASSERT_TRUE(harness.click("addButton"));
     harness.settle();
@@ -716,6 +760,11 @@ TEST_F(MessagesTabTest, ViewDrivesTheMenuRowsAndBanner) {
     harness.settle();
     EXPECT_FALSE(s.menuOpen());
     EXPECT_EQ(services->ops().first(), QStringLiteral("clearUnreadMsg"));
+    s.doAddFriends();
+    harness.settle();
+    EXPECT_TRUE(harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/messages_tab_menu.png")));
+    ASSERT_TRUE(harness.click("plusMenuShade"));  // a tap outside closes it
+    EXPECT_FALSE(s.menuOpen());
 
     ASSERT_TRUE(harness.click("rowTitle"));
     harness.settle();

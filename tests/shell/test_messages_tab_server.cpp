@@ -6,7 +6,11 @@
 #include "engine/NotificationCenterFactory.h"
 #include "shell/MainTabsViewController.h"
 #include "shell/MessageViewController.h"
+#include "shell/AppWindow.h"
 #include "shell/ViewControllerFactory.h"
+#include "support/QmlHarness.h"
+
+#include <QDir>
 
 namespace {
 
@@ -94,6 +98,31 @@ TEST_F(MessagesTabServerTest, SwipeActionsAndMarkAllReadReachTheServer) {
     EXPECT_TRUE(kept.value("mute").toBool());
     EXPECT_GT(kept.value("cleanedAt").toLongLong(), 0);
     EXPECT_GT(seen.value("readAllAt").toLongLong(), 0);
+}
+
+TEST_F(MessagesTabServerTest, TheTabInTheWindowHasItsBarButtons) {
+    ASSERT_FALSE(launchArchivedDemo1().isEmpty());
+    MessageViewController* screen = messagesTab();
+    ASSERT_TRUE(screen);
+    testsupport::QmlHarness harness;
+    shell::setupEngine(harness.engine());
+    ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("AppWindowView"), QStringLiteral("IMClient.Shell")),
+                             {{QStringLiteral("app"), QVariant::fromValue(app.get())}}));
+    harness.settle();
+    EXPECT_TRUE(screen->visible());
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    EXPECT_TRUE(harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/messages_tab_window.png")));
+
+    ASSERT_TRUE(harness.click(QStringLiteral("searchButton")));
+    NavigationController* nav = app->mainViewController()->tab(MainTabsViewController::kMessagesTab);
+    EXPECT_EQ(ViewControllerFactory::screenClassOf(nav->topViewController()), QStringLiteral("SearchChatRecordVC"));
+    EXPECT_FALSE(screen->visible());  // covered: its view went away
+    nav->popToRootViewControllerAnimated(false);
+    harness.settle();
+    EXPECT_TRUE(screen->visible());
+    ASSERT_TRUE(harness.click(QStringLiteral("addButton")));
+    EXPECT_TRUE(screen->menuOpen());
+    EXPECT_EQ(harness.warnings(), QStringList());
 }
 
 TEST_F(MessagesTabServerTest, TakeOverShowsTheTextThenSignsOut) {
