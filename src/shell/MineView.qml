@@ -15,7 +15,7 @@ Rectangle {
         y: 0
         width: root.width
         height: 130
-        color: "#076FFF"
+        color: "#DDE8F8"
     }
     Rectangle {
         objectName: "avatarPlaceholder"

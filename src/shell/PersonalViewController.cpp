@@ -62,7 +62,17 @@ PersonalViewController::PersonalViewController(Inputs inputs, QObject* parent)
     : ShowNavBarViewController(QStringLiteral("PersonalView"), QStringLiteral("Shell"), parent),
       inputs_(std::move(inputs)) {
     setTitle(mlxTr(QStringLiteral("我的")));
+    connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this,
+            &PersonalViewController::headerChanged);
+}
+
+void PersonalViewController::loadViewIfNeeded() {
+    if (loaded_) return;
+    loaded_ = true;
+    // The wallet switch is read when the tab is first shown, by which time the app config has
+    // usually arrived; it is not read again.
     isshow_ = int(Json::leadingInteger(inputs_.ob ? inputs_.ob() : QString()));
+    emit isshowChanged();
 
     QList<MeEntry> list;
     if (isshow_ == 1) list << entry(MLX_KEY("我的钱包"), "my_wallet", "MyWalletViewController");
@@ -81,8 +91,6 @@ PersonalViewController::PersonalViewController(Inputs inputs, QObject* parent)
         NotificationCenter::K_MsgType_UPDATE_AVATAR, this, [this](const QVariant& object, const QVariantMap&) {
             QMetaObject::invokeMethod(this, [this, object] { reloadAvatar(object); });
         });
-    connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this,
-            &PersonalViewController::headerChanged);
 
     sex_ = me().isMan();
     reloadData();
@@ -119,6 +127,7 @@ int PersonalViewController::rowHeight(int row) const {
 }
 
 void PersonalViewController::viewWillAppear() {
+    loadViewIfNeeded();
     if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true, false);
     sex_ = me().isMan();
     reloadData();

@@ -17,7 +17,7 @@ class PersonalViewController : public ShowNavBarViewController {
     QML_ELEMENT
     QML_UNCREATABLE("made in C++")
     Q_PROPERTY(MeEntryModel* entries READ entries CONSTANT)
-    Q_PROPERTY(int isshow READ isshow CONSTANT)
+    Q_PROPERTY(int isshow READ isshow NOTIFY isshowChanged)
     Q_PROPERTY(QString avatarpath READ avatarpath NOTIFY headerChanged)
     Q_PROPERTY(QString avatarSource READ avatarSource NOTIFY avatarSourceChanged)
     Q_PROPERTY(QString username READ username NOTIFY headerChanged)
@@ -63,6 +63,11 @@ public:
     bool sex() const { return sex_; }
     QString sexIcon() const;
 
+    // The first showing: reads the wallet switch, fills the entries, starts listening for avatar
+    // changes and builds the header row. Runs once; viewWillAppear() runs it when needed.
+    void loadViewIfNeeded();
+    bool isViewLoaded() const { return loaded_; }
+
     // Rows of the table: the header row (0) and one per entry.
     Q_INVOKABLE int numberOfRows() const { return entries_.count() + 1; }
     Q_INVOKABLE int rowHeight(int row) const;
@@ -81,6 +86,7 @@ public:
     void reloadAvatar(const QVariant& userId);
 
 signals:
+    void isshowChanged();
     void headerChanged();
     void avatarSourceChanged();
 
@@ -99,4 +105,5 @@ private:
     QString username_;
     QString chatId_;
     int reloads_ = 0;
+    bool loaded_ = false;
 };

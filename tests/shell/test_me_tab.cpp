@@ -12,7 +12,7 @@
 #include "storage/DocumentImageCache.h"
 #include "support/QmlHarness.h"
 
-#include <QColor>
+#include <QDir>
 #include <map>
 #include <thread>
 
@@ -105,6 +105,7 @@ TEST_F(ShellTest, MeTabEntriesAndRowHeightsFollowTheWalletSwitch) {
         MeTab me;
         me.ob = QString::fromLatin1(c.ob);
         PersonalViewController tab(me.inputs());
+        tab.loadViewIfNeeded();
         EXPECT_EQ(tab.isshow(), c.isshow);
         EXPECT_EQ(tab.title(), QStringLiteral("我的"));
         EXPECT_EQ(tab.entries()->titles(), c.titles);
@@ -117,10 +118,18 @@ TEST_F(ShellTest, MeTabEntriesAndRowHeightsFollowTheWalletSwitch) {
         EXPECT_EQ(heights, c.heights);
         EXPECT_EQ(tab.rowHeight(9), 50);
     }
-    // The switch is read once: a later change of the app config leaves the list alone.
+    // The switch is read when the tab is first shown, and only then.
     MeTab me;
-    PersonalViewController tab(me.inputs());
     me.ob = QStringLiteral("0");
+    PersonalViewController tab(me.inputs());
+    EXPECT_EQ(tab.entries()->count(), 0);
+    EXPECT_TRUE(me.loads.isEmpty());
+    me.ob = QStringLiteral("1");
+    tab.viewWillAppear();
+    EXPECT_TRUE(tab.isViewLoaded());
+    EXPECT_EQ(tab.entries()->count(), 4);
+    me.ob = QStringLiteral("0");
+    tab.viewWillDisappear();
     tab.viewWillAppear();
     EXPECT_EQ(tab.entries()->count(), 4);
 }
@@ -141,6 +150,7 @@ TEST_F(ShellTest, MeTabSelectionOpensTheScreensByName) {
         MeTab me;
         me.ob = QString::fromLatin1(c.ob);
         auto* tab = new PersonalViewController(me.inputs());
+        tab->loadViewIfNeeded();
         NavigationController nav(tab);
         for (int row = 0; row < c.opened.size(); ++row) {
             tab->didSelectRow(row);
@@ -162,6 +172,7 @@ TEST_F(ShellTest, MeTabHandsTheWalletTheHeaderValues) {
     MeTab me;
     me.user = demoUser(1700);
     auto* tab = new PersonalViewController(me.inputs());
+    tab->loadViewIfNeeded();
     NavigationController nav(tab);
     tab->didSelectRow(1);
     ASSERT_EQ(screens.seen.count("MyWalletViewController"), 1u);
@@ -197,6 +208,7 @@ TEST_F(ShellTest, MeTabHeaderShowsTheSignedInUser) {
         me.user = demoUser(c.version);
         me.user.user_sex = QString::fromLatin1(c.sex);
         PersonalViewController tab(me.inputs());
+        tab.loadViewIfNeeded();
         EXPECT_EQ(tab.avatarpath(), c.avatarpath);
         EXPECT_EQ(tab.certified(), c.certified);
         EXPECT_EQ(tab.sexIcon(), QString::fromLatin1(c.sexIcon));
@@ -222,6 +234,7 @@ TEST_F(ShellTest, MeTabHeaderShowsTheSignedInUser) {
 TEST_F(ShellTest, MeTabShowsTheAvatarOfTheCurrentAddressOnly) {
     MeTab me;
     PersonalViewController tab(me.inputs());
+    tab.loadViewIfNeeded();
     ASSERT_EQ(me.loads.size(), 1);
     EXPECT_TRUE(tab.avatarSource().isEmpty());  // the placeholder until the picture is there
 
@@ -244,6 +257,7 @@ TEST_F(ShellTest, MeTabShowsTheAvatarOfTheCurrentAddressOnly) {
 TEST_F(ShellTest, MeTabReloadsOnlyForTheSignedInUsersAvatar) {
     MeTab me;
     PersonalViewController tab(me.inputs());
+    tab.loadViewIfNeeded();
     const int reloads = tab.reloadCount();
     me.user.avatarVersion = 99;
 
@@ -269,6 +283,7 @@ TEST_F(ShellTest, MeTabHidesTheNavigationBarWhileOnScreen) {
     MeTab me;
     me.user.user_sex = QStringLiteral("0");
     auto* tab = new PersonalViewController(me.inputs());
+    tab->loadViewIfNeeded();
     NavigationController nav(tab);
     EXPECT_FALSE(tab->sex());
 
@@ -424,6 +439,11 @@ TEST_F(ShellTest, MinePageViewShowsTheHeaderAndRows) {
     for (QQuickItem* l : harness.findAll("entryLine")) lines += l->isVisible();
     EXPECT_EQ(bands, 2);
     EXPECT_EQ(lines, 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page.avatarSource().isEmpty(); }));
+    harness.settle();
+    EXPECT_TRUE(harness.find("avatar")->isVisible());
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    EXPECT_TRUE(harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/mine-page.png")));
     EXPECT_EQ(harness.warnings(), QStringList());
 }
 
