@@ -7,6 +7,8 @@
 // offscreen into FILE once it has settled and quits.
 #include "foundation/AppPaths.h"
 #include "foundation/Log.h"
+#include "media/MX_WebViewController.h"
+#include "media/WebEngineWebPage.h"
 #include "server/AppConfig.h"
 #include "server/ClientConfig.h"
 #include "shell/AppDelegate.h"
@@ -28,6 +30,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +51,10 @@ int main(int argc, char** argv) {
     const bool screenshot = hasArgument(argc, argv, "--screenshot");
     if (screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (screenshot) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The web engine's sandbox refuses to run as root.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    media::initializeWebEngine();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("imclient"));
     QCoreApplication::setOrganizationName(QStringLiteral("imclient"));
@@ -84,6 +91,9 @@ int main(int argc, char** argv) {
     signin::registerScreens();
     signin::registerQmlTypes();
     MessageViewController::registerScreen();
+    media::registerScreens();
+    media::registerQmlTypes();
+    media::installWebEngine();
     PersonalViewController::registerScreen();
     MineViewController::registerScreen();
     FindingsViewController::registerScreen();

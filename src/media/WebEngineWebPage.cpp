@@ -63,12 +63,8 @@ void initializeWebEngine() {
 }
 
 bool installWebEngine() {
-    if (!prepared()) return false;
-    // One page proves that the engine's QML module loads.
-    if (!WebEngineWebPage::make()) {
-        IMLOG(QStringLiteral("the web engine cannot show pages; addresses open in the system browser"));
-        return false;
-    }
+    if (!prepared() || !QCoreApplication::instance()) return false;
+    // The engine starts with the first page; a page it cannot make opens in the system browser.
     WebPage::installMaker([] { return WebEngineWebPage::make(); });
     return true;
 }
@@ -140,6 +136,7 @@ int WebEngineWebPage::backListCount() const {
 }
 
 void WebEngineWebPage::load(const QUrl& url) {
+    // The view asks the policy about this navigation too.
     if (view_) view_->setProperty("url", url);
 }
 

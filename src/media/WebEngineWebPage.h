@@ -19,8 +19,8 @@ namespace media {
 // Prepares the engine; must run before the application object exists. Does nothing when the
 // program was built without the engine.
 void initializeWebEngine();
-// Installs the maker of web-engine pages when the engine was prepared and its QML module loads;
-// otherwise pages keep opening in the system browser. True when installed.
+// Installs the maker of web-engine pages when the engine was prepared; otherwise, and for any page
+// the engine cannot make, pages open in the system browser. True when installed.
 bool installWebEngine();
 // True when this build has the web engine.
 bool webEngineBuilt();

@@ -1,0 +1,130 @@
+// A real web-engine page against a loopback server: load, title, history, back and the navigation
+// policy. Its own program, because the engine must be prepared before the application object.
+// Skipped when the engine cannot start on this machine.
+#include "media/WebEngineWebPage.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// Serves /1 ("One"), /2 ("Two") and /3 ("Three"), each with a link to /3.
+class PageServer : public QObject {
+public:
+    PageServer() {
+        server_.listen(QHostAddress::LocalHost, 0);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    const QByteArray request = socket->readAll();
+                    const QList<QByteArray> line = request.split('\n').value(0).split(' ');
+                    const QByteArray path = line.value(1);
+                    const QByteArray name = path == "/1" ? "One" : path == "/2" ? "Two" : "Three";
+                    const QByteArray body = "<html><head><title>" + name + "</title></head><body><a href=\"/3\">next</a></body></html>";
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+                                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QUrl url(const char* path) const {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(QLatin1String(path)));
+    }
+
+private:
+    QTcpServer server_;
+};
+
+TEST(WebEnginePage, LoadsFollowsHistoryAndAsksThePolicy) {
+    std::unique_ptr<WebPage> page = WebEngineWebPage::make();
+    if (!page) GTEST_SKIP() << "the web engine's view cannot be made here";
+    QQuickWindow window;
+    window.resize(375, 667);
+    page->item()->setParentItem(window.contentItem());
+    page->item()->setSize(QSizeF(375, 667));
+    window.show();
+
+    PageServer server;
+    int finished = 0;
+    int started = 0;
+    QObject::connect(page.get(), &WebPage::loadStarted, [&] { ++started; });
+    QObject::connect(page.get(), &WebPage::loadFinished, [&](bool ok) { if (ok) ++finished; });
+    QStringList decided;
+    page->setNavigationPolicy([&](const QUrl& url) {
+        decided << url.path();
+        return url.path() != QLatin1String("/3");
+    });
+
+    page->load(server.url("/1"));
+    if (!waitUntil([&] { return finished == 1; }, 30000)) {
+        if (started == 0) GTEST_SKIP() << "the web engine did not start";
+        FAIL() << "the first page did not finish loading";
+    }
+    EXPECT_TRUE(waitUntil([&] { return page->title() == QLatin1String("One"); }, 10000)) << page->title().toStdString();
+    EXPECT_EQ(page->url(), server.url("/1"));
+    EXPECT_FALSE(page->canGoBack());
+    EXPECT_EQ(page->backListCount(), 0);
+    EXPECT_DOUBLE_EQ(page->estimatedProgress(), 1.0);
+
+    EXPECT_EQ(decided, QStringList{QStringLiteral("/1")});
+    // A link followed inside the page asks the policy too, which refuses /3: the page stays.
+    QMetaObject::invokeMethod(page->item(), "runJavaScript",
+                              Q_ARG(QString, QStringLiteral("document.querySelector('a').click()")));
+    EXPECT_TRUE(waitUntil([&] { return decided.contains(QStringLiteral("/3")); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return page->url() == server.url("/1"); }, 10000));
+    EXPECT_EQ(page->title(), QStringLiteral("One"));
+
+    page->load(server.url("/2"));
+    ASSERT_TRUE(waitUntil([&] { return finished == 2; }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return page->title() == QLatin1String("Two"); }, 10000));
+    EXPECT_TRUE(page->canGoBack());
+    EXPECT_EQ(page->backListCount(), 1);
+    EXPECT_EQ(decided.last(), QStringLiteral("/2"));
+
+    ASSERT_TRUE(page->goBack());
+    EXPECT_TRUE(waitUntil([&] { return page->url() == server.url("/1") && !page->canGoBack(); }, 10000));
+    EXPECT_FALSE(page->goToBackListItem(-1));
+    EXPECT_EQ(decided.last(), QStringLiteral("/1"));
+
+    // Script panels get no answer from a person: the script goes on at once.
+    QMetaObject::invokeMethod(page->item(), "runJavaScript",
+                              Q_ARG(QString, QStringLiteral("var ok = confirm('sure?'); alert('x'); "
+                                                            "document.title = ok ? 'confirmed' : 'after';")));
+    EXPECT_TRUE(waitUntil([&] { return page->title() == QLatin1String("after"); }, 10000)) << page->title().toStdString();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The engine's sandbox refuses to run as root.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    media::initializeWebEngine();
+    QGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
