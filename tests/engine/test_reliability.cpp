@@ -42,13 +42,23 @@ public:
         }
     }
     QJsonObject call(const QJsonObject& command, int timeoutMs = 30000) {
-        process_.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+        return callRaw(QJsonDocument(command).toJson(QJsonDocument::Compact), timeoutMs);
+    }
+    QJsonObject callRaw(const QByteArray& line, int timeoutMs = 30000) {
+        process_.write(line + '\n');
         const bool answered = testsupport::waitUntil(
             [&] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, timeoutMs);
         if (!answered || !process_.canReadLine())
             return {{"ok", false}, {"error", answered ? "the peer ended" : "no reply in time"}};
         const QJsonDocument doc = QJsonDocument::fromJson(process_.readLine());
         return doc.isObject() ? doc.object() : QJsonObject{{"ok", false}, {"error", "reply is not JSON"}};
+    }
+
+    // Closes the peer's input; true when it then ends by itself, with exit code 0.
+    bool finish(int timeoutMs = 10000) {
+        process_.closeWriteChannel();
+        return testsupport::waitUntil([&] { return process_.state() == QProcess::NotRunning; }, timeoutMs) &&
+               process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
     }
 
 private:
@@ -203,6 +213,29 @@ protected:
     PeerProcess peer;
     int refused = 0;
 };
+
+TEST(ReliabilityPeer, AnswersEveryLineAndEndsWhenItsInputCloses) {
+    PeerProcess peer;
+    ASSERT_TRUE(peer.start());
+    const struct {
+        QByteArray line;
+        const char* error;
+    } cases[] = {
+        {"not json", "not a JSON object"},
+        {"[1, 2]", "not a JSON object"},
+        {"", "not a JSON object"},
+        {R"({"cmd":"send","to":"1","gid":"1_2","chatType":0,"texts":["x"]})", "not started"},
+        {R"({"cmd":"start","uid":"1"})", "uid, token and peer needed"},
+        {R"({"cmd":"start","uid":"1","token":"t","peer":"2","config":"/nonexistent/imclient.conf"})",
+         "no client configuration"},
+    };
+    for (const auto& c : cases) {
+        const QJsonObject r = peer.callRaw(c.line, 10000);
+        EXPECT_FALSE(r.value("ok").toBool()) << c.line.toStdString();
+        EXPECT_EQ(r.value("error").toString(), c.error) << c.line.toStdString();
+    }
+    EXPECT_TRUE(peer.finish());
+}
 
 TEST_F(ReliabilityTest, TwoAccountsStoreEveryTextOnceInOrderAndDeliveredUnderDropsLostReceiptsAndOffline) {
     QElapsedTimer elapsed;
