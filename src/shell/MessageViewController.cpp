@@ -263,8 +263,17 @@ MessageViewController::MessageViewController(Inputs inputs, QObject* parent)
             });
     });
 
-    // A take-over recorded before the screen was built signs out at once, without a text.
-    if (UserDefaults::value(kOtherLoginStatus).toBool()) otherDeviceLoginOut(QString());
+    // A take-over recorded before the screen was built signs out without a text. On the next
+    // turn: the screen is built while the tab bar and the signed-in state are being set up, and
+    // signing out in the middle of that leaves the builder with an account that is gone.
+    if (UserDefaults::value(kOtherLoginStatus).toBool()) {
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self && UserDefaults::value(kOtherLoginStatus).toBool()) self->otherDeviceLoginOut(QString());
+            },
+            Qt::QueuedConnection);
+    }
     getOpenSAdv();
 }
 

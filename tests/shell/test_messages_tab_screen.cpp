@@ -632,7 +632,9 @@ TEST_F(MessagesTabTest, TakeOverShowsTheTextForOneSecondThenSignsOut) {
 TEST_F(MessagesTabTest, RecordedTakeOverSignsOutAtOnceWithoutText) {
     UserDefaults::setValue(QStringLiteral("OTHERLOGINSTATUS"), true);
     build();
-    EXPECT_EQ(services->ops().first(), QStringLiteral("logoutnext"));
+    EXPECT_FALSE(services->ops().contains("logoutnext"));  // not while the screen is being built
+    testsupport::drainMainQueue();
+    EXPECT_EQ(services->ops().count("logoutnext"), 1);
     EXPECT_EQ(window.toast()->count(), 0);
     UserDefaults::remove(QStringLiteral("OTHERLOGINSTATUS"));
 }

@@ -6,6 +6,7 @@
 #include "engine/NotificationCenterFactory.h"
 #include "shell/MainTabsViewController.h"
 #include "shell/MessageViewController.h"
+#include "foundation/UserDefaults.h"
 #include "shell/AppWindow.h"
 #include "shell/ViewControllerFactory.h"
 #include "support/QmlHarness.h"
@@ -133,6 +134,18 @@ TEST_F(MessagesTabServerTest, TakeOverShowsTheTextThenSignsOut) {
     EXPECT_TRUE(app->account());
     clock->advance(Toast::kTimedToastMs);
     EXPECT_FALSE(app->account());
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(app->signedIn());
+}
+
+TEST_F(MessagesTabServerTest, ATakeOverRecordedBeforeTheTabSignsOutAsTheTabIsBuilt) {
+    UserDefaults::setValue(QStringLiteral("OTHERLOGINSTATUS"), true);
+    launchArchivedDemo1();
+    ASSERT_TRUE(app->signedIn());
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(app->account());
+    EXPECT_TRUE(toast().texts().isEmpty());  // no text
+    EXPECT_FALSE(UserDefaults::contains(QStringLiteral("OTHERLOGINSTATUS")));
     testsupport::drainMainQueue();
     EXPECT_FALSE(app->signedIn());
 }
