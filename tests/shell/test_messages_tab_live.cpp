@@ -106,6 +106,16 @@ TEST_F(MessagesTabLiveTest, SignedInDemoUserSeesTheMessagesAndMeTabs) {
     const QImage meShot(screenshot(harness, QStringLiteral("live-me-tab.png")));
     EXPECT_EQ(meShot.size(), QSize(375, 667));
 
+    // The avatar opens full screen at the signed-in user's avatar address.
+    QStringList shown;
+    BaseViewController::installImageBrowser({[&](const QString& url) { shown << url; }, nullptr});
+    ASSERT_TRUE(harness.click(QStringLiteral("avatarArea")));
+    BaseViewController::installImageBrowser({});
+    EXPECT_EQ(shown, QStringList{BaseViewController::localUserAvatarAddress(*app->account())});
+    EXPECT_TRUE(shown.value(0).startsWith(app->sharedContext()->ipServer()->ALIYUNOSS + QStringLiteral("user/%1/%1.png").arg(me)))
+        << shown.value(0).toStdString();
+    EXPECT_EQ(tabs->tab(3)->depth(), 1);
+
     // Back on the messages tab the bar is there again; the wallet row opens the wallet on the me tab.
     ASSERT_TRUE(harness.click(QStringLiteral("tab0")));
     harness.settle();
