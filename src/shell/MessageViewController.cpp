@@ -30,11 +30,8 @@
 namespace {
 
 constexpr qint32 kChat = 0;
-constexpr qint32 kChatType1 = 1;
 constexpr qint32 kGroup = 2;
 const QString kOtherLoginStatus = QStringLiteral("OTHERLOGINSTATUS");
-
-bool isChatType(qint32 type) { return type == kChat || type == kChatType1 || type == kGroup; }
 
 // The account's own services. Holds the account weakly: the tab never keeps a signed-out
 // account alive.
