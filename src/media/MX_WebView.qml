@@ -168,7 +168,7 @@ Rectangle {
                 model: [
                     { name: "webPanelFloat", glyph: "\u25ce", bx: 20, by: 30, bs: 50, lx: 10, lw: 70, action: "float" },
                     { name: "webPanelRefresh", glyph: "\u21bb", bx: 105, by: 33, bs: 40, lx: 100, lw: 50, action: "refresh" },
-                    { name: "webPanelCopy", glyph: "\u29c9", bx: 185, by: 33, bs: 40, lx: 170, lw: 70, action: "copy" }
+                    { name: "webPanelCopy", glyph: "", bx: 185, by: 33, bs: 40, lx: 170, lw: 70, action: "copy" }
                 ]
                 delegate: Item {
                     id: entry
@@ -186,6 +186,21 @@ Rectangle {
                             color: "#333333"
                             font: Fonts.system(20)
                             text: entry.modelData.glyph
+                        }
+                        // Two sheets: the copy mark.
+                        Repeater {
+                            model: entry.modelData.action === "copy" ? 2 : 0
+                            delegate: Rectangle {
+                                required property int index
+                                x: 12 + index * 5
+                                y: 10 + index * 5
+                                width: 12
+                                height: 15
+                                radius: 2
+                                color: "#F2F2F2"
+                                border.color: "#333333"
+                                border.width: 1.5
+                            }
                         }
                         MouseArea {
                             anchors.fill: parent

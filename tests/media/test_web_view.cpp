@@ -590,6 +590,24 @@ TEST_F(WebViewTest, TheViewShowsThePlainTextAndTheGroupMenusPanel) {
     }
 }
 
+TEST_F(WebViewTest, TheNavigationBarsBackButtonGoesBackThroughThePageFirst) {
+    media::registerQmlTypes();
+    MX_WebViewController* screen = open(QStringLiteral("http://example.test/1"), 0);
+    page()->followLink(QUrl(QStringLiteral("http://example.test/2")));
+    testsupport::QmlHarness harness;
+    shell::setupEngine(harness.engine());
+    ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("NavigationView"), QStringLiteral("IMClient.Shell")),
+                             {{QStringLiteral("navigation"), QVariant::fromValue(&nav)}}));
+    harness.settle();
+    ASSERT_TRUE(harness.click(QStringLiteral("navigationBack")));
+    EXPECT_EQ(page()->url(), QUrl(QStringLiteral("http://example.test/1")));
+    EXPECT_EQ(nav.topViewController(), screen);
+    ASSERT_TRUE(harness.click(QStringLiteral("navigationBack")));
+    harness.settle();
+    EXPECT_EQ(nav.depth(), 1);
+    EXPECT_EQ(harness.warnings(), QStringList());
+}
+
 TEST_F(EdgeSwipe, TheCornerTargetFollowsTheSwipeInTheView) {
     media::registerQmlTypes();
     MX_WebViewController* s = menu();

@@ -1,7 +1,10 @@
 // A real web-engine page against a loopback server: load, title, history, back and the navigation
 // policy. Its own program, because the engine must be prepared before the application object.
 // Skipped when the engine cannot start on this machine.
+#include "media/MX_WebViewController.h"
 #include "media/WebEngineWebPage.h"
+#include "shell/AppWindow.h"
+#include "support/QmlHarness.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -114,6 +117,30 @@ TEST(WebEnginePage, LoadsFollowsHistoryAndAsksThePolicy) {
                               Q_ARG(QString, QStringLiteral("var ok = confirm('sure?'); alert('x'); "
                                                             "document.title = ok ? 'confirmed' : 'after';")));
     EXPECT_TRUE(waitUntil([&] { return page->title() == QLatin1String("after"); }, 10000)) << page->title().toStdString();
+}
+
+TEST(WebEnginePage, TheWebViewScreenShowsTheEnginesPageInItsWindow) {
+    if (!WebEngineWebPage::make()) GTEST_SKIP() << "the web engine's view cannot be made here";
+    ASSERT_TRUE(media::installWebEngine());
+    media::registerQmlTypes();
+    PageServer server;
+    auto screen = std::make_unique<MX_WebViewController>(MX_WebViewController::Services{});
+    screen->setWebUrl(server.url("/2").toString());
+    testsupport::QmlHarness harness;
+    shell::setupEngine(harness.engine());
+    ASSERT_TRUE(harness.load(screen->viewUrl(), {{QStringLiteral("controller"), QVariant::fromValue(screen.get())}}));
+    harness.settle();
+    WebPage* page = screen->webView();
+    ASSERT_TRUE(qobject_cast<WebEngineWebPage*>(page));
+    ASSERT_TRUE(page->item());
+    EXPECT_EQ(page->item()->window(), &harness.window());
+    if (!waitUntil([&] { return screen->title() == QLatin1String("Two"); }, 30000)) {
+        if (page->estimatedProgress() == 0) GTEST_SKIP() << "the web engine did not start";
+        FAIL() << "the page's title did not reach the screen: " << screen->title().toStdString();
+    }
+    EXPECT_TRUE(waitUntil([&] { return !screen->progressView()->shown(); }, 10000));
+    EXPECT_EQ(harness.warnings(), QStringList());
+    WebPage::installMaker(nullptr);
 }
 
 }  // namespace
