@@ -1,0 +1,43 @@
+// Every view of the media tools loads offscreen without QML warnings.
+#include "media/MX_WebViewController.h"
+#include "shell/AppWindow.h"
+#include "support/FakeClock.h"
+#include "support/FakeWebPage.h"
+#include "support/QmlHarness.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+TEST(MediaViews, EveryMediaViewLoadsWithoutWarnings) {
+    testsupport::ScopedDataDir dataDir;
+    auto clock = std::make_shared<testsupport::FakeClock>();
+    WebPage::installMaker([] { return std::make_unique<FakeWebPage>(); });
+    media::registerQmlTypes();
+    MX_WebViewController::Services services;
+    services.timers = clock;
+    MX_WebViewController web(services);
+    web.setWebUrl(QStringLiteral("http://example.test/"));
+    web.setType(2);
+    const std::map<QString, QVariantMap> views = {
+        {QStringLiteral("MX_WebView"), {{QStringLiteral("controller"), QVariant::fromValue(&web)}}},
+    };
+    const QDir source(QStringLiteral(IMCLIENT_SOURCE_DIR "/src/media"));
+    for (const QFileInfo& file : source.entryInfoList({QStringLiteral("*.qml")}, QDir::Files))
+        EXPECT_TRUE(views.count(file.baseName())) << qPrintable(file.fileName()) << " has no load test";
+    for (const auto& [name, properties] : views) {
+        SCOPED_TRACE(qPrintable(name));
+        testsupport::QmlHarness harness;
+        shell::setupEngine(harness.engine());
+        EXPECT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(name, QStringLiteral("IMClient.Media")), properties));
+        harness.settle();
+        EXPECT_EQ(harness.warnings(), QStringList());
+    }
+    WebPage::installMaker(nullptr);
+}
+
+}  // namespace
