@@ -88,6 +88,17 @@ TEST_F(MessagesTabLiveTest, SignedInDemoUserSeesTheMessagesAndMeTabs) {
     })) << texts(harness, QStringLiteral("rowTitle")).join(',').toStdString();
     EXPECT_TRUE(texts(harness, QStringLiteral("rowMessage")).join('|').contains(hello))
         << texts(harness, QStringLiteral("rowMessage")).join('|').toStdString();
+    // demo2's conversation is on top with one unread message.
+    ConversationRowModel* rows = messages->conversations();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return rows->data(rows->index(0), ConversationRowModel::TitleRole).toString() == QStringLiteral("Demo Two");
+    }));
+    EXPECT_TRUE(rows->data(rows->index(0), ConversationRowModel::BadgeVisibleRole).toBool());
+    EXPECT_EQ(rows->data(rows->index(0), ConversationRowModel::BadgeTextRole).toString(), QStringLiteral("1"));
+    harness.settle();
+    int badgesShown = 0;
+    for (QQuickItem* badge : harness.findAll(QStringLiteral("rowBadge"))) badgesShown += badge->isVisible();
+    EXPECT_GE(badgesShown, 1);
     const QImage messagesShot(screenshot(harness, QStringLiteral("live-messages-tab.png")));
     EXPECT_EQ(messagesShot.size(), QSize(375, 667));
 
