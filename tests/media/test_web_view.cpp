@@ -17,6 +17,7 @@
 #include "ui/Toast.h"
 
 #include <gtest/gtest.h>
+#include <QMouseEvent>
 #include <QPointer>
 
 namespace {
@@ -627,6 +628,37 @@ TEST_F(EdgeSwipe, TheCornerTargetFollowsTheSwipeInTheView) {
     s->edgePanEnded(false);
     harness.settle();
     EXPECT_FALSE(harness.find(QStringLiteral("webFloatView"))->isVisible());
+    EXPECT_EQ(harness.warnings(), QStringList());
+}
+
+TEST_F(EdgeSwipe, ASwipeFromTheViewsLeftEdgeDrivesTheTargetAndPops) {
+    media::registerQmlTypes();
+    UserDefaults::setValue(kFloatKey, QStringLiteral("0"));
+    MX_WebViewController* s = menu();
+    testsupport::QmlHarness harness(QSize(375, 812));
+    shell::setupEngine(harness.engine());
+    ASSERT_TRUE(harness.load(s->viewUrl(), {{QStringLiteral("controller"), QVariant::fromValue(s)}}));
+    harness.settle();
+    auto mouse = [&](QEvent::Type type, QPointF p, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, p, p, harness.window().mapToGlobal(p), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&harness.window(), &event);
+        harness.settle();
+    };
+    mouse(QEvent::MouseButtonPress, QPointF(5, 300), Qt::LeftButton);
+    EXPECT_EQ(s->edgeState(), MX_WebViewController::Began);
+    ASSERT_TRUE(s->floatView());
+    frame();
+    mouse(QEvent::MouseMove, QPointF(120, 500), Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPointF(365, 805), Qt::LeftButton);
+    frame();
+    EXPECT_TRUE(s->isContains());
+    EXPECT_EQ(s->floatView()->frame().topLeft(), QPointF(250, 687));
+    EXPECT_EQ(impacts, 1);
+    QPointer<MX_WebViewController> guard(s);
+    mouse(QEvent::MouseButtonRelease, QPointF(365, 805), Qt::NoButton);
+    EXPECT_EQ(UserDefaults::stringValue(kFloatKey), QStringLiteral("1"));
+    EXPECT_EQ(nav.depth(), 1);
     EXPECT_EQ(harness.warnings(), QStringList());
 }
 
