@@ -21,13 +21,15 @@ void registerPlaceholderEndpoints(RestServer& server) {
         "api/emoji/newProductEmojiDetailsQuery", "api/emoji/emojiSetMemberList",
         // profile photos and voices
         "api/friend/resourceNum", "api/friend/albumPicture", "api/friend/completeResource",
+        // launch adverts: none
+        "api/config/openSAdv",
     };
     static const char* const kOutcomes[] = {
         "api/account/getConsumeDetailById", "api/redpacks/getRedPacks", "api/bankCard/getWithdrawalRate",
         "moment/release/addOrCancelLike", "moment/release/delectRelease", "moment/release/delectComment",
         "api/favorite/addFavorite", "api/favorite/delFavorite",
         "api/emoji/addOrDeleteEmojiSet", "api/friend/delectResource", "api/friend/saveResource",
-        "api/config/openSAdv", "api/complaint/addComplaint", "api/user/deviceToken/switchBackEnd",
+        "api/complaint/addComplaint", "api/user/deviceToken/switchBackEnd",
     };
     for (const char* path : kLists)
         server.addEndpoint(QString::fromLatin1(path), Access::SignedIn,
