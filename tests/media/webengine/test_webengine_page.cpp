@@ -113,6 +113,7 @@ TEST(WebEnginePage, LoadsFollowsHistoryAndAsksThePolicy) {
     EXPECT_EQ(decided.last(), QStringLiteral("/1"));
 
     // Script panels get no answer from a person: the script goes on at once.
+    ASSERT_TRUE(waitUntil([&] { return finished == 3 && page->title() == QLatin1String("One"); }, 10000));
     QMetaObject::invokeMethod(page->item(), "runJavaScript",
                               Q_ARG(QString, QStringLiteral("var ok = confirm('sure?'); alert('x'); "
                                                             "document.title = ok ? 'confirmed' : 'after';")));
