@@ -11,12 +11,14 @@
 #include "engine/LostMessageRepair.h"
 #include "engine/OfflineMessageSync.h"
 #include "foundation/Log.h"
+#include "transport/LocalUDPSocketProvider.h"
 #include "transport/QoS4SendDaemon.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QWebSocket>
 #include <cstdio>
 #include <tuple>
 
@@ -74,8 +76,8 @@ class ReliabilityTest : public EngineTest {
 protected:
     static constexpr int kRounds = 200;
     static constexpr int kPerKind = 5;              // texts per side and conversation in a round
-    static constexpr int kReceiptLossPercent = 20;
-    static constexpr int kDropLinkPercent = 3;      // per relayed packet
+    static constexpr int kReceiptLossPercent = 25;
+    static constexpr int kDropLinkPercent = 5;      // per relayed packet
     static constexpr quint32 kSeed = 20261217;      // the server's drops: the same draws every run
     static constexpr int kOfflineFrom = 80;         // demo2 is held offline from this round ...
     static constexpr int kOfflineRounds = 15;       // ... for this many rounds
@@ -123,13 +125,19 @@ protected:
         ASSERT_TRUE(r.value("ok").toBool()) << r.value("error").toString().toStdString();
     }
     int devices(const Session& s) { return control.control({{"devicesOf", s.uid}}).value("count").toInt(); }
-    // Links come back a second after a drop: moves both clocks a second at a time until every
-    // account that is not held offline is signed in again.
+    // A closed link reopens a second after the drop: moves both clocks a second at a time, each
+    // time a link is closed, until every account not held offline is signed in again.
     bool linksUp(bool demo2Offline) {
         for (int attempt = 0; attempt < 30; ++attempt) {
-            if (testsupport::waitUntil([&] { return devices(demo1) == 1 && (demo2Offline || devices(demo2) == 1); },
-                                       1000))
-                return true;
+            bool up = false;
+            const auto upOrClosed = [&] {
+                up = devices(demo1) == 1 && (demo2Offline || devices(demo2) == 1);
+                const QWebSocket* mine = LocalUDPSocketProvider::sharedInstance().socket();
+                return up || !mine || mine->state() == QAbstractSocket::UnconnectedState ||
+                       (!demo2Offline && peer.call({{"cmd", "link"}}).value("closed").toBool());
+            };
+            if (!testsupport::waitUntil(upOrClosed, 10000)) return false;
+            if (up) return true;
             advanceBoth(1000);
         }
         return false;
@@ -255,8 +263,20 @@ TEST_F(ReliabilityTest, TwoAccountsStoreEveryTextOnceInOrderAndDeliveredUnderDro
     ASSERT_TRUE(started.value("ok").toBool()) << started.value("error").toString().toStdString();
     ASSERT_EQ(started.value("group").toString(), group);
 
-    control.control({{"receiptLossPercent", kReceiptLossPercent}, {"dropLinkPercent", kDropLinkPercent}, {"dropSeed", qint64(kSeed)}});
     QStringList mineOne, mineGroup, theirsOne, theirsGroup;
+    // A hole is looked for between stored sequence numbers: a conversation's first received text
+    // lost on the link could never be noticed. The run opens with one text each way on a quiet link.
+    sendMine(QStringLiteral("mine-open"), 1, mineOne, mineGroup, group);
+    sendTheirs(QStringLiteral("their-open"), 1, theirsOne, theirsGroup, group);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (const auto& [gid, type] : {std::pair{conversation(), 0}, std::pair{group, 2}}) {
+            if (history(gid, type).size() != 2) return false;
+            if (peer.call({{"cmd", "counts"}, {"gid", gid}, {"chatType", type}}).value("others").toInt() != 1) return false;
+        }
+        return true;
+    }));
+
+    control.control({{"receiptLossPercent", kReceiptLossPercent}, {"dropLinkPercent", kDropLinkPercent}, {"dropSeed", qint64(kSeed)}});
     bool offline = false;
     qint64 offlineSince = 0, offlineMs = 0;
     for (int round = 0; round < kRounds; ++round) {

@@ -11,6 +11,7 @@
 //   {"cmd":"counts","gid":..,"chatType":..}      -> "own", "delivered", "others"
 //   {"cmd":"history","gid":..,"chatType":..}     -> "messages": [{fid,txt,fp,gId,status}] oldest first
 //   {"cmd":"status"} -> "signIns", "resends", "repairRequests", "repaired", "pageRequests"
+//   {"cmd":"link"} -> "closed": whether the link is closed (it reopens only as the clock moves)
 #include "engine/Account.h"
 #include "engine/ContactManager.h"
 #include "engine/ConversationManager.h"
@@ -29,6 +30,7 @@
 #include "support/FakeClock.h"
 #include "support/Wait.h"
 #include "transport/ClientCoreSDK.h"
+#include "transport/LocalUDPSocketProvider.h"
 #include "transport/QoS4SendDaemon.h"
 #include "transport/TransportEnvironment.h"
 
@@ -38,6 +40,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QWebSocket>
 #include <cstdio>
 #include <functional>
 #include <iostream>
@@ -102,7 +105,13 @@ public:
         if (cmd == QLatin1String("counts")) return counts(c);
         if (cmd == QLatin1String("history")) return history(c);
         if (cmd == QLatin1String("status")) return status();
+        if (cmd == QLatin1String("link")) return ok({{"closed", linkClosed()}});
         return fail(QStringLiteral("unknown command"));
+    }
+
+    static bool linkClosed() {
+        const QWebSocket* socket = LocalUDPSocketProvider::sharedInstance().socket();
+        return !socket || socket->state() == QAbstractSocket::UnconnectedState;
     }
 
     void stop() {
