@@ -110,7 +110,7 @@ public:
 
     // ---- buttons ----
     // Back through the page's history, else leaves the screen. Hides the base's pop.
-    Q_INVOKABLE void backBtnPressed();
+    Q_INVOKABLE void backBtnPressed() override;
     Q_INVOKABLE void close();
     Q_INVOKABLE void goWebHome();
     Q_INVOKABLE void doAddFriends() { appearClick(); }

@@ -53,7 +53,7 @@ public:
     virtual std::optional<bool> gestureRecognizerShouldBegin() const { return std::nullopt; }
 
     // Pops this screen's navigation stack by one.
-    Q_INVOKABLE void backBtnPressed();
+    Q_INVOKABLE virtual void backBtnPressed();
 
     // Full-screen avatar viewing. The address of the signed-in user's avatar: avatar base + "user/"
     // + id + "/" + id + ".png", with "?timestamp=<version>" when the version is above 0.

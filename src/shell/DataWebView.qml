@@ -108,8 +108,8 @@ Rectangle {
 
         Repeater {
             model: [
-                { name: "dataWebPackup", label: "收起", glyph: "⌄" },
-                { name: "dataWebRefresh", label: "刷新", glyph: "↻" }
+                { name: "dataWebPackup", label: Tr.tr("收起"), glyph: "⌄" },
+                { name: "dataWebRefresh", label: Tr.tr("刷新"), glyph: "↻" }
             ]
             delegate: Item {
                 id: cell
@@ -146,7 +146,7 @@ Rectangle {
                     verticalAlignment: Text.AlignVCenter
                     color: Qt.rgba(66 / 255, 66 / 255, 66 / 255, 1)
                     font: Fonts.named("Helvetica", 14)
-                    text: Tr.tr(cell.modelData.label)
+                    text: cell.modelData.label
                 }
             }
         }

@@ -68,7 +68,7 @@ public:
     // A pull on the page: reloads it; the header rests again when the load ends.
     Q_INVOKABLE void pullToRefresh();
     // The left button: one page back, or off the stack when the page has no history.
-    Q_INVOKABLE void backBtnPressed();
+    Q_INVOKABLE void backBtnPressed() override;
     Q_INVOKABLE void close();
     Q_INVOKABLE void goWebHome() {}
     Q_INVOKABLE void doAddFriends() {}
