@@ -1,80 +1,25 @@
 // The local server's conversation settings (pin, do-not-disturb, read marks, clean), driven
 // through the REST client: what it keeps per user and conversation, whom it refuses, and what
 // its test endpoint reports of the requests that arrived.
-#include "server/ClientConfig.h"
-#include "server/QX_HttpRestHelper.h"
-#include "server/ToastWindow.h"
-#include "storage/SecretStore.h"
-#include "support/DevServer.h"
-#include "support/TestSupport.h"
+#include "RestUsersFixture.h"
 
 #include <QJsonDocument>
-#include <gtest/gtest.h>
 #include <map>
 
 namespace {
 
-struct QuietToasts : ToastWindow {
-    void removeToast() override {}
-    void showToastWarn(const QString&) override {}
-    void showToastError(const QString&) override {}
-};
+using namespace devservertest;
 
-struct Reply {
-    bool ok = false;
-    QVariant object;
-};
-
-class ConversationSettingsTest : public ::testing::Test {
+class ConversationSettingsTest : public RestUsersTest {
 protected:
-    static void SetUpTestSuite() {
-        SecretStore::setShared(std::make_shared<MemorySecretStore>());
-        server_ = new testsupport::DevServer();
-        started_ = server_->start();
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-        users_.clear();
-        SecretStore::setShared(nullptr);
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(started_) << server_->errorText().toStdString();
-        const auto loaded = ClientConfig::load(server_->clientConfigPath());
-        ASSERT_TRUE(loaded.config.has_value());
-        ClientConfig::install(*loaded.config);
-        ip_->BASE_URL = server_->httpBase();
-        helper_ = std::make_unique<QX_HttpRestHelper>(&toasts_, ip_, &manager_);
-        ensureUsers({"ann", "ben", "cat"});
+        RestUsersTest::SetUp();
+        ensureUsers({"ann", "ben", "cat"}, QStringLiteral("_convset"));
     }
 
-    Reply post(const QString& path, const QVariantMap& params) {
-        auto out = std::make_shared<std::optional<Reply>>();
-        helper_->post_interface(path, params, [out](bool ok, const QVariant& o) { *out = Reply{ok, o}; });
-        EXPECT_TRUE(testsupport::waitUntil([out] { return out->has_value(); })) << path.toStdString();
-        return out->value_or(Reply());
-    }
-    Reply as(const QString& who, const QString& path, const QVariantMap& params) {
-        user_ = users_.at(who);
-        return post(path, params);
-    }
-    QString id(const QString& who) const { return users_.at(who)->userUidText(); }
     QString chatId(const QString& a, const QString& b) const {
         const qint64 x = id(a).toLongLong(), y = id(b).toLongLong();
         return QStringLiteral("%1_%2").arg(qMin(x, y)).arg(qMax(x, y));
-    }
-
-    void ensureUsers(const QStringList& names) {
-        for (const QString& name : names) {
-            if (users_.count(name)) continue;
-            user_ = nullptr;
-            const QString account = name + QStringLiteral("_convset");
-            post("api/auth/addUser", {{"mobile", account}, {"password", "pw"}, {"nickname", name}});
-            const Reply login = post("api/auth/login", {{"loginType", "1"}, {"userName", account}, {"password", "pw"}});
-            ASSERT_TRUE(login.ok) << name.toStdString();
-            users_[name] = std::make_shared<IMLoginUser>(IMLoginUser::fromMap(login.object.toMap().value("authed_info").toMap()));
-        }
     }
 
     // The stored settings of the user: (gId, type) -> row.
@@ -90,16 +35,6 @@ protected:
         }
         return out;
     }
-
-    static inline testsupport::DevServer* server_ = nullptr;
-    static inline bool started_ = false;
-    static inline std::map<QString, IMLoginUserPtr> users_;
-    testsupport::ScopedDataDir dataDir_;
-    std::shared_ptr<IPServer> ip_ = std::make_shared<IPServer>();
-    IMLoginUserPtr user_;
-    HttpServiceManager manager_{[this] { return user_; }};
-    QuietToasts toasts_;
-    std::unique_ptr<QX_HttpRestHelper> helper_;
 };
 
 TEST_F(ConversationSettingsTest, KeepsPinMuteReadAndCleanPerConversation) {
