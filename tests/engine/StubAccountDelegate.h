@@ -5,8 +5,19 @@
 #include "engine/AccountDelegate.h"
 #include "engine/QueuesManager.h"
 #include "storage/MyDataBase.h"
+#include "support/FakeClock.h"
+#include "transport/TransportEnvironment.h"
 
 #include <memory>
+
+// The transport's environment for unit tests of user 42: the fake clock for time and timers.
+inline void installStubTransport(const std::shared_ptr<testsupport::FakeClock>& clock) {
+    TransportEnvironment env;
+    env.networkClock = clock;
+    env.timers = clock;
+    env.currentLoginUserId = [] { return QStringLiteral("42"); };
+    TransportEnvironment::install(env);
+}
 
 class StubAccountDelegate : public AccountDelegate {
 public:

@@ -68,11 +68,7 @@ TEST(ChatMessageSnapshot, NamesMediaAndKeepsText) {
 class ChatMessageBuilders : public ::testing::Test {
 protected:
     void SetUp() override {
-        TransportEnvironment env;
-        env.networkClock = clock;
-        env.timers = clock;
-        env.currentLoginUserId = [] { return QStringLiteral("42"); };
-        TransportEnvironment::install(env);
+        installStubTransport(clock);
     }
     void TearDown() override { TransportEnvironment::reset(); }
     std::shared_ptr<testsupport::FakeClock> clock = std::make_shared<testsupport::FakeClock>();

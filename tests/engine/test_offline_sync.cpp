@@ -366,11 +366,7 @@ public:
 class OfflineBriefUnits : public ::testing::Test {
 protected:
     void SetUp() override {
-        TransportEnvironment env;
-        env.networkClock = clock;
-        env.timers = clock;
-        env.currentLoginUserId = [] { return QStringLiteral("42"); };
-        TransportEnvironment::install(env);
+        installStubTransport(clock);
         sessions = std::make_shared<SessionsManager>("42", stub.db_, stub.queues_, &stub);
         makeSync();
     }

@@ -37,11 +37,7 @@ ChatMessagePtr message(quint64 type, quint64 msgType, const QString& fid, const 
 class SessionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TransportEnvironment env;
-        env.networkClock = clock;
-        env.timers = clock;
-        env.currentLoginUserId = [] { return QStringLiteral("42"); };
-        TransportEnvironment::install(env);
+        installStubTransport(clock);
         sessions = std::make_shared<SessionsManager>("42", stub.db_, stub.queues_, &stub);
     }
     void TearDown() override {
