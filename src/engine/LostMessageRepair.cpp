@@ -51,8 +51,12 @@ void LostMessageRepair::recordNotReceivedMsg(const ChatMessagePtr& message) {
 void LostMessageRepair::recordHoles(MyDataBase& db, const ChatMessage& m) {
     if (m.gId.isEmpty()) return;
     db.receiverMessageLostTable()->deleteMsg(m);
-    if (m.seq <= 0) return;
-    const auto recent = db.chatMsgHistoryTable()->findRecentlyMessagesSerialNumber(m.gId, m.seq);
+    recordHolesBelow(db, m.gId, m.seq);
+}
+
+void LostMessageRepair::recordHolesBelow(MyDataBase& db, const QString& gId, qint64 seq) {
+    if (gId.isEmpty() || seq <= 0) return;
+    const auto recent = db.chatMsgHistoryTable()->findRecentlyMessagesSerialNumber(gId, seq);
     const QList<qint64> missing = missingNumbers(recent);
     if (missing.isEmpty()) return;
     const ChatMessagePtr& lowest = recent.msgs.last();
@@ -63,7 +67,7 @@ void LostMessageRepair::recordHoles(MyDataBase& db, const ChatMessage& m) {
         placeholder.seq = n;
         db.receiverMessageLostTable()->insert(placeholder);
     }
-    IMLOG(QStringLiteral("记录丢失序号 gId=%1 数量=%2").arg(m.gId).arg(missing.size()));
+    IMLOG(QStringLiteral("记录丢失序号 gId=%1 数量=%2").arg(gId).arg(missing.size()));
 }
 
 void LostMessageRepair::queryNotReceivedMsg() {

@@ -43,6 +43,9 @@ public:
     // On the database queue, for a stored message however it arrived: closes its own number and
     // records the holes below it.
     static void recordHoles(MyDataBase& db, const ChatMessage& message);
+    // On the database queue: records the holes among the stored numbers of the conversation below
+    // the number, as for a message arriving with it.
+    static void recordHolesBelow(MyDataBase& db, const QString& gId, qint64 seq);
     // Asks the server for every open number.
     void queryNotReceivedMsg();
     // On the database queue: one request per conversation and chunk of the open records.

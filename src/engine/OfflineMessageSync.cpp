@@ -389,7 +389,7 @@ void OfflineMessageSync::asyncProcessMessages(const QVariantMap& data, const Pag
         db.offlineMsgBriefTable()->deleteWithID(request.briefId);
 
     const QString role = request.chatType == 2 ? groupRole(request.gId) : QString();
-    ChatMessageList stored;
+    ChatMessagePtr oldest;
     for (const QVariant& item : data.value(QStringLiteral("content")).toList()) {
         if (item.typeId() != QMetaType::QVariantMap) continue;
         auto m = std::make_shared<ChatMessage>();
@@ -417,12 +417,15 @@ void OfflineMessageSync::asyncProcessMessages(const QVariantMap& data, const Pag
         db.chatMsgHistoryTable()->insertMessage(*m);
         db.receiverMessageLostTable()->deleteMsg(*m);
         db.chatMsgHistoryTable()->updateMessageSendStatus(*m);
-        stored << m;
+        if (m->seq > 0 && (!oldest || m->seq < oldest->seq)) oldest = m;
     }
-    // A text lost on the link shortly before these waited offline lies below them: look for
-    // holes here as for texts from the link, once the whole page is in.
-    for (const ChatMessagePtr& m : stored) LostMessageRepair::recordHoles(db, *m);
-    checkHasMore(request, pages, intOf(data.value(QStringLiteral("last"))) != 0, request.page < kAutoPages, db);
+    const bool isEnd = intOf(data.value(QStringLiteral("last"))) != 0;
+    // A text lost on the link just before these waited offline lies below the oldest of them.
+    // Pages run from the newest back: once the last one is in, look for holes there as for a
+    // text arriving over the link.
+    if (oldest && (isEnd || request.page >= pages))
+        LostMessageRepair::recordHolesBelow(db, oldest->gId, oldest->seq + 1);
+    checkHasMore(request, pages, isEnd, request.page < kAutoPages, db);
     if (request.page <= 1 && env_.reload) env_.reload(request.gId, request.chatType);
 }
 

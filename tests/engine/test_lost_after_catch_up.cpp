@@ -39,4 +39,26 @@ TEST_F(LostAfterCatchUpTest, AHoleBelowCaughtUpTextsIsRecordedAndRepaired) {
     EXPECT_TRUE(openSeqs().isEmpty());
 }
 
+TEST_F(LostAfterCatchUpTest, PagesLeftForTheChatHistoryAreNotFetchedByTheRepair) {
+    signIn();
+    sendTexts(1, 1);
+    ASSERT_TRUE(waitStored(fpOf(1)));
+
+    // 160 texts wait: eight pages, the three oldest left until the chat history reaches them.
+    control.control({{"holdOffline", demo1.uid}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return control.control({{"devicesOf", demo1.uid}}).value("count").toInt() == 0; }));
+    sendTexts(2, 161);
+    control.control({{"releaseOffline", demo1.uid}});
+    clock->advanceSeconds(1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedCount(62, 161) == 100; }));
+    account->queues()->drain();
+    EXPECT_TRUE(openSeqs().isEmpty());
+
+    const int requests = repair()->requestCount();
+    clock->advanceSeconds(Account::kLostQuerySeconds);
+    account->queues()->drain();
+    EXPECT_EQ(repair()->requestCount(), requests);
+    EXPECT_EQ(storedCount(2, 61), 0);
+}
+
 }  // namespace
