@@ -15,6 +15,8 @@ Rectangle {
     property bool muted
     property bool pinned
     property string avatarSource  // the cached avatar as a file address; the placeholder when empty
+    // The stranger flag in front of the title; hidden it takes no space.
+    property bool strangerFlagVisible: false
     height: 68
     color: pinned ? "#F7F7F7" : "#FFFFFF"
 
@@ -36,9 +38,25 @@ Rectangle {
             asynchronous: true
         }
     }
+    Rectangle {
+        id: strangerFlag
+        objectName: "rowStrangerFlag"
+        x: avatar.x + avatar.width + 20
+        y: 15
+        width: row.strangerFlagVisible ? 16 : 0
+        height: 16
+        visible: width > 0
+        color: "#FEA356"
+        Text {
+            anchors.centerIn: parent
+            color: "#F5F7FA"
+            font: Fonts.system(11)
+            text: Tr.tr("陌")
+        }
+    }
     Text {
         objectName: "rowTitle"
-        x: avatar.x + avatar.width + 20
+        x: strangerFlag.x + strangerFlag.width + (row.strangerFlagVisible ? 3 : 0)
         y: 15
         width: row.width - x - 60
         height: 20
@@ -57,7 +75,8 @@ Rectangle {
         text: row.timeText
     }
     Row {
-        x: avatar.x + avatar.width + 20
+        objectName: "rowMessageLine"
+        x: strangerFlag.x
         y: 39
         width: row.width - x - 60
         height: 15

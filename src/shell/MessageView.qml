@@ -170,6 +170,7 @@ Rectangle {
                 muted: model.muted
                 pinned: model.pinned
                 avatarSource: model.avatarSource
+                strangerFlagVisible: model.strangerFlagVisible
             }
             Rectangle {
                 x: 76

@@ -316,11 +316,9 @@ bool MessageViewController::ishideSystmeMsg(quint64 msgType) {
 // Appearance and title
 
 void MessageViewController::viewWillAppear() {
-    if (in_.services) {
-        in_.services->loadSessions();
-        in_.services->loadUnReadCount();
-    }
+    if (in_.services) in_.services->loadSessions();
     refreshNetworkStatusShow();
+    if (in_.services) in_.services->loadUnReadCount();
     if (NavigationController* n = nav()) n->setNavigationBarHidden(false, true);
 }
 
@@ -369,7 +367,15 @@ void MessageViewController::setIsFirst(bool value) {
     emit swipeOpenChanged();
 }
 
+void MessageViewController::setEmpty(bool empty) {
+    if (empty_ == empty) return;
+    empty_ = empty;
+    emit emptyChanged();
+}
+
 void MessageViewController::refreshTable() {
+    // The table or the empty hint at once; only the rows wait while a swipe is open.
+    setEmpty(sessions_.isEmpty());
     if (!isFirst_) {
         showSessions();
         return;
@@ -379,13 +385,12 @@ void MessageViewController::refreshTable() {
 }
 
 void MessageViewController::showSessions() {
-    const bool wasEmpty = shown_.isEmpty();
     shown_ = sessions_;
     QList<MessageDto> rows;
     rows.reserve(shown_.size());
     for (const MessageDtoPtr& d : shown_) rows.append(*d);
     model_.setSessions(rows);
-    if (wasEmpty != shown_.isEmpty()) emit emptyChanged();
+    setEmpty(shown_.isEmpty());
     loadAvatars();
 }
 

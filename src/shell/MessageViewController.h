@@ -116,7 +116,8 @@ public:
     static void registerScreen();
 
     ConversationRowModel* conversations() { return &model_; }
-    bool empty() const { return shown_.isEmpty(); }
+    // Follows the latest list at once, also while the rows wait for a deferred reload.
+    bool empty() const { return empty_; }
     QString emptyHint() const;
     bool linkUp() const { return linkUp_; }
     bool netbadVisible() const { return netbadVisible_; }
@@ -186,6 +187,7 @@ private:
     void updateTitle();
     void setIsFirst(bool value);
     void setMenuOpen(bool open);
+    void setEmpty(bool empty);
     void showSessions();
     void loadAvatars();
     void preloadAdvertImages(const QVariantList& entries);
@@ -199,6 +201,7 @@ private:
     ConversationRowModel model_;
     MessageDtoList sessions_;  // the latest list published
     MessageDtoList shown_;     // the list the rows show
+    bool empty_ = true;
     bool linkUp_ = false;
     bool isFirst_ = false;
     bool netbadVisible_ = false;

@@ -2,7 +2,9 @@
 
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/TimeTool.h"
+#include "shell/AppWindow.h"
 #include "shell/ConversationRowModel.h"
+#include "support/QmlHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +185,49 @@ TEST(ConversationSwipeActions, PerTypeUnreadMuteAndPin) {
         QStringList titles;
         for (const auto& a : ConversationRowModel::swipeActionsFor(d, c.muted)) titles << a.title;
         EXPECT_EQ(titles, c.titles) << "type " << c.type << " num " << c.num;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The row's layout: the stranger flag takes no space when hidden, and the title and the
+// last-message line end 60 points before the right edge.
+TEST(ConversationRowView, StrangerFlagAndTextEdges) {
+    MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
+    const QString longText = QString(QStringLiteral("很长的标题")).repeated(20);
+    struct Case {
+        bool flag;
+        qreal flagWidth;
+        qreal titleX;
+    };
+    for (const Case& c : {Case{false, 0, 83}, Case{true, 16, 102}}) {
+        testsupport::QmlHarness harness;
+        shell::setupEngine(harness.engine());
+        QQuickItem* row = harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("ConversationRow"),
+                                                                          QStringLiteral("IMClient.Shell")),
+                                       {{"width", 375},
+                                        {"title", longText},
+                                        {"messageText", longText},
+                                        {"timeText", "10:00"},
+                                        {"strangerFlagVisible", c.flag}});
+        ASSERT_TRUE(row);
+        harness.settle();
+        QQuickItem* flag = harness.find(QStringLiteral("rowStrangerFlag"));
+        QQuickItem* title = harness.find(QStringLiteral("rowTitle"));
+        QQuickItem* line = harness.find(QStringLiteral("rowMessageLine"));
+        ASSERT_TRUE(flag && title && line);
+        EXPECT_EQ(flag->x(), 83) << c.flag;
+        EXPECT_EQ(flag->width(), c.flagWidth) << c.flag;
+        EXPECT_EQ(flag->height(), 16) << c.flag;
+        EXPECT_EQ(flag->isVisible(), c.flag);
+        if (c.flag) EXPECT_EQ(flag->childItems().value(0)->property("text").toString(), QStringLiteral("陌"));
+        EXPECT_EQ(title->x(), c.titleX) << c.flag;
+        EXPECT_EQ(title->x() + title->width(), 375 - 60) << c.flag;
+        EXPECT_EQ(line->x(), 83) << c.flag;
+        EXPECT_EQ(line->x() + line->width(), 375 - 60) << c.flag;
+        EXPECT_EQ(harness.warnings(), QStringList());
     }
 }
 

@@ -297,10 +297,16 @@ TEST_F(MessagesTabTest, BannerShowsExactlyWithoutNetwork) {
 }
 
 TEST_F(MessagesTabTest, WillAppearAsksForAFreshListAndCounts) {
-    auto& s = build();
+    auto in = inputs();
+    in.networkType = [this] {
+        services->calls << QVariantMap{{"op", "networkType"}};
+        return networkType;
+    };
+    auto& s = build(std::move(in));
     services->calls.clear();
     s.viewWillAppear();
-    EXPECT_EQ(services->ops(), (QStringList{"loadSessions", "loadUnReadCount"}));
+    // The list, then the banner, then the counts.
+    EXPECT_EQ(services->ops(), (QStringList{"loadSessions", "networkType", "loadUnReadCount"}));
 }
 
 TEST_F(MessagesTabTest, AListPublishedWhileASwipeIsOpenShowsTwoSecondsLater) {
@@ -347,6 +353,19 @@ TEST_F(MessagesTabTest, EmptyListShowsTheHint) {
     EXPECT_TRUE(s.empty());
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(s.emptyHint(), QStringLiteral("没有新消息"));
+
+    // While a swipe is open the hint follows the list at once; only the rows wait.
+    publish({conversation("a", "A", 0)});
+    s.swipeActions(0);
+    publish({});
+    EXPECT_TRUE(s.empty());
+    EXPECT_EQ(shownIds(), QStringList{"a"});
+    clock->advance(2000);
+    EXPECT_TRUE(shownIds().isEmpty());
+    EXPECT_TRUE(s.empty());
+    s.swipeActions(0);
+    publish({conversation("b", "B", 0)});
+    EXPECT_FALSE(s.empty());
 }
 
 TEST_F(MessagesTabTest, SwipeActionsFollowTypeUnreadAndMuteState) {
