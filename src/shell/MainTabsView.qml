@@ -82,7 +82,9 @@ Item {
         }
     }
 
+    // The floating web ball: the stored picture over a placeholder; it can be dragged anywhere.
     Rectangle {
+        id: ball
         objectName: "floatingBall"
         visible: root.controller !== null && root.controller.floatingBallVisible
         x: root.width - width
@@ -92,9 +94,24 @@ Item {
         radius: 20
         opacity: 0.6
         color: "#076FFF"
-        MouseArea {
+        clip: true
+        Image {
+            objectName: "floatingBallImage"
             anchors.fill: parent
+            fillMode: Image.PreserveAspectCrop
+            source: root.controller ? root.controller.floatingBallImage : ""
+        }
+        MouseArea {
+            objectName: "floatingBallArea"
+            anchors.fill: parent
+            drag.target: ball
+            drag.minimumX: 0
+            drag.maximumX: root.width - ball.width
+            drag.minimumY: 0
+            drag.maximumY: root.height - ball.height
             onClicked: root.controller.tapFloatingBall()
+            onPositionChanged: if (drag.active) root.controller.floatingBallMoved(Qt.rect(ball.x, ball.y, ball.width, ball.height), false)
+            onReleased: if (drag.active) root.controller.floatingBallMoved(Qt.rect(ball.x, ball.y, ball.width, ball.height), true)
         }
     }
 

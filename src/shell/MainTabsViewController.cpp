@@ -74,7 +74,9 @@ MainTabsViewController::MainTabsViewController(const std::shared_ptr<Account>& a
 
     NotificationCenter::defaultCenter().addObserver(kShowFloatingBall, this,
                                                     [this](const QVariant& object, const QVariantMap&) {
-                                                        setFloatingBallVisible(object.toString().toLongLong() != 0);
+                                                        const bool show = object.toString().toLongLong() != 0;
+                                                        if (show) loadFloatingBallImage();
+                                                        setFloatingBallVisible(show);
                                                     });
 }
 
@@ -147,9 +149,34 @@ void MainTabsViewController::setFloatingBallVisible(bool visible) {
     emit floatingBallVisibleChanged();
 }
 
+void MainTabsViewController::loadFloatingBallImage() {
+    const auto account = account_.lock();
+    QString address;
+    if (account && account->database() && account->database()->meunPathTable()) {
+        const QString uid = account->currentLoginUserId();
+        std::optional<QString> stored;
+        account->dbQueue()->sync(
+            [&] { stored = account->database()->meunPathTable()->getAppFloatImagePathWithAccountid(uid); });
+        address = stored.value_or(QString());
+    }
+    if (address == floatingBallImage_) return;
+    floatingBallImage_ = address;
+    emit floatingBallImageChanged();
+}
+
+void MainTabsViewController::floatingBallMoved(QRectF frame, bool ended) {
+    const QString rect = QStringLiteral("{{%1, %2}, {%3, %4}}")
+                             .arg(frame.x())
+                             .arg(frame.y())
+                             .arg(frame.width())
+                             .arg(frame.height());
+    IMLOG((ended ? QStringLiteral("touchesEndBlock => %1") : QStringLiteral("touchesMovedBlock => %1")).arg(rect));
+}
+
 void MainTabsViewController::viewDidAppear() {
     const auto account = account_.lock();
     if (!account) return;
+    loadFloatingBallImage();
     setFloatingBallVisible(UserDefaults::stringValue(floatingBallKey(account->currentLoginUserId())).toLongLong() != 0);
 }
 

@@ -9,6 +9,7 @@
 #include "shell/NavigationController.h"
 
 #include <QObject>
+#include <QRectF>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -36,6 +37,7 @@ class MainTabsViewController : public QObject {
     Q_PROPERTY(QString friendBadge READ friendBadge NOTIFY badgesChanged)
     Q_PROPERTY(int applicationIconBadgeNumber READ applicationIconBadgeNumber NOTIFY badgesChanged)
     Q_PROPERTY(bool floatingBallVisible READ floatingBallVisible NOTIFY floatingBallVisibleChanged)
+    Q_PROPERTY(QString floatingBallImage READ floatingBallImage NOTIFY floatingBallImageChanged)
 
 public:
     // Where the badges come from: the unread counts (delivered on any thread), the number of
@@ -71,6 +73,8 @@ public:
     QString friendBadge() const { return friendBadge_; }
     int applicationIconBadgeNumber() const { return iconBadge_; }
     bool floatingBallVisible() const { return floatingBallVisible_; }
+    // The address of the ball's picture stored for the signed-in user; empty shows the placeholder.
+    QString floatingBallImage() const { return floatingBallImage_; }
 
     // The badge texts: nothing for 0 or less, the number up to 99, "99+" from 100 on.
     static QString badgeText(qint64 n);
@@ -80,6 +84,8 @@ public:
     // its tap (the last group web page, else the menu's home page).
     Q_INVOKABLE void viewDidAppear();
     Q_INVOKABLE void tapFloatingBall();
+    // The ball was dragged (ended: released); only logged.
+    Q_INVOKABLE void floatingBallMoved(QRectF frame, bool ended);
 
 signals:
     void titlesChanged();
@@ -87,10 +93,13 @@ signals:
     void tabBarHiddenChanged();
     void badgesChanged();
     void floatingBallVisibleChanged();
+    void floatingBallImageChanged();
 
 private:
     void addTab(const QString& className);
     void setFloatingBallVisible(bool visible);
+    // Reads the ball's picture address again.
+    void loadFloatingBallImage();
 
     std::weak_ptr<Account> account_;
     Inputs inputs_;
@@ -100,6 +109,7 @@ private:
     QString friendBadge_;
     int iconBadge_ = 0;
     bool floatingBallVisible_ = false;
+    QString floatingBallImage_;
     std::shared_ptr<MetaDisposable> unreadCountDisposable_ = std::make_shared<MetaDisposable>();
     DisposableSet disposableSet_;
 };

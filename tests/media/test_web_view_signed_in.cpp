@@ -3,6 +3,7 @@
 // the last page.
 #include "shell/ShellFixture.h"
 
+#include "engine/NotificationCenterFactory.h"
 #include "foundation/UserDefaults.h"
 #include "media/MX_WebViewController.h"
 #include "shell/ViewControllerFactory.h"
@@ -34,8 +35,73 @@ protected:
         return path;
     }
 
+    void writeAppRow(const QString& uid, const QString& home, const QString& path, const QString& image) {
+        auto account = app->account();
+        account->dbQueue()->sync([&] {
+            account->database()->meunPathTable()->updateHomePath(home, path, MeunPathTable::appLastPathGroupId(uid),
+                                                                 uid, image);
+        });
+    }
+
     FakeWebPage* last = nullptr;
 };
+
+TEST_F(SignedInWebView, TheBallFollowsTheUsersSwitchAndReloadsItsPictureWhenShown) {
+    const QString uid = launchArchivedDemo1();
+    ASSERT_FALSE(uid.isEmpty());
+    MainTabsViewController* tabs = app->mainViewController();
+    ASSERT_TRUE(tabs);
+    const QString key = uid + QStringLiteral("+FloatingBall_ISSHOW_KEY");
+
+    // Hidden after sign-in unless the switch is on.
+    tabs->viewDidAppear();
+    EXPECT_FALSE(tabs->floatingBallVisible());
+    EXPECT_TRUE(tabs->floatingBallImage().isEmpty());
+    UserDefaults::setValue(key, QStringLiteral("1"));
+    writeAppRow(uid, QStringLiteral("http://menu.test/home"), QString(), QStringLiteral("http://menu.test/ball.png"));
+    tabs->viewDidAppear();
+    EXPECT_TRUE(tabs->floatingBallVisible());
+    EXPECT_EQ(tabs->floatingBallImage(), QStringLiteral("http://menu.test/ball.png"));
+
+    // "0" hides it; "1" shows it with the picture stored since.
+    NotificationCenter::defaultCenter().post(MX_WebViewController::kShowFloatingBall, QStringLiteral("0"));
+    EXPECT_FALSE(tabs->floatingBallVisible());
+    writeAppRow(uid, QStringLiteral("http://menu.test/home"), QString(), QStringLiteral("http://menu.test/ball2.png"));
+    EXPECT_EQ(tabs->floatingBallImage(), QStringLiteral("http://menu.test/ball.png"));
+    NotificationCenter::defaultCenter().post(MX_WebViewController::kShowFloatingBall, QStringLiteral("1"));
+    EXPECT_TRUE(tabs->floatingBallVisible());
+    EXPECT_EQ(tabs->floatingBallImage(), QStringLiteral("http://menu.test/ball2.png"));
+    // No object counts as 0.
+    NotificationCenter::defaultCenter().post(MX_WebViewController::kShowFloatingBall, QVariant());
+    EXPECT_FALSE(tabs->floatingBallVisible());
+}
+
+TEST_F(SignedInWebView, TheBallOpensTheHomePathWithoutALastPathAndNoAddressWithoutARow) {
+    const QString uid = launchArchivedDemo1();
+    ASSERT_FALSE(uid.isEmpty());
+    MainTabsViewController* tabs = app->mainViewController();
+    ASSERT_TRUE(tabs);
+    NavigationController* nav = tabs->selectedNavigationController();
+
+    tabs->tapFloatingBall();
+    auto* bare = qobject_cast<MX_WebViewController*>(nav->topViewController());
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->type(), 2);
+    EXPECT_TRUE(bare->webUrl().isEmpty());
+    EXPECT_TRUE(bare->homePathUrl().isEmpty());
+    bare->viewWillAppear();
+    EXPECT_FALSE(bare->showsPage());
+    EXPECT_TRUE(bare->plainText().isEmpty());
+    nav->popViewControllerAnimated(false);
+
+    writeAppRow(uid, QStringLiteral("http://menu.test/home"), QString(), QString());
+    tabs->tapFloatingBall();
+    auto* home = qobject_cast<MX_WebViewController*>(nav->topViewController());
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->type(), 2);
+    EXPECT_EQ(home->webUrl(), QStringLiteral("http://menu.test/home"));
+    EXPECT_EQ(home->homePathUrl(), QStringLiteral("http://menu.test/home"));
+}
 
 TEST_F(SignedInWebView, TheFloatingBallReopensTheLastGroupMenuPage) {
     const QString uid = launchArchivedDemo1();

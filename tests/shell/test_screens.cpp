@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QMouseEvent>
 #include <map>
 
 namespace {
@@ -110,6 +111,42 @@ TEST_F(ShellTest, PushingAScreenHidesTheTabBarAndPoppingToTheRootShowsIt) {
     harness.settle();
     EXPECT_EQ(nav->depth(), 1);
     EXPECT_TRUE(harness.find(QStringLiteral("tabBar"))->isVisible());
+    EXPECT_EQ(harness.warnings(), QStringList());
+}
+
+TEST_F(ShellTest, TheFloatingBallShowsOnTheNotificationAndCanBeDraggedAway) {
+    Tabs tabs;
+    MainTabsViewController& c = *tabs.controller;
+    testsupport::QmlHarness harness(QSize(375, 667));
+    shell::setupEngine(harness.engine());
+    ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("MainTabsView"), QStringLiteral("IMClient.Shell")),
+                             {{QStringLiteral("controller"), QVariant::fromValue(&c)}}));
+    harness.settle();
+    QQuickItem* ball = harness.find(QStringLiteral("floatingBall"));
+    ASSERT_TRUE(ball);
+    EXPECT_FALSE(ball->isVisible());
+    NotificationCenter::defaultCenter().post(QStringLiteral("__NC_Show_FloatingBall__"), QStringLiteral("1"));
+    harness.settle();
+    ASSERT_TRUE(ball->isVisible());
+    EXPECT_EQ(QRectF(ball->x(), ball->y(), ball->width(), ball->height()), QRectF(335, 150, 40, 40));
+    EXPECT_DOUBLE_EQ(ball->opacity(), 0.6);
+
+    auto mouse = [&](QEvent::Type type, QPointF p, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, p, p, harness.window().mapToGlobal(p), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&harness.window(), &event);
+        harness.settle();
+    };
+    mouse(QEvent::MouseButtonPress, QPointF(355, 170), Qt::LeftButton);
+    for (int step = 1; step <= 10; ++step)
+        mouse(QEvent::MouseMove, QPointF(355 - 20 * step, 170 + 20 * step), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, QPointF(155, 370), Qt::NoButton);
+    EXPECT_LT(ball->x(), 200);
+    EXPECT_GT(ball->y(), 300);
+
+    NotificationCenter::defaultCenter().post(QStringLiteral("__NC_Show_FloatingBall__"), QStringLiteral("0"));
+    harness.settle();
+    EXPECT_FALSE(ball->isVisible());
     EXPECT_EQ(harness.warnings(), QStringList());
 }
 
