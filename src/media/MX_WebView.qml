@@ -138,6 +138,12 @@ Rectangle {
         readonly property bool closing: root.controller !== null && root.controller.panelClosing
         readonly property real w: root.windowSize.width
         readonly property real h: root.windowSize.height
+        // The panel comes in 200 points below its place and slides up.
+        property bool raised: false
+        onOpenChanged: {
+            panelLayer.raised = false
+            if (panelLayer.open) Qt.callLater(function() { panelLayer.raised = panelLayer.open })
+        }
         parent: root.windowItem
         visible: open
         z: 1001
@@ -156,7 +162,8 @@ Rectangle {
             objectName: "webPanel"
             color: "white"
             x: 0
-            y: panelLayer.closing ? panelLayer.h - 140 + panelLayer.w : panelLayer.h - 140
+            y: panelLayer.closing ? panelLayer.h - 140 + panelLayer.w
+                                  : panelLayer.raised ? panelLayer.h - 140 : panelLayer.h - 140 + 200
             width: panelLayer.w
             height: panelLayer.w - 230
             opacity: panelLayer.closing ? 0.2 : 1

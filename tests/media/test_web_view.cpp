@@ -591,6 +591,31 @@ TEST_F(WebViewTest, TheViewShowsThePlainTextAndTheGroupMenusPanel) {
     }
 }
 
+TEST_F(WebViewTest, TheActionPanelComesInFromBelowItsPlaceAndLeavesDownwards) {
+    media::registerQmlTypes();
+    MX_WebViewController* screen = open(QStringLiteral("http://example.test/1"), 2);
+    testsupport::QmlHarness harness(QSize(375, 812));
+    shell::setupEngine(harness.engine());
+    ASSERT_TRUE(harness.load(screen->viewUrl(), {{QStringLiteral("controller"), QVariant::fromValue(screen)}}));
+    harness.settle();
+    QQuickItem* panel = harness.find(QStringLiteral("webPanel"));
+    ASSERT_TRUE(panel);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        screen->appearClick();
+        EXPECT_EQ(panel->y(), 812 - 140 + 200);
+        harness.settle();
+        EXPECT_EQ(QRectF(panel->x(), panel->y(), panel->width(), panel->height()), QRectF(0, 812 - 140, 375, 375 - 230));
+        screen->exitClick();
+        EXPECT_EQ(panel->y(), 812 - 140 + 375);
+        EXPECT_DOUBLE_EQ(panel->opacity(), 0.2);
+        clock->advance(MX_WebViewController::kPanelAnimationMs);
+        harness.settle();
+        EXPECT_FALSE(harness.find(QStringLiteral("webActionPanel"))->isVisible());
+    }
+    EXPECT_EQ(harness.warnings(), QStringList());
+}
+
 TEST_F(WebViewTest, TheNavigationBarsBackButtonGoesBackThroughThePageFirst) {
     media::registerQmlTypes();
     MX_WebViewController* screen = open(QStringLiteral("http://example.test/1"), 0);
