@@ -3,6 +3,8 @@
 #include "foundation/Log.h"
 
 #include <QAbstractItemModel>
+#include <QStringList>
+#include <algorithm>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -19,13 +21,14 @@ bool& prepared() {
     return p;
 }
 
-// The view: every navigation asks the page; script dialogs and new windows get no answer, so
-// nothing opens.
+// The view: every navigation asks the page, those to addresses the engine cannot show included
+// (with or without a person's tap); script dialogs and new windows get no answer, so nothing opens.
 const char* const kViewQml = R"(
 import QtQuick
 import QtWebEngine
 WebEngineView {
     required property QtObject page
+    settings.unknownUrlSchemePolicy: WebEngineSettings.AllowAllUnknownUrlSchemes
     onNavigationRequested: function(request) {
         if (!page.allowNavigation(request.url)) request.reject()
     }
@@ -72,6 +75,16 @@ bool installWebEngine() {
 }  // namespace media
 
 WebEngineWebPage::WebEngineWebPage() = default;
+
+bool WebEngineWebPage::allowNavigation(const QUrl& url) {
+    const bool allowed = decideNavigation(url);
+    // The engine would hand an address it cannot show to the system by itself once allowed; only
+    // the screens' policies hand such addresses over.
+    static const QStringList shown = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
+                                      QStringLiteral("data"), QStringLiteral("about"), QStringLiteral("blob"),
+                                      QStringLiteral("qrc")};
+    return allowed && shown.contains(url.scheme().toLower());
+}
 
 WebEngineWebPage::~WebEngineWebPage() {
     setNavigationPolicy(nullptr);
@@ -132,7 +145,7 @@ int WebEngineWebPage::backListCount() const {
     if (!view_) return 0;
     auto* history = view_->property("history").value<QObject*>();
     auto* back = history ? qobject_cast<QAbstractItemModel*>(history->property("backItems").value<QObject*>()) : nullptr;
-    return back ? back->rowCount() : 0;
+    return back ? std::max(0, back->rowCount()) : 0;
 }
 
 void WebEngineWebPage::load(const QUrl& url) {

@@ -50,7 +50,8 @@ public:
     QQuickItem* item() const override { return view_; }
 
     // Called from the view's QML.
-    Q_INVOKABLE bool allowNavigation(const QUrl& url) { return decideNavigation(url); }
+    // The navigation policy decides; addresses the engine cannot show never go on in the engine.
+    Q_INVOKABLE bool allowNavigation(const QUrl& url);
     Q_INVOKABLE void loadingChanged(int status);
     Q_INVOKABLE void contentProcessEnded() { emit renderProcessTerminated(); }
 

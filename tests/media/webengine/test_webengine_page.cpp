@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDesktopServices>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QHostAddress>
@@ -43,8 +44,10 @@ public:
                     const QByteArray request = socket->readAll();
                     const QList<QByteArray> line = request.split('\n').value(0).split(' ');
                     const QByteArray path = line.value(1);
-                    const QByteArray name = path == "/1" ? "One" : path == "/2" ? "Two" : "Three";
-                    const QByteArray body = "<html><head><title>" + name + "</title></head><body><a href=\"/3\">next</a></body></html>";
+                    const QByteArray name = path == "/1" ? "One" : path == "/2" ? "Two" : path == "/pay" ? "Pay" : "Three";
+                    const QByteArray link = path == "/pay" ? "alipays://platformapi/startapp?appId=1" : "/3";
+                    const QByteArray body = "<html><head><title>" + name + "</title></head><body><a href=\"" + link +
+                                            "\">next</a></body></html>";
                     socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
                                   QByteArray::number(body.size()) + "\r\n\r\n" + body);
                     socket->disconnectFromHost();
@@ -120,6 +123,50 @@ TEST(WebEnginePage, LoadsFollowsHistoryAndAsksThePolicy) {
     EXPECT_TRUE(waitUntil([&] { return page->title() == QLatin1String("after"); }, 10000)) << page->title().toStdString();
 }
 
+// Catches what the engine hands to the system by itself.
+class SystemOpener : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+TEST(WebEnginePage, AddressesTheEngineCannotShowAreLeftToThePolicyAlone) {
+    std::unique_ptr<WebPage> page = WebEngineWebPage::make();
+    if (!page) GTEST_SKIP() << "the web engine's view cannot be made here";
+    QQuickWindow window;
+    window.resize(375, 667);
+    page->item()->setParentItem(window.contentItem());
+    page->item()->setSize(QSizeF(375, 667));
+    window.show();
+    SystemOpener system;
+    QDesktopServices::setUrlHandler(QStringLiteral("alipays"), &system, "open");
+
+    PageServer server;
+    int finished = 0;
+    QObject::connect(page.get(), &WebPage::loadFinished, [&](bool ok) { if (ok) ++finished; });
+    QList<QUrl> decided;
+    page->setNavigationPolicy([&](const QUrl& url) {
+        decided << url;
+        return true;
+    });
+    page->load(server.url("/pay"));
+    if (!waitUntil([&] { return finished == 1; }, 30000)) GTEST_SKIP() << "the web engine did not start";
+
+    // A link followed by a script, without a person's tap: the policy still decides, and although it
+    // lets the navigation go, the engine opens nothing itself (it would have done so before the
+    // policy's answer came back here) and the page stays.
+    QMetaObject::invokeMethod(page->item(), "runJavaScript",
+                              Q_ARG(QString, QStringLiteral("document.querySelector('a').click()")));
+    const QUrl pay(QStringLiteral("alipays://platformapi/startapp?appId=1"));
+    EXPECT_TRUE(waitUntil([&] { return decided.contains(pay); }, 10000));
+    EXPECT_EQ(decided.count(pay), 1);
+    EXPECT_EQ(system.opened, QList<QUrl>());
+    EXPECT_EQ(page->url(), server.url("/pay"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("alipays"));
+}
+
 TEST(WebEnginePage, TheWebViewScreenShowsTheEnginesPageInItsWindow) {
     if (!WebEngineWebPage::make()) GTEST_SKIP() << "the web engine's view cannot be made here";
     ASSERT_TRUE(media::installWebEngine());
@@ -156,3 +203,5 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
+
+#include "test_webengine_page.moc"
