@@ -481,6 +481,24 @@ TEST_F(DiscoverTest, ViewsOpenMinimiseAndReopenAPage) {
     EXPECT_EQ(harness.warnings(), QStringList());
 }
 
+TEST_F(DiscoverTest, TheListsGreyFillsTheViewBelowTheRowsAndTheFootersBetweenThem) {
+    FindingsViewController* tab = makeTab();
+    testsupport::QmlHarness harness(QSize(375, 667));
+    shell::setupEngine(harness.engine());
+    ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("FindingsView"), QStringLiteral("IMClient.Shell")),
+                             {{QStringLiteral("controller"), QVariant::fromValue(tab)}}));
+    const QImage image = harness.grab();
+    ASSERT_FALSE(image.isNull());
+    const qreal ratio = image.width() / 375.0;
+    auto pixel = [&](double x, double y) { return image.pixelColor(int(x * ratio), int(y * ratio)).name(); };
+    // Two rows of 50 with a footer of 9 after each.
+    EXPECT_EQ(pixel(300, 25), QStringLiteral("#ffffff"));
+    EXPECT_EQ(pixel(300, 54), QStringLiteral("#ededed"));
+    EXPECT_EQ(pixel(300, 84), QStringLiteral("#ffffff"));
+    EXPECT_EQ(pixel(300, 400), QStringLiteral("#ededed"));
+    EXPECT_EQ(harness.warnings(), QStringList());
+}
+
 TEST_F(DiscoverTest, PanelOfATallScreenSitsAboveTheBottomInset) {
     NoAnimations still;
     config = kThree;
