@@ -30,9 +30,10 @@ WebEngineView {
     required property QtObject page
     settings.unknownUrlSchemePolicy: WebEngineSettings.AllowAllUnknownUrlSchemes
     onNavigationRequested: function(request) {
+        if (request.navigationType === WebEngineNavigationRequest.RedirectNavigation) page.redirected()
         if (!page.allowNavigation(request.url)) request.reject()
     }
-    onLoadingChanged: function(info) { page.loadingChanged(info.status) }
+    onLoadingChanged: function(info) { page.loadingChanged(info.status, info.errorDomain) }
     onRenderProcessTerminated: function(status, code) { page.contentProcessEnded() }
     onJavaScriptDialogRequested: function(request) { request.accepted = true; request.dialogReject() }
     onNewWindowRequested: function(request) { }
@@ -171,15 +172,20 @@ void WebEngineWebPage::scrollToTop() {
     if (view_) QMetaObject::invokeMethod(view_, "runJavaScript", Q_ARG(QString, QStringLiteral("window.scrollTo(0, 0)")));
 }
 
-void WebEngineWebPage::loadingChanged(int status) {
+void WebEngineWebPage::loadingChanged(int status, int errorDomain) {
 #ifdef IMCLIENT_HAVE_WEBENGINE
     switch (status) {
     case QWebEngineLoadingInfo::LoadStartedStatus: emit loadStarted(); break;
     case QWebEngineLoadingInfo::LoadSucceededStatus: emit loadFinished(true); break;
-    case QWebEngineLoadingInfo::LoadFailedStatus: emit loadFinished(false); break;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        // An error status of the server is a failure after its answer came; the others come first.
+        emit navigationFailed(errorDomain == QWebEngineLoadingInfo::HttpStatusCodeDomain);
+        emit loadFinished(false);
+        break;
     default: break;
     }
 #else
     Q_UNUSED(status);
+    Q_UNUSED(errorDomain);
 #endif
 }

@@ -52,7 +52,8 @@ public:
     // Called from the view's QML.
     // The navigation policy decides; addresses the engine cannot show never go on in the engine.
     Q_INVOKABLE bool allowNavigation(const QUrl& url);
-    Q_INVOKABLE void loadingChanged(int status);
+    Q_INVOKABLE void loadingChanged(int status, int errorDomain);
+    Q_INVOKABLE void redirected() { emit serverRedirected(); }
     Q_INVOKABLE void contentProcessEnded() { emit renderProcessTerminated(); }
 
 private:

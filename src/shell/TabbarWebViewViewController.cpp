@@ -51,6 +51,12 @@ WebPage* TabbarWebViewViewController::webView() {
     progress_.follow(page);
     connect(page, &WebPage::titleChanged, this, [this, page] { setTitle(page->title()); });
     connect(page, &WebPage::loadFinished, this, [this] { setRefreshing(false); });
+    connect(page, &WebPage::serverRedirected, this,
+            [] { IMLOG(QStringLiteral("接收到服务器跳转请求之后再执行")); });
+    connect(page, &WebPage::navigationFailed, this, [](bool afterCommit) {
+        // A failure before the page began to arrive writes nothing.
+        if (afterCommit) IMLOG(QStringLiteral("在提交的主帧中发生错误时调用"));
+    });
     connect(page, &WebPage::renderProcessTerminated, this, [page] {
         IMLOG(QStringLiteral("当webView的web内容进程被终止时调用。(iOS 9.0之后)"));
         page->reload();

@@ -87,6 +87,10 @@ signals:
     void loadFinished(bool ok);
     // The engine's content process ended (crash, killed); the page shows nothing until reloaded.
     void renderProcessTerminated();
+    // The server answered a navigation with a redirect.
+    void serverRedirected();
+    // A navigation failed; afterCommit: the page had begun to arrive (the server's answer came).
+    void navigationFailed(bool afterCommit);
 
 private:
     NavigationPolicy policy_;

@@ -273,6 +273,34 @@ TEST_F(WebTabTest, AfterTheContentProcessEndsThePageLoadsAgain) {
     EXPECT_TRUE(log.contains(QStringLiteral("当webView的web内容进程被终止时调用。(iOS 9.0之后)")));
 }
 
+TEST_F(WebTabTest, RedirectsAndFailuresOfAnArrivingPageAreOnlyLogged) {
+    const QString redirect = QStringLiteral("接收到服务器跳转请求之后再执行");
+    const QString failure = QStringLiteral("在提交的主帧中发生错误时调用");
+    TabbarWebViewViewController* screen = screenInTab(3);
+    appear(screen);
+    FakeWebPage* page = pageOf(screen);
+    const QString title = screen->title();
+    {
+        testsupport::LogCapture log;
+        page->redirectByServer();
+        EXPECT_TRUE(log.contains(redirect));
+        EXPECT_FALSE(log.contains(failure));
+    }
+    {
+        // Before the page began to arrive: nothing.
+        testsupport::LogCapture log;
+        page->failNavigation(false);
+        EXPECT_FALSE(log.contains(failure));
+    }
+    {
+        testsupport::LogCapture log;
+        page->failNavigation(true);
+        EXPECT_TRUE(log.contains(failure));
+    }
+    EXPECT_EQ(screen->title(), title);
+    EXPECT_EQ(page->url(), QUrl(kDiscovery));
+}
+
 TEST_F(WebTabTest, PaymentLinksAreHandedToTheSystemAndEveryNavigationProceeds) {
     testsupport::LogCapture log;
     TabbarWebViewViewController* screen = screenInTab(3);

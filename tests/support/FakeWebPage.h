@@ -64,6 +64,11 @@ public:
         emit loadFinished(ok);
     }
     void crashContent() { emit renderProcessTerminated(); }
+    void redirectByServer() { emit serverRedirected(); }
+    void failNavigation(bool afterCommit) {
+        emit navigationFailed(afterCommit);
+        emit loadFinished(false);
+    }
 
     bool holdLoads = false;
     bool refuseBack = false;

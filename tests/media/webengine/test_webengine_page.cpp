@@ -44,6 +44,15 @@ public:
                     const QByteArray request = socket->readAll();
                     const QList<QByteArray> line = request.split('\n').value(0).split(' ');
                     const QByteArray path = line.value(1);
+                    if (path == "/moved" || path == "/missing") {
+                        socket->write(path == "/moved"
+                                          ? QByteArray("HTTP/1.1 302 Found\r\nLocation: /1\r\nConnection: close\r\n"
+                                                       "Content-Length: 0\r\n\r\n")
+                                          : QByteArray("HTTP/1.1 404 Not Found\r\nConnection: close\r\n"
+                                                       "Content-Length: 0\r\n\r\n"));
+                        socket->disconnectFromHost();
+                        return;
+                    }
                     const QByteArray name = path == "/1" ? "One" : path == "/2" ? "Two" : path == "/pay" ? "Pay" : "Three";
                     const QByteArray link = path == "/pay" ? "alipays://platformapi/startapp?appId=1" : "/3";
                     const QByteArray body = "<html><head><title>" + name + "</title></head><body><a href=\"" + link +
@@ -165,6 +174,43 @@ TEST(WebEnginePage, AddressesTheEngineCannotShowAreLeftToThePolicyAlone) {
     EXPECT_EQ(system.opened, QList<QUrl>());
     EXPECT_EQ(page->url(), server.url("/pay"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("alipays"));
+}
+
+TEST(WebEnginePage, ReportsServerRedirectsAndWhetherAFailedPageHadBegunToArrive) {
+    std::unique_ptr<WebPage> page = WebEngineWebPage::make();
+    if (!page) GTEST_SKIP() << "the web engine's view cannot be made here";
+    QQuickWindow window;
+    window.resize(375, 667);
+    page->item()->setParentItem(window.contentItem());
+    page->item()->setSize(QSizeF(375, 667));
+    window.show();
+    PageServer server;
+    int finished = 0;
+    int redirects = 0;
+    QList<bool> failures;
+    QObject::connect(page.get(), &WebPage::loadFinished, [&](bool ok) { if (ok) ++finished; });
+    QObject::connect(page.get(), &WebPage::serverRedirected, [&] { ++redirects; });
+    QObject::connect(page.get(), &WebPage::navigationFailed, [&](bool afterCommit) { failures << afterCommit; });
+
+    page->load(server.url("/moved"));
+    if (!waitUntil([&] { return finished == 1; }, 30000)) GTEST_SKIP() << "the web engine did not start";
+    EXPECT_EQ(redirects, 1);
+    EXPECT_EQ(page->url(), server.url("/1"));
+    EXPECT_EQ(failures, QList<bool>());
+
+    // Nobody listens there: the failure comes before any answer.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    page->load(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
+    ASSERT_TRUE(waitUntil([&] { return failures.size() == 1; }, 30000));
+    EXPECT_EQ(failures.value(0), false);
+
+    page->load(server.url("/missing"));
+    ASSERT_TRUE(waitUntil([&] { return failures.size() == 2; }, 30000));
+    EXPECT_EQ(failures.value(1), true);
+    EXPECT_EQ(redirects, 1);
 }
 
 TEST(WebEnginePage, TheWebViewScreenShowsTheEnginesPageInItsWindow) {
