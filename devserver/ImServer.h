@@ -35,6 +35,8 @@ public:
 
     // Listens on 127.0.0.1; the port taken (0 on failure).
     quint16 listen(quint16 port);
+    // A user held offline by a test: links dropped and refused (and, wired in main, REST refused).
+    bool isHeldOffline(qint64 uid) const { return heldOffline_.contains(uid); }
 
     // Sign-in reply codes.
     static constexpr int kSignedIn = 200;

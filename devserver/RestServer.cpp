@@ -36,6 +36,11 @@ QHttpServerResponse RestServer::handle(const QString& path, Access access, const
     RestRequest req;
     req.path = path;
     req.headers = readSignedHeaders(request.headers());
+    if (unreachable_) {
+        bool known = false;
+        const qint64 caller = req.headers.userUid.toLongLong(&known);
+        if (known && unreachable_(caller)) return QHttpServerResponse(QHttpServerResponse::StatusCode::ServiceUnavailable);
+    }
     const SignatureCheck check = checkSignature(context_.settings, req.headers, context_.now());
     if (!check.ok) return QHttpServerResponse(json, failureReply(403, check.message));
 

@@ -52,12 +52,16 @@ public:
     QHttpServer& http() { return server_; }
     ServerContext& context() { return context_; }
 
+    // Users that cannot reach the server (held offline by a test): their requests get HTTP 503.
+    void setUnreachable(std::function<bool(qint64 uid)> unreachable) { unreachable_ = std::move(unreachable); }
+
 private:
     QHttpServerResponse handle(const QString& path, Access access, const Handler& handler,
                                const QHttpServerRequest& request);
 
     ServerContext& context_;
     QHttpServer server_;
+    std::function<bool(qint64 uid)> unreachable_;
 };
 
 // The route file and the app config ("route.json", "api/config/appConfig").

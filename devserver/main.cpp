@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     if (!devserver::registerSessionEndpoints(rest))
         return fail(QStringLiteral("cannot prepare the conversation settings: %1").arg(store.lastError()));
     devserver::ImServer im(context);
+    rest.setUnreachable([&im](qint64 uid) { return im.isHeldOffline(uid); });
 
     const quint16 httpBound = rest.listen(httpPort);
     if (httpBound == 0) return fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(httpPort));

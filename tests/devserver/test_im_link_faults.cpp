@@ -1,8 +1,10 @@
 // The IM server's fault switches for reliability tests: links dropped at random moments of
-// relaying (repeatable for a seed), and a user held offline.
+// relaying (repeatable for a seed), and a user held offline (no link, no REST).
 #include "support/DevServer.h"
 #include "transport/RawImClient.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSet>
 #include <gtest/gtest.h>
 #include <memory>
@@ -34,6 +36,18 @@ protected:
     int count(const char* key, const Session& s) { return control.control({{key, s.uid}}).value("count").toInt(); }
     QJsonObject text(const QString& fp) const {
         return {{"route", "2"}, {"type", 0}, {"msgType", 5}, {"fid", a.uid}, {"tid", b.uid}, {"txt", fp}, {"fp", fp}};
+    }
+    // HTTP status of a request that names the user (unsigned: refused unless unreachable first).
+    int postAs(const Session& s) {
+        QNetworkAccessManager manager;
+        QNetworkRequest request(QUrl(server.httpBase() + "/api/dev/echo"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        request.setRawHeader("userUid", s.uid.toUtf8());
+        QNetworkReply* reply = manager.post(request, QByteArray("{}"));
+        RawImClient::spinUntil([&] { return reply->isFinished(); });
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->deleteLater();
+        return status;
     }
     static bool receipted(const RawImClient& c, const QString& fp) {
         for (const QJsonObject& p : c.received)
@@ -110,7 +124,12 @@ TEST_F(ImLinkFaultsTest, AUserHeldOfflineIsDroppedAndRefusedUntilReleasedWhileIt
     EXPECT_TRUE(RawImClient::spinUntil([&] { return receipted(*from, "while-away"); }));
     EXPECT_EQ(count("offlineCountFor", b), waiting + 1);
 
+    // Nor does it reach the REST side.
+    EXPECT_EQ(postAs(b), 503);
+    EXPECT_NE(postAs(a), 503);
+
     control.control({{"releaseOffline", b.uid}});
+    EXPECT_NE(postAs(b), 503);
     auto back = signedIn(b);
     EXPECT_EQ(count("devicesOf", b), 1);
     EXPECT_TRUE(from->isOpen()) << "others are not affected";
