@@ -38,14 +38,14 @@ bool OfflineMsgBriefTable::insertOrUpdate(const OfflineMsgBriefInfo& info) {
     return transaction([&] {
         SqliteStatement find = prepare(QStringLiteral(
             "SELECT msg_brief_id FROM OfflineMsgBrief WHERE msg_brief_account_uid = ? AND msg_brief_g_id = ? "
-            "AND msg_brief_chatType = ? AND msg_brief_readTime = ? ORDER BY msg_brief_id DESC LIMIT 1"));
-        find.bindAll(accountId_, info.gId, info.chatTypeValue(), info.readTime);
+            "AND msg_brief_chatType = ? AND msg_brief_readTime = ? AND msg_brief_currTime = ? ORDER BY msg_brief_id "
+            "DESC LIMIT 1"));
+        find.bindAll(accountId_, info.gId, info.chatTypeValue(), info.readTime, info.currTime);
         if (find.step()) {
             const qint64 id = find.int64(0);
             SqliteStatement up = prepare(QStringLiteral(
-                "UPDATE OfflineMsgBrief SET msg_brief_page = ?, msg_brief_currTime = ? WHERE msg_brief_id = ? "
-                "AND msg_brief_account_uid = ?"));
-            up.bindAll(info.pageValue(), info.currTime, id, accountId_);
+                "UPDATE OfflineMsgBrief SET msg_brief_page = ? WHERE msg_brief_id = ? AND msg_brief_account_uid = ?"));
+            up.bindAll(info.pageValue(), id, accountId_);
             return up.exec();
         }
         if (find.failed()) return false;

@@ -51,8 +51,10 @@ public:
     // A new record from the eight stored columns of the current row.
     static OfflineMsgBriefInfoPtr getOfflineMsgBriefInfoWithRs(const SqliteStatement& rs);
 
-    // Moves page and window end of the brief of (conversation, chat type, read time), or inserts a
-    // new brief (page and number of pages 0).
+    // Sets the page of the brief of (conversation, chat type, window), or inserts a new brief (page
+    // and number of pages 0). A later window with the same read time gets a brief of its own: merged
+    // into the earlier one it would take over its window, and the earlier window's pages not yet
+    // fetched would be asked for under the later window and never arrive.
     bool insertOrUpdate(const OfflineMsgBriefInfo& info);
     // Id of the brief with the record's conversation, chat type, window; nullopt when none.
     std::optional<qint64> findOfflineMsgBriefId(const OfflineMsgBriefInfo& info);

@@ -78,14 +78,23 @@ TEST_F(DbTest, BriefsArePagedAndListedUntilTheirFirstPageLoads) {
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed[0]->gId, QStringLiteral("g2"));
 
-    // insertOrUpdate of a known brief moves its page and window end instead of adding one.
-    OfflineMsgBriefInfo more = brief("g1", "1", "9");
-    more.page = QStringLiteral("3");
-    ASSERT_TRUE(t->insertOrUpdate(more));
-    EXPECT_EQ(t->findOfflineMsgBriefId(more), id1);
+    // insertOrUpdate of the brief of the same window moves its page instead of adding one.
+    OfflineMsgBriefInfo again = brief("g1", "1", "2");
+    again.page = QStringLiteral("3");
+    ASSERT_TRUE(t->insertOrUpdate(again));
+    EXPECT_EQ(t->findOfflineMsgBriefId(again), id1);
+    // A later window with the same read time gets a brief of its own: the earlier brief keeps its
+    // window, so its pages not yet fetched are still asked for under it.
+    const OfflineMsgBriefInfo later = brief("g1", "1", "9");
+    ASSERT_TRUE(t->insertOrUpdate(later));
+    const auto laterId = t->findOfflineMsgBriefId(later);
+    ASSERT_TRUE(laterId);
+    EXPECT_NE(*laterId, *id1);
+    EXPECT_EQ(t->findOfflineMsgBriefId(brief("g1", "1", "2")), id1);
 
     ASSERT_TRUE(t->deleteWithID(*id1));
-    EXPECT_FALSE(t->findOfflineMsgBriefId(more));
+    EXPECT_FALSE(t->findOfflineMsgBriefId(again));
+    ASSERT_TRUE(t->deleteWithID(*laterId));
 
     // Operations by id do not reach another account's brief.
     auto other = open(QStringLiteral("200"));
