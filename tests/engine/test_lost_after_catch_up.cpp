@@ -7,7 +7,15 @@ using namespace enginetest;
 
 namespace {
 
-class LostAfterCatchUpTest : public MessageSyncTest {};
+class LostAfterCatchUpTest : public MessageSyncTest {
+protected:
+    // demo1's link drops; it comes back only when the clock moves on.
+    void leaveTheLink() {
+        control.control({{"dropLinksOf", demo1.uid}});
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return control.control({{"devicesOf", demo1.uid}}).value("count").toInt() == 0; }));
+    }
+};
 
 TEST_F(LostAfterCatchUpTest, AHoleBelowCaughtUpTextsIsRecordedAndRepaired) {
     signIn();
@@ -15,14 +23,12 @@ TEST_F(LostAfterCatchUpTest, AHoleBelowCaughtUpTextsIsRecordedAndRepaired) {
     ASSERT_TRUE(waitStored(fpOf(1)));
 
     // demo1 leaves the link; text 2 is lost (the server takes it as delivered), 3 to 60 wait.
-    control.control({{"holdOffline", demo1.uid}});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return control.control({{"devicesOf", demo1.uid}}).value("count").toInt() == 0; }));
+    leaveTheLink();
     sendTexts(2, 2);
     devSync({{"forgetOfflineOf", demo1.uid}});
     sendTexts(3, 60);
 
     const int pagesBefore = sync()->pageRequestCount();
-    control.control({{"releaseOffline", demo1.uid}});
     clock->advanceSeconds(1);  // reconnect
     ASSERT_TRUE(testsupport::waitUntil([&] { return storedCount(3, 60) == 58; }));
     EXPECT_GT(sync()->pageRequestCount(), pagesBefore) << "3 to 60 came through the catch-up";
@@ -45,10 +51,8 @@ TEST_F(LostAfterCatchUpTest, PagesLeftForTheChatHistoryAreNotFetchedByTheRepair)
     ASSERT_TRUE(waitStored(fpOf(1)));
 
     // 160 texts wait: eight pages, the three oldest left until the chat history reaches them.
-    control.control({{"holdOffline", demo1.uid}});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return control.control({{"devicesOf", demo1.uid}}).value("count").toInt() == 0; }));
+    leaveTheLink();
     sendTexts(2, 161);
-    control.control({{"releaseOffline", demo1.uid}});
     clock->advanceSeconds(1);
     ASSERT_TRUE(testsupport::waitUntil([&] { return storedCount(62, 161) == 100; }));
     account->queues()->drain();

@@ -5,6 +5,7 @@
 // stretch: what demo1 sends meanwhile waits at the server and comes back through the offline
 // catch-up, what demo2 writes meanwhile goes out when it is back. At the end each side stores
 // every text once, in its conversation, in the order it was sent, and every own text is delivered.
+#include "ChatHistoryReader.h"
 #include "EngineFixture.h"
 
 #include "engine/ConversationManager.h"
@@ -91,21 +92,10 @@ protected:
     }
 
     QList<Stored> history(const QString& gid, qint64 type) {
-        return onDb([&](MyDataBase& db) {
-            ChatMessageList all;
-            ChatMsgHistoryTable::HistoryCursor cursor;
-            for (;;) {
-                ChatMsgHistoryTable::HistoryCursor next;
-                const ChatMessageList page =
-                    db.chatMsgHistoryTable()->findHistroyMessages(gid, "0", type, cursor, nullptr, &next);
-                if (page.isEmpty()) break;
-                all = page + all;
-                cursor = next;
-            }
-            QList<Stored> out;
-            for (const ChatMessagePtr& m : all) out.append({m->fid, m->txt, m->gId, qint64(m->sendStatus)});
-            return out;
-        });
+        QList<Stored> out;
+        for (const ChatMessagePtr& m : scrollHistory(*account, gid, type))
+            out.append({m->fid, m->txt, m->gId, qint64(m->sendStatus)});
+        return out;
     }
     QList<Stored> peerHistory(const QString& gid, qint64 type) {
         const QJsonObject r = peer.call({{"cmd", "history"}, {"gid", gid}, {"chatType", type}});

@@ -10,8 +10,10 @@
 //   {"cmd":"advance","ms":N}                     moves the fake clock, firing due timers
 //   {"cmd":"counts","gid":..,"chatType":..}      -> "own", "delivered", "others"
 //   {"cmd":"history","gid":..,"chatType":..}     -> "messages": [{fid,txt,fp,gId,status}] oldest first
+//        (counts and history read the history as the chat screen scrolls it)
 //   {"cmd":"status"} -> "signIns", "resends", "repairRequests", "repaired", "pageRequests"
 //   {"cmd":"link"} -> "closed": whether the link is closed (it reopens only as the clock moves)
+#include "../ChatHistoryReader.h"
 #include "engine/Account.h"
 #include "engine/ContactManager.h"
 #include "engine/ConversationManager.h"
@@ -186,21 +188,7 @@ private:
         return ok({{"refused", refused}});
     }
 
-    ChatMessageList stored(const QString& gid, qint64 type) {
-        ChatMessageList all;
-        account_->queues()->dbQueue()->sync([&] {
-            ChatMsgHistoryTable::HistoryCursor cursor;
-            for (;;) {
-                ChatMsgHistoryTable::HistoryCursor next;
-                const ChatMessageList page =
-                    account_->database()->chatMsgHistoryTable()->findHistroyMessages(gid, "0", type, cursor, nullptr, &next);
-                if (page.isEmpty()) break;
-                all = page + all;
-                cursor = next;
-            }
-        });
-        return all;
-    }
+    ChatMessageList stored(const QString& gid, qint64 type) { return enginetest::scrollHistory(*account_, gid, type); }
 
     QJsonObject counts(const QJsonObject& c) {
         int own = 0, delivered = 0, others = 0;
