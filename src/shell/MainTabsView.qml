@@ -92,7 +92,8 @@ Item {
         width: 40
         height: 40
         radius: 20
-        opacity: 0.6
+        // Faded while it rests.
+        opacity: ballArea.drag.active ? 1 : 0.6
         color: "#076FFF"
         clip: true
         Image {
@@ -102,6 +103,7 @@ Item {
             source: root.controller ? root.controller.floatingBallImage : ""
         }
         MouseArea {
+            id: ballArea
             objectName: "floatingBallArea"
             anchors.fill: parent
             drag.target: ball

@@ -140,9 +140,11 @@ TEST_F(ShellTest, TheFloatingBallShowsOnTheNotificationAndCanBeDraggedAway) {
     mouse(QEvent::MouseButtonPress, QPointF(355, 170), Qt::LeftButton);
     for (int step = 1; step <= 10; ++step)
         mouse(QEvent::MouseMove, QPointF(355 - 20 * step, 170 + 20 * step), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(ball->opacity(), 1.0);
     mouse(QEvent::MouseButtonRelease, QPointF(155, 370), Qt::NoButton);
     EXPECT_LT(ball->x(), 200);
     EXPECT_GT(ball->y(), 300);
+    EXPECT_DOUBLE_EQ(ball->opacity(), 0.6);
 
     NotificationCenter::defaultCenter().post(QStringLiteral("__NC_Show_FloatingBall__"), QStringLiteral("0"));
     harness.settle();
