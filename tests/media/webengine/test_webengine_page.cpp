@@ -213,6 +213,18 @@ TEST(WebEnginePage, ReportsServerRedirectsAndWhetherAFailedPageHadBegunToArrive)
     EXPECT_EQ(redirects, 1);
 }
 
+TEST(WebEnginePage, APageLoadsBeforeAnyScreenShowsIt) {
+    std::unique_ptr<WebPage> page = WebEngineWebPage::make();
+    if (!page) GTEST_SKIP() << "the web engine's view cannot be made here";
+    PageServer server;
+    int finished = 0;
+    QObject::connect(page.get(), &WebPage::loadFinished, [&](bool ok) { if (ok) ++finished; });
+    ASSERT_FALSE(page->item()->window());
+    page->load(server.url("/2"));
+    EXPECT_TRUE(waitUntil([&] { return finished == 1 && page->title() == QLatin1String("Two"); }, 30000))
+        << page->title().toStdString() << " progress " << page->estimatedProgress();
+}
+
 TEST(WebEnginePage, TheWebViewScreenShowsTheEnginesPageInItsWindow) {
     if (!WebEngineWebPage::make()) GTEST_SKIP() << "the web engine's view cannot be made here";
     ASSERT_TRUE(media::installWebEngine());
