@@ -301,19 +301,20 @@ TEST_F(ReliabilityTest, TwoAccountsStoreEveryTextOnceInOrderAndDeliveredUnderDro
         const QStringList& mine;
         const QStringList& theirs;
     } conversations[] = {{conversation(), 0, mineOne, theirsOne}, {group, 2, mineGroup, theirsGroup}};
+    // Every history is read each time: reading is what fetches the offline pages left for it.
     const auto settled = [&] {
+        bool done = true;
         for (const Conversation& c : conversations) {
             int delivered = 0, others = 0;
             for (const Stored& m : history(c.gid, c.type)) {
                 if (m.fid == demo1.uid) delivered += m.status == 1;
                 else ++others;
             }
-            if (delivered != c.mine.size() || others != c.theirs.size()) return false;
+            done = done && delivered == c.mine.size() && others == c.theirs.size();
             const QJsonObject p = peer.call({{"cmd", "counts"}, {"gid", c.gid}, {"chatType", c.type}});
-            if (p.value("delivered").toInt() != c.theirs.size() || p.value("others").toInt() != c.mine.size())
-                return false;
+            done = done && p.value("delivered").toInt() == c.theirs.size() && p.value("others").toInt() == c.mine.size();
         }
-        return true;
+        return done;
     };
     for (int tick = 0; tick < 60 && !settled(); ++tick) {
         advanceBoth(5000);
