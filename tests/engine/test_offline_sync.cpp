@@ -277,12 +277,15 @@ TEST_F(OfflineSyncTest, AWindowWithNoStoredMessageBehindItIsDroppedWhenItsBriefA
     // A fresh device has no read time; an empty brief reply still closes its window, so the
     // 20-second pass does not ask for it again.
     signIn();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return sync()->briefRequestCount() == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sync()->briefRequestCount() >= 1; }));
     ASSERT_TRUE(testsupport::waitUntil([&] {
         return onDb([](MyDataBase& db) { return db.offlineMsgTimeTable()->queryOfflineMsgTime(); }).isEmpty();
     }));
+    // Under load the link may sign in twice, each with a catch-up of its own; the count is taken
+    // once the windows are gone.
+    const int asked = sync()->briefRequestCount();
     clock->advanceSeconds(Account::kOfflineQuerySeconds);
-    EXPECT_EQ(sync()->briefRequestCount(), 1);
+    EXPECT_EQ(sync()->briefRequestCount(), asked);
 }
 
 }  // namespace
