@@ -222,7 +222,9 @@ TEST(ConversationRowView, StrangerFlagAndTextEdges) {
         EXPECT_EQ(flag->width(), c.flagWidth) << c.flag;
         EXPECT_EQ(flag->height(), 16) << c.flag;
         EXPECT_EQ(flag->isVisible(), c.flag);
-        if (c.flag) EXPECT_EQ(flag->childItems().value(0)->property("text").toString(), QStringLiteral("陌"));
+        if (c.flag) {
+            EXPECT_EQ(flag->childItems().value(0)->property("text").toString(), QStringLiteral("陌"));
+        }
         EXPECT_EQ(title->x(), c.titleX) << c.flag;
         EXPECT_EQ(title->x() + title->width(), 375 - 60) << c.flag;
         EXPECT_EQ(line->x(), 83) << c.flag;
