@@ -3,6 +3,7 @@
 // a fresh local server per test, fresh transport singletons on a fake clock, and signing a
 // headless account in the way the application delegate does.
 
+#include "EngineTestContext.h"
 #include "engine/Account.h"
 #include "engine/ContactManager.h"
 #include "engine/QunProvider.h"
@@ -26,45 +27,6 @@
 #include <memory>
 
 namespace enginetest {
-
-struct NullToasts : ToastWindow {
-    int huds = 0;
-    void removeToast() override {}
-    void showToastWarn(const QString&) override {}
-    void showToastError(const QString&) override {}
-    void showLoadingHud() override { ++huds; }
-    void hideLoadingHud() override { --huds; }
-};
-
-// The shell's context, as far as the engine reads it.
-class TestContext : public SharedContext {
-public:
-    explicit TestContext(const testsupport::DevServer& server) {
-        ip->BASE_URL = server.httpBase();
-        ip->IM_SERVER_IP = server.imAddress();
-        helper = std::make_unique<QX_HttpRestHelper>(&toasts, ip, &manager);
-    }
-    std::shared_ptr<IPServer> ipServer() override { return ip; }
-    QX_HttpRestHelper* httpHelper() override { return helper.get(); }
-    HttpServiceManager* httpManager() override { return &manager; }
-    ToastWindow* window() override { return &toasts; }
-    void setServerInfo(const std::optional<ServerConfigInfo>&) override {}
-    void getConfigJson() override {}
-    void appVersionUpdate() override {}
-
-    std::shared_ptr<IPServer> ip = std::make_shared<IPServer>();
-    IMLoginUserPtr user;
-    HttpServiceManager manager{[this] { return user; }};
-    NullToasts toasts;
-    std::unique_ptr<QX_HttpRestHelper> helper;
-};
-
-class FakeNetwork : public ReachabilityMonitor {
-public:
-    int status() const override { return 1; }
-    void startNotifier(std::function<void(int)>) override {}
-    void stopNotifier() override {}
-};
 
 // Threads of this process.
 inline int threadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
@@ -90,7 +52,7 @@ protected:
         env.clientLanguage = [] { return QStringLiteral("zh-CN"); };
         env.makeReachability = [] { return std::make_unique<FakeNetwork>(); };
         TransportEnvironment::install(env);
-        context = std::make_unique<TestContext>(*server);
+        context = std::make_unique<TestContext>(server->httpBase(), server->imAddress());
         ASSERT_TRUE(control.open(server->imAddress()));
         demo1 = session("demo1");
         demo2 = session("demo2");

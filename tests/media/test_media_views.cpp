@@ -26,17 +26,8 @@ TEST(MediaViews, EveryMediaViewLoadsWithoutWarnings) {
     const std::map<QString, QVariantMap> views = {
         {QStringLiteral("MX_WebView"), {{QStringLiteral("controller"), QVariant::fromValue(&web)}}},
     };
-    const QDir source(QStringLiteral(IMCLIENT_SOURCE_DIR "/src/media"));
-    for (const QFileInfo& file : source.entryInfoList({QStringLiteral("*.qml")}, QDir::Files))
-        EXPECT_TRUE(views.count(file.baseName())) << qPrintable(file.fileName()) << " has no load test";
-    for (const auto& [name, properties] : views) {
-        SCOPED_TRACE(qPrintable(name));
-        testsupport::QmlHarness harness;
-        shell::setupEngine(harness.engine());
-        EXPECT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(name, QStringLiteral("IMClient.Media")), properties));
-        harness.settle();
-        EXPECT_EQ(harness.warnings(), QStringList());
-    }
+    testsupport::expectEveryViewLoads(QStringLiteral(IMCLIENT_SOURCE_DIR "/src/media"), QStringLiteral("IMClient.Media"), views,
+                                      [](QQmlEngine& engine) { shell::setupEngine(engine); });
     WebPage::installMaker(nullptr);
 }
 

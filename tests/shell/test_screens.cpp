@@ -304,17 +304,8 @@ TEST_F(ShellTest, EveryShellViewLoadsWithoutWarnings) {
         {QStringLiteral("WebPageHost"), {{QStringLiteral("page"), QVariant::fromValue(static_cast<WebPage*>(&page))}}},
         {QStringLiteral("WebViewProgressLayerView"), {{QStringLiteral("progressLayer"), QVariant::fromValue(&progressLine)}}},
     };
-    const QDir source(QStringLiteral(IMCLIENT_SOURCE_DIR "/src/shell"));
-    for (const QFileInfo& file : source.entryInfoList({QStringLiteral("*.qml")}, QDir::Files))
-        EXPECT_TRUE(views.count(file.baseName())) << qPrintable(file.fileName()) << " has no load test";
-    for (const auto& [name, properties] : views) {
-        SCOPED_TRACE(qPrintable(name));
-        testsupport::QmlHarness harness;
-        shell::setupEngine(harness.engine());
-        EXPECT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(name, QStringLiteral("IMClient.Shell")), properties));
-        harness.settle();
-        EXPECT_EQ(harness.warnings(), QStringList());
-    }
+    testsupport::expectEveryViewLoads(QStringLiteral(IMCLIENT_SOURCE_DIR "/src/shell"), QStringLiteral("IMClient.Shell"), views,
+                                      [](QQmlEngine& engine) { shell::setupEngine(engine); });
 }
 
 TEST_F(ShellTest, SignInViewShowsTheConfigurationError) {

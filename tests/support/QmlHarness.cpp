@@ -4,6 +4,8 @@
 #include "ui/QmlBridges.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointingDevice>
@@ -212,6 +214,21 @@ QStringList QmlHarness::warnings() const {
 void QmlHarness::clearWarnings() {
     std::lock_guard lock(warningsMutex);
     if (activeWarnings) activeWarnings->clear();
+}
+
+void expectEveryViewLoads(const QString& sourceFolder, const QString& module,
+                          const std::map<QString, QVariantMap>& views,
+                          const std::function<void(QQmlEngine&)>& setup) {
+    for (const QFileInfo& file : QDir(sourceFolder).entryInfoList({QStringLiteral("*.qml")}, QDir::Files))
+        EXPECT_TRUE(views.count(file.baseName())) << qPrintable(file.fileName()) << " has no load test";
+    for (const auto& [name, properties] : views) {
+        SCOPED_TRACE(qPrintable(name));
+        QmlHarness harness;
+        if (setup) setup(harness.engine());
+        EXPECT_TRUE(harness.load(QmlHarness::moduleUrl(name, module), properties));
+        harness.settle();
+        EXPECT_EQ(harness.warnings(), QStringList());
+    }
 }
 
 }  // namespace testsupport

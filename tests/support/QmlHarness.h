@@ -17,6 +17,8 @@
 #include <QSize>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace testsupport {
@@ -74,5 +76,12 @@ private:
     QSize size_;
     bool failOnWarnings_ = true;
 };
+
+// Checks that every *.qml file of the source folder has an entry in `views` (type name -> initial
+// properties), and that each loads from the QML module without warnings; `setup` prepares each
+// harness's engine first.
+void expectEveryViewLoads(const QString& sourceFolder, const QString& module,
+                          const std::map<QString, QVariantMap>& views,
+                          const std::function<void(QQmlEngine&)>& setup);
 
 }  // namespace testsupport

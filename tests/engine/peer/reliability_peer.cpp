@@ -14,6 +14,7 @@
 //   {"cmd":"status"} -> "signIns", "resends", "repairRequests", "repaired", "pageRequests"
 //   {"cmd":"link"} -> "closed": whether the link is closed (it reopens only as the clock moves)
 #include "../ChatHistoryReader.h"
+#include "../EngineTestContext.h"
 #include "engine/Account.h"
 #include "engine/ContactManager.h"
 #include "engine/ConversationManager.h"
@@ -52,42 +53,8 @@
 
 namespace {
 
-struct NullToasts : ToastWindow {
-    void removeToast() override {}
-    void showToastWarn(const QString&) override {}
-    void showToastError(const QString&) override {}
-    void showLoadingHud() override {}
-    void hideLoadingHud() override {}
-};
-
-class PeerContext : public SharedContext {
-public:
-    PeerContext(const QString& httpBase, const QString& imAddress) {
-        ip->BASE_URL = httpBase;
-        ip->IM_SERVER_IP = imAddress;
-        helper = std::make_unique<QX_HttpRestHelper>(&toasts, ip, &manager);
-    }
-    std::shared_ptr<IPServer> ipServer() override { return ip; }
-    QX_HttpRestHelper* httpHelper() override { return helper.get(); }
-    HttpServiceManager* httpManager() override { return &manager; }
-    ToastWindow* window() override { return &toasts; }
-    void setServerInfo(const std::optional<ServerConfigInfo>&) override {}
-    void getConfigJson() override {}
-    void appVersionUpdate() override {}
-
-    std::shared_ptr<IPServer> ip = std::make_shared<IPServer>();
-    IMLoginUserPtr user;
-    HttpServiceManager manager{[this] { return user; }};
-    NullToasts toasts;
-    std::unique_ptr<QX_HttpRestHelper> helper;
-};
-
-class AlwaysOnline : public ReachabilityMonitor {
-public:
-    int status() const override { return 1; }
-    void startNotifier(std::function<void(int)>) override {}
-    void stopNotifier() override {}
-};
+using enginetest::FakeNetwork;
+using enginetest::TestContext;
 
 constexpr int kStartTimeoutMs = 20000;
 
@@ -150,9 +117,9 @@ private:
         env.timers = clock_;
         env.currentLoginUserId = [] { return Account::currentLoginUserIdOfApp(); };
         env.clientLanguage = [] { return QStringLiteral("zh-CN"); };
-        env.makeReachability = [] { return std::make_unique<AlwaysOnline>(); };
+        env.makeReachability = [] { return std::make_unique<FakeNetwork>(); };
         TransportEnvironment::install(env);
-        context_ = std::make_unique<PeerContext>(c.value("http").toString(), c.value("im").toString());
+        context_ = std::make_unique<TestContext>(c.value("http").toString(), c.value("im").toString());
 
         auto user = std::make_shared<IMLoginUser>();
         user->userUid = uid.toLongLong();
@@ -222,7 +189,7 @@ private:
     }
 
     std::shared_ptr<testsupport::FakeClock> clock_;
-    std::unique_ptr<PeerContext> context_;
+    std::unique_ptr<TestContext> context_;
     std::shared_ptr<Account> account_;
     std::shared_ptr<int> signIns_ = std::make_shared<int>(0);
     std::vector<DisposablePtr> keep_;
