@@ -66,14 +66,7 @@ bool AuthenticationViewController::idCardEdited(const QString& newText) {
         emit changed();
         return false;
     }
-    const QString& old = idCard_;
-    qsizetype prefix = 0;
-    while (prefix < old.size() && prefix < newText.size() && old[prefix] == newText[prefix]) ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < old.size() - prefix && suffix < newText.size() - prefix &&
-           old[old.size() - 1 - suffix] == newText[newText.size() - 1 - suffix])
-        ++suffix;
-    const QString inserted = newText.mid(prefix, newText.size() - prefix - suffix);
+    const QString inserted = signin::insertedByEdit(idCard_, newText);
     for (const QChar c : inserted) {
         if (!QStringLiteral("0123456789xX").contains(c)) {
             emit changed();

@@ -30,6 +30,16 @@ void writeCheckFlag(int flag) {
     UserDefaults::setValue(QStringLiteral("checkFlag"), flag == 0 ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
+QString insertedByEdit(const QString& old, const QString& newText) {
+    qsizetype prefix = 0;
+    while (prefix < old.size() && prefix < newText.size() && old[prefix] == newText[prefix]) ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < old.size() - prefix && suffix < newText.size() - prefix &&
+           old[old.size() - 1 - suffix] == newText[newText.size() - 1 - suffix])
+        ++suffix;
+    return newText.mid(prefix, newText.size() - prefix - suffix);
+}
+
 QString stringByString(const QString& text) {
     QString out = text;
     out.remove(QLatin1Char(' '));

@@ -22,6 +22,8 @@ void writeCheckFlag(int flag);
 
 // The text without any " ".
 QString stringByString(const QString& text);
+// What an edit inserted: the new text less the start and end it has in common with the old one.
+QString insertedByEdit(const QString& oldText, const QString& newText);
 // A calling-code title as the server wants it: every "+" and " " removed.
 QString plainAreaCode(const QString& title);
 

@@ -43,15 +43,7 @@ void SignUpController::updateUIWithUseMobileRegister(bool useMobileRegister) {
 }
 
 bool SignUpController::userNameEdited(const QString& newText) {
-    // What the edit inserted: the new text less the common start and end with the old one.
-    const QString& old = userName_;
-    qsizetype prefix = 0;
-    while (prefix < old.size() && prefix < newText.size() && old[prefix] == newText[prefix]) ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < old.size() - prefix && suffix < newText.size() - prefix &&
-           old[old.size() - 1 - suffix] == newText[newText.size() - 1 - suffix])
-        ++suffix;
-    const QString inserted = newText.mid(prefix, newText.size() - prefix - suffix);
+    const QString inserted = signin::insertedByEdit(userName_, newText);
     bool allowed = true;
     for (const QChar c : inserted) {
         const bool digit = c >= u'0' && c <= u'9';
