@@ -73,14 +73,24 @@ private:
     QTcpServer server_;
 };
 
-TEST(WebEnginePage, LoadsFollowsHistoryAndAsksThePolicy) {
+// An engine page shown in a window of its own, as a screen shows it; no page where the engine
+// cannot make one.
+struct ShownPage {
+    ShownPage() {
+        if (!page) return;
+        window.resize(375, 667);
+        page->item()->setParentItem(window.contentItem());
+        page->item()->setSize(QSizeF(375, 667));
+        window.show();
+    }
     std::unique_ptr<WebPage> page = WebEngineWebPage::make();
-    if (!page) GTEST_SKIP() << "the web engine's view cannot be made here";
     QQuickWindow window;
-    window.resize(375, 667);
-    page->item()->setParentItem(window.contentItem());
-    page->item()->setSize(QSizeF(375, 667));
-    window.show();
+};
+
+TEST(WebEnginePage, LoadsFollowsHistoryAndAsksThePolicy) {
+    ShownPage shown;
+    if (!shown.page) GTEST_SKIP() << "the web engine's view cannot be made here";
+    std::unique_ptr<WebPage>& page = shown.page;
 
     PageServer server;
     int finished = 0;
@@ -142,13 +152,9 @@ public slots:
 };
 
 TEST(WebEnginePage, AddressesTheEngineCannotShowAreLeftToThePolicyAlone) {
-    std::unique_ptr<WebPage> page = WebEngineWebPage::make();
-    if (!page) GTEST_SKIP() << "the web engine's view cannot be made here";
-    QQuickWindow window;
-    window.resize(375, 667);
-    page->item()->setParentItem(window.contentItem());
-    page->item()->setSize(QSizeF(375, 667));
-    window.show();
+    ShownPage shown;
+    if (!shown.page) GTEST_SKIP() << "the web engine's view cannot be made here";
+    std::unique_ptr<WebPage>& page = shown.page;
     SystemOpener system;
     QDesktopServices::setUrlHandler(QStringLiteral("alipays"), &system, "open");
 
@@ -177,13 +183,9 @@ TEST(WebEnginePage, AddressesTheEngineCannotShowAreLeftToThePolicyAlone) {
 }
 
 TEST(WebEnginePage, ReportsServerRedirectsAndWhetherAFailedPageHadBegunToArrive) {
-    std::unique_ptr<WebPage> page = WebEngineWebPage::make();
-    if (!page) GTEST_SKIP() << "the web engine's view cannot be made here";
-    QQuickWindow window;
-    window.resize(375, 667);
-    page->item()->setParentItem(window.contentItem());
-    page->item()->setSize(QSizeF(375, 667));
-    window.show();
+    ShownPage shown;
+    if (!shown.page) GTEST_SKIP() << "the web engine's view cannot be made here";
+    std::unique_ptr<WebPage>& page = shown.page;
     PageServer server;
     int finished = 0;
     int redirects = 0;
