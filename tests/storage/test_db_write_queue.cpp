@@ -17,6 +17,13 @@ qint64 committedRows(const QString& file) {
     return st.step() ? st.int64(0) : -1;
 }
 
+// Waits until the queue has run everything queued so far and the commits those stores queued in
+// turn (a store queues its commit when it runs, which may be behind the first wait).
+void drain(const std::shared_ptr<SerialQueue>& queue) {
+    queue->sync([] {});
+    queue->sync([] {});
+}
+
 }  // namespace
 
 TEST_F(DbTest, ABacklogOnTheDatabaseQueueIsCommittedOnceItIsStored) {
@@ -32,7 +39,7 @@ TEST_F(DbTest, ABacklogOnTheDatabaseQueueIsCommittedOnceItIsStored) {
             EXPECT_TRUE(db->chatMsgHistoryTable()->insertMessage(makeMessage(QStringLiteral("m%1").arg(i), QStringLiteral("g"), 10 + i)));
         });
     }
-    queue->sync([] {});
+    drain(queue);
     EXPECT_EQ(seenByOthersWhileStoring, 0);  // still one open transaction
     EXPECT_EQ(committedRows(dbFile()), 51);
 
@@ -40,7 +47,7 @@ TEST_F(DbTest, ABacklogOnTheDatabaseQueueIsCommittedOnceItIsStored) {
     queue->async([&] {
         EXPECT_TRUE(db->chatMsgHistoryTable()->insertMessage(makeMessage(QStringLiteral("alone"), QStringLiteral("g"), 99)));
     });
-    queue->sync([] {});
+    drain(queue);
     EXPECT_EQ(committedRows(dbFile()), 52);
 
     // Duplicates inside a shared commit are still refused one by one.
@@ -48,7 +55,7 @@ TEST_F(DbTest, ABacklogOnTheDatabaseQueueIsCommittedOnceItIsStored) {
         EXPECT_FALSE(db->chatMsgHistoryTable()->insertMessage(makeMessage(QStringLiteral("alone"), QStringLiteral("g"), 99)));
         EXPECT_TRUE(db->chatMsgHistoryTable()->insertMessage(makeMessage(QStringLiteral("new"), QStringLiteral("g"), 100)));
     });
-    queue->sync([] {});
+    drain(queue);
     EXPECT_EQ(committedRows(dbFile()), 53);
 }
 
