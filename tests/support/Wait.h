@@ -12,9 +12,10 @@
 
 namespace testsupport {
 
-// The time limit only guards against a hang. Between checks the thread blocks until an event
-// arrives or a short wake-up timer fires (for conditions set by other threads), so it never spins.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
+// The time limit only guards against a hang, and is generous for slow and loaded machines.
+// Between checks the thread blocks until an event arrives or a short wake-up timer fires (for
+// conditions set by other threads), so it never spins.
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000) {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired())
