@@ -1,5 +1,7 @@
 #include "foundation/ViewHelpers.h"
 
+#include <QBuffer>
+
 #include <cstdlib>
 
 namespace {
@@ -63,6 +65,15 @@ QImage Image::resize(const QImage& image, int width, int height, double scale) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRectF(0, 0, width, height), image);
     return out;
+}
+
+QString Image::pngDataUrl(const QImage& image) {
+    if (image.isNull()) return QString();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
 }
 
 QImage Image::square(const QImage& image, int side) {

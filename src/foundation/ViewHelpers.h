@@ -47,6 +47,8 @@ public:
     static QImage resize(const QImage& image, int width, int height, double scale);
     // The centred square of the image, resized to side x side at scale 1.
     static QImage square(const QImage& image, int side);
+    // The image as a PNG data address for a QML Image; empty for a null image.
+    static QString pngDataUrl(const QImage& image);
     // The image filled with the colour, blended with the mode and kept to the image's transparency.
     static QImage imageWithTintColor(const QImage& image, const QColor& color, QPainter::CompositionMode mode);
     static QImage imageWithColor(const QImage& image, const QColor& color) {

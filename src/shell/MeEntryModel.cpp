@@ -2,8 +2,6 @@
 
 #include "foundation/MLXLanguageManager.h"
 
-#include <QBuffer>
-
 MeEntryModel::MeEntryModel(QObject* parent) : QAbstractListModel(parent) {
     connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this, [this] {
         if (!entries_.isEmpty()) emit dataChanged(index(0), index(count() - 1), {TitleRole});
@@ -22,15 +20,6 @@ QStringList MeEntryModel::titles() const {
     QStringList out;
     for (const MeEntry& e : entries_) out << mlxTr(e.titleKey);
     return out;
-}
-
-QString MeEntryModel::imageSource(const QImage& image) {
-    if (image.isNull()) return QString();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
 }
 
 int MeEntryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }

@@ -3,7 +3,6 @@
 // drawn under the row. A language change looks every title up again.
 
 #include <QAbstractListModel>
-#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -30,8 +29,6 @@ public:
     int count() const { return int(entries_.size()); }
     // Titles as shown now.
     QStringList titles() const;
-    // A picture as an image source for the views (a PNG data address); empty for a null image.
-    static QString imageSource(const QImage& image);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;

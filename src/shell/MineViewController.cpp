@@ -3,10 +3,11 @@
 #include "engine/Account.h"
 #include "foundation/BasicTool.h"
 #include "foundation/MLXLanguageManager.h"
+#include "foundation/ViewHelpers.h"
 #include "server/IPServer.h"
 #include "server/SharedContext.h"
-#include "storage/DocumentImageCache.h"
 #include "shell/ViewControllerFactory.h"
+#include "storage/DocumentImageCache.h"
 
 #include <QPointer>
 
@@ -111,7 +112,7 @@ QString MineViewController::userIdText() const {
 }
 
 void MineViewController::setAvatarImage(const QImage& image) {
-    const QString source = MeEntryModel::imageSource(image);
+    const QString source = Image::pngDataUrl(image);
     if (source == avatarSource_) return;
     avatarSource_ = source;
     emit avatarSourceChanged();

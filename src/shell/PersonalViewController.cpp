@@ -5,6 +5,7 @@
 #include "foundation/Json.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/UserDefaults.h"
+#include "foundation/ViewHelpers.h"
 #include "server/FileDownloadHelper.h"
 #include "server/HeadHelper.h"
 #include "server/ImageCache.h"
@@ -161,7 +162,7 @@ void PersonalViewController::reloadData() {
 }
 
 void PersonalViewController::setAvatarImage(const QImage& image) {
-    const QString source = MeEntryModel::imageSource(image);
+    const QString source = Image::pngDataUrl(image);
     if (image.isNull()) avatarSourceUrl_.clear();
     if (source == avatarSource_) return;
     avatarSource_ = source;

@@ -2,6 +2,7 @@
 
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/Timer.h"
+#include "foundation/ViewHelpers.h"
 #include "server/SharedContext.h"
 #include "shell/NavigationController.h"
 #include "signin/AreaViewController.h"
@@ -37,7 +38,7 @@ void PasswordResetScreen::getImageCode() {
     std::weak_ptr<bool> alive = alive_;
     loginManager_.loadImgeCode(phone_, signin::plainAreaCode(areaCode_), [this, alive](const QImage& image) {
         if (alive.expired()) return;
-        imageCodeSource_ = signin::imageSource(image);
+        imageCodeSource_ = Image::pngDataUrl(image);
         emit changed();
     });
 }

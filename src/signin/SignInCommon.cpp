@@ -5,9 +5,6 @@
 #include "ui/Toast.h"
 #include "ui/UIWindow.h"
 
-#include <QBuffer>
-#include <QImage>
-
 namespace signin {
 
 Toast* windowToast() {
@@ -51,14 +48,6 @@ QString plainAreaCode(const QString& title) {
     out.remove(QLatin1Char('+'));
     out.remove(QLatin1Char(' '));
     return out;
-}
-
-QString imageSource(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
 }
 
 QString legalTermsUrl(const QString& baseUrl) { return baseUrl + QStringLiteral("/agreement.html"); }

@@ -6,7 +6,6 @@
 #include <functional>
 
 class NavigationController;
-class QImage;
 
 class Toast;
 
@@ -36,8 +35,6 @@ using WebPageOpener = std::function<void(const QString& url, const QString& titl
 void setWebPageOpener(WebPageOpener opener);
 void openWebPage(const QString& url, const QString& title, NavigationController* nav);
 
-// An image as a data address for a QML Image (PNG).
-QString imageSource(const QImage& image);
 
 // The theme blue and the counting colour of the "发送" buttons.
 inline constexpr const char* kThemeBlue = "#076FFF";

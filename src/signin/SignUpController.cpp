@@ -2,6 +2,7 @@
 
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/Timer.h"
+#include "foundation/ViewHelpers.h"
 #include "server/SharedContext.h"
 #include "shell/NavigationController.h"
 #include "signin/AreaViewController.h"
@@ -72,7 +73,7 @@ void SignUpController::getImageCode() {
     std::weak_ptr<bool> alive = alive_;
     loginManager_.loadImgeCode(userName_, signin::plainAreaCode(areaCode_), [this, alive](const QImage& image) {
         if (alive.expired()) return;
-        imageCodeSource_ = signin::imageSource(image);
+        imageCodeSource_ = Image::pngDataUrl(image);
         emit changed();
     });
 }
