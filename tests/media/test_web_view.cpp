@@ -30,15 +30,6 @@ class WebViewTest : public ::testing::Test {
 protected:
     WebViewTest() : clock(std::make_shared<testsupport::FakeClock>()) {
         TimerFactory::setDefaultFactory(clock);
-        WebPage::installMaker([this]() -> std::unique_ptr<WebPage> {
-            auto page = std::make_unique<FakeWebPage>();
-            pages.append(page.get());
-            return page;
-        });
-        WebPage::installExternalOpener([this](const QUrl& url) {
-            handedOver << url.toString();
-            return true;
-        });
         NotificationCenter::defaultCenter().addObserver(MX_WebViewController::kShowFloatingBall, &observer,
                                                         [this](const QVariant& object, const QVariantMap&) {
                                                             posted << object;
@@ -46,8 +37,6 @@ protected:
         toastModel = std::make_unique<Toast>(clock);
     }
     ~WebViewTest() override {
-        WebPage::installMaker(nullptr);
-        WebPage::installExternalOpener(nullptr);
         TimerFactory::setDefaultFactory(nullptr);
     }
 
@@ -83,13 +72,12 @@ protected:
         screen->viewDidAppear();
         return screen;
     }
-    FakeWebPage* page() const { return pages.isEmpty() ? nullptr : static_cast<FakeWebPage*>(pages.last()); }
+    FakeWebPage* page() const { return web.last(); }
 
     testsupport::ScopedDataDir dataDir;
     std::shared_ptr<testsupport::FakeClock> clock;
     NavigationController nav{new PlaceholderViewController(QStringLiteral("Root"), true)};
-    QList<WebPage*> pages;
-    QStringList handedOver;
+    FakeWebPages web;
     QObject observer;
     QVariantList posted;
     std::unique_ptr<Toast> toastModel;
@@ -258,11 +246,11 @@ TEST_F(WebViewTest, AlipayLinksOfAGroupMenuPageAreHandedToTheSystem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
-        handedOver.clear();
+        web.handedOver.clear();
         open(QStringLiteral("http://example.test/1"), c.type);
         testsupport::LogCapture log;
         page()->followLink(QUrl(QString::fromLatin1(c.link)));
-        EXPECT_EQ(handedOver, c.handed ? QStringList{QString::fromLatin1(c.link)} : QStringList());
+        EXPECT_EQ(web.handedOver, c.handed ? QStringList{QString::fromLatin1(c.link)} : QStringList());
         // Every navigation proceeds, the handed-over one included.
         EXPECT_EQ(page()->url(), QUrl(QString::fromLatin1(c.link)));
         EXPECT_TRUE(log.contains(QStringLiteral("webView.backForwardList.backList.count==0")));
@@ -278,12 +266,7 @@ TEST_F(WebViewTest, TheProgressBarFollowsThePageUntilTheFirstNavigationFinishes)
         nav.pushViewController(s);
         screen = s;
     }
-    WebPage::installMaker([this]() -> std::unique_ptr<WebPage> {
-        auto page = std::make_unique<FakeWebPage>();
-        page->holdLoads = true;
-        pages.append(page.get());
-        return page;
-    });
+    web.holdLoads = true;
     screen->viewWillAppear();
     WebProgressBar* bar = screen->progressView();
     EXPECT_TRUE(bar->shown());

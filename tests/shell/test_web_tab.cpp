@@ -30,15 +30,6 @@ protected:
         MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
         config->discovery = kDiscovery;
         config->explore = kExplore;
-        WebPage::installMaker([this] {
-            auto page = std::make_unique<FakeWebPage>();
-            pages.append(page.get());
-            return page;
-        });
-        WebPage::installExternalOpener([this](const QUrl& url) {
-            handedOver << url.toString();
-            return true;
-        });
         MainTabsViewController::Inputs inputs;
         inputs.unreadCounts = counts.signal();
         tabs = std::make_unique<MainTabsViewController>(nullptr, inputs);
@@ -46,8 +37,6 @@ protected:
     ~WebTabTest() override {
         tabs.reset();
         testsupport::drainMainQueue();
-        WebPage::installMaker({});
-        WebPage::installExternalOpener({});
         MLXLanguage::setSystemPreferredLanguagesForTesting({});
     }
 
@@ -74,8 +63,7 @@ protected:
     testsupport::ScopedDataDir dataDir;
     std::shared_ptr<testsupport::FakeClock> clock;
     std::shared_ptr<IPServer> config;
-    QList<FakeWebPage*> pages;
-    QStringList handedOver;
+    FakeWebPages web;
     ValuePipe<UnreadCounts> counts;
     std::unique_ptr<MainTabsViewController> tabs;
 };
@@ -318,10 +306,10 @@ TEST_F(WebTabTest, PaymentLinksAreHandedToTheSystemAndEveryNavigationProceeds) {
                           {QStringLiteral("weixin://pay"), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.address));
-        handedOver.clear();
+        web.handedOver.clear();
         page->followLink(QUrl(c.address));
         EXPECT_EQ(page->url(), QUrl(c.address));  // allowed
-        EXPECT_EQ(handedOver, c.handedOver ? QStringList{QUrl(c.address).toString()} : QStringList());
+        EXPECT_EQ(web.handedOver, c.handedOver ? QStringList{QUrl(c.address).toString()} : QStringList());
     }
     EXPECT_TRUE(log.contains(QStringLiteral("webView.backForwardList.backList.count==3")));
 }

@@ -89,3 +89,33 @@ private:
     QString title_;
     double progress_ = 0;
 };
+
+// Installs itself as the maker of every web page and as the system browser for its lifetime:
+// records the fake pages made and the addresses handed to the system.
+class FakeWebPages {
+public:
+    FakeWebPages() {
+        WebPage::installMaker([this]() -> std::unique_ptr<WebPage> {
+            auto page = std::make_unique<FakeWebPage>();
+            page->holdLoads = holdLoads;
+            pages.append(page.get());
+            return page;
+        });
+        WebPage::installExternalOpener([this](const QUrl& url) {
+            handedOver << url.toString();
+            return true;
+        });
+    }
+    ~FakeWebPages() {
+        WebPage::installMaker({});
+        WebPage::installExternalOpener({});
+    }
+    FakeWebPages(const FakeWebPages&) = delete;
+    FakeWebPages& operator=(const FakeWebPages&) = delete;
+
+    FakeWebPage* last() const { return pages.isEmpty() ? nullptr : pages.last(); }
+
+    QList<FakeWebPage*> pages;
+    QStringList handedOver;
+    bool holdLoads = false;  // for the pages made from now on
+};
