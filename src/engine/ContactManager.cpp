@@ -50,6 +50,10 @@ void ContactManager::loadLocalData() {
         Queue::main()->async([weak, read] {
             auto self = weak.lock();
             if (!self) return;
+            {
+                std::lock_guard<std::recursive_mutex> lock(self->listMutex_);
+                if (self->serverListArrived_) return;  // newer than what was stored
+            }
             self->replaceList(read);
             self->updateAvatarVersions(read);
             if (!read.isEmpty())
@@ -110,6 +114,10 @@ Signal<ContactManager::RosterList> ContactManager::refreshRoster() {
             self->accountId_, [weak, s, fail](HttpRestHelper::Status status, const RosterList& list) {
                 auto me = weak.lock();
                 if (!me || status != HttpRestHelper::Status::Success) return fail();
+                {
+                    std::lock_guard<std::recursive_mutex> lock(me->listMutex_);
+                    me->serverListArrived_ = true;
+                }
                 me->replaceList(list);
                 me->updateAvatarVersions(list);
                 me->refresh();

@@ -94,6 +94,8 @@ private:
 
     mutable std::recursive_mutex listMutex_;
     RosterList contactList_;
+    // The server's list arrived: the stored copy, read in the background, no longer replaces it.
+    bool serverListArrived_ = false;  // under listMutex_
     ValuePipe<bool> contactListUpdatePipe_;
     ValuePipe<QList<LiveStatusItem>> liveStatusPipe_;
 

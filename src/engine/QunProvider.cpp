@@ -65,7 +65,8 @@ void QunProvider::loadLocalData() {
     queues_->dbQueue()->async([weak, db] {
         const QList<GroupEntityPtr> read = db->groupsListTable()->fetchGroupList();
         Queue::main()->async([weak, read] {
-            if (auto self = weak.lock()) self->putGroups(read);
+            auto self = weak.lock();
+            if (self && !self->serverListArrived_) self->putGroups(read);
         });
     });
 }
@@ -88,6 +89,7 @@ void QunProvider::refreshGroupsList(std::function<void(bool)> complete) {
             auto self = weak.lock();
             if (ok && self) {
                 IMLOG(QStringLiteral("😄【GroupsProvider】正在刷新群组列表，原始列表数据长度：%1").arg(list.size()));
+                self->serverListArrived_ = true;
                 self->putGroups(list);
             } else {
                 IMLOG(QStringLiteral("【GroupsProvider】群组列表从服务端获取失败."));

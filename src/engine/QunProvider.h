@@ -65,4 +65,7 @@ private:
     std::shared_ptr<MyDataBase> db_;
     std::shared_ptr<QueuesManager> queues_;
     GroupList groupsListData_;
+    // The server's list arrived: the stored copy, read in the background, no longer replaces it.
+    // On the main thread.
+    bool serverListArrived_ = false;
 };
