@@ -36,6 +36,7 @@ public:
     }
     void onLoginMessage(int code) override { with([&](Account& a) { a.onLoginMessage(code); }); }
     void onLinkCloseMessage(int code) override { with([&](Account& a) { a.onLinkCloseMessage(code); }); }
+    void onLoginRefused(int code) override { with([&](Account& a) { a.onLoginRefused(code); }); }
     void updateContactOnline(bool on, const QString& uid) override {
         with([&](Account& a) { a.updateContactOnline(on, uid); });
     }
@@ -571,6 +572,12 @@ void Account::onLinkCloseMessage(int code) {
     if (contactMgr_) contactMgr_->offlineAll();
 }
 
+void Account::onLoginRefused(int code) {
+    IMLOG(QStringLiteral("【ChatBaseEventImpl】服务器拒绝了登录凭证，code：%1").arg(code));
+    publishLinkState(IMNetworkContext::kClosed);
+    signOutForExpiredSession();
+}
+
 void Account::onLoginMessage(int) {
     IMLOG(QStringLiteral("connected to server"));
     afterLinkSucess();
@@ -773,9 +780,14 @@ bool Account::acceptsSystemMessage(const ChatMessagePtr& p) const {
     };
     switch (t) {
     case 30:
-    case 31:
+    case 31: {
+        // A friendship ends between the user and one other user, in their one-to-one conversation.
+        if (p->type != 0) return reject(QStringLiteral("not a one-to-one conversation"));
         if (!isCurrentUser(p->fid) && !isCurrentUser(p->tid)) return reject(QStringLiteral("not a party"));
+        const QString other = isCurrentUser(p->fid) ? p->tid : p->fid;
+        if (other.isEmpty() || isCurrentUser(other)) return reject(QStringLiteral("no other user"));
         return true;
+    }
     case 40:
         // A user announces their own avatar; this user's own record changes only from the server
         // or the user's own devices.
@@ -808,6 +820,14 @@ bool Account::acceptsSystemMessage(const ChatMessagePtr& p) const {
     return true;
 }
 
+bool Account::isConversationWith(const QString& gid, const QString& uid) {
+    if (gid.isEmpty() || uid.isEmpty()) return false;
+    if (const auto f = rosterByUid(uid); f && f->gId == gid) return true;
+    if (!sessionsMgr_) return false;
+    const MessageDtoPtr row = sessionsMgr_->syncFindMessageDto(gid, 0);
+    return row && row->tid == uid;
+}
+
 void Account::processSystemMsg(const ChatMessagePtr& packet) {
     if (!packet) return;
     if (!packet->sourceFp.isEmpty()) {
@@ -821,8 +841,12 @@ void Account::processSystemMsg(const ChatMessagePtr& packet) {
     switch (packet->msgType) {
     case 30:
     case 31: {
-        if (sessionsMgr_ && !gid.isEmpty()) sessionsMgr_->deleteMessageDtoWithGId(gid, qint64(packet->type));
         const QString other = isCurrentUser(packet->fid) ? packet->tid : packet->fid;
+        // Only the conversation with that user goes, whatever conversation the packet names.
+        if (sessionsMgr_ && isConversationWith(gid, other))
+            sessionsMgr_->deleteMessageDtoWithGId(gid, qint64(packet->type));
+        else if (!gid.isEmpty())
+            IMLOG(QStringLiteral("会话不属于 %1，未删除 gId=%2").arg(other, gid));
         if (contactMgr_) {
             contactMgr_->deleteContactWithUid1(other);
             refreshRosterDisposable_->set(contactMgr_->refreshRoster().start([](const QList<RosterElementEntityPtr>&) {}));

@@ -141,6 +141,7 @@ public:
     // ---- transport events ----
     void onLoginMessage(int code) override;
     void onLinkCloseMessage(int code) override;
+    void onLoginRefused(int code) override;
     void updateContactOnline(bool online, const QString& uid) override;
     void processACKMsg(const ChatMessagePtr& packet) override;
     void processCommonMsg(const ChatMessagePtr& packet) override;
@@ -177,6 +178,8 @@ private:
     // Checks a system message against the signed-in user; false (and a log line) when it is not
     // meant for this user.
     bool acceptsSystemMessage(const ChatMessagePtr& packet) const;
+    // Whether gid is the one-to-one conversation with the user (by the roster or the stored row).
+    bool isConversationWith(const QString& gid, const QString& uid);
     void signOutForExpiredSession();
 
     SharedContext* context_;

@@ -12,15 +12,27 @@ AutoReLoginDaemon::~AutoReLoginDaemon() {
     if (timer_) timer_->stop();
 }
 
+int AutoReLoginDaemon::delayAfterAttempts(int attempts) {
+    // Whole seconds, as every transport timer.
+    qint64 delay = std::max(1, getAUTO_RE_LOGIN_INTERVAL() / 1000) * 1000LL;
+    for (int i = 1; i < attempts && delay < kMaxIntervalMs; ++i) delay *= 2;
+    return int(std::min<qint64>(delay, std::max<qint64>(kMaxIntervalMs, getAUTO_RE_LOGIN_INTERVAL())));
+}
+
 void AutoReLoginDaemon::start(bool immediately) {
     stop();
     // The timer is kept, only stopped, so that a tick may stop its own daemon.
-    if (!timer_) timer_ = TransportEnvironment::current().timers->createTimer([this] { run(); });
-    const int seconds = std::max(1, getAUTO_RE_LOGIN_INTERVAL() / 1000);
-    timer_->start(std::chrono::milliseconds(seconds * 1000), true);
+    if (!timer_)
+        timer_ = TransportEnvironment::current().timers->createTimer([this] {
+            run();
+            if (running_) schedule();
+        });
     running_ = true;
-    if (immediately) run();
+    if (immediately && attempts_ == 0) run();
+    if (running_) schedule();
 }
+
+void AutoReLoginDaemon::schedule() { timer_->start(std::chrono::milliseconds(delayAfterAttempts(attempts_)), false); }
 
 void AutoReLoginDaemon::stop() {
     if (timer_) timer_->stop();
@@ -34,7 +46,10 @@ void AutoReLoginDaemon::run() {
         const auto& hook = TransportEnvironment::current().currentLoginUserId;
         const QString uid = hook ? hook() : QString();
         const QString token = ClientCoreSDK::sharedInstance().currentLoginToken();
-        if (!uid.isEmpty() && !token.isEmpty()) LocalUDPDataSender::sharedInstance().sendLogin(uid, token);
+        if (!uid.isEmpty() && !token.isEmpty()) {
+            if (attempts_ < 1000) ++attempts_;
+            LocalUDPDataSender::sharedInstance().sendLogin(uid, token);
+        }
     }
     excuting_ = false;
 }

@@ -16,6 +16,8 @@ public:
     virtual void onLoginMessage(int code) = 0;
     // The keep-alive watch declared the link lost (code -1).
     virtual void onLinkCloseMessage(int code) = 0;
+    // The server refused the sign-in's token (code 403); the transport stopped retrying.
+    virtual void onLoginRefused(int code) = 0;
 };
 
 // Data events.

@@ -14,6 +14,7 @@
 #include "transport/TransportEnvironment.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QThread>
 #include <QUrl>
 #include <QWebSocket>
@@ -26,6 +27,10 @@ QString frameText(const QByteArray& bytes) {
     QString text = QString::fromUtf8(bytes.left(kLogTextLimit));
     if (bytes.size() > kLogTextLimit) text += QStringLiteral("…(%1 bytes)").arg(bytes.size());
     return text;
+}
+
+bool isFromServer(const ChatMessage& packet) {
+    return packet.fid.isEmpty() || packet.fid == QLatin1String("0");
 }
 
 bool onMainThread() {
@@ -63,6 +68,7 @@ void LocalUDPSocketProvider::dropSocket() {
 void LocalUDPSocketProvider::configLoginUid(const QString& uid, const QString& token) {
     uid_ = uid;
     token_ = token;
+    reconnectsWithoutSignIn_ = 0;
     initMain();
 }
 
@@ -70,7 +76,9 @@ void LocalUDPSocketProvider::initMain() {
     if (reconnectTimer_) reconnectTimer_->stop();
     dropSocket();
     socket_ = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    // Frames are checked for size when handled; the link itself accepts what the server sends.
+    // A frame or message above the packet limit closes the link before it is buffered.
+    socket_->setMaxAllowedIncomingFrameSize(quint64(MessageFactory::kMaxFrameBytes));
+    socket_->setMaxAllowedIncomingMessageSize(quint64(MessageFactory::kMaxFrameBytes));
     connect(socket_, &QWebSocket::connected, this, &LocalUDPSocketProvider::onConnected);
     connect(socket_, &QWebSocket::stateChanged, this, &LocalUDPSocketProvider::onStateChanged);
     connect(socket_, &QWebSocket::textMessageReceived, this,
@@ -151,7 +159,16 @@ void LocalUDPSocketProvider::onStateChanged(QAbstractSocket::SocketState state) 
         reconnectTimer_ = TransportEnvironment::current().timers->createTimer([this] {
             if (!token_.isEmpty()) sockectToconnect();
         });
-    reconnectTimer_->start(std::chrono::milliseconds(kReconnectDelayMs), false);
+    // Each drop without a sign-in in between doubles the wait, so a server that is down or
+    // drops every link is not hammered.
+    reconnectTimer_->start(std::chrono::milliseconds(reconnectDelayMs(reconnectsWithoutSignIn_)), false);
+    if (reconnectsWithoutSignIn_ < 30) ++reconnectsWithoutSignIn_;
+}
+
+int LocalUDPSocketProvider::reconnectDelayMs(int failures) {
+    qint64 delay = kReconnectDelayMs;
+    for (int i = 0; i < failures && delay < kMaxReconnectDelayMs; ++i) delay *= 2;
+    return int(std::min<qint64>(delay, kMaxReconnectDelayMs));
 }
 
 void LocalUDPSocketProvider::reConnectToServer() {
@@ -205,6 +222,12 @@ void LocalUDPSocketProvider::handleMessage(const ChatMessagePtr& packet) {
         IMLOG(QStringLiteral("【ZIZEDO】【QoS】收到重复的消息包，已忽略：fp=%1").arg(packet->fp));
         return;
     }
+    // Sign-in replies, receipts, keep-alive replies and online notices are the server's own: a
+    // packet relayed from a user always names its sender.
+    if (type <= 4 && !isFromServer(*packet)) {
+        IMLOG(QStringLiteral("【ZIZEDO】控制消息不是来自服务器，已忽略：msgType=%1 fid=%2").arg(type).arg(packet->fid));
+        return;
+    }
 
     ClientCoreSDK& core = ClientCoreSDK::sharedInstance();
     const auto data = core.chatTransDataEvent();
@@ -216,6 +239,13 @@ void LocalUDPSocketProvider::handleMessage(const ChatMessagePtr& packet) {
             imLoginSuccess(packet);
             break;
         case 403:
+            // The server refuses the stored token: retrying cannot succeed, the user must sign in
+            // again.
+            core.setConnectedToServer(false);
+            KeepAliveDaemon::sharedInstance().stop();
+            AutoReLoginDaemon::sharedInstance().stop();
+            if (auto base = core.chatBaseEvent()) base->onLoginRefused(int(packet->signIn));
+            break;
         case 404:
             core.setConnectedToServer(false);
             KeepAliveDaemon::sharedInstance().stop();
@@ -291,7 +321,9 @@ void LocalUDPSocketProvider::imLoginSuccess(const ChatMessagePtr& reply) {
         IMNotifications::instance().post(IMNotifications::CONNECT_IM_SUCCEED);
     }
     core.setLoginHasInit(true);
+    reconnectsWithoutSignIn_ = 0;
     AutoReLoginDaemon::sharedInstance().stop();
+    AutoReLoginDaemon::sharedInstance().resetBackoff();
     KeepAliveDaemon::sharedInstance().setNetworkConnectionLostObserver([] {
         ClientCoreSDK& c = ClientCoreSDK::sharedInstance();
         c.setConnectedToServer(false);

@@ -1,7 +1,8 @@
 #pragma once
 // The single WebSocket link to the IM server (the name is historical: there is no UDP). Opens and
 // closes the link, runs the link callback on every open (the account signs in there), writes
-// packets as binary frames, reconnects one second after a drop while a token is configured, and
+// packets as binary frames, reconnects after a drop while a token is configured (one second,
+// growing while drops repeat without a sign-in), and
 // turns every incoming binary frame into a packet that it receipts, filters for duplicates and
 // dispatches. Lives on the main thread; writes may come from any thread.
 
@@ -23,7 +24,11 @@ class SharedContext;
 class LocalUDPSocketProvider : public QObject {
     Q_OBJECT
 public:
+    // The first reconnect after a drop; each further drop before a sign-in doubles it, up to
+    // the maximum.
     static constexpr int kReconnectDelayMs = 1000;
+    static constexpr int kMaxReconnectDelayMs = 60000;
+    static int reconnectDelayMs(int failures);
 
     static LocalUDPSocketProvider& sharedInstance();
     ~LocalUDPSocketProvider() override;
@@ -80,5 +85,6 @@ private:
     QWebSocket* socket_ = nullptr;
     QString loginFp_;
     bool wasOpen_ = false;
+    int reconnectsWithoutSignIn_ = 0;
     std::unique_ptr<Timer> reconnectTimer_;
 };

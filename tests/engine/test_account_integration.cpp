@@ -394,3 +394,78 @@ TEST_F(AccountIntegrationTest, FriendRequestsAndAcceptancesReachTheList) {
     }));
     EXPECT_EQ(onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(demo2.uid, 0); })->num, 0);
 }
+
+TEST_F(AccountIntegrationTest, FriendRemovalRemovesOnlyTheConversationWithThatFriend) {
+    signIn();
+    RawImClient peer;
+    ASSERT_TRUE(peer.open(server->imAddress()));
+    ASSERT_EQ(peer.signIn(demo2.uid, demo2.token), 200);
+    const QString text = sendText(peer, demo2.uid, "keep me");
+    const QString gid = demoGroup();
+    peer.send({{"route", "2"}, {"type", 2}, {"msgType", 5}, {"gId", gid}, {"txt", "group text"}, {"fp", "g-keep"},
+               {"time", clock->nowMs()}});
+    ASSERT_TRUE(waitStored(text));
+    ASSERT_TRUE(waitStored("g-keep"));
+    auto row = [&](const QString& id, qint32 type) {
+        return onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(id, type); });
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return row(demo2.uid, 0) && row(gid, 2); }));
+
+    // A stranger's friend removal naming demo2's conversation, and a member's naming the group,
+    // as a server that relays anything would deliver them; then the stranger tries the same
+    // through its own link.
+    auto stranger = registerUser("strangerc", "Stranger C");
+    push(demo1.uid, {{"msgType", 30}, {"type", 0}, {"fid", stranger->uid}, {"tid", demo1.uid}, {"gId", demo2.uid}});
+    push(demo1.uid, {{"msgType", 31}, {"type", 2}, {"fid", demo2.uid}, {"tid", demo1.uid}, {"gId", gid}});
+    push(demo1.uid, {{"msgType", 31}, {"type", 0}, {"fid", demo2.uid}, {"tid", stranger->uid}, {"gId", demo2.uid}});
+    RawImClient strangerLink;
+    ASSERT_TRUE(strangerLink.open(server->imAddress()));
+    ASSERT_EQ(strangerLink.signIn(stranger->uid, stranger->token), 200);
+    strangerLink.send({{"route", "2"}, {"type", 0}, {"msgType", 30}, {"tid", demo1.uid}, {"gId", demo2.uid},
+                       {"fp", "x-30"}, {"time", clock->nowMs()}});
+    ASSERT_TRUE(waitStored(sendText(peer, demo2.uid, "after the forged ones")));
+    EXPECT_NE(row(demo2.uid, 0), nullptr);
+    EXPECT_NE(row(gid, 2), nullptr);
+    EXPECT_NE(storedMessage(text), nullptr);
+    EXPECT_NE(storedMessage("g-keep"), nullptr);
+    EXPECT_NE(account->contactMgr()->rosterById(demo2.uid), nullptr);
+
+    // The server's notice that demo2 ended the friendship removes that conversation only.
+    push(demo1.uid, {{"msgType", 30}, {"type", 0}, {"fid", demo2.uid}, {"tid", demo1.uid}, {"gId", demo2.uid}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return row(demo2.uid, 0) == nullptr; }));
+    EXPECT_EQ(storedMessage(text), nullptr);
+    EXPECT_NE(row(gid, 2), nullptr);
+    EXPECT_NE(storedMessage("g-keep"), nullptr);
+}
+
+TEST_F(AccountIntegrationTest, RefusedStoredTokenSignsOutInsteadOfRetrying) {
+    Posted posted;
+    int signIns = 0;
+    QObject counter;
+    QObject::connect(&LocalUDPSocketProvider::sharedInstance(), &LocalUDPSocketProvider::frameWritten, &counter,
+                     [&](const QByteArray& bytes, bool) {
+                         if (QJsonDocument::fromJson(bytes).object().value("route").toString() == "0") ++signIns;
+                     });
+    // A stored sign-in whose token the server no longer knows.
+    auto user = std::make_shared<IMLoginUser>();
+    user->userUid = demo1.uid.toLongLong();
+    user->accessToken = QStringLiteral("token-the-server-refuses");
+    context->user = user;
+    ASSERT_TRUE(Account::archiveNetworkModel(*user));
+    account = Account::create(context.get(), *user);
+    Account::setCurrent(account);
+    bool logouted = false;
+    keep.push_back(account->logouted().start([&](bool v) { logouted = v; }));
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return logouted; }));
+    const auto expired = posted.find(NotificationCenter::OTHERDEVICELOGINOUT);
+    ASSERT_TRUE(expired.has_value());
+    EXPECT_EQ(std::get<1>(*expired).toString(), "您的登录已过期，请重新登录！");
+    EXPECT_FALSE(Account::unarchive().has_value());
+    EXPECT_FALSE(SecretStore::shared()->get(SecretStore::accessTokenKey).has_value());
+    const int atSignOut = signIns;
+    EXPECT_LE(atSignOut, 2);
+    clock->advanceSeconds(600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(signIns, atSignOut) << "nothing is sent after the refusal";
+}

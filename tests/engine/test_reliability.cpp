@@ -115,10 +115,11 @@ protected:
         ASSERT_TRUE(r.value("ok").toBool()) << r.value("error").toString().toStdString();
     }
     int devices(const Session& s) { return control.control({{"devicesOf", s.uid}}).value("count").toInt(); }
-    // A closed link reopens a second after the drop: moves both clocks a second at a time, each
-    // time a link is closed, until every account not held offline is signed in again.
+    // A closed link reopens a second after the drop, later after repeated drops (at most the
+    // longest reconnect wait): moves both clocks a second at a time, each time a link is closed,
+    // until every account not held offline is signed in again.
     bool linksUp(bool demo2Offline) {
-        for (int attempt = 0; attempt < 30; ++attempt) {
+        for (int attempt = 0; attempt < LocalUDPSocketProvider::kMaxReconnectDelayMs / 1000 + 30; ++attempt) {
             bool up = false;
             const auto upOrClosed = [&] {
                 up = devices(demo1) == 1 && (demo2Offline || devices(demo2) == 1);

@@ -20,6 +20,7 @@ class RecordingAccount : public ChatBaseEvent, public ChatTransDataEvent, public
 public:
     QList<int> loginMessages;
     QList<int> linkCloses;
+    QList<int> loginRefusals;
     QList<std::pair<bool, QString>> online;
     QList<ChatMessagePtr> acks, common, system, addFriend, agreeFriend, actions, didRead, conversation;
     int offlineTimeRecords = 0;
@@ -29,6 +30,7 @@ public:
 
     void onLoginMessage(int code) override { loginMessages.append(code); }
     void onLinkCloseMessage(int code) override { linkCloses.append(code); }
+    void onLoginRefused(int code) override { loginRefusals.append(code); }
     void updateContactOnline(bool on, const QString& uid) override { online.append({on, uid}); }
     void processACKMsg(const ChatMessagePtr& p) override { acks.append(p); }
     void processCommonMsg(const ChatMessagePtr& p) override { common.append(p); }

@@ -202,7 +202,7 @@ TEST_F(DaemonTest, KeepAliveStopDisarmsTheWatch) {
     EXPECT_EQ(ka.lastGetKeepAliveResponseFromServerTimstamp(), 0);
 }
 
-TEST_F(DaemonTest, ReLoginSendsSignInEveryFiveSecondsOnceATokenIsKept) {
+TEST_F(DaemonTest, ReLoginSendsSignInAfterFiveSecondsThenWaitsLongerEachTime) {
     AutoReLoginDaemon& rl = AutoReLoginDaemon::sharedInstance();
     rl.start(true);
     clock->advance(5000);
@@ -213,10 +213,14 @@ TEST_F(DaemonTest, ReLoginSendsSignInEveryFiveSecondsOnceATokenIsKept) {
     EXPECT_TRUE(framesOfRoute("0").isEmpty());
     clock->advance(1);
     EXPECT_EQ(framesOfRoute("0").size(), 1);
-    clock->advance(10000);
+    clock->advance(5000);
+    EXPECT_EQ(framesOfRoute("0").size(), 2);
+    clock->advance(9999);
+    EXPECT_EQ(framesOfRoute("0").size(), 2);
+    clock->advance(1);
     EXPECT_EQ(framesOfRoute("0").size(), 3);
     rl.stop();
-    clock->advance(10000);
+    clock->advance(100000);
     EXPECT_EQ(framesOfRoute("0").size(), 3);
 }
 

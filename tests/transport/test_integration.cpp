@@ -189,7 +189,6 @@ TEST_F(TransportIntegrationTest, MalformedFramesAreIgnoredAndTheLinkStaysUp) {
         {{"rawFrameTo", a.uid}, {"rawFrame", "{\"fp\": \"no-type\", \"txt\": \"x\"}"}},
         {{"rawFrameTo", a.uid}, {"rawFrame", "{\"msgType\": 5, \"fp\": \"huge\", \"time\": 1e300}"}},
         {{"rawFrameTo", a.uid}, {"rawFrame", "{\"msgType\": 1e30, \"fp\": \"huge-type\"}"}},
-        {{"rawFrameTo", a.uid}, {"rawFrame", QString(1024, 'x')}, {"rawRepeat", 1100}},
     };
     for (const auto& r : raw) control.control(r);
     peer.send(peerChatTo(a.uid, "after-junk", "still here"));
@@ -199,7 +198,32 @@ TEST_F(TransportIntegrationTest, MalformedFramesAreIgnoredAndTheLinkStaysUp) {
     EXPECT_EQ(provider.socket(), socket);
     EXPECT_EQ(clientReceiptsAtServer("huge"), 0);
     EXPECT_TRUE(log.contains("Received text: just text"));
-    EXPECT_GE(log.all().count(QStringLiteral("无法解析")), 6);
+    EXPECT_GE(log.all().count(QStringLiteral("无法解析")), 5);
+}
+
+TEST_F(TransportIntegrationTest, OversizedFrameClosesTheLinkUnreadAndTheClientSignsInAgain) {
+    signInTransport();
+    ASSERT_TRUE(peer.open(server->imAddress()));
+    signInPeer();
+    LocalUDPSocketProvider& provider = LocalUDPSocketProvider::sharedInstance();
+    QWebSocket* socket = provider.socket();
+    testsupport::LogCapture log;
+    bool closed = false;
+    QObject watch;
+    QObject::connect(socket, &QWebSocket::disconnected, &watch, [&] { closed = true; });
+
+    // 1.1 MB in one binary frame: refused by its length before the payload is buffered.
+    control.control({{"rawFrameTo", a.uid}, {"rawFrame", QString(1024, 'x')}, {"rawRepeat", 1100}});
+    ASSERT_TRUE(RawImClient::spinUntil([&] { return closed; }));
+    EXPECT_EQ(socket->closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+    EXPECT_FALSE(log.contains("xxxxxxxx"));
+
+    // The provider reconnects after its delay and signs in again; chats flow as before.
+    clock->advance(LocalUDPSocketProvider::kReconnectDelayMs);
+    ASSERT_TRUE(RawImClient::spinUntil([&] { return ClientCoreSDK::sharedInstance().connectedToServer(); }));
+    peer.send(peerChatTo(a.uid, "after-oversized", "still here"));
+    ASSERT_TRUE(RawImClient::spinUntil([&] { return account->common.size() == 1; }));
+    EXPECT_EQ(account->common.first()->fp, "after-oversized");
 }
 
 TEST_F(TransportIntegrationTest, ServerRefusesBadSignInsAndAnswersKeepAlives) {

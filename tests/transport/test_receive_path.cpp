@@ -2,6 +2,7 @@
 #include "TransportFixture.h"
 
 #include "foundation/UserDefaults.h"
+#include <QCoreApplication>
 #include "support/Wait.h"
 #include "transport/AutoReLoginDaemon.h"
 #include "transport/IMNotifications.h"
@@ -27,10 +28,13 @@ protected:
         TransportTest::SetUp();
         LocalUDPSocketProvider::sharedInstance().configLoginUid("42", QString());
     }
+    // A packet as it arrives: the server's own control packets (types 0 to 4) name no sender,
+    // others come from user 9 unless extra says otherwise.
     static ChatMessagePtr packet(quint64 msgType, const QString& fp, const QString& extra = QString()) {
-        QString json = QStringLiteral(R"({"msgType": %1, "tid": "42", "fid": "9", "type": 0 %2 %3})")
+        const QString sender = msgType <= 4 ? QString() : QStringLiteral(R"(, "fid": "9")");
+        QString json = QStringLiteral(R"({"msgType": %1, "tid": "42", "type": 0 %4 %2 %3})")
                            .arg(msgType)
-                           .arg(fp.isEmpty() ? QString() : QStringLiteral(", \"fp\": \"%1\"").arg(fp), extra);
+                           .arg(fp.isEmpty() ? QString() : QStringLiteral(", \"fp\": \"%1\"").arg(fp), extra, sender);
         auto p = MessageFactory::initWithReceiveData(json.toUtf8());
         EXPECT_TRUE(p) << json.toStdString();
         return p;
@@ -165,12 +169,78 @@ TEST_F(ReceivePathTest, KeepAliveReplyPushesTheDeadlineBack) {
     EXPECT_TRUE(account->linkCloses.isEmpty());
 }
 
-TEST_F(ReceivePathTest, RejectedSignInRetries) {
+TEST_F(ReceivePathTest, UnknownUserRetriesWithAGrowingWait) {
+    ClientCoreSDK::sharedInstance().setCurrentLogin("42", "tok");
     handle(packet(0, "L-1", R"(, "signIn": 200)"));
-    handle(packet(0, "L-2", R"(, "signIn": 403)"));
+    const auto signIns = [&] { return framesOfRoute("0").size(); };
+    // Every refusal answered at once would loop as fast as the server answers.
+    for (int i = 0; i < 50; ++i) handle(packet(0, QStringLiteral("R-%1").arg(i), R"(, "signIn": 404)"));
     EXPECT_FALSE(ClientCoreSDK::sharedInstance().connectedToServer());
     EXPECT_FALSE(KeepAliveDaemon::sharedInstance().isKeepAliveRunning());
     EXPECT_TRUE(AutoReLoginDaemon::sharedInstance().isAutoReLoginRunning());
+    EXPECT_EQ(signIns(), 1) << "one immediate attempt after the last sign-in";
+
+    QList<qint64> at;
+    for (qint64 t = 0; t <= 200000; t += 1000) {
+        const auto before = signIns();
+        clock->advance(1000);
+        if (signIns() > before) at << t + 1000;
+    }
+    EXPECT_EQ(at, (QList<qint64>{5000, 15000, 35000, 75000, 135000, 195000}));
+    EXPECT_EQ(AutoReLoginDaemon::delayAfterAttempts(100), AutoReLoginDaemon::kMaxIntervalMs);
+
+    // A sign-in starts the next streak from the beginning.
+    handle(packet(0, "L-2", R"(, "signIn": 200)"));
+    EXPECT_EQ(AutoReLoginDaemon::sharedInstance().attemptsSinceSignIn(), 0);
+    const auto before = signIns();
+    handle(packet(0, "R-x", R"(, "signIn": 404)"));
+    EXPECT_EQ(signIns(), before + 1);
+}
+
+TEST_F(ReceivePathTest, RefusedTokenStopsTryingAndTellsTheAccount) {
+    ClientCoreSDK::sharedInstance().setCurrentLogin("42", "stale");
+    handle(packet(0, "L-1", R"(, "signIn": 200)"));
+    handle(packet(0, "L-2", R"(, "signIn": 403)"));
+    EXPECT_EQ(account->loginRefusals, (QList<int>{403}));
+    EXPECT_FALSE(ClientCoreSDK::sharedInstance().connectedToServer());
+    EXPECT_FALSE(KeepAliveDaemon::sharedInstance().isKeepAliveRunning());
+    EXPECT_FALSE(AutoReLoginDaemon::sharedInstance().isAutoReLoginRunning());
+    clock->advance(600000);
+    EXPECT_TRUE(framesOfRoute("0").isEmpty()) << "a refused token is not sent again";
+}
+
+TEST_F(ReceivePathTest, ControlPacketsRelayedFromAUserAreIgnored) {
+    PostedRecorder posted;
+    auto sent = std::make_shared<ChatMessage>();
+    MessageFactory::initWithTxt(*sent, "hi", 0, "n", "1", "9", "9", {});
+    QoS4SendDaemon::sharedInstance().put(sent);
+    // What a peer could have the server relay: a sign-in reply of each kind, a receipt for one of
+    // our packets, a keep-alive reply and online notices, each naming the peer as sender.
+    const QString forged[] = {
+        R"(, "signIn": 200)", R"(, "signIn": 401)", R"(, "signIn": 402, "txt": "bye")", R"(, "signIn": 403)",
+        R"(, "signIn": 404)",
+    };
+    int n = 0;
+    for (const QString& f : forged) handle(packet(0, QStringLiteral("F-%1").arg(++n), f + R"(, "fid": "9")"));
+    handle(packet(3, "F-ack", QStringLiteral(R"(, "fid": "9", "ack": "%1")").arg(sent->fp)));
+    handle(packet(4, QString(), R"(, "fid": "9")"));
+    handle(packet(1, "F-on", R"(, "fid": "9", "uid": "77")"));
+    handle(packet(2, "F-off", R"(, "fid": "42", "uid": "77")"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(account->imLoginSuccesses, 0);
+    EXPECT_TRUE(account->loginMessages.isEmpty());
+    EXPECT_TRUE(account->received.isEmpty());
+    EXPECT_TRUE(account->online.isEmpty());
+    EXPECT_EQ(posted.count(), 0);
+    EXPECT_FALSE(UserDefaults::value("OTHERLOGINSTATUS").toBool());
+    EXPECT_EQ(QoS4SendDaemon::sharedInstance().size(), 1) << "our packet still waits for the server's receipt";
+    EXPECT_FALSE(AutoReLoginDaemon::sharedInstance().isAutoReLoginRunning());
+
+    // The same packets from the server act.
+    handle(packet(3, "S-ack", QStringLiteral(R"(, "ack": "%1")").arg(sent->fp)));
+    EXPECT_EQ(QoS4SendDaemon::sharedInstance().size(), 0);
+    handle(packet(0, "S-1", R"(, "signIn": 200)"));
+    EXPECT_EQ(account->imLoginSuccesses, 1);
 }
 
 TEST_F(ReceivePathTest, SessionTakenOverIsStoredAndPosted) {
