@@ -47,6 +47,8 @@ constexpr int kScreenshotSettleMs = 1500;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Messages, media and settings are the user's alone.
+    AppPaths::restrictNewFilesToUser();
     // A screenshot needs no display: render offscreen unless a platform was chosen.
     const bool screenshot = hasArgument(argc, argv, "--screenshot");
     if (screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

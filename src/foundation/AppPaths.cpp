@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
+#include <sys/stat.h>
 
 namespace AppPaths {
 namespace {
@@ -11,6 +14,23 @@ QMutex g_mutex;
 QString g_dataDir;
 QString g_configFile;
 }  // namespace
+
+bool makePrivateDir(const QString& dir) {
+    if (dir.isEmpty() || !QDir().mkpath(dir)) return false;
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions now = QFileInfo(dir).permissions();
+    if ((now & ownerOnly) == ownerOnly && !(now & others)) return true;
+    return QFile::setPermissions(dir, ownerOnly);
+}
+
+bool makePrivateFile(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void restrictNewFilesToUser() { ::umask(077); }
 
 void setDataDir(const QString& dir) {
     QMutexLocker lock(&g_mutex);
@@ -31,8 +51,9 @@ QString dataDir() {
 }
 
 QString documentsDir() {
-    const QString dir = QDir(dataDir()).filePath(QStringLiteral("Documents"));
-    QDir().mkpath(dir);
+    const QString data = dataDir();
+    const QString dir = QDir(data).filePath(QStringLiteral("Documents"));
+    if (!makePrivateDir(data) || !makePrivateDir(dir)) QDir().mkpath(dir);
     return dir;
 }
 

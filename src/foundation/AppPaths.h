@@ -13,8 +13,15 @@ void setDataDir(const QString& dir);
 // The data folder: the one set, else $IMCLIENT_DATA_DIR, else the application data location.
 QString dataDir();
 
-// <data folder>/Documents, created when missing.
+// <data folder>/Documents, created when missing. Both folders are kept readable by the user only.
 QString documentsDir();
+
+// Creates the folder when missing and leaves it readable by the user only (mode 0700).
+bool makePrivateDir(const QString& dir);
+// Leaves an existing file readable and writable by the user only (mode 0600).
+bool makePrivateFile(const QString& path);
+// Files and folders the process creates from now on are its user's only (umask 077).
+void restrictNewFilesToUser();
 
 // The user-defaults INI file in the data folder.
 QString userDefaultsFile();

@@ -1,5 +1,6 @@
 #include "storage/SqliteDb.h"
 
+#include "foundation/AppPaths.h"
 #include "foundation/Log.h"
 
 #include <sqlite3.h>
@@ -227,6 +228,9 @@ std::unique_ptr<SqliteDb> SqliteDb::open(const QString& path, QString* errorText
     }
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, 5000);
+    // Messages are the user's alone; the journal files SQLite makes take the database's mode.
+    if (!path.isEmpty() && path != QLatin1String(":memory:") && !path.startsWith(QLatin1String("file:")))
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) AppPaths::makePrivateFile(path + QLatin1String(suffix));
     // Opening is lazy: a file that is not a database only shows on the first read.
     auto db = std::unique_ptr<SqliteDb>(new SqliteDb(handle, path));
     {

@@ -6,6 +6,7 @@
 #include "storage/UserDefaultsToolKits.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using dbtest::DbTest;
 using dbtest::makeMessage;
@@ -265,3 +266,30 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
                     "[sqlite-ErrorDebug-MyDataBase-打开]"}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DbTest, DatabaseItsJournalsAndTheDataFolderAreReadableByTheUserOnly) {
+    // A database left readable by others (as earlier versions made it) is tightened when opened;
+    // the folders are too, whatever the process's file mask.
+    db.reset();
+    ASSERT_TRUE(QFile::setPermissions(dbFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(dataDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                          QFileDevice::ExeOther));
+    db = open(QStringLiteral("100"));
+    ASSERT_TRUE(db->chatMsgHistoryTable()->insertMessage(makeMessage(QStringLiteral("f1"), QStringLiteral("c1"), 1)));
+
+    const auto ownerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                           QFileDevice::WriteUser;
+    const auto ownerDir = ownerFile | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+    int files = 0;
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        const QString path = dbFile() + suffix;
+        if (!QFileInfo::exists(path)) continue;
+        ++files;
+        EXPECT_EQ(QFileInfo(path).permissions(), ownerFile) << path.toStdString();
+    }
+    EXPECT_GE(files, 2) << "the database and its write-ahead log";
+    EXPECT_EQ(QFileInfo(QFileInfo(dbFile()).absolutePath()).permissions(), ownerDir);
+    EXPECT_EQ(QFileInfo(dataDir.path()).permissions(), ownerDir);
+}
