@@ -15,8 +15,11 @@
 //     }
 //
 // Conversion rules when filling a record from a map: only keys present with a non-null value are
-// set; numbers become decimal texts for text fields; texts and numbers become integers and flags;
+// set; numbers become decimal texts for text fields; texts and numbers become integers and flags
+// (a number beyond the field's range gives the nearest end of the range, see Numbers::clampTo);
 // a value of an unsuitable kind (a map for a text, say) leaves the field as it was.
+
+#include "foundation/Numbers.h"
 
 #include <QByteArray>
 #include <QList>
@@ -59,6 +62,29 @@ bool isNumber(const QVariant& v);
 bool isNull(const QVariant& v);
 }  // namespace Json::detail
 
+namespace Json {
+
+// The value of a number (flags count as 0 and 1) as an integer of type I, truncated toward zero
+// and clamped to I's range; nullopt when the value is not a number (texts included).
+template <Numbers::Integer I>
+std::optional<I> integerOf(const QVariant& v) {
+    if (!detail::isNumber(v)) return std::nullopt;
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return Numbers::clampTo<I>(v.toDouble());
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+        case QMetaType::UInt:
+        case QMetaType::UShort:
+            return Numbers::clampTo<I>(v.toULongLong());
+        default:
+            return Numbers::clampTo<I>(v.toLongLong());
+    }
+}
+
+}  // namespace Json
+
 // ---- field conversion ------------------------------------------------------------------------
 
 enum class FieldKind { Text, Integer, Real, Flag, Map, List, TextList, Record, RecordList };
@@ -87,9 +113,9 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
     static QVariant encode(I v) { return QVariant::fromValue(static_cast<qint64>(v)); }
     static void decode(I& out, const QVariant& v) {
         if (v.typeId() == QMetaType::QString) {
-            out = static_cast<I>(Json::leadingInteger(v.toString()));
-        } else if (Json::detail::isNumber(v)) {
-            out = Json::detail::isInteger(v) ? static_cast<I>(v.toLongLong()) : static_cast<I>(v.toDouble());
+            out = Numbers::clampTo<I>(Json::leadingInteger(v.toString()));
+        } else if (const std::optional<I> n = Json::integerOf<I>(v)) {
+            out = *n;
         }
     }
 };

@@ -115,7 +115,7 @@ RosterElementEntity IMLoginUser::initIMDataWith(const IMLoginUser& u) {
     r.user_uid = numberText(u.userUid);
     r.user_sex = numberText(u.userSex);
     r.latest_login_time = formatterDate(u.latestLoginTime);
-    r.liveStatus = static_cast<qint32>(Json::leadingInteger(u.liveStatus));
+    r.liveStatus = Numbers::clampTo<qint32>(Json::leadingInteger(u.liveStatus));
     r.maxFriend = numberText(u.maxFriend);
     r.register_time = formatterDate(u.registerTime);
     // The access token stays on the signed-in user: user records are logged and stored.

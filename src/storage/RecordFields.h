@@ -4,7 +4,8 @@
 //
 // OptionalNumber: a server number that may be absent. The signed-in user record keeps every field
 // "as the server sent it": absent until set, and absent again in its archive. A text that holds
-// a whole number is read as that number; any other text leaves the field as it was.
+// a whole number is read as that number; any other text leaves the field as it was. A number
+// beyond the 64-bit range gives the nearest end of the range.
 
 #include "foundation/Json.h"
 
@@ -23,8 +24,8 @@ struct FieldCodec<OptionalNumber> {
             bool ok = false;
             const qint64 n = v.toString().trimmed().toLongLong(&ok);
             if (ok) out = n;
-        } else if (Json::detail::isNumber(v)) {
-            out = Json::detail::isInteger(v) ? v.toLongLong() : static_cast<qint64>(v.toDouble());
+        } else if (const OptionalNumber n = Json::integerOf<qint64>(v)) {
+            out = n;
         }
     }
 };
