@@ -23,7 +23,7 @@ Rectangle {
         page: root.controller ? root.controller.webView : null
     }
 
-    Text {
+    TextLabel {
         objectName: "webPlainText"
         visible: root.controller !== null && !root.controller.showsPage
         x: 15
@@ -93,7 +93,7 @@ Rectangle {
         y: 20
         width: root.windowSize.width - 44
         height: 44
-        Text {
+        TextLabel {
             objectName: "webCloseButton"
             x: 0
             width: 44
@@ -105,7 +105,7 @@ Rectangle {
             text: "\u00d7"
             MouseArea { anchors.fill: parent; onClicked: root.controller.close() }
         }
-        Text {
+        TextLabel {
             objectName: "webHomeButton"
             x: 44
             width: 44
@@ -117,7 +117,7 @@ Rectangle {
             text: "\u2302"
             MouseArea { anchors.fill: parent; onClicked: root.controller.goWebHome() }
         }
-        Text {
+        TextLabel {
             objectName: "webMoreButton"
             x: parent.width - 44
             width: 44
@@ -188,7 +188,7 @@ Rectangle {
                         height: entry.modelData.bs
                         radius: width / 2
                         color: "#F2F2F2"
-                        Text {
+                        TextLabel {
                             anchors.centerIn: parent
                             color: "#333333"
                             font: Fonts.system(20)
@@ -218,7 +218,7 @@ Rectangle {
                             }
                         }
                     }
-                    Text {
+                    TextLabel {
                         objectName: entry.modelData.name + "Label"
                         x: entry.modelData.lx
                         y: 90

@@ -51,7 +51,7 @@ Rectangle {
             height: 28
             radius: 14
             color: Qt.rgba(0, 0, 0, 0.5)
-            Text {
+            TextLabel {
                 anchors.centerIn: parent
                 color: "white"
                 font: Fonts.system(13)

@@ -47,14 +47,14 @@ Rectangle {
         height: 16
         visible: width > 0
         color: "#FEA356"
-        Text {
+        TextLabel {
             anchors.centerIn: parent
             color: "#F5F7FA"
             font: Fonts.system(11)
             text: Tr.tr("陌")
         }
     }
-    Text {
+    TextLabel {
         objectName: "rowTitle"
         x: strangerFlag.x + strangerFlag.width + (row.strangerFlagVisible ? 3 : 0)
         y: 15
@@ -65,7 +65,7 @@ Rectangle {
         font: Fonts.system(16)
         text: row.title
     }
-    Text {
+    TextLabel {
         objectName: "rowTime"
         anchors.right: parent.right
         anchors.rightMargin: 15
@@ -81,13 +81,13 @@ Rectangle {
         width: row.width - x - 60
         height: 15
         spacing: row.messagePrefix.length > 0 ? 4 : 0
-        Text {
+        TextLabel {
             objectName: "rowMessagePrefix"
             color: "#FF3B30"
             font: Fonts.system(12)
             text: row.messagePrefix
         }
-        Text {
+        TextLabel {
             objectName: "rowMessage"
             width: parent.width - x
             elide: Text.ElideRight
@@ -116,7 +116,7 @@ Rectangle {
         width: Math.max(14, badgeLabel.implicitWidth + 8)
         radius: 7
         color: row.badgeColor
-        Text {
+        TextLabel {
             id: badgeLabel
             anchors.centerIn: parent
             color: "#FFFFFF"

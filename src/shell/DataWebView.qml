@@ -52,7 +52,7 @@ Rectangle {
         border.color: "#DDDDDD"
         border.width: 1
 
-        Text {
+        TextLabel {
             anchors.centerIn: moreButton
             color: "#001227"
             font: Fonts.bold(16)
@@ -127,7 +127,7 @@ Rectangle {
                     height: 56
                     radius: 12
                     color: "white"
-                    Text {
+                    TextLabel {
                         anchors.centerIn: parent
                         color: Qt.rgba(66 / 255, 66 / 255, 66 / 255, 1)
                         font: Fonts.bold(24)
@@ -138,7 +138,7 @@ Rectangle {
                         onClicked: cell.index === 0 ? root.controller.packupBtnCilck() : root.controller.refreshBtnCilck()
                     }
                 }
-                Text {
+                TextLabel {
                     y: 120
                     width: 56
                     height: 30
@@ -158,7 +158,7 @@ Rectangle {
             anchors.bottom: parent.bottom
             height: 38
             color: "white"
-            Text {
+            TextLabel {
                 anchors.centerIn: parent
                 color: Qt.rgba(66 / 255, 66 / 255, 66 / 255, 1)
                 font: Fonts.system(16)

@@ -41,7 +41,7 @@ Rectangle {
                     radius: 4
                     color: iconName === "groupIcon" ? "#3CB371" : "#076FFF"
                 }
-                Text {
+                TextLabel {
                     objectName: "findingsRowTitle"
                     x: 62
                     y: 10
@@ -53,7 +53,7 @@ Rectangle {
                     font: Fonts.named("Helvetica", 16)
                     text: row.modelData
                 }
-                Text {
+                TextLabel {
                     anchors.right: parent.right
                     anchors.rightMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
@@ -104,10 +104,10 @@ Rectangle {
             height: 26
             radius: 13
             color: "#076FFF"
-            Text { anchors.centerIn: parent; color: "white"; font: Fonts.bold(16); text: "‹" }
+            TextLabel { anchors.centerIn: parent; color: "white"; font: Fonts.bold(16); text: "‹" }
             MouseArea { anchors.fill: parent; onClicked: root.controller.recoverBtnCilck() }
         }
-        Text {
+        TextLabel {
             objectName: "capsuleTitle"
             x: openButton.x + openButton.width
             y: 5
@@ -129,7 +129,7 @@ Rectangle {
             height: 26
             radius: 13
             color: "#E5E5E5"
-            Text { anchors.centerIn: parent; color: "#001227"; font: Fonts.bold(14); text: "×" }
+            TextLabel { anchors.centerIn: parent; color: "#001227"; font: Fonts.bold(14); text: "×" }
             MouseArea { anchors.fill: parent; onClicked: root.controller.closeBtnCilck() }
         }
     }

@@ -50,7 +50,7 @@ Item {
                         height: 22
                         radius: 6
                         color: item.selected ? "#076FFF" : "#929292"
-                        Text {
+                        TextLabel {
                             anchors.centerIn: parent
                             color: "white"
                             font: Fonts.bold(12)
@@ -65,7 +65,7 @@ Item {
                         badgeValue: item.badge
                         badgeBackgroundColor: "#FF0028"
                     }
-                    Text {
+                    TextLabel {
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.bottom: parent.bottom
                         anchors.bottomMargin: 3

@@ -30,7 +30,7 @@ Rectangle {
             objectName: "searchButton"
             width: 20
             height: 44
-            Text {
+            TextLabel {
                 anchors.centerIn: parent
                 color: "white"
                 font: Fonts.system(18)
@@ -45,7 +45,7 @@ Rectangle {
             objectName: "addButton"
             width: 20
             height: 44
-            Text {
+            TextLabel {
                 anchors.centerIn: parent
                 color: "white"
                 font: Fonts.system(24)
@@ -76,14 +76,14 @@ Rectangle {
             height: 22
             radius: 11
             color: "#FF3720"
-            Text {
+            TextLabel {
                 anchors.centerIn: parent
                 color: "white"
                 font: Fonts.bold(14)
                 text: "!"
             }
         }
-        Text {
+        TextLabel {
             objectName: "netbadHintText"
             x: bannerIcon.x + bannerIcon.width + 10
             width: parent.width - x - 10
@@ -136,7 +136,7 @@ Rectangle {
                         width: 74
                         height: cell.height
                         color: modelData.color
-                        Text {
+                        TextLabel {
                             anchors.centerIn: parent
                             color: "white"
                             font: Fonts.system(14)
@@ -222,7 +222,7 @@ Rectangle {
             radius: 49.5
             color: "#F0F1F3"
         }
-        Text {
+        TextLabel {
             objectName: "emptyHint"
             anchors.top: noChat.bottom
             anchors.topMargin: 25
@@ -264,7 +264,7 @@ Rectangle {
                     objectName: "plusMenuItem" + (index + 1)
                     width: menuColumn.width
                     height: 44
-                    Text {
+                    TextLabel {
                         x: 16
                         anchors.verticalCenter: parent.verticalCenter
                         color: "white"

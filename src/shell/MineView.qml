@@ -39,7 +39,7 @@ Rectangle {
             onClicked: root.controller.fingerTappedUserAvatar()
         }
     }
-    Text {
+    TextLabel {
         objectName: "nickname"
         x: 100
         y: 25
@@ -51,7 +51,7 @@ Rectangle {
         font: Fonts.named("Helvetica", 20)
         text: root.controller ? root.controller.usernameText : ""
     }
-    Text {
+    TextLabel {
         objectName: "userIdLabel"
         x: 100
         y: 53
@@ -121,14 +121,14 @@ Rectangle {
                 height: 18
                 radius: 4
                 color: "#076FFF"
-                Text {
+                TextLabel {
                     anchors.centerIn: parent
                     color: "#FFFFFF"
                     font: Fonts.bold(10)
                     text: entryRow.title.substring(0, 1)
                 }
             }
-            Text {
+            TextLabel {
                 x: entryRow.width - 40
                 y: 24
                 width: 10
@@ -138,7 +138,7 @@ Rectangle {
                 font: Fonts.system(20)
                 text: "›"
             }
-            Text {
+            TextLabel {
                 objectName: "entryTitle"
                 x: 70
                 y: 15

@@ -16,7 +16,7 @@ Item {
         width: root.width
         height: 64
         color: "#076FFF"
-        Text {
+        TextLabel {
             objectName: "navigationTitle"
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
@@ -32,7 +32,7 @@ Item {
             y: 20
             width: 44
             height: 44
-            Text {
+            TextLabel {
                 anchors.centerIn: parent
                 color: "white"
                 font: Fonts.bold(26)

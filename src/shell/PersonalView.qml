@@ -63,7 +63,7 @@ Rectangle {
                         onClicked: root.controller.fingerTappedUserAvatar()
                     }
                 }
-                Text {
+                TextLabel {
                     objectName: "nickname"
                     x: 100
                     y: 52
@@ -83,7 +83,7 @@ Rectangle {
                     radius: width / 2
                     visible: width > 0
                     color: "#076FFF"
-                    Text {
+                    TextLabel {
                         anchors.centerIn: parent
                         color: "#FFFFFF"
                         font: Fonts.bold(10)
@@ -99,14 +99,14 @@ Rectangle {
                     radius: 8
                     readonly property bool boy: root.controller !== null && root.controller.sex
                     color: boy ? "#4A90E2" : "#F36C9A"
-                    Text {
+                    TextLabel {
                         anchors.centerIn: parent
                         color: "#FFFFFF"
                         font: Fonts.bold(11)
                         text: parent.boy ? "♂" : "♀"
                     }
                 }
-                Text {
+                TextLabel {
                     objectName: "userIdLabel"
                     x: 100
                     y: 75
@@ -132,7 +132,7 @@ Rectangle {
                     radius: 2
                     color: "#C8C8C8"
                 }
-                Text {
+                TextLabel {
                     x: headerRow.width - 30
                     y: 82
                     width: 6
@@ -170,14 +170,14 @@ Rectangle {
                 height: 26
                 radius: 6
                 color: "#076FFF"
-                Text {
+                TextLabel {
                     anchors.centerIn: parent
                     color: "#FFFFFF"
                     font: Fonts.bold(13)
                     text: entryRow.title.substring(0, 1)
                 }
             }
-            Text {
+            TextLabel {
                 x: entryRow.width - 30
                 y: 15
                 width: 6
@@ -187,7 +187,7 @@ Rectangle {
                 font: Fonts.system(18)
                 text: "›"
             }
-            Text {
+            TextLabel {
                 objectName: "entryTitle"
                 x: 60
                 y: 9

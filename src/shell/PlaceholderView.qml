@@ -12,7 +12,7 @@ Rectangle {
         anchors.centerIn: parent
         width: root.width - 40
         spacing: 10
-        Text {
+        TextLabel {
             objectName: "placeholderMessage"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -21,7 +21,7 @@ Rectangle {
             font: Fonts.system(16)
             text: root.controller ? root.controller.message : ""
         }
-        Text {
+        TextLabel {
             objectName: "placeholderScreenName"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

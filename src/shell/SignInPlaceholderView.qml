@@ -13,7 +13,7 @@ Rectangle {
         anchors.centerIn: parent
         width: root.width - 40
         spacing: 12
-        Text {
+        TextLabel {
             objectName: "signInMessage"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -22,7 +22,7 @@ Rectangle {
             font: Fonts.system(16)
             text: root.controller ? root.controller.message : ""
         }
-        Text {
+        TextLabel {
             objectName: "signInConfigError"
             visible: text !== ""
             width: parent.width

@@ -56,7 +56,7 @@ Rectangle {
         width: root.width
         height: 40
         color: "#EFEFF4"
-        Text {
+        TextLabel {
             objectName: "webTabPullHeaderText"
             anchors.centerIn: parent
             color: "#929292"
@@ -90,7 +90,7 @@ Rectangle {
         z: 2
         width: root.barButtonSize
         height: root.barButtonSize
-        Text {
+        TextLabel {
             anchors.centerIn: parent
             color: "white"
             font: Fonts.bold(26)
@@ -108,7 +108,7 @@ Rectangle {
         z: 2
         width: root.barButtonSize
         height: root.barButtonSize
-        Text {
+        TextLabel {
             anchors.centerIn: parent
             color: "white"
             font: Fonts.bold(20)

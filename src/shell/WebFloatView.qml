@@ -36,7 +36,7 @@ Item {
             ctx.fill()
         }
     }
-    Text {
+    TextLabel {
         objectName: "webFloatImage"
         x: root.view ? root.view.imageFrame.x : 0
         y: root.view ? root.view.imageFrame.y : 0
@@ -48,7 +48,7 @@ Item {
         font: Fonts.bold(16)
         text: "\u2022\u2022\u2022"
     }
-    Text {
+    TextLabel {
         objectName: "webFloatLabel"
         x: root.view ? root.view.labelFrame.x : 0
         y: root.view ? root.view.labelFrame.y : 0

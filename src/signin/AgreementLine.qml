@@ -21,7 +21,7 @@ Item {
         border.width: 1
         border.color: root.agreed ? "#076FFF" : "#b4b4b4"
         color: root.agreed ? "#076FFF" : "white"
-        Text {
+        TextLabel {
             anchors.centerIn: parent
             visible: root.agreed
             text: "✓"
@@ -34,6 +34,7 @@ Item {
             onClicked: root.checkPressed()
         }
     }
+    // Rich text, but fixed: nothing from outside is shown in it.
     Text {
         id: line
         objectName: "agreementLine"

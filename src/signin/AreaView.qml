@@ -21,7 +21,7 @@ Rectangle {
         clip: true
         onTextEdited: root.controller.textFieldDidChangeSelection(text)
         onAccepted: root.controller.textFieldShouldReturn()
-        Text {
+        TextLabel {
             anchors.fill: parent
             verticalAlignment: Text.AlignVCenter
             visible: search.text.length === 0 && search.preeditText.length === 0
@@ -59,7 +59,7 @@ Rectangle {
             required property string rowTitle
             width: ListView.view.width
             height: 45
-            Text {
+            TextLabel {
                 x: 15
                 anchors.verticalCenter: parent.verticalCenter
                 text: parent.rowTitle

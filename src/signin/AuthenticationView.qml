@@ -8,7 +8,7 @@ Rectangle {
     required property AuthenticationViewController controller
     color: "white"
 
-    Text {
+    TextLabel {
         id: nameLabel
         x: 20
         y: 40
@@ -35,7 +35,7 @@ Rectangle {
         font: Fonts.system(16)
         clip: true
         onTextEdited: root.controller.name = text
-        Text {
+        TextLabel {
             anchors.fill: parent
             verticalAlignment: Text.AlignVCenter
             visible: nameField.text.length === 0 && nameField.preeditText.length === 0
@@ -51,7 +51,7 @@ Rectangle {
         height: 1
         color: "#E0E0E0"
     }
-    Text {
+    TextLabel {
         id: idLabel
         x: 20
         y: nameLabel.y + 70
@@ -76,7 +76,7 @@ Rectangle {
         font: Fonts.system(16)
         clip: true
         onTextEdited: { if (!root.controller.idCardEdited(text)) undo() }
-        Text {
+        TextLabel {
             anchors.fill: parent
             verticalAlignment: Text.AlignVCenter
             visible: idField.text.length === 0 && idField.preeditText.length === 0

@@ -16,7 +16,7 @@ Column {
     signal editingDone()
     function undoEdit() { field.input.undo() }
     spacing: 5
-    Text {
+    TextLabel {
         text: root.caption
         color: "#7f7f80"
         font: Fonts.bold(15)

@@ -29,7 +29,7 @@ Item {
         color: "white"
         MouseArea { anchors.fill: parent }
 
-        Text {
+        TextLabel {
             id: titleLabel
             anchors.horizontalCenter: parent.horizontalCenter
             height: 35
@@ -49,7 +49,7 @@ Item {
             titleColor: "#9C9C9C"
             onClicked: root.chooser.dismiss()
         }
-        Text {
+        TextLabel {
             id: subTitle
             anchors.top: titleLabel.bottom
             anchors.horizontalCenter: parent.horizontalCenter
@@ -61,7 +61,7 @@ Item {
             color: "#9C9C9C"
             font: Fonts.bold(12)
         }
-        Text {
+        TextLabel {
             id: warning
             anchors.top: subTitle.bottom
             anchors.horizontalCenter: parent.horizontalCenter
@@ -84,7 +84,7 @@ Item {
                 required property bool selected
                 width: panel.width
                 height: 45
-                Text {
+                TextLabel {
                     anchors.centerIn: parent
                     width: 180
                     horizontalAlignment: Text.AlignHCenter
@@ -127,7 +127,7 @@ Item {
             height: 36
             radius: 18
             color: "#076FFF"
-            Text {
+            TextLabel {
                 anchors.centerIn: parent
                 text: Tr.tr("确认")
                 color: "white"
@@ -139,7 +139,7 @@ Item {
             }
         }
     }
-    Text {
+    TextLabel {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: panel.bottom
         anchors.topMargin: 20
@@ -148,7 +148,7 @@ Item {
         color: "white"
         font: Fonts.system(40)
     }
-    Text {
+    TextLabel {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: panel.bottom
         anchors.topMargin: 100

@@ -9,7 +9,7 @@ Rectangle {
     required property QRcodeLoginViewController controller
     color: "white"
 
-    Text {
+    TextLabel {
         id: icon
         anchors.horizontalCenter: parent.horizontalCenter
         y: root.height / 2 - 150
@@ -20,7 +20,7 @@ Rectangle {
         text: "🖥"
         font: Fonts.system(64)
     }
-    Text {
+    TextLabel {
         id: headline
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: icon.bottom
@@ -29,7 +29,7 @@ Rectangle {
         color: "#1879FF"
         font: Fonts.bold(27)
     }
-    Text {
+    TextLabel {
         objectName: "qrDescri"
         x: 15
         width: root.width - 30

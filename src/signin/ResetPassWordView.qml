@@ -20,7 +20,7 @@ Rectangle {
             y: 20
             width: root.width - 88
             spacing: 13
-            Text {
+            TextLabel {
                 text: Tr.tr("重置密码")
                 color: "#076FFF"
                 font: Fonts.bold(26)
@@ -122,7 +122,7 @@ Rectangle {
                 height: 40
                 radius: 20
                 color: "#076FFF"
-                Text {
+                TextLabel {
                     anchors.centerIn: parent
                     text: Tr.tr("修改密码")
                     color: "white"
@@ -149,7 +149,7 @@ Rectangle {
         id: areaButton
         width: 60
         height: 40
-        Text {
+        TextLabel {
             anchors.right: parent.right
             anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter

@@ -41,7 +41,7 @@ Rectangle {
         echoMode: root.secure ? TextInput.Password : TextInput.Normal
         onTextEdited: root.edited(text)
         onEditingFinished: root.editingDone()
-        Text {
+        TextLabel {
             anchors.fill: parent
             verticalAlignment: Text.AlignVCenter
             visible: input.text.length === 0 && input.preeditText.length === 0

@@ -15,7 +15,7 @@ Rectangle {
         onClicked: root.forceActiveFocus()
     }
 
-    Text {
+    TextLabel {
         id: caption
         objectName: "phoneLabel"
         x: 44
@@ -42,7 +42,7 @@ Rectangle {
         width: 60
         height: 41
         visible: root.controller.useMobileRegister
-        Text {
+        TextLabel {
             anchors.right: parent.right
             anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
@@ -147,7 +147,7 @@ Rectangle {
         height: 41
         radius: 20.5
         color: "#076FFF"
-        Text {
+        TextLabel {
             anchors.centerIn: parent
             text: Tr.tr("立即登录")
             color: "white"
@@ -195,7 +195,7 @@ Rectangle {
         title: Tr.tr("切换线路")
         onClicked: root.controller.changeServerAction()
     }
-    Text {
+    TextLabel {
         objectName: "versionLabel"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: changeServerBtn.bottom
@@ -229,7 +229,7 @@ Rectangle {
             border.color: "white"
             border.width: 2
         }
-        Text {
+        TextLabel {
             anchors.horizontalCenter: parent.horizontalCenter
             y: changeServerBtn.y - 50
             text: Tr.tr("网络不稳定，请点击“切换线路”")

@@ -27,7 +27,7 @@ Rectangle {
             y: 20
             width: root.width - 88
             spacing: 13
-            Text {
+            TextLabel {
                 text: Tr.tr("注册")
                 color: "#076FFF"
                 font: Fonts.bold(26)
@@ -142,7 +142,7 @@ Rectangle {
                 height: 40
                 radius: 20
                 color: "#076FFF"
-                Text {
+                TextLabel {
                     anchors.centerIn: parent
                     text: Tr.tr("立即注册")
                     color: "white"
@@ -168,7 +168,7 @@ Rectangle {
         width: 60
         height: 40
         visible: root.controller.useMobileRegister
-        Text {
+        TextLabel {
             anchors.right: parent.right
             anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter

@@ -14,7 +14,7 @@ Rectangle {
     implicitWidth: label.implicitWidth + 16
     implicitHeight: 30
 
-    Text {
+    TextLabel {
         id: label
         anchors.centerIn: parent
         width: Math.min(implicitWidth, root.width)

@@ -37,7 +37,7 @@ Rectangle {
         readonly property real titleBottom: root.alert.hasTitle ? titleLabel.y + titleLabel.height : 0
         readonly property real messageBottom: root.alert.hasMessage ? messageLabel.y + messageLabel.height : titleBottom
 
-        Text {
+        TextLabel {
             id: titleLabel
             objectName: "confirmAlertTitle"
             visible: root.alert.hasTitle
@@ -53,7 +53,7 @@ Rectangle {
             lineHeightMode: Text.FixedHeight
             lineHeight: titleMetrics.height + 3
         }
-        Text {
+        TextLabel {
             id: messageLabel
             objectName: "confirmAlertMessage"
             visible: root.alert.hasMessage
@@ -91,7 +91,7 @@ Rectangle {
                 width: buttons.both ? 139 : 280
                 height: 45
                 color: sureArea.pressed ? Qt.rgba(0.9, 0.9, 0.9, 1) : Qt.rgba(1, 1, 1, 0.2)
-                Text {
+                TextLabel {
                     anchors.centerIn: parent
                     text: root.alert.sureTitle
                     font: Fonts.system(17)
@@ -117,7 +117,7 @@ Rectangle {
                 width: buttons.both ? 140 : 280
                 height: 45
                 color: cancelArea.pressed ? Qt.rgba(0.9, 0.9, 0.9, 1) : Qt.rgba(1, 1, 1, 0.2)
-                Text {
+                TextLabel {
                     anchors.centerIn: parent
                     text: root.alert.cancelTitle
                     font: Fonts.system(17)

@@ -14,7 +14,7 @@ Rectangle {
 
     CopyLabel { id: copier }
 
-    Text {
+    TextLabel {
         id: label
         objectName: "copyLabelText"
         anchors.fill: parent
@@ -44,7 +44,7 @@ Rectangle {
         height: 36
         radius: 7
         color: "#333333"
-        Text {
+        TextLabel {
             id: copyTitle
             anchors.centerIn: parent
             color: "white"

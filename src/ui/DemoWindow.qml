@@ -35,7 +35,7 @@ Rectangle {
             height: 48
             radius: 5
             color: "#076FFF"
-            Text {
+            TextLabel {
                 anchors.centerIn: parent
                 color: "white"
                 font: Fonts.bold(18)
@@ -48,14 +48,14 @@ Rectangle {
                 badgeBackgroundColor: row.muted ? "#C8C8C8" : "#F74C31"
             }
         }
-        Text {
+        TextLabel {
             x: 72
             y: 14
             font: Fonts.system(16)
             color: "#333333"
             text: row.name
         }
-        Text {
+        TextLabel {
             x: 72
             y: 40
             font: Fonts.system(13)
@@ -72,7 +72,7 @@ Rectangle {
             width: parent.width
             height: 64
             color: "#076FFF"
-            Text {
+            TextLabel {
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 12
@@ -113,7 +113,7 @@ Rectangle {
             width: parent.width
             height: 64
             color: "#076FFF"
-            Text {
+            TextLabel {
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 12

@@ -11,7 +11,7 @@ Rectangle {
     clip: true
     color: area.pressed ? Qt.darker("#076FFF", 1.15) : "#076FFF"
 
-    Text {
+    TextLabel {
         anchors.centerIn: parent
         text: root.title
         color: "white"

@@ -27,7 +27,7 @@ Rectangle {
             width: pages.width
             height: pages.height
             color: root.tints[index]
-            Text {
+            TextLabel {
                 anchors.centerIn: parent
                 color: "white"
                 font: Fonts.bold(40)
@@ -45,7 +45,7 @@ Rectangle {
                 color: "transparent"
                 border.color: "white"
                 border.width: 1
-                Text {
+                TextLabel {
                     anchors.centerIn: parent
                     color: "white"
                     font: Fonts.system(16)

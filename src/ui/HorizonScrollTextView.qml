@@ -27,7 +27,7 @@ Item {
         marquee.moveMode = root.moveMode
     }
 
-    Text {
+    TextLabel {
         objectName: "marqueeLabel1"
         visible: marquee.labelCount >= 1
         x: marquee.label1X
@@ -38,7 +38,7 @@ Item {
         color: marquee.textColor
         verticalAlignment: Text.AlignVCenter
     }
-    Text {
+    TextLabel {
         objectName: "marqueeLabel2"
         visible: marquee.labelCount >= 2
         x: marquee.label2X

@@ -44,7 +44,7 @@ Item {
                     name: root.image
                 }
             }
-            Text {
+            TextLabel {
                 id: label
                 objectName: "toastLabel"
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -43,7 +43,7 @@ Item {
             if (root.maxLength > 0 && !input.inputMethodComposing && input.text.length > root.maxLength)
                 input.text = input.text.substring(0, root.maxLength)
         }
-        Text {
+        TextLabel {
             anchors.fill: parent
             verticalAlignment: Text.AlignVCenter
             visible: input.text.length === 0 && input.preeditText.length === 0

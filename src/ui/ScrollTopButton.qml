@@ -31,7 +31,7 @@ Item {
         anchors.fill: parent
         radius: width / 2
         color: Qt.rgba(0, 0, 0, 0.45)
-        Text {
+        TextLabel {
             anchors.centerIn: parent
             color: "white"
             font.pixelSize: 20

@@ -27,7 +27,7 @@ Rectangle {
             topPadding: 20
             bottomPadding: 20
             spacing: 4
-            Text {
+            TextLabel {
                 objectName: "systemAlertTitle"
                 visible: root.alert.title.length > 0
                 width: parent.width - 32
@@ -37,7 +37,7 @@ Rectangle {
                 wrapMode: Text.WrapAnywhere
                 horizontalAlignment: Text.AlignHCenter
             }
-            Text {
+            TextLabel {
                 objectName: "systemAlertMessage"
                 visible: root.alert.message.length > 0
                 width: parent.width - 32
@@ -71,7 +71,7 @@ Rectangle {
                         height: parent.height
                         color: Qt.rgba(0.8, 0.8, 0.8, 1)
                     }
-                    Text {
+                    TextLabel {
                         anchors.centerIn: parent
                         text: button.modelData.title
                         color: button.modelData.style === 2 ? "#FF3B30" : "#007AFF"

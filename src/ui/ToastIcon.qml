@@ -27,7 +27,7 @@ Item {
         y: 0
         color: Qt.rgba(75 / 255, 75 / 255, 75 / 255, 1)
     }
-    Text {
+    TextLabel {
         visible: !root.ring
         anchors.centerIn: parent
         color: "white"

@@ -36,6 +36,7 @@ TEST_F(QmlViewTest, EveryModuleFileLoadsWithoutWarnings) {
         {QStringLiteral("ScrollTopButton"), {}},
         {QStringLiteral("QX_TextField"), {{QStringLiteral("placeholder"), QStringLiteral("请输入手机号")}}},
         {QStringLiteral("DoneButton"), {{QStringLiteral("title"), QStringLiteral("修改密码")}}},
+        {QStringLiteral("TextLabel"), {{QStringLiteral("text"), QStringLiteral("昵称")}}},
         {QStringLiteral("DemoWindow"), {{QStringLiteral("window"), window}}},
         {QStringLiteral("Tr"), {}},
     };
