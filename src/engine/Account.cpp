@@ -574,6 +574,9 @@ void Account::onLinkCloseMessage(int code) {
 
 void Account::onLoginRefused(int code) {
     IMLOG(QStringLiteral("【ChatBaseEventImpl】服务器拒绝了登录凭证，code：%1").arg(code));
+    // Both sign-in attempts of a new link are answered: one sign-out is enough.
+    if (signedOut_ || loginRefused_) return;
+    loginRefused_ = true;
     publishLinkState(IMNetworkContext::kClosed);
     signOutForExpiredSession();
 }

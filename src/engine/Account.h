@@ -217,4 +217,5 @@ private:
     std::atomic<int> offlineQueries_{0};
     std::atomic<int> lostQueries_{0};
     bool signedOut_ = false;
+    bool loginRefused_ = false;  // the expired-sign-in sign-out is under way
 };

@@ -119,6 +119,23 @@ TEST_F(ShellTest, SignOutSwitchesToTheSignInScreenOnTheNextTurn) {
     EXPECT_FALSE(LoginUserArchive::read().user);
 }
 
+// A stored sign-in whose token the server refuses ends at the sign-in screen (the messages tab
+// shows the expired-sign-in text it is told), without a loop of sign-ins.
+TEST_F(ShellTest, RefusedStoredTokenEndsAtTheSignInScreen) {
+    startServer();
+    const auto [uid, token] = session(QStringLiteral("demo1"));
+    archiveUser(uid, QStringLiteral("token-the-server-no-longer-knows"), QStringLiteral("Demo One"));
+    launch();
+    ASSERT_TRUE(app->signedIn());
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        testsupport::drainMainQueue();
+        return !app->signedIn();
+    }));
+    EXPECT_TRUE(signInPlaceholder(*app));
+    EXPECT_FALSE(LoginUserArchive::read().user);
+    EXPECT_FALSE(SecretStore::shared()->get(SecretStore::accessTokenKey).has_value());
+}
+
 TEST_F(ShellTest, SigningInAgainAfterSignOutBuildsNewObjects) {
     startServer();
     launch();
