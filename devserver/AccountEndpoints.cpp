@@ -11,21 +11,11 @@ namespace devserver {
 
 namespace endpoints {
 
-std::optional<qint64> idOf(const QVariant& v) {
-    bool ok = false;
-    qint64 id = 0;
-    if (v.typeId() == QMetaType::QString) id = v.toString().trimmed().toLongLong(&ok);
-    else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double)
-        id = v.toLongLong(&ok);
-    if (!ok || id <= 0) return std::nullopt;
-    return id;
-}
+std::optional<qint64> idOf(const QVariant& v) { return wholeNumber(v, 1, kMaxWhole); }
 
 QString text(const RestRequest& r, const char* key) {
-    const QVariant v = r.body.value(QLatin1String(key));
-    if (v.isNull() || !v.isValid()) return QStringLiteral("");
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong) return QString::number(v.toLongLong());
-    return v.toString();
+    const QString t = scalarText(r.body.value(QLatin1String(key)));
+    return t.isNull() ? QStringLiteral("") : t;
 }
 
 }  // namespace endpoints

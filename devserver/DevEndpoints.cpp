@@ -1,6 +1,7 @@
 // Endpoints for tests, on only with --test-endpoints: a reply chosen by the caller (to drive the
 // client's reply handling through every case), a session for a seeded user without the sign-in
 // flow, and a signed-in echo.
+#include "devserver/Numbers.h"
 #include "devserver/RestServer.h"
 
 #include <QJsonDocument>
@@ -26,7 +27,11 @@ void registerDevEndpoints(RestServer& server) {
         RestReply reply;
         reply.rawBody = r.body.value("replyNotJson").toBool() ? QByteArray("<html>not json</html>")
                                                                : QJsonDocument(o).toJson(QJsonDocument::Compact);
-        reply.httpStatus = r.body.value("httpStatus", 200).toInt();
+        if (r.body.contains("httpStatus")) {
+            const auto status = wholeNumber(r.body.value("httpStatus"), 100, 599);
+            if (!status) return RestReply::fail(400, QStringLiteral("bad httpStatus"));
+            reply.httpStatus = int(*status);
+        }
         return reply;
     });
 

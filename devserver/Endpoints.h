@@ -4,6 +4,7 @@
 // empty results. The acting user is always the signed-in user of the request, never an id from
 // the body.
 
+#include "devserver/Numbers.h"
 #include "devserver/RestServer.h"
 #include "devserver/SocialStore.h"
 
@@ -22,9 +23,9 @@ void registerPlaceholderEndpoints(RestServer& server);
 
 namespace endpoints {
 
-// A user id sent as a number or as decimal text; nullopt for anything else.
+// An id (1 and above) sent as a whole number or as decimal text; nullopt for anything else.
 std::optional<qint64> idOf(const QVariant& v);
-// The body value as text ("" when absent).
+// The body value as text ("" when absent; numbers without rounding).
 QString text(const RestRequest& r, const char* key);
 
 inline RestReply badRequest(const QString& msg) { return RestReply::fail(400, msg); }

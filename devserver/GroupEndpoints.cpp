@@ -40,13 +40,29 @@ QList<qint64> idList(const QString& joined) {
     return out;
 }
 
+// A paging value: absent or empty text gives the default, anything but a whole number from 1 up
+// is refused.
+std::optional<qint64> pagingValue(const RestRequest& r, const char* key, qint64 fallback) {
+    const QVariant v = r.body.value(QLatin1String(key));
+    if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+        return fallback;
+    return wholeNumber(v, 1, kMaxWhole);
+}
+
+constexpr qint64 kMaxPageSize = 200;
+
+// One page of the list ("pageIndex" from 1, "pageSize" up to 200); a page beyond the end is empty.
 template <class T>
-QVariantList page(const QList<T>& all, const RestRequest& r) {
-    const qint64 index = std::max<qint64>(1, idOf(r.body.value("pageIndex")).value_or(1));
-    const qint64 size = std::clamp<qint64>(idOf(r.body.value("pageSize")).value_or(20), 1, 200);
+RestReply page(const QList<T>& all, const RestRequest& r) {
+    const auto index = pagingValue(r, "pageIndex", 1);
+    const auto size = pagingValue(r, "pageSize", 20);
+    if (!index || !size) return badRequest(QStringLiteral("分页参数错误"));
+    const qint64 n = std::min(*size, kMaxPageSize);
+    const qint64 pages = (qint64(all.size()) + n - 1) / n;
     QVariantList out;
-    for (qint64 i = (index - 1) * size; i < all.size() && i < index * size; ++i) out.append(all.at(i));
-    return out;
+    if (*index <= pages)
+        for (qint64 i = (*index - 1) * n; i < std::min<qint64>(all.size(), *index * n); ++i) out.append(all.at(i));
+    return RestReply::ok(out);
 }
 
 bool matches(const QVariantMap& user, const QString& keyword) {
@@ -104,7 +120,7 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
             const QVariantMap o = social->memberObject(gid, m);
             if (matches(o, text(r, "keyWorld"))) all.append(o);
         }
-        return RestReply::ok(page(all, r));
+        return page(all, r);
     });
 
     // The signed-in user's friends who are not in the group yet.
@@ -117,7 +133,7 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
             const QVariantMap o = social->userObject(f, *r.uid);
             if (matches(o, text(r, "keyWorld"))) all.append(o);
         }
-        return RestReply::ok(page(all, r));
+        return page(all, r);
     });
 
     // Invitation: "membersList" (ids joined with ","), friends of the inviter. Ordinary members
@@ -267,12 +283,13 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
         const char* path;
         const char* column;
         const char* key;
+        qint64 max;
     };
     static const Permission kPermissions[] = {
-        {"api/group/setAddUserPermission", "add_perm", "permissionType"},
-        {"api/group/setInviteUserPermission", "invite_perm", "permissionType"},
-        {"api/group/setViewUserInfoPermission", "view_perm", "permissionType"},
-        {"api/group/setDelaySendMsgPermission", "delay_seconds", "delaySecond"},
+        {"api/group/setAddUserPermission", "add_perm", "permissionType", 1},
+        {"api/group/setInviteUserPermission", "invite_perm", "permissionType", 1},
+        {"api/group/setViewUserInfoPermission", "view_perm", "permissionType", 1},
+        {"api/group/setDelaySendMsgPermission", "delay_seconds", "delaySecond", 24 * 60 * 60},
     };
     for (const Permission& p : kPermissions) {
         add(p.path, [social, p](const RestRequest& r) {
@@ -280,12 +297,9 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
             const auto me = social->member(gid, *r.uid);
             if (!me) return notMember();
             if (!isManager(*me)) return notManager();
-            const auto value = idOf(r.body.value(QLatin1String(p.key)));
-            const bool zero = text(r, p.key).trimmed() == u"0";
-            if (!value && !zero) return badRequest(QStringLiteral("参数错误"));
-            const qint64 v = value.value_or(0);
-            if (QLatin1String(p.key) == QLatin1String("permissionType") && v > 1) return badRequest(QStringLiteral("参数错误"));
-            social->setGroupField(gid, QLatin1String(p.column), v);
+            const auto value = wholeNumber(r.body.value(QLatin1String(p.key)), 0, p.max);
+            if (!value) return badRequest(QStringLiteral("参数错误"));
+            social->setGroupField(gid, QLatin1String(p.column), *value);
             return done();
         });
     }

@@ -47,9 +47,8 @@ std::optional<QString> conversationOf(Store& store, qint64 me, qint64 chatType, 
 
 // The chat type of a body: 0 or 2, as a number or as text.
 std::optional<qint64> chatTypeOf(const RestRequest& r) {
-    bool ok = false;
-    const qint64 type = r.body.value("chatType").toString().toLongLong(&ok);
-    if (!ok || (type != 0 && type != 2)) return std::nullopt;
+    const auto type = wholeNumber(r.body.value("chatType"), 0, 2);
+    if (!type || *type == 1) return std::nullopt;
     return type;
 }
 
@@ -139,9 +138,9 @@ RestReply brief(Store& store, const RestRequest& r) {
 RestReply page(Store& store, const RestRequest& r) {
     const qint64 me = *r.uid;
     const auto chatType = chatTypeOf(r);
-    const auto index = endpoints::idOf(r.body.value("pageIndex"));
-    const auto size = endpoints::idOf(r.body.value("pageSize"));
-    if (!index || !size || *size > 500) return endpoints::badRequest(QStringLiteral("bad page"));
+    const auto index = wholeNumber(r.body.value("pageIndex"), 1, kMaxWhole);
+    const auto size = wholeNumber(r.body.value("pageSize"), 1, 500);
+    if (!index || !size) return endpoints::badRequest(QStringLiteral("bad page"));
     const auto conv = conversationOf(store, me, chatType.value_or(0), endpoints::text(r, "gId"));
     if (!chatType || !conv) return endpoints::forbidden(QStringLiteral("not your conversation"));
     const QString win = windowOf(r);
@@ -151,13 +150,17 @@ RestReply page(Store& store, const RestRequest& r) {
                     {me, win, *conv});
     const qint64 total = count.next() ? count.integer(0) : 0;
     QVariantList content;
-    Statement rows(store,
-                   "SELECT m.json FROM im_synced s JOIN im_messages m ON m.id = s.message_id"
-                   " WHERE s.uid = ? AND s.win = ? AND m.conv = ? ORDER BY m.id DESC LIMIT ? OFFSET ?",
-                   {me, win, *conv, *size, (*index - 1) * *size});
-    while (rows.next()) content.prepend(packetOf(rows.text(0)));
+    // A page beyond 64 bits of rows is beyond the end.
+    const auto offset = pageOffset(*index, *size);
+    if (offset && *offset < total) {
+        Statement rows(store,
+                       "SELECT m.json FROM im_synced s JOIN im_messages m ON m.id = s.message_id"
+                       " WHERE s.uid = ? AND s.win = ? AND m.conv = ? ORDER BY m.id DESC LIMIT ? OFFSET ?",
+                       {me, win, *conv, *size, *offset});
+        while (rows.next()) content.prepend(packetOf(rows.text(0)));
+    }
     return RestReply::ok(QVariantMap{{"content", content},
-                                     {"last", *index * *size >= total ? 1 : 0},
+                                     {"last", !offset || *offset >= total - *size ? 1 : 0},
                                      {"total", total},
                                      {"friendReadSeq", 0}});
 }
@@ -206,7 +209,11 @@ bool registerMessageSyncEndpoints(RestServer& server) {
         // Body: "failPages" (the next N page requests fail), "forgetOfflineOf" (a user id whose
         // waiting offline packets are dropped, as if they had gone to a link that died unnoticed).
         server.addEndpoint(QStringLiteral("api/dev/msgSync"), Access::Public, [&store, failPages](const RestRequest& r) {
-            if (r.body.contains("failPages")) *failPages = std::max(0, r.body.value("failPages").toInt());
+            if (r.body.contains("failPages")) {
+                const auto n = wholeNumber(r.body.value("failPages"), 0, 1000);
+                if (!n) return endpoints::badRequest(QStringLiteral("bad failPages"));
+                *failPages = int(*n);
+            }
             if (const auto uid = endpoints::idOf(r.body.value("forgetOfflineOf")))
                 Statement(store, "DELETE FROM im_offline WHERE uid = ?", {*uid}).run();
             return endpoints::done();

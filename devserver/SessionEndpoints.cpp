@@ -37,14 +37,7 @@ struct RequestLog {
 
 // The conversation type of a body: 0, 1 or 2, as a number or as decimal text.
 std::optional<qint64> typeOf(const RestRequest& r) {
-    const QVariant v = r.body.value(QStringLiteral("type"));
-    bool ok = false;
-    qint64 type = -1;
-    if (v.typeId() == QMetaType::QString) type = v.toString().trimmed().toLongLong(&ok);
-    else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double)
-        type = v.toLongLong(&ok);
-    if (!ok || (type != 0 && type != 1 && type != 2)) return std::nullopt;
-    return type;
+    return wholeNumber(r.body.value(QStringLiteral("type")), 0, 2);
 }
 
 // A flag sent as the text "true" or "false".
