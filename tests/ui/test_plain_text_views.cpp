@@ -3,42 +3,19 @@
 // text, neither formatted nor a reason to load the picture it names.
 #include "UiTestSupport.h"
 #include "support/QmlHarness.h"
+#include "support/QmlImageProbe.h"
 #include "ui/Alerts.h"
 #include "ui/Toast.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-#include <QQuickImageProvider>
 #include <QQuickItem>
 #include <functional>
 
 namespace {
 
 // Bold, and pictures: one on the loopback address (port 1, where nothing answers) and one from an
-// image provider that records what it is asked for.
+// image provider that records what it is asked for (a text item asks it at once, as it lays out).
 const QString kMarkup =
     QStringLiteral("<b>bold</b><img src=\"http://127.0.0.1:1/x.png\"><img src=\"image://probe/peer.png\">");
-
-class ProbeImages : public QQuickImageProvider {
-public:
-    ProbeImages() : QQuickImageProvider(QQuickImageProvider::Image) {}
-    QImage requestImage(const QString& id, QSize* size, const QSize&) override {
-        QMutexLocker lock(&mutex_);
-        asked_ << id;
-        if (size) *size = QSize(8, 8);
-        QImage image(8, 8, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        return image;
-    }
-    QStringList asked() const {
-        QMutexLocker lock(&mutex_);
-        return asked_;
-    }
-
-private:
-    mutable QMutex mutex_;
-    QStringList asked_;
-};
 
 // The item shows the text literally, as plain text.
 void expectPlain(const testsupport::QmlHarness& harness, const QString& objectName) {
@@ -49,19 +26,11 @@ void expectPlain(const testsupport::QmlHarness& harness, const QString& objectNa
     EXPECT_EQ(item->property("textFormat").toInt(), int(Qt::PlainText));
 }
 
-class PlainTextViews : public UiTest {
-protected:
-    // A harness whose engine has the probe (the engine owns it).
-    static ProbeImages* addProbe(testsupport::QmlHarness& harness) {
-        auto* probe = new ProbeImages;
-        harness.engine().addImageProvider(QStringLiteral("probe"), probe);
-        return probe;
-    }
-};
+class PlainTextViews : public UiTest {};
 
 TEST_F(PlainTextViews, ToastsShowAServersMessageAsItStands) {
     testsupport::QmlHarness harness;
-    ProbeImages* probe = addProbe(harness);
+    auto* probe = testsupport::QmlImageProbe::install(harness.engine(), QStringLiteral("probe"));
     ASSERT_TRUE(harness.load(QStringLiteral("ToastOverlay"), {{QStringLiteral("window"), QVariant::fromValue(window_.get())}}));
     const std::function<void(Toast&)> shows[] = {
         [](Toast& t) { t.showToastWarn(kMarkup); },
@@ -83,7 +52,7 @@ TEST_F(PlainTextViews, ToastsShowAServersMessageAsItStands) {
 
 TEST_F(PlainTextViews, AlertsShowAServersTitleAndMessageAsTheyStand) {
     testsupport::QmlHarness harness;
-    ProbeImages* probe = addProbe(harness);
+    auto* probe = testsupport::QmlImageProbe::install(harness.engine(), QStringLiteral("probe"));
     ASSERT_TRUE(harness.load(QStringLiteral("ToastOverlay"), {{QStringLiteral("window"), QVariant::fromValue(window_.get())}}));
     auto* confirm = new ConfirmAlertView(kMarkup, kMarkup, QStringLiteral("确认"), QStringLiteral("取消"));
     confirm->showAlertView(window_.get());
@@ -106,7 +75,7 @@ TEST_F(PlainTextViews, SmallViewsShowAPeersTextAsItStands) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.view);
         testsupport::QmlHarness harness;
-        ProbeImages* probe = addProbe(harness);
+        auto* probe = testsupport::QmlImageProbe::install(harness.engine(), QStringLiteral("probe"));
         ASSERT_TRUE(harness.load(QString::fromLatin1(c.view), {{QStringLiteral("text"), kMarkup}}));
         harness.settle();
         expectPlain(harness, QString::fromLatin1(c.item));

@@ -1,0 +1,113 @@
+// Peer and server text on the tabs is shown as it stands: a peer whose name and last message look
+// like markup, and discover pages whose configured titles do, appear literally as plain text in
+// the messages tab's rows and the discover tab's rows, and no picture they name is loaded.
+#include "ShellFixture.h"
+
+#include "foundation/ValuePipe.h"
+#include "server/ImageCache.h"
+#include "shell/AppWindow.h"
+#include "shell/FindingsViewController.h"
+#include "shell/MessageViewController.h"
+#include "shell/NavigationController.h"
+#include "support/FakeWebPage.h"
+#include "support/QmlHarness.h"
+#include "support/QmlImageProbe.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+namespace {
+
+// Bold, and pictures: one on the loopback address (port 1, where nothing answers) and one from an
+// image provider that records what it is asked for (a text item asks it at once, as it lays out).
+const QString kMarkup =
+    QStringLiteral("<b>bold</b><img src=\"http://127.0.0.1:1/x.png\"><img src=\"image://probe/peer.png\">");
+
+// Every visible item of the name shows the text literally, as plain text; how many there are.
+int expectPlain(const testsupport::QmlHarness& harness, const QString& objectName) {
+    SCOPED_TRACE(qPrintable(objectName));
+    int shown = 0;
+    for (QQuickItem* item : harness.findAll(objectName)) {
+        if (!item->isVisible()) continue;
+        ++shown;
+        EXPECT_EQ(item->property("text").toString(), kMarkup);
+        EXPECT_EQ(item->property("textFormat").toInt(), int(Qt::PlainText));
+    }
+    return shown;
+}
+
+class PlainTextTabs : public shelltest::ShellTest {
+protected:
+    // A harness for the shell's views whose engine has the probe (the engine owns it).
+    static testsupport::QmlImageProbe* prepare(testsupport::QmlHarness& harness) {
+        shell::setupEngine(harness.engine());
+        return testsupport::QmlImageProbe::install(harness.engine(), QStringLiteral("probe"));
+    }
+};
+
+TEST_F(PlainTextTabs, MessagesTabShowsAPeersNameAndMessageAsTheyStand) {
+    ValuePipe<MessageDtoList> sessions;
+    ValuePipe<IMNetworkContext> link;
+    QTemporaryDir cacheDir;
+    ImageCache cache(cacheDir.path());
+    UIWindow window(clock);
+    MessageViewController::Inputs in;
+    in.sessions = sessions.signal();
+    in.linkState = link.signal();
+    in.rowContext.myUserId = QStringLiteral("1001");
+    in.timers = clock;
+    in.networkType = [] { return QStringLiteral("wifi"); };
+    in.loadImage = [](const QString&, std::function<void(const QImage&)>) {};
+    in.imageCache = &cache;
+    in.window = &window;
+    auto* screen = new MessageViewController(std::move(in));
+    NavigationController nav(screen);
+
+    auto peer = std::make_shared<MessageDto>();
+    peer->gId = QStringLiteral("1001_2002");
+    peer->tid = QStringLiteral("2002");
+    peer->name = kMarkup;
+    peer->msg = kMarkup;
+    peer->num = 1;
+    sessions.putNext({peer});
+    testsupport::drainMainQueue();
+
+    testsupport::QmlHarness harness;
+    testsupport::QmlImageProbe* probe = prepare(harness);
+    ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("MessageView"), QStringLiteral("IMClient.Shell")),
+                             {{QStringLiteral("controller"), QVariant::fromValue(screen)}}));
+    harness.settle();
+    EXPECT_EQ(expectPlain(harness, QStringLiteral("rowTitle")), 1);
+    EXPECT_EQ(expectPlain(harness, QStringLiteral("rowMessage")), 1);
+    EXPECT_TRUE(probe->asked().isEmpty()) << qPrintable(probe->asked().join(QLatin1Char(' ')));
+    EXPECT_EQ(harness.warnings(), QStringList());
+}
+
+TEST_F(PlainTextTabs, DiscoverTabShowsTheServersPageTitlesAsTheyStand) {
+    WebPage::installMaker([] { return std::make_unique<FakeWebPage>(); });
+    const QJsonArray pages = {QJsonObject{{"title", kMarkup}, {"url", "https://games.test/"}}};
+    FindingsViewController::Inputs in;
+    in.h5config = [&pages] { return QString::fromUtf8(QJsonDocument(pages).toJson(QJsonDocument::Compact)); };
+    in.timers = clock;
+    auto* tab = new FindingsViewController(std::move(in));
+    NavigationController nav(tab);
+
+    testsupport::QmlHarness harness;
+    testsupport::QmlImageProbe* probe = prepare(harness);
+    ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("FindingsView"), QStringLiteral("IMClient.Shell")),
+                             {{QStringLiteral("controller"), QVariant::fromValue(tab)}}));
+    harness.settle();
+    ASSERT_EQ(tab->dataList().size(), 3);  // after the two fixed rows
+    QQuickItem* title = nullptr;  // the configured page's row
+    for (QQuickItem* item : harness.findAll(QStringLiteral("findingsRowTitle")))
+        if (item->property("text") == kMarkup) title = item;
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_TRUE(probe->asked().isEmpty()) << qPrintable(probe->asked().join(QLatin1Char(' ')));
+    EXPECT_EQ(harness.warnings(), QStringList());
+    WebPage::installMaker({});
+}
+
+}  // namespace
