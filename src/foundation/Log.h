@@ -19,8 +19,20 @@ void write(const char* function, int line, const QString& text);
 void sqliteError(const char* function, int line, const QString& tag, const QString& msg, int code);
 
 // The text with every secret value replaced by "******". Exposed for tests and for code
-// that shows diagnostic text elsewhere.
+// that shows diagnostic text elsewhere. Takes time linear in the text's length.
 QString maskSecrets(const QString& text);
+
+// Whole packets, bodies and texts from peers are cut to this many characters (or bytes) before
+// they are logged.
+inline constexpr qsizetype kExcerptLength = 4096;
+
+// The text, or its first maxChars characters followed by "…(<size> chars)" when it is longer.
+// The cut never splits a surrogate pair, and never keeps the head of a run of digits that goes
+// on past it (a card number cut in two would no longer be recognised and masked).
+QString excerpt(const QString& text, qsizetype maxChars = kExcerptLength);
+// The same for UTF-8 bytes (a frame or a body), with "…(<size> bytes)"; only the kept bytes
+// are decoded, and the cut never splits a character.
+QString excerpt(const QByteArray& utf8, qsizetype maxBytes = kExcerptLength);
 
 // True for a key whose value must never be logged ("accessToken", "token", "password",
 // "pwd", "payPassword", card numbers and their spellings).
