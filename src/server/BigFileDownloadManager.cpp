@@ -2,6 +2,7 @@
 
 #include "foundation/FileTool.h"
 #include "foundation/Log.h"
+#include "foundation/Numbers.h"
 #include "foundation/Queue.h"
 #include "storage/FileManager.h"
 #include "storage/FileMeta.h"
@@ -105,7 +106,7 @@ void BigFileDownloadManager::onDownloadTaskPreExecute(HttpBigFileDownloadTask* t
 
 void BigFileDownloadManager::onDownloadTaskProgressUpdate(HttpBigFileDownloadTask* task, double fraction) {
     if (task != downloadTask_) return;
-    const int percent = static_cast<int>(fraction * 100);
+    const int percent = Numbers::clampTo<int>(fraction * 100);
     if (percent == oldProgress_100_) return;
     IMLOG(QStringLiteral("[大文件下载管理器] onProgressUpdate(%1) -------------").arg(fraction, 0, 'f', 6));
     oldProgress_100_ = percent;

@@ -44,7 +44,7 @@ void startUpload(const QString& filePath, const QString& fileName, const QString
     if (shown.contains(QStringLiteral("token"))) shown.remove(QStringLiteral("token"));
     IMLOG(QStringLiteral("上传数据 filePath = %1 ==%2  ==%3\n params=%4")
               .arg(filePath, fileName, url,
-                   QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(shown)).toJson(QJsonDocument::Compact))));
+                   Log::excerpt(QJsonDocument(QJsonObject::fromVariantMap(shown)).toJson(QJsonDocument::Compact))));
 
     auto fail = [failure](const std::optional<HttpError>& error) {
         // Always after the call has returned.

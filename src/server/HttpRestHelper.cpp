@@ -124,7 +124,7 @@ void HttpRestHelper::queryPhotosOrVoicesCountFromServer(
         for (const QVariant& element : outcome.object.toList()) {
             const QVariantMap m = element.toMap();
             const QString type = Collections::stringValue(m, QStringLiteral("res_type"));
-            const int count = static_cast<int>(Json::leadingInteger(Collections::stringValue(m, QStringLiteral("count"))));
+            const int count = Numbers::clampTo<int>(Json::leadingInteger(Collections::stringValue(m, QStringLiteral("count"))));
             if (type.isEmpty()) continue;
             if (type == u"0") photos = count;
             else if (type == u"1") voices = count;

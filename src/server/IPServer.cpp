@@ -24,8 +24,7 @@ qint64 integerValue(const QVariantMap& map, const QString& key) {
     const QVariant v = map.value(key);
     if (Collections::isAbsent(v)) return 0;
     if (v.typeId() == QMetaType::QString) return Json::leadingInteger(v.toString());
-    if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
-    return Json::detail::isNumber(v) ? static_cast<qint64>(v.toDouble()) : 0;
+    return Json::integerOf<qint64>(v).value_or(0);
 }
 
 void storeOrRemove(const QVariantMap* map, const QString& key) {

@@ -120,7 +120,7 @@ void HttpService::sendObjToServer(int processorId, int dispatchId, int actionId,
     if (newText) body.insert(QStringLiteral("newData"), *newText);
 
     const QString label = printRestNum(processorId, dispatchId, actionId);
-    IMLOG(QStringLiteral("[KTZ.HTTP]【接口%1】发送给服务端的JSON：%2").arg(label, Collections::describe(body)));
+    IMLOG(QStringLiteral("[KTZ.HTTP]【接口%1】发送给服务端的JSON：%2").arg(label, Log::excerpt(Collections::describe(body))));
     if (hudParentView) hudParentView->showLoadingHud();
 
     ProgressBlock fraction;
@@ -147,7 +147,7 @@ void HttpService::sendObjToServer(int processorId, int dispatchId, int actionId,
             if (!reply.returnValue.isNull() && reply.returnValue != u"null") value = reply.returnValue;
             IMLOG((reply.success ? QStringLiteral("[KTZ.HTTP] 【服务端处理成功完成】请求返回了, retValue=%1")
                                  : QStringLiteral("[KTZ.HTTP] 【服务端处理完成但出错了】请求返回了, retValue=%1"))
-                      .arg(value.value_or(QStringLiteral("(null)"))));
+                      .arg(Log::excerpt(value.value_or(QStringLiteral("(null)")))));
             if (complete) complete(reply.success, value);
         },
         [complete, hudParentView, showLocalErrorAlert](const HttpTask&, const HttpError& error) {

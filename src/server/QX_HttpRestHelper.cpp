@@ -92,39 +92,62 @@ void QX_HttpRestHelper::post(Variant variant, const QString& path, const QVarian
         });
 }
 
+QX_HttpRestHelper::ReplyReading QX_HttpRestHelper::readReply(const QByteArray& bytes) {
+    using Kind = ReplyReading::Kind;
+    ReplyReading r;
+    const auto parsed = Json::parse(bytes);
+    if (parsed && parsed->typeId() == QMetaType::QVariantMap) r.envelope = parsed->toMap();
+    if (!isStatus200(r.envelope.value(QStringLiteral("status")))) {
+        r.kind = Kind::NotSuccess;
+        r.msg = Collections::stringValue(r.envelope, QStringLiteral("msg"));
+        return r;
+    }
+    if (!r.envelope.contains(QStringLiteral("data"))) {
+        r.kind = Kind::NoData;
+        return r;
+    }
+    const QVariant data = r.envelope.value(QStringLiteral("data"));
+    if (Collections::isAbsent(data)) {
+        r.kind = Kind::NullData;
+        return r;
+    }
+    // Anything other than text that deciphers to a JSON object or array is a failure.
+    r.kind = Kind::Undecipherable;
+    if (data.typeId() == QMetaType::QString) {
+        const QString plain = QX_DES3::decryptWithText(data.toString());
+        auto payload = plain.isEmpty() ? std::nullopt : Json::parse(plain.toUtf8());
+        if (payload && isObjectOrArray(*payload)) {
+            r.kind = Kind::Payload;
+            r.payload = std::move(*payload);
+        }
+    }
+    return r;
+}
+
 void QX_HttpRestHelper::handleReply(Variant variant, const QString& url, const QByteArray& bytes, const Result& result) {
+    using Kind = ReplyReading::Kind;
     const QVariant empty = QVariantMap();
     auto complete = [&result](bool ok, const QVariant& object) {
         if (result) result(ok, object);
     };
     if (variant != Variant::Quiet && window_) window_->removeToast();
 
-    const auto parsed = Json::parse(bytes);
-    const QVariantMap envelope = parsed && parsed->typeId() == QMetaType::QVariantMap ? parsed->toMap() : QVariantMap();
-    resultDic_ = envelope;
-
-    if (isStatus200(envelope.value(QStringLiteral("status")))) {
-        if (!envelope.contains(QStringLiteral("data")))
-            return complete(variant == Variant::Standard, empty);
-        const QVariant data = envelope.value(QStringLiteral("data"));
-        if (Collections::isAbsent(data)) return complete(false, empty);
-        // Anything other than text that deciphers to a JSON object or array is a failure.
-        if (data.typeId() == QMetaType::QString) {
-            const QString plain = QX_DES3::decryptWithText(data.toString());
-            const auto payload = plain.isEmpty() ? std::nullopt : Json::parse(plain.toUtf8());
-            if (payload && isObjectOrArray(*payload)) {
-                resultDic_ = *payload;
-                return complete(true, *payload);
-            }
-        }
+    const ReplyReading reading = readReply(bytes);
+    resultDic_ = reading.kind == Kind::Payload ? reading.payload : QVariant(reading.envelope);
+    switch (reading.kind) {
+    case Kind::Payload: return complete(true, reading.payload);
+    case Kind::NoData: return complete(variant == Variant::Standard, empty);
+    case Kind::NullData: return complete(false, empty);
+    case Kind::Undecipherable:
         IMLOG(QStringLiteral("json解析失败：%1 的返回数据无法解密或解析").arg(url));
         return complete(false, empty);
+    case Kind::NotSuccess: break;
     }
 
-    const QString msg = Collections::stringValue(envelope, QStringLiteral("msg"));
+    const QString& msg = reading.msg;
     const QString paramCheck = LocalizedText::lookup(QStringLiteral("参数校验"));
     if (!paramCheck.isEmpty() && msg.contains(paramCheck)) {
-        IMLOG(QStringLiteral("查询 成功 msg ==  %1").arg(msg));
+        IMLOG(QStringLiteral("查询 成功 msg ==  %1").arg(Log::excerpt(msg)));
         complete(false, empty);
         IMLOG(QStringLiteral("返回接口 参数校验 URL = %1 ").arg(url));
         return;
@@ -183,7 +206,7 @@ void QX_HttpRestHelper::getCongfigJsonFileComplete(const std::function<void(cons
 void QX_HttpRestHelper::appConfigCheckToServer(const QVariantMap& params,
                                                const std::function<void(bool, const QVariantMap&)>& complete) {
     post_config(QStringLiteral("api/config/appConfig"), params, [complete](bool ok, const QVariant& object) {
-        if (ok) IMLOG(QStringLiteral("版本升级 =  %1").arg(Collections::describe(object)));
+        if (ok) IMLOG(QStringLiteral("版本升级 =  %1").arg(Log::excerpt(Collections::describe(object))));
         if (!complete) return;
         // The app config is an object; an array payload is not one.
         if (ok && object.typeId() == QMetaType::QVariantMap) complete(true, object.toMap());

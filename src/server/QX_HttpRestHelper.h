@@ -22,6 +22,24 @@ public:
     // (success flag, object): the deciphered payload on success, else an empty map.
     using Result = std::function<void(bool success, const QVariant& object)>;
 
+    // What the bytes of a reply say, before any toast or completion.
+    struct ReplyReading {
+        enum class Kind {
+            Payload,         // status 200 and "data" deciphered to a JSON object or array
+            NoData,          // status 200 without "data"
+            NullData,        // status 200 with a null "data"
+            Undecipherable,  // status 200 with a "data" that does not decipher or parse
+            NotSuccess,      // any other status, or not a reply object at all
+        };
+        Kind kind = Kind::NotSuccess;
+        QVariantMap envelope;  // the reply object; empty when the bytes are not one
+        QVariant payload;      // Payload only
+        QString msg;           // NotSuccess: the server's "msg" ("" when absent)
+    };
+    // Reads the envelope ("status" 200 as a number only) and deciphers its "data" with the
+    // configured cipher. Needs no network and no helper.
+    static ReplyReading readReply(const QByteArray& bytes);
+
     QX_HttpRestHelper(ToastWindow* window, std::shared_ptr<IPServer> ipServer, HttpServiceManager* httpManager);
 
     // The standard variant.

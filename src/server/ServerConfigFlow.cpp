@@ -6,6 +6,7 @@
 #include "server/ClientConfig.h"
 
 #include <QFile>
+#include <algorithm>
 
 ServerConfigFlow::ServerConfigFlow(std::shared_ptr<IPServer> ipServer, QX_HttpRestHelper* httpHelper, Hooks hooks)
     : ipServer_(std::move(ipServer)), httpHelper_(httpHelper), hooks_(std::move(hooks)) {}
@@ -25,6 +26,14 @@ std::optional<NetWorkingConfigInfo> ServerConfigFlow::defaultServerList() {
     auto list = parsed ? NetWorkingConfigInfo::fromJson(*parsed) : std::nullopt;
     if (!list) IMLOG(QStringLiteral("默认服务器列表不是JSON对象：%1").arg(path));
     return list;
+}
+
+std::optional<qint64> ServerConfigFlow::keepAliveInterval(const QVariantMap& reply) {
+    const QVariant keepalive = reply.value(QStringLiteral("keepalive"));
+    const qint64 seconds = keepalive.typeId() == QMetaType::QString ? Json::leadingInteger(keepalive.toString())
+                                                                    : Json::integerOf<qint64>(keepalive).value_or(0);
+    if (seconds < 1) return std::nullopt;
+    return std::min(Numbers::saturatingMul(seconds, 1000), kMaxKeepAliveMs);
 }
 
 QVariantMap ServerConfigFlow::appConfigParams() {
@@ -92,11 +101,8 @@ void ServerConfigFlow::appVersionUpdate(const std::function<void(bool)>& done) {
             if (reply.contains(QStringLiteral("apiUrl"))) {
                 ipServer_->configureDefaultInfo(reply);
                 applied = true;
-                const QVariant keepalive = reply.value(QStringLiteral("keepalive"));
-                const qint64 seconds = keepalive.typeId() == QMetaType::QString
-                                           ? Json::leadingInteger(keepalive.toString())
-                                           : (Json::detail::isNumber(keepalive) ? keepalive.toLongLong() : 0);
-                if (seconds >= 1 && hooks_.setKeepAliveInterval) hooks_.setKeepAliveInterval(seconds * 1000);
+                const std::optional<qint64> keepAliveMs = keepAliveInterval(reply);
+                if (keepAliveMs && hooks_.setKeepAliveInterval) hooks_.setKeepAliveInterval(*keepAliveMs);
             } else {
                 IMLOG(QStringLiteral("IP ----- 保存或覆盖 失败"));
             }

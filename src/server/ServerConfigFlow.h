@@ -10,6 +10,7 @@
 #include "server/UpdateNotice.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -37,6 +38,12 @@ public:
 
     // The configuration file's default server list when it names one, else the packaged one.
     static std::optional<NetWorkingConfigInfo> defaultServerList();
+
+    // The keep-alive interval in milliseconds from the app config's "keepalive" seconds (a number
+    // or a text, whole seconds); nothing below one second. Clamped to kMaxKeepAliveMs.
+    static std::optional<qint64> keepAliveInterval(const QVariantMap& reply);
+    // The transport keeps the interval as int milliseconds.
+    static constexpr qint64 kMaxKeepAliveMs = std::numeric_limits<int>::max();
 
     // The request body of the app config: "type" "1" and "version" the build number.
     static QVariantMap appConfigParams();

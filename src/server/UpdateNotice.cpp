@@ -3,8 +3,6 @@
 #include "foundation/Collections.h"
 #include "foundation/Json.h"
 
-#include <algorithm>
-#include <climits>
 
 namespace {
 QString trimSpacesAndTabs(const QString& s) {
@@ -20,11 +18,11 @@ std::optional<UpdateNotice> UpdateNotice::fromAppConfig(const QVariantMap& reply
     const QVariant v = reply.value(QStringLiteral("versionStatus"));
     qint64 status = 0;
     if (v.typeId() == QMetaType::QString) status = Json::leadingInteger(v.toString());
-    else if (Json::detail::isNumber(v) && v.typeId() != QMetaType::Bool) status = static_cast<qint64>(v.toDouble());
+    else if (v.typeId() != QMetaType::Bool) status = Json::integerOf<qint64>(v).value_or(0);
     if (status == 0) return std::nullopt;
 
     UpdateNotice n;
-    n.versionStatus = static_cast<int>(std::clamp<qint64>(status, INT_MIN, INT_MAX));
+    n.versionStatus = Numbers::clampTo<int>(status);
     n.title = Collections::stringValue(reply, QStringLiteral("iosTitle"));
     n.message = trimSpacesAndTabs(Collections::stringValue(reply, QStringLiteral("iosUpdateContent")))
                     .replace(QStringLiteral("#@"), QStringLiteral("\n"));
