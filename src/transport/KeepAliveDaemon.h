@@ -4,6 +4,7 @@
 
 #include "transport/SharedInstance.h"
 
+#include "foundation/Numbers.h"
 #include "foundation/Timer.h"
 
 #include <atomic>
@@ -15,9 +16,10 @@ public:
     static KeepAliveDaemon& sharedInstance();
     ~KeepAliveDaemon();
 
-    static void setKEEP_ALIVE_INTERVAL(int ms) { keepAliveInterval_.store(ms); }
+    // Intervals in milliseconds; a value beyond the int range is clamped to it.
+    static void setKEEP_ALIVE_INTERVAL(qint64 ms) { keepAliveInterval_.store(Numbers::clampTo<int>(ms)); }
     static int getKEEP_ALIVE_INTERVAL() { return keepAliveInterval_.load(); }
-    static void setNETWORK_CONNECTION_TIME_OUT(int ms) { networkConnectionTimeOut_.store(ms); }
+    static void setNETWORK_CONNECTION_TIME_OUT(qint64 ms) { networkConnectionTimeOut_.store(Numbers::clampTo<int>(ms)); }
     static int getNETWORK_CONNECTION_TIME_OUT() { return networkConnectionTimeOut_.load(); }
     static void resetIntervalsForTests() {
         keepAliveInterval_.store(60000);

@@ -10,8 +10,8 @@ LocalUDPDataSender& LocalUDPDataSender::sharedInstance() { return SharedInstance
 
 int LocalUDPDataSender::sendImpl_(const QByteArray& bytes) {
     if (bytes.isEmpty()) return kNoPacket;
-    // The log masks the sign-in packet's token.
-    IMLOG(QStringLiteral("----发送的消息-- %1").arg(QString::fromUtf8(bytes)));
+    // The log masks the sign-in packet's token; a long packet is cut before it is masked.
+    IMLOG(QStringLiteral("----发送的消息-- %1").arg(Log::excerpt(bytes)));
     LocalUDPSocketProvider::sharedInstance().websocketwriteData(bytes);
     return kOk;
 }
