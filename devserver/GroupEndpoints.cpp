@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 
 namespace devserver {
@@ -196,15 +197,21 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
         return social->transferOwner(gid, *r.uid, *to) ? done() : RestReply::fail(500, QStringLiteral("转让失败"));
     });
 
-    // "groupName" or "groupAvatar".
-    add("api/group/updateGroup", [social](const RestRequest& r) {
+    // "groupName" or "groupAvatar". A new name is announced to the members (msgType 94), as
+    // only the server may send such a notice.
+    add("api/group/updateGroup", [&c, social](const RestRequest& r) {
         const QString gid = text(r, "groupId");
         const auto me = social->member(gid, *r.uid);
         if (!me) return notMember();
         if (!isManager(*me)) return notManager();
         if (r.body.contains("groupName")) {
-            if (text(r, "groupName").trimmed().isEmpty()) return badRequest(QStringLiteral("群名称不能为空"));
-            social->setGroupField(gid, QStringLiteral("name"), text(r, "groupName"));
+            const QString name = text(r, "groupName");
+            if (name.trimmed().isEmpty()) return badRequest(QStringLiteral("群名称不能为空"));
+            social->setGroupField(gid, QStringLiteral("name"), name);
+            if (c.notifyGroup)
+                c.notifyGroup(gid, QJsonObject{{"msgType", 94},
+                                               {"gName", name},
+                                               {"txt", QStringLiteral("群名称已修改为“%1”").arg(name)}});
         }
         if (r.body.contains("groupAvatar")) social->setGroupField(gid, QStringLiteral("avatar"), text(r, "groupAvatar"));
         return done();

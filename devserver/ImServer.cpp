@@ -1,5 +1,7 @@
 #include "devserver/ImServer.h"
 
+#include "devserver/Numbers.h"
+
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,25 +31,57 @@ void logLine(const QString& text) {
 }
 
 // A user id in a packet: decimal text or a whole number.
-std::optional<qint64> uidOf(const QJsonValue& v) {
-    if (v.isString()) {
-        bool ok = false;
-        const qint64 uid = v.toString().toLongLong(&ok);
-        if (ok && uid > 0) return uid;
-    } else if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (d > 0 && d < 9e15 && d == double(qint64(d))) return qint64(d);
-    }
-    return std::nullopt;
+std::optional<qint64> uidOf(const QJsonValue& v) { return wholeNumber(v, 1, kMaxWhole); }
+
+QString textOf(const QJsonValue& v) { return scalarText(v); }
+
+// A value as JSON text for the log, cut short.
+QString shortJson(const QJsonValue& v) {
+    const QByteArray json = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2)).left(40);
 }
 
-QString textOf(const QJsonValue& v) {
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) return QString::number(qint64(v.toDouble()));
-    return QString();
-}
+// The sequence number, the stored packet and the offline marks commit together.
+class Transaction {
+public:
+    explicit Transaction(Store& store) : store_(store) { store_.exec("BEGIN"); }
+    ~Transaction() { store_.exec("COMMIT"); }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Store& store_;
+};
 
 }  // namespace
+
+ImServer::Relay ImServer::relayOf(const QString& route, const QJsonValue& msgType) {
+    // Given as a JSON number only: text such as "5" is not a message type.
+    const auto type = jsonInteger(msgType, 0, 1000);
+    if (!type) return Relay::Refused;
+    if (route == QLatin1String("2")) {
+        switch (*type) {
+        case 5:    // text
+        case 6:    // image
+        case 7:    // red packet
+        case 14:   // file
+        case 15:   // voice
+        case 16:   // video
+        case 98:   // recall, checked against the original below
+            return Relay::ToConversation;
+        case 19:   // conversation read
+        case 20:   // pinned
+        case 21:   // deleted
+        case 22:   // muted
+            return Relay::ToOwnDevices;
+        default:
+            return Relay::Refused;
+        }
+    }
+    if (route == QLatin1String("7")) return *type == 17 ? Relay::ToConversation : Relay::Refused;
+    if (route == QLatin1String("8")) return *type == 18 ? Relay::ToConversation : Relay::Refused;
+    return Relay::Refused;
+}
 
 ImServer::ImServer(ServerContext& context, QObject* parent)
     : QObject(parent), context_(context), server_(QStringLiteral("devserver"), QWebSocketServer::NonSecureMode) {
@@ -65,13 +99,37 @@ quint16 ImServer::listen(quint16 port) {
     return server_.serverPort();
 }
 
+void ImServer::setSignInTimeout(int ms) {
+    signInTimeoutMs_ = std::max(1, ms);
+    server_.setHandshakeTimeout(signInTimeoutMs_);
+}
+
 void ImServer::onNewConnection() {
     while (QWebSocket* socket = server_.nextPendingConnection()) {
-        links_.insert(socket, Link{socket, 0});
+        // Qt refuses a larger frame or message from its header, before reading its payload.
+        socket->setMaxAllowedIncomingFrameSize(kMaxFrameBytes);
+        socket->setMaxAllowedIncomingMessageSize(kMaxFrameBytes);
+        auto* timer = new QTimer(socket);
+        timer->setSingleShot(true);
+        timer->setInterval(signInTimeoutMs_);
+        connect(timer, &QTimer::timeout, this, [this, socket] {
+            const auto it = links_.constFind(socket);
+            if (it == links_.constEnd() || it->uid || it->control) return;
+            logLine(QStringLiteral("link without sign-in closed after %1 ms").arg(signInTimeoutMs_));
+            dropLink(socket);
+        });
+        Link& link = *links_.insert(socket, Link{socket, 0, false, timer});
+        watchSignIn(link);
         connect(socket, &QWebSocket::binaryMessageReceived, this,
                 [this, socket](const QByteArray& frame) { onBinaryFrame(socket, frame); });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
     }
+}
+
+void ImServer::watchSignIn(Link& link) {
+    if (!link.signInTimer) return;
+    if (link.uid || link.control) link.signInTimer->stop();
+    else if (!link.signInTimer->isActive()) link.signInTimer->start();
 }
 
 void ImServer::onDisconnected(QWebSocket* socket) {
@@ -128,10 +186,13 @@ void ImServer::onBinaryFrame(QWebSocket* socket, const QByteArray& frame) {
         const QString ack = textOf(p.value(QStringLiteral("ack")));
         if (!ack.isEmpty()) ++clientReceipts_[ack];
     } else if (route == QLatin1String("99") && context_.testEndpoints) {
+        link.control = true;
         handleControl(socket, p);
     } else {
-        logLine(QStringLiteral("unknown route \"%1\", ignored").arg(route));
+        logLine(QStringLiteral("unknown route \"%1\", ignored").arg(route.left(40)));
     }
+    // The link may have gone while the packet was handled.
+    if (auto again = links_.find(socket); again != links_.end()) watchSignIn(*again);
 }
 
 void ImServer::dropLink(QWebSocket* socket) {
@@ -196,7 +257,7 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
     }
     const qint64 from = link.uid;
     QWebSocket* socket = link.socket;
-    const qint64 type = p.value(QStringLiteral("type")).toInteger(-1);
+    const auto chatType = jsonInteger(p.value(QStringLiteral("type")), 0, 2);
     const QString gid = textOf(p.value(QStringLiteral("gId")));
 
     // Resent packet: receipt again, relay once.
@@ -208,14 +269,43 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
         }
     }
 
+    // Control and system types come from the server only. The sender still gets its receipt, so
+    // that it does not send the packet again and again.
+    const Relay relay = relayOf(route, p.value(QStringLiteral("msgType")));
+    if (relay == Relay::Refused) {
+        logLine(QStringLiteral("packet %1 of route %2 with msgType %3 from %4 refused")
+                    .arg(fp.left(64), route, shortJson(p.value(QStringLiteral("msgType"))))
+                    .arg(from));
+        sendReceipt(socket, p);
+        return;
+    }
+    if (!chatType || *chatType == 1) {
+        logLine(QStringLiteral("packet %1 of chat type %2, ignored").arg(fp, textOf(p.value(QStringLiteral("type")))));
+        return;
+    }
+    const qint64 type = *chatType;
+
+    // Conversation operations (read, pin, delete, mute) are the user's own: they reach the
+    // user's other devices and nobody else, and are not kept.
+    if (relay == Relay::ToOwnDevices) {
+        QJsonObject out = p;
+        out.insert("fid", QString::number(from));
+        out.insert("bot", false);
+        out.remove("isBot");
+        out.remove("seq");
+        Statement(context_.store,
+                  "INSERT INTO im_messages (conv, seq, from_uid, fp, route, json, time) VALUES (?, NULL, ?, ?, ?, '{}', ?)",
+                  {QStringLiteral("self:%1").arg(from), from, fp, route, context_.now()})
+            .run();
+        sendReceipt(socket, p);
+        for (QWebSocket* s : devices_.values(from))
+            if (s != socket) send(s, out);
+        return;
+    }
+
     QList<qint64> receivers;
     QString conversation;
-    // The sequence number, the stored packet and the offline marks commit together.
-    struct Transaction {
-        Store& store;
-        explicit Transaction(Store& s) : store(s) { store.exec("BEGIN"); }
-        ~Transaction() { store.exec("COMMIT"); }
-    } transaction(context_.store);
+    Transaction transaction(context_.store);
     if (type == 2) {
         receivers = context_.store.groupMembers(gid);
         if (!receivers.contains(from)) {
@@ -224,7 +314,7 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
             return;
         }
         conversation = QStringLiteral("g:") + gid;
-    } else if (type == 0) {
+    } else {
         // Actions name the peer through the conversation id only.
         auto to = uidOf(p.value(QStringLiteral("tid")));
         if (!to) to = uidOf(p.value(QStringLiteral("gId")));
@@ -237,14 +327,11 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
         if (*to != from) receivers.append(from);
         const qint64 lo = std::min(from, *to), hi = std::max(from, *to);
         conversation = QStringLiteral("u:%1_%2").arg(lo).arg(hi);
-    } else {
-        logLine(QStringLiteral("packet %1 of chat type %2, ignored").arg(fp).arg(type));
-        return;
     }
 
     // A recall names a message of the same conversation: its sender, or a group's owner or an
     // administrator, may recall it.
-    if (route == QLatin1String("2") && p.value(QStringLiteral("msgType")).toInteger() == 98) {
+    if (route == QLatin1String("2") && jsonInteger(p.value(QStringLiteral("msgType")), 98, 98)) {
         const QString source = textOf(p.value(QStringLiteral("sourceFp")));
         bool allowed = false;
         bool found = false;
@@ -320,6 +407,30 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
     if (lostTo) dropLink(lostTo);
 }
 
+void ImServer::notifyGroup(const QString& gid, QJsonObject packet) {
+    const QString conversation = QStringLiteral("g:") + gid;
+    QList<qint64> receivers;
+    std::optional<qint64> storedId;
+    {
+        Transaction transaction(context_.store);
+        receivers = context_.store.groupMembers(gid);
+        packet.remove(QStringLiteral("fid"));  // from the server
+        packet.insert("type", 2);
+        packet.insert("gId", gid);
+        packet.insert("tid", gid);
+        packet.insert("fp", newFp());
+        packet.insert("time", context_.now());
+        packet.insert("seq", nextSeq(conversation));
+        const QByteArray json = QJsonDocument(packet).toJson(QJsonDocument::Compact);
+        Statement insert(context_.store,
+                         "INSERT INTO im_messages (conv, seq, from_uid, fp, route, json, time) VALUES (?, ?, 0, ?, '2', ?, ?)",
+                         {conversation, packet.value("seq").toInteger(), packet.value("fp").toString(),
+                          QString::fromUtf8(json), context_.now()});
+        if (insert.run()) storedId = sqlite3_last_insert_rowid(context_.store.handle());
+        for (qint64 uid : receivers) deliver(uid, nullptr, packet, storedId);
+    }
+}
+
 void ImServer::deliver(qint64 uid, QWebSocket* except, const QJsonObject& packet, std::optional<qint64> storedId,
                        QWebSocket* lostTo) {
     const QList<QWebSocket*> sockets = devices_.values(uid);
@@ -371,7 +482,8 @@ void ImServer::handleControl(QWebSocket* socket, const QJsonObject& p) {
             reply.insert("token", context_.store.createSession(user->uid));
         }
     }
-    if (p.contains("receiptDelayMs")) switches_.receiptDelayMs = p.value("receiptDelayMs").toInt();
+    if (p.contains("receiptDelayMs"))
+        switches_.receiptDelayMs = int(wholeNumber(p.value("receiptDelayMs"), 0, 600000).value_or(0));
     if (p.contains("receiptLossPercent")) {
         switches_.receiptLossPercent = std::clamp(p.value("receiptLossPercent").toInt(), 0, 100);
         lossAccumulator_ = 0;
@@ -406,7 +518,10 @@ void ImServer::handleControl(QWebSocket* socket, const QJsonObject& p) {
     if (p.contains("rawFrameTo")) {
         const auto uid = uidOf(p.value("rawFrameTo"));
         const QString raw = p.value("rawFrame").toString();
-        const qint64 repeat = std::max<qint64>(1, p.value("rawRepeat").toInteger(1));
+        // At most kMaxFrameBytes * 64 bytes in all: big enough to test a client's own limits.
+        const qint64 repeat =
+            std::min(wholeNumber(p.value("rawRepeat"), 1, kMaxWhole).value_or(1),
+                     std::max<qint64>(1, kMaxFrameBytes * 64 / std::max<qsizetype>(1, raw.toUtf8().size())));
         const QByteArray bytes = raw.toUtf8().repeated(repeat);
         if (uid)
             for (QWebSocket* s : devices_.values(*uid)) {

@@ -3,6 +3,10 @@
 // binary frame. Sign-in with user id and token, keep-alive replies, a server receipt for every
 // chat, action and read-receipt packet, relaying to every signed-in device of the receivers
 // with per-conversation sequence numbers, storage for receivers that are offline, and sign-out.
+// Users relay chat types only (see relayOf); their conversation operations reach their own other
+// devices only; system notices come from the server (notifyGroup). Frames and messages above
+// kMaxFrameBytes close the link before they are read, and a link that has not signed in within
+// the sign-in time-out is closed.
 //
 // With test endpoints on, route "99" packets drive it from tests (no sign-in needed): a session
 // for a seeded account, dropping a user's links, delaying or losing a share of the receipts,
@@ -23,6 +27,7 @@
 #include <QWebSocketServer>
 #include <optional>
 
+class QTimer;
 class QWebSocket;
 
 namespace devserver {
@@ -35,6 +40,15 @@ public:
 
     // Listens on 127.0.0.1; the port taken (0 on failure).
     quint16 listen(quint16 port);
+    // Time a link may stay without a signed-in user (also the WebSocket handshake's time-out).
+    void setSignInTimeout(int ms);
+    // A system notice from the server to every member of a group: numbered, kept and stored for
+    // members without a device, as a chat is. The packet gets "type", "gId", "fp", "seq", "time".
+    void notifyGroup(const QString& gid, QJsonObject packet);
+
+    // What a signed-in user's packet of a route and message type becomes.
+    enum class Relay { ToConversation, ToOwnDevices, Refused };
+    static Relay relayOf(const QString& route, const QJsonValue& msgType);
     // A user held offline by a test: links dropped and refused (and, wired in main, REST refused).
     bool isHeldOffline(qint64 uid) const { return heldOffline_.contains(uid); }
 
@@ -50,7 +64,9 @@ public:
 private:
     struct Link {
         QWebSocket* socket = nullptr;
-        qint64 uid = 0;  // 0 until signed in
+        qint64 uid = 0;         // 0 until signed in
+        bool control = false;   // a test's control link (route "99"): no sign-in time-out
+        QTimer* signInTimer = nullptr;
     };
     struct Switches {
         int receiptDelayMs = 0;
@@ -69,6 +85,8 @@ private:
     void handleRelayed(Link& link, const QJsonObject& p, const QString& route);
     void handleControl(QWebSocket* socket, const QJsonObject& p);
 
+    // Starts the sign-in time-out of a link without a user, stops it once it has one.
+    void watchSignIn(Link& link);
     void send(QWebSocket* socket, const QJsonObject& packet);
     void sendReceipt(QWebSocket* socket, const QJsonObject& original);
     // lostTo: a device whose copy is lost in flight (the server counts it as delivered).
@@ -91,6 +109,7 @@ private:
     QSet<qint64> heldOffline_;
     QHash<QString, int> clientReceipts_;
     quint64 fpCounter_ = 0;
+    int signInTimeoutMs_ = 30000;
 };
 
 }  // namespace devserver

@@ -11,7 +11,15 @@ namespace devserver {
 
 RestServer::RestServer(ServerContext& context, QObject* parent) : QObject(parent), context_(context) {}
 
-quint16 RestServer::listen(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
+quint16 RestServer::listen(quint16 port) {
+    auto* tcp = new GuardedTcpServer(limits_, this);
+    if (!tcp->listen(QHostAddress::LocalHost, port)) {
+        delete tcp;
+        return 0;
+    }
+    server_.bind(tcp);  // takes it over
+    return tcp->serverPort();
+}
 
 void RestServer::addEndpoint(const QString& path, Access access, Handler handler) {
     QStringList routes{u'/' + (path.startsWith(u'/') ? path.mid(1) : path)};

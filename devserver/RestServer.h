@@ -4,6 +4,7 @@
 // runs, and the handler's payload leaves enciphered.
 
 #include "devserver/Envelope.h"
+#include "devserver/HttpGuard.h"
 #include "devserver/ServerContext.h"
 
 #include <QHttpServer>
@@ -41,7 +42,9 @@ public:
 
     explicit RestServer(ServerContext& context, QObject* parent = nullptr);
 
-    // Listens on 127.0.0.1; the port taken (0 on failure).
+    // Body sizes and time-outs of the connections (before listen).
+    void setLimits(const HttpLimits& limits) { limits_ = limits; }
+    // Listens on 127.0.0.1 through a GuardedTcpServer; the port taken (0 on failure).
     quint16 listen(quint16 port);
 
     // Adds a POST endpoint at the path ("api/config/appConfig"). A path the client gives with a
@@ -61,6 +64,7 @@ private:
 
     ServerContext& context_;
     QHttpServer server_;
+    HttpLimits limits_;
     std::function<bool(qint64 uid)> unreachable_;
 };
 

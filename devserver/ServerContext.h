@@ -5,6 +5,7 @@
 #include "devserver/Settings.h"
 #include "devserver/Store.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <functional>
 
@@ -18,6 +19,8 @@ struct ServerContext {
     ServerAddresses addresses;     // filled in once both servers listen
     bool testEndpoints = false;    // the "api/dev/..." endpoints that tests drive
     std::function<qint64()> now;   // milliseconds since 1970
+    // A system notice to every member of a group over the IM side (empty until it runs).
+    std::function<void(const QString& gid, const QJsonObject& packet)> notifyGroup;
 };
 
 }  // namespace devserver

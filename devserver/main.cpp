@@ -1,5 +1,6 @@
 // devserver --data DIR [--http-port N] [--im-port M] [--seed-demo] [--sms-code CODE]
-//           [--write-client-config FILE] [--test-endpoints]
+//           [--write-client-config FILE] [--test-endpoints] [--im-sign-in-timeout MS]
+//           [--http-request-timeout MS] [--http-idle-timeout MS]
 // Prints "devserver ready http=<REST base> im=<IM address>" when it listens, then runs until
 // terminated.
 #include "devserver/CodeIssuer.h"
@@ -33,6 +34,15 @@ bool parsePort(const QString& text, quint16& port) {
     return true;
 }
 
+// A time-out in milliseconds: 1 ms to a day.
+bool parseMs(const QString& text, int& ms) {
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < 1 || v > 24 * 60 * 60 * 1000) return false;
+    ms = v;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,7 +59,17 @@ int main(int argc, char** argv) {
     const QCommandLineOption smsOpt("sms-code", "Issue CODE as every SMS and image code.", "CODE");
     const QCommandLineOption configOpt("write-client-config", "Write an imclient.conf for this server.", "FILE");
     const QCommandLineOption testOpt("test-endpoints", "Serve the api/dev endpoints that tests use.");
-    parser.addOptions({dataOpt, httpOpt, imOpt, seedOpt, smsOpt, configOpt, testOpt});
+    const QCommandLineOption signInTimeoutOpt("im-sign-in-timeout",
+                                              "Close an IM link that has not signed in after MS milliseconds.", "MS",
+                                              "30000");
+    const QCommandLineOption requestTimeoutOpt(
+        "http-request-timeout", "Close an HTTP connection whose request is not complete after MS milliseconds.", "MS",
+        "30000");
+    const QCommandLineOption idleTimeoutOpt("http-idle-timeout",
+                                            "Close an HTTP connection idle between requests after MS milliseconds.",
+                                            "MS", "120000");
+    parser.addOptions({dataOpt, httpOpt, imOpt, seedOpt, smsOpt, configOpt, testOpt, signInTimeoutOpt,
+                       requestTimeoutOpt, idleTimeoutOpt});
     parser.process(app);
 
     if (!parser.isSet(dataOpt)) return fail(QStringLiteral("--data DIR is required"));
@@ -57,6 +77,12 @@ int main(int argc, char** argv) {
     quint16 imPort = 0;
     if (!parsePort(parser.value(httpOpt), httpPort)) return fail(QStringLiteral("bad --http-port"));
     if (!parsePort(parser.value(imOpt), imPort)) return fail(QStringLiteral("bad --im-port"));
+    int signInTimeoutMs = 0;
+    devserver::HttpLimits limits;
+    if (!parseMs(parser.value(signInTimeoutOpt), signInTimeoutMs)) return fail(QStringLiteral("bad --im-sign-in-timeout"));
+    if (!parseMs(parser.value(requestTimeoutOpt), limits.requestTimeoutMs))
+        return fail(QStringLiteral("bad --http-request-timeout"));
+    if (!parseMs(parser.value(idleTimeoutOpt), limits.idleTimeoutMs)) return fail(QStringLiteral("bad --http-idle-timeout"));
     const QString dataDir = QDir(parser.value(dataOpt)).absolutePath();
     if (!QDir().mkpath(dataDir)) return fail(QStringLiteral("cannot create %1").arg(dataDir));
 
@@ -69,9 +95,10 @@ int main(int argc, char** argv) {
 
     devserver::CodeIssuer codes(parser.value(smsOpt));
     devserver::ServerContext context{store, settings, dataDir, codes, {}, parser.isSet(testOpt),
-                                     [] { return QDateTime::currentMSecsSinceEpoch(); }};
+                                     [] { return QDateTime::currentMSecsSinceEpoch(); }, {}};
 
     devserver::RestServer rest(context);
+    rest.setLimits(limits);
     devserver::registerConfigEndpoints(rest);
     devserver::registerFileEndpoints(rest);
     if (!devserver::registerSocialEndpoints(rest))
@@ -82,7 +109,9 @@ int main(int argc, char** argv) {
     if (!devserver::registerSessionEndpoints(rest))
         return fail(QStringLiteral("cannot prepare the conversation settings: %1").arg(store.lastError()));
     devserver::ImServer im(context);
+    im.setSignInTimeout(signInTimeoutMs);
     rest.setUnreachable([&im](qint64 uid) { return im.isHeldOffline(uid); });
+    context.notifyGroup = [&im](const QString& gid, const QJsonObject& packet) { im.notifyGroup(gid, packet); };
 
     const quint16 httpBound = rest.listen(httpPort);
     if (httpBound == 0) return fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(httpPort));

@@ -36,6 +36,9 @@ TEST(DevServerProcess, RefusesABadCommandLine) {
         {{}, "--data DIR is required"},
         {{"--data", "/tmp/x-devserver-unused", "--http-port", "70000"}, "bad --http-port"},
         {{"--data", "/tmp/x-devserver-unused", "--im-port", "x"}, "bad --im-port"},
+        {{"--data", "/tmp/x-devserver-unused", "--im-sign-in-timeout", "0"}, "bad --im-sign-in-timeout"},
+        {{"--data", "/tmp/x-devserver-unused", "--http-request-timeout", "x"}, "bad --http-request-timeout"},
+        {{"--data", "/tmp/x-devserver-unused", "--http-idle-timeout", "99999999999"}, "bad --http-idle-timeout"},
     };
     for (const auto& c : cases) {
         QProcess p;
