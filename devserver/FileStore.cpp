@@ -16,6 +16,10 @@ FileStore::FileStore(Store& store, QString dataDir) : store_(store), dir_(QDir(d
     store_.exec("CREATE INDEX IF NOT EXISTS file_uploads_name ON file_uploads (name)");
     store_.exec("CREATE INDEX IF NOT EXISTS file_uploads_md5 ON file_uploads (md5)");
     QDir().mkpath(dir_);
+    // Uploads are the server's user's only, also those kept before this was so.
+    QFile::setPermissions(dir_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const QFileInfo& f : QDir(dir_).entryInfoList(QDir::Files | QDir::Hidden))
+        QFile::setPermissions(f.absoluteFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 std::optional<StoredFile> FileStore::put(const QByteArray& content, const QString& name, const QString& owner,
@@ -29,8 +33,9 @@ std::optional<StoredFile> FileStore::put(const QByteArray& content, const QStrin
     const QString path = QDir(dir_).filePath(f.md5);
     if (QFileInfo(path).size() != f.size || !QFileInfo::exists(path)) {
         QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
-            return std::nullopt;
+        if (!out.open(QIODevice::WriteOnly)) return std::nullopt;
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (out.write(content) != content.size() || !out.commit()) return std::nullopt;
     }
     Statement s(store_, "INSERT INTO file_uploads (md5, name, owner, kind, size, time) VALUES (?, ?, ?, ?, ?, ?)",
                 {f.md5, f.name, f.owner, f.kind, f.size, QDateTime::currentMSecsSinceEpoch()});

@@ -118,7 +118,7 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
         if (!social->member(gid, *r.uid)) return notMember();
         QList<QVariantMap> all;
         for (const MemberRow& m : social->members(gid)) {
-            const QVariantMap o = social->memberObject(gid, m);
+            const QVariantMap o = social->memberObject(gid, m, *r.uid);
             if (matches(o, text(r, "keyWorld"))) all.append(o);
         }
         return page(all, r);

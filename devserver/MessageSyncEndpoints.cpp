@@ -22,6 +22,13 @@ const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS im_friend_gone (uid INTEGER NOT NULL, friend_uid INTEGER NOT NULL, win TEXT NOT NULL,"
     " PRIMARY KEY (uid, friend_uid, win))";
 
+// Offline rows of a user with their messages, without the messages of a group sent before the
+// user's current membership began (the user is bound twice: the join and the rows' owner).
+#define SYNCED_MESSAGES                                                                                  \
+    " FROM im_synced s JOIN im_messages m ON m.id = s.message_id"                                        \
+    " LEFT JOIN group_members j ON m.conv = 'g:' || j.gid AND j.uid = ?"                                 \
+    " WHERE (j.join_seq IS NULL OR m.route <> '2' OR m.seq > j.join_seq) AND s.uid = ?"
+
 // The stored conversation of a client conversation id, when the user belongs to it.
 std::optional<QString> conversationOf(Store& store, qint64 me, qint64 chatType, const QString& gid) {
     if (gid.isEmpty()) return std::nullopt;
@@ -89,9 +96,8 @@ RestReply brief(Store& store, const RestRequest& r) {
     QVariantList entries, infoNumber;
     Statement convs(store,
                     "SELECT m.conv, COUNT(*), MAX(m.id), SUM(CASE WHEN m.from_uid = ? THEN 0 ELSE 1 END)"
-                    " FROM im_synced s JOIN im_messages m ON m.id = s.message_id"
-                    " WHERE s.uid = ? AND s.win = ? GROUP BY m.conv ORDER BY MAX(m.id)",
-                    {me, me, win});
+                    SYNCED_MESSAGES " AND s.win = ? GROUP BY m.conv ORDER BY MAX(m.id)",
+                    {me, me, me, win});
     while (convs.next()) {
         const QString conv = convs.text(0);
         const qint64 size = convs.integer(1);
@@ -145,18 +151,15 @@ RestReply page(Store& store, const RestRequest& r) {
     if (!chatType || !conv) return endpoints::forbidden(QStringLiteral("not your conversation"));
     const QString win = windowOf(r);
     Statement count(store,
-                    "SELECT COUNT(*) FROM im_synced s JOIN im_messages m ON m.id = s.message_id"
-                    " WHERE s.uid = ? AND s.win = ? AND m.conv = ?",
-                    {me, win, *conv});
+                    "SELECT COUNT(*)" SYNCED_MESSAGES " AND s.win = ? AND m.conv = ?", {me, me, win, *conv});
     const qint64 total = count.next() ? count.integer(0) : 0;
     QVariantList content;
     // A page beyond 64 bits of rows is beyond the end.
     const auto offset = pageOffset(*index, *size);
     if (offset && *offset < total) {
         Statement rows(store,
-                       "SELECT m.json FROM im_synced s JOIN im_messages m ON m.id = s.message_id"
-                       " WHERE s.uid = ? AND s.win = ? AND m.conv = ? ORDER BY m.id DESC LIMIT ? OFFSET ?",
-                       {me, win, *conv, *size, *offset});
+                       "SELECT m.json" SYNCED_MESSAGES " AND s.win = ? AND m.conv = ? ORDER BY m.id DESC LIMIT ? OFFSET ?",
+                       {me, me, win, *conv, *size, *offset});
         while (rows.next()) content.prepend(packetOf(rows.text(0)));
     }
     return RestReply::ok(QVariantMap{{"content", content},
@@ -172,11 +175,18 @@ RestReply bySeq(Store& store, const RestRequest& r) {
     if (!chatType || !conv) return endpoints::forbidden(QStringLiteral("not your conversation"));
     const QStringList texts = endpoints::text(r, "seqs").split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (texts.size() > kMaxSeqsPerQuery) return endpoints::badRequest(QStringLiteral("too many seqs"));
+    // A member reads a group's messages from the time they joined.
+    qint64 joinSeq = 0;
+    if (*chatType == 2) {
+        Statement join(store, "SELECT join_seq FROM group_members WHERE gid = ? AND uid = ?", {endpoints::text(r, "gId"), me});
+        joinSeq = join.next() ? join.integer(0) : kMaxWhole;
+    }
     QVariantList out;
     for (const QString& t : texts) {
         bool ok = false;
         const qint64 seq = t.trimmed().toLongLong(&ok);
         if (!ok) return endpoints::badRequest(QStringLiteral("bad seqs"));
+        if (seq <= joinSeq) continue;
         Statement row(store, "SELECT json FROM im_messages WHERE conv = ? AND seq = ? AND route = '2'", {*conv, seq});
         if (row.next()) out << packetOf(row.text(0));
     }

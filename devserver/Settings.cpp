@@ -137,10 +137,14 @@ QByteArray serverListJson(const ServerAddresses& a) {
 
 bool writeClientConfig(const QString& path, const SharedSettings& s, const ServerAddresses& a, QString& error) {
     const QFileInfo info(path);
+    const bool newFolder = !QFileInfo::exists(info.absolutePath());
     if (!QDir().mkpath(info.absolutePath())) {
         error = QStringLiteral("cannot create the folder of %1").arg(path);
         return false;
     }
+    // A folder made here is the user's only; one that was there is left as it is.
+    if (newFolder)
+        QFile::setPermissions(info.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString listPath = info.absoluteDir().filePath(QStringLiteral("devserver_server_list.json"));
     const auto rw = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (!writeAtomically(listPath, serverListJson(a), rw, error)) return false;

@@ -93,6 +93,14 @@ QVariantMap SocialStore::userObject(qint64 uid, std::optional<qint64> viewer) {
         {"liveStatus", 0},
         {"mute", false},
     };
+    if (viewer && *viewer != uid && !store_.areFriends(*viewer, uid)) {
+        // Seen by someone who is not a friend: no way of reaching the user outside the app, and
+        // the phone number (an account's name may be it) only when the user may be found by it.
+        m.insert("qqNumber", "");
+        m.insert("wxNumber", "");
+        m.insert("mailboxUrl", "");
+        m.insert("chatid", publicChatId(*user));
+    }
     if (viewer) {
         const bool isFriend = store_.areFriends(*viewer, uid);
         m.insert("isFriend", isFriend ? "1" : "0");
@@ -143,9 +151,7 @@ bool SocialStore::setMobile(qint64 uid, const QString& mobile) {
     return Statement(store_, "UPDATE users SET mobile = ? WHERE uid = ?", {mobile, uid}).run();
 }
 
-void SocialStore::deleteSession(qint64 uid, const QString& token) {
-    Statement(store_, "DELETE FROM sessions WHERE token = ? AND uid = ?", {token, uid}).run();
-}
+void SocialStore::deleteSession(qint64 uid, const QString& token) { store_.deleteSession(uid, token); }
 
 QVariantMap SocialStore::addMethods(qint64 uid) {
     QVariantMap m;
@@ -273,8 +279,10 @@ QStringList SocialStore::groupsOf(qint64 uid) {
 }
 
 bool SocialStore::addMember(const QString& gid, qint64 uid) {
-    return Statement(store_, "INSERT OR IGNORE INTO group_members (gid, uid, role, joined) VALUES (?,?,'2',?)",
-                     {gid, uid, nowMs()})
+    // The new member reads what is sent from now on.
+    return Statement(store_,
+                     "INSERT OR IGNORE INTO group_members (gid, uid, role, joined, join_seq) VALUES (?,?,'2',?,?)",
+                     {gid, uid, nowMs(), store_.groupSeq(gid)})
         .run();
 }
 
@@ -330,7 +338,13 @@ bool SocialStore::setNotice(const QString& gid, const QString& notice, qint64 ed
                .run();
 }
 
-QVariantMap SocialStore::memberObject(const QString& gid, const MemberRow& m) {
+QString SocialStore::publicChatId(const UserRow& user) {
+    const bool isPhone = !user.mobile.isEmpty() && user.account == user.mobile;
+    if (isPhone && addMethods(user.uid).value(QStringLiteral("mobileType")).toString() != u"1") return QStringLiteral("");
+    return user.account;
+}
+
+QVariantMap SocialStore::memberObject(const QString& gid, const MemberRow& m, qint64 viewer) {
     const auto user = store_.userById(m.uid);
     return QVariantMap{
         {"userUid", QString::number(m.uid)},
@@ -340,7 +354,9 @@ QVariantMap SocialStore::memberObject(const QString& gid, const MemberRow& m) {
         {"role", m.role},
         {"userAvatarFileName", profileValue(m.uid, QStringLiteral("userAvatarFileName"))},
         {"memberBannedState", m.muted ? 0 : 1},
-        {"chatid", user ? user->account : QString("")},
+        {"chatid", !user                                                    ? QString("")
+                   : viewer == m.uid || store_.areFriends(viewer, m.uid) ? user->account
+                                                                          : publicChatId(*user)},
     };
 }
 

@@ -31,6 +31,8 @@ public:
 
     // ---- users ----
     // The user as the client's user record reads it; `viewer` decides isFriend and the remark.
+    // A viewer who is neither the user nor a friend sees no QQ, WeChat or mail, and the phone
+    // number only where the user may be found by it.
     QVariantMap userObject(qint64 uid, std::optional<qint64> viewer = std::nullopt);
     // The signed-in user's "authed_info" (token included).
     QVariantMap authedInfo(qint64 uid, const QString& token);
@@ -74,9 +76,13 @@ public:
     bool setNotice(const QString& gid, const QString& notice, qint64 editor, qint64 time);
     // The group as the client's group record reads it, seen by the member `viewer`.
     QVariantMap groupObject(const QString& gid, qint64 viewer, bool full);
-    QVariantMap memberObject(const QString& gid, const MemberRow& m);
+    QVariantMap memberObject(const QString& gid, const MemberRow& m, qint64 viewer);
 
 private:
+    // The account name as others see it: empty when it is the phone number and the user may not
+    // be found by that.
+    QString publicChatId(const UserRow& user);
+
     Store& store_;
 };
 

@@ -1,7 +1,10 @@
 #include "devserver/Store.h"
 
-#include <QRandomGenerator>
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <openssl/evp.h>
 #include <sqlite3.h>
 
@@ -35,14 +38,30 @@ const char* const kSchema[] = {
     // User ids start at 100001 so that they look like the estate's.
     "INSERT INTO sqlite_sequence(name, seq) SELECT 'users', 100000 WHERE NOT EXISTS"
     " (SELECT 1 FROM sqlite_sequence WHERE name = 'users')",
+    // "token" holds the SHA-256 (hex) of the session token, never the token.
     "CREATE TABLE IF NOT EXISTS sessions (token TEXT PRIMARY KEY, uid INTEGER NOT NULL, created INTEGER)",
     "CREATE TABLE IF NOT EXISTS friends (uid INTEGER NOT NULL, friend_uid INTEGER NOT NULL, remark TEXT,"
     " created INTEGER, PRIMARY KEY (uid, friend_uid))",
     "CREATE TABLE IF NOT EXISTS groups_ (gid TEXT PRIMARY KEY, name TEXT, owner_uid INTEGER, notice TEXT,"
     " created INTEGER)",
+    // join_seq: the group conversation's sequence number when the member joined; the member reads
+    // the messages after it.
     "CREATE TABLE IF NOT EXISTS group_members (gid TEXT NOT NULL, uid INTEGER NOT NULL, role TEXT NOT NULL,"
-    " nickname TEXT, banned INTEGER DEFAULT 0, joined INTEGER, PRIMARY KEY (gid, uid))",
+    " nickname TEXT, banned INTEGER DEFAULT 0, joined INTEGER, join_seq INTEGER NOT NULL DEFAULT 0,"
+    " PRIMARY KEY (gid, uid))",
+    // The last sequence number of each conversation ("g:<gid>", "u:<a>_<b>").
+    "CREATE TABLE IF NOT EXISTS im_seq (conv TEXT PRIMARY KEY, seq INTEGER NOT NULL)",
 };
+
+// The schema version kept in "PRAGMA user_version": 1 hashes session tokens and records join_seq.
+constexpr int kSchemaVersion = 1;
+
+QString hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+
+// The database and its companions are the server's user's only.
+void ownerOnly(const QString& path) {
+    if (QFileInfo::exists(path)) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
 
 }  // namespace
 
@@ -101,7 +120,20 @@ QString Statement::text(int column) const {
 
 Store::~Store() { sqlite3_close(db_); }
 
+QString Store::tokenHash(const QString& token) {
+    return hex(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256));
+}
+
 bool Store::open(const QString& path, QString& error) {
+    // Created empty and private first: SQLite gives its -wal and -shm files the same mode.
+    if (!QFileInfo::exists(path)) {
+        QFile created(path);
+        if (!created.open(QIODevice::WriteOnly)) {
+            error = QStringLiteral("cannot create %1: %2").arg(path, created.errorString());
+            return false;
+        }
+    }
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ownerOnly(path + QLatin1String(suffix));
     if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         error = QStringLiteral("cannot open %1: %2").arg(path, lastError());
@@ -113,7 +145,41 @@ bool Store::open(const QString& path, QString& error) {
             return false;
         }
     }
+    if (!migrate()) {
+        error = QStringLiteral("cannot bring %1 up to date: %2").arg(path, lastError());
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) ownerOnly(path + QLatin1String(suffix));
     return true;
+}
+
+bool Store::hasColumn(const char* table, const char* column) {
+    const QByteArray sql = QByteArray("PRAGMA table_info(") + table + ")";
+    Statement st(*this, sql.constData());
+    while (st.next())
+        if (st.text(1) == QLatin1String(column)) return true;
+    return false;
+}
+
+bool Store::migrate() {
+    Statement version(*this, "PRAGMA user_version");
+    const qint64 from = version.next() ? version.integer(0) : 0;
+    if (from >= kSchemaVersion) return true;
+    exec("BEGIN");
+    // A database from before: members joined before every message they hold (nothing is lost to
+    // them), and the sessions' tokens are replaced by their hashes (the tokens still sign in).
+    bool ok = hasColumn("group_members", "join_seq") ||
+              exec("ALTER TABLE group_members ADD COLUMN join_seq INTEGER NOT NULL DEFAULT 0");
+    QList<QPair<qint64, QString>> plain;
+    {
+        Statement rows(*this, "SELECT rowid, token FROM sessions");
+        while (rows.next()) plain.append({rows.integer(0), rows.text(1)});
+    }
+    for (const auto& [rowid, token] : plain)
+        ok = ok && Statement(*this, "UPDATE sessions SET token = ? WHERE rowid = ?", {tokenHash(token), rowid}).run();
+    ok = ok && exec("PRAGMA user_version = 1");
+    exec(ok ? "COMMIT" : "ROLLBACK");
+    return ok;
 }
 
 bool Store::exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -167,14 +233,23 @@ bool Store::setPassword(qint64 uid, const QString& password) {
 QString Store::createSession(qint64 uid) {
     const QString token = QString::fromLatin1(randomBytes(24).toHex());
     Statement st(*this, "INSERT INTO sessions (token, uid, created) VALUES (?,?,?)",
-                 {token, uid, QDateTime::currentMSecsSinceEpoch()});
+                 {tokenHash(token), uid, QDateTime::currentMSecsSinceEpoch()});
     return st.run() ? token : QString();
 }
 
 bool Store::sessionMatches(qint64 uid, const QString& token) {
     if (token.isEmpty()) return false;
-    Statement st(*this, "SELECT 1 FROM sessions WHERE token = ? AND uid = ?", {token, uid});
+    Statement st(*this, "SELECT 1 FROM sessions WHERE token = ? AND uid = ?", {tokenHash(token), uid});
     return st.next();
+}
+
+void Store::deleteSession(qint64 uid, const QString& token) {
+    Statement(*this, "DELETE FROM sessions WHERE token = ? AND uid = ?", {tokenHash(token), uid}).run();
+}
+
+qint64 Store::groupSeq(const QString& gid) {
+    Statement st(*this, "SELECT seq FROM im_seq WHERE conv = ?", {QStringLiteral("g:") + gid});
+    return st.next() ? st.integer(0) : 0;
 }
 
 bool Store::addFriendship(qint64 a, qint64 b) {
@@ -196,12 +271,13 @@ std::optional<QString> Store::createGroup(const QString& name, qint64 ownerUid, 
     bool ok = Statement(*this, "INSERT INTO groups_ (gid, name, owner_uid, notice, created) VALUES (?,?,?,'',?)",
                         {gid, name, ownerUid, now})
                   .run();
-    ok = ok && Statement(*this, "INSERT INTO group_members (gid, uid, role, joined) VALUES (?,?,'0',?)",
+    ok = ok && Statement(*this, "INSERT INTO group_members (gid, uid, role, joined, join_seq) VALUES (?,?,'0',?,0)",
                          {gid, ownerUid, now})
                    .run();
     for (qint64 uid : memberUids) {
         if (uid == ownerUid) continue;
-        ok = ok && Statement(*this, "INSERT OR IGNORE INTO group_members (gid, uid, role, joined) VALUES (?,?,'2',?)",
+        ok = ok && Statement(*this,
+                             "INSERT OR IGNORE INTO group_members (gid, uid, role, joined, join_seq) VALUES (?,?,'2',?,0)",
                              {gid, uid, now})
                        .run();
     }

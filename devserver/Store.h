@@ -1,6 +1,7 @@
 #pragma once
-// The server's data in SQLite ("devserver.db" in the data folder): users, sign-in sessions,
-// friendships, groups and members. Every statement binds its values; nothing is built from input.
+// The server's data in SQLite ("devserver.db" in the data folder, mode 0600): users, sign-in
+// sessions, friendships, groups and members. Every statement binds its values; nothing is built
+// from input. A database of an earlier version is brought up to date at open.
 // Later parts of the server add their own tables through `exec` at open and `Statement`.
 
 #include <QString>
@@ -67,21 +68,29 @@ public:
     // Replaces the user's password (a fresh salt and hash).
     bool setPassword(qint64 uid, const QString& password);
 
-    // Sign-in sessions: a fresh random token for the user; the user of a token.
+    // Sign-in sessions: a fresh random token for the user; the user of a token; sign-out. Only
+    // the tokens' hashes are kept.
     QString createSession(qint64 uid);
     bool sessionMatches(qint64 uid, const QString& token);
+    void deleteSession(qint64 uid, const QString& token);
+    static QString tokenHash(const QString& token);
 
     bool addFriendship(qint64 a, qint64 b);
     bool areFriends(qint64 a, qint64 b);
     // Group roles: "0" owner, "1" administrator, "2" ordinary member.
     std::optional<QString> createGroup(const QString& name, qint64 ownerUid, const QList<qint64>& memberUids);
     QList<qint64> groupMembers(const QString& gid);
+    // The last sequence number of the group's conversation (0 before its first message).
+    qint64 groupSeq(const QString& gid);
 
     // Creates demo1 and demo2 (password "demo-pass-1"), friends, and one group holding both.
     // Does nothing when they exist already.
     bool seedDemo();
 
 private:
+    bool migrate();
+    bool hasColumn(const char* table, const char* column);
+
     sqlite3* db_ = nullptr;
 };
 

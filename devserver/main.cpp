@@ -17,7 +17,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +48,9 @@ bool parseMs(const QString& text, int& ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Whatever the server writes (database, uploads, settings, the client's configuration) is
+    // its user's only.
+    ::umask(0077);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("devserver"));
 
@@ -85,6 +90,7 @@ int main(int argc, char** argv) {
     if (!parseMs(parser.value(idleTimeoutOpt), limits.idleTimeoutMs)) return fail(QStringLiteral("bad --http-idle-timeout"));
     const QString dataDir = QDir(parser.value(dataOpt)).absolutePath();
     if (!QDir().mkpath(dataDir)) return fail(QStringLiteral("cannot create %1").arg(dataDir));
+    QFile::setPermissions(dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QString error;
     devserver::SharedSettings settings;

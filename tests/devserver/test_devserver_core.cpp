@@ -9,10 +9,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace devserver;
 
@@ -203,6 +205,70 @@ TEST_F(StoreTest, SessionsBelongToTheirUser) {
     EXPECT_FALSE(store_.sessionMatches(*a, ""));
     EXPECT_FALSE(store_.sessionMatches(*a, "' OR 1=1 --"));
     EXPECT_FALSE(store_.createUser("a", "", "again", "p"));  // account names are unique
+}
+
+TEST_F(StoreTest, SessionTokensAreKeptAsHashesOnly) {
+    const auto a = store_.createUser("hashed", "", "H", "p");
+    ASSERT_TRUE(a);
+    const QString token = store_.createSession(*a);
+    Statement rows(store_, "SELECT token FROM sessions WHERE uid = ?", {*a});
+    ASSERT_TRUE(rows.next());
+    EXPECT_NE(rows.text(0), token);
+    EXPECT_EQ(rows.text(0), QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
+    EXPECT_FALSE(store_.sessionMatches(*a, rows.text(0))) << "the stored value is no token";
+    store_.deleteSession(*a, token);
+    EXPECT_FALSE(store_.sessionMatches(*a, token));
+}
+
+TEST_F(StoreTest, TheDatabaseIsItsUsersOnly) {
+    for (const char* name : {"devserver.db", "devserver.db-wal", "devserver.db-shm"}) {
+        const QString path = QDir(dir_.path()).filePath(name);
+        ASSERT_TRUE(QFileInfo::exists(path)) << name;
+        EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                  QFile::Permissions())
+            << name;
+    }
+}
+
+// A database written by the server before tokens were hashed and join points kept.
+TEST(StoreMigration, ADatabaseFromBeforeKeepsItsDataAndItsSessionsSignIn) {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("devserver.db");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        const char* old =
+            "PRAGMA journal_mode=WAL;"
+            "CREATE TABLE users (uid INTEGER PRIMARY KEY AUTOINCREMENT, account TEXT UNIQUE NOT NULL,"
+            " mobile TEXT, nickname TEXT, pwd_salt BLOB, pwd_hash BLOB, created INTEGER);"
+            "CREATE TABLE sessions (token TEXT PRIMARY KEY, uid INTEGER NOT NULL, created INTEGER);"
+            "CREATE TABLE group_members (gid TEXT NOT NULL, uid INTEGER NOT NULL, role TEXT NOT NULL,"
+            " nickname TEXT, banned INTEGER DEFAULT 0, joined INTEGER, PRIMARY KEY (gid, uid));"
+            "CREATE TABLE im_seq (conv TEXT PRIMARY KEY, seq INTEGER NOT NULL);"
+            "INSERT INTO users (uid, account, nickname) VALUES (100001, 'old', 'Old'), (100002, 'older', 'Older');"
+            "INSERT INTO sessions VALUES ('0123456789abcdef0123456789abcdef0123456789abcdef', 100001, 1),"
+            " ('fedcba9876543210fedcba9876543210fedcba9876543210', 100002, 2);"
+            "INSERT INTO group_members (gid, uid, role, joined) VALUES ('g1', 100001, '0', 1), ('g1', 100002, '2', 2);"
+            "INSERT INTO im_seq VALUES ('g:g1', 7);";
+        ASSERT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    for (int open = 0; open < 2; ++open) {
+        SCOPED_TRACE(open);
+        Store store;
+        QString error;
+        ASSERT_TRUE(store.open(path, error)) << error.toStdString();
+        EXPECT_TRUE(store.sessionMatches(100001, "0123456789abcdef0123456789abcdef0123456789abcdef"));
+        EXPECT_TRUE(store.sessionMatches(100002, "fedcba9876543210fedcba9876543210fedcba9876543210"));
+        Statement tokens(store, "SELECT token FROM sessions WHERE token LIKE '0123%' OR token LIKE 'fedc%'");
+        EXPECT_FALSE(tokens.next()) << "no token is kept in the clear";
+        EXPECT_EQ(store.userById(100002)->nickname, "Older");
+        EXPECT_EQ(store.groupMembers("g1"), (QList<qint64>{100001, 100002}));
+        Statement joins(store, "SELECT COUNT(*) FROM group_members WHERE join_seq = 0");
+        ASSERT_TRUE(joins.next());
+        EXPECT_EQ(joins.integer(0), 2) << "members from before read the whole history";
+        EXPECT_EQ(store.groupSeq("g1"), 7);
+    }
 }
 
 TEST(DevServerCodes, FixedAndRandomCodesAreUsedOnce) {
