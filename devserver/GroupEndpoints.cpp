@@ -33,9 +33,15 @@ bool mayManage(const MemberRow& actor, const MemberRow& target) {
     return actor.role == kAdmin && target.role == kOrdinary;
 }
 
+// A group holds at most this many members ("maxMemberCount").
+constexpr qsizetype kMaxMembers = 500;
+
+// Ids joined with ","; empty when one is not an id or there are more than a group holds.
 QList<qint64> idList(const QString& joined) {
     QList<qint64> out;
-    for (const QString& part : joined.split(QLatin1Char(','), Qt::SkipEmptyParts))
+    const QStringList parts = joined.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (parts.size() > kMaxMembers) return {};
+    for (const QString& part : parts)
         if (const auto id = idOf(part)) out.append(*id);
         else return {};
     return out;
@@ -96,7 +102,7 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
     // "gName" and "members": JSON array text of {"userUid": id}; the creator and their friends.
     add("api/group/createGroupChat", [&c, social](const RestRequest& r) {
         const QJsonDocument doc = QJsonDocument::fromJson(text(r, "members").toUtf8());
-        if (!doc.isArray()) return badRequest(QStringLiteral("参数错误"));
+        if (!doc.isArray() || doc.array().size() > kMaxMembers) return badRequest(QStringLiteral("参数错误"));
         QList<qint64> members;
         for (const QVariant& e : doc.array().toVariantList()) {
             const auto id = idOf(e.toMap().value("userUid"));

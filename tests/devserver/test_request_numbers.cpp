@@ -167,6 +167,10 @@ TEST_F(RequestNumbersTest, OtherNumbersAreRangeCheckedBeforeUse) {
         QVariantMap body;
         bool ok;
     };
+    // More ids than a group holds.
+    QStringList many(501, id("member"));
+    QStringList manyJson;
+    for (const QString& m : many) manyJson << QStringLiteral(R"({"userUid":"%1"})").arg(m);
     const std::vector<Case> cases{
         {"a day's delay", "api/group/setDelaySendMsgPermission", {{"groupId", gid}, {"delaySecond", 86400}}, true},
         {"no delay", "api/group/setDelaySendMsgPermission", {{"groupId", gid}, {"delaySecond", "0"}}, true},
@@ -189,6 +193,8 @@ TEST_F(RequestNumbersTest, OtherNumbersAreRangeCheckedBeforeUse) {
         {"chat type 2.5", "api/msg/queryMsgBySeq", {{"chatType", 2.5}, {"gId", gid}, {"seqs", "1"}}, false},
         {"chat type 2", "api/msg/queryMsgBySeq", {{"chatType", 2}, {"gId", gid}, {"seqs", "1,9223372036854775807"}}, true},
         {"seq beyond 64 bits", "api/msg/queryMsgBySeq", {{"chatType", 2}, {"gId", gid}, {"seqs", "99999999999999999999"}}, false},
+        {"501 invitations", "api/group/groupMembersList", {{"groupId", gid}, {"membersList", many.join(',')}}, false},
+        {"a group of 502", "api/group/createGroupChat", {{"gName", "大群"}, {"members", "[" + manyJson.join(',') + "]"}}, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(as("owner", c.path, c.body).ok, c.ok) << c.name;
