@@ -35,8 +35,8 @@ private:
     HttpLimits limits_;
 };
 
-// QHttpServer drops every connection of a socket whose request it cannot parse and then leaves
-// it open; this socket tells its watcher, which closes it.
+// Should QHttpServer drop every connection of a socket and leave it open, this socket tells its
+// watcher, which closes it.
 class GuardedSocket : public QTcpSocket {
     Q_OBJECT
 public:

@@ -101,7 +101,8 @@ quint16 ImServer::listen(quint16 port) {
 
 void ImServer::setSignInTimeout(int ms) {
     signInTimeoutMs_ = std::max(1, ms);
-    server_.setHandshakeTimeout(signInTimeoutMs_);
+    // The handshake gets no longer than Qt's own 10 s.
+    server_.setHandshakeTimeout(std::min(signInTimeoutMs_, 10000));
 }
 
 void ImServer::onNewConnection() {
@@ -280,7 +281,7 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
         return;
     }
     if (!chatType || *chatType == 1) {
-        logLine(QStringLiteral("packet %1 of chat type %2, ignored").arg(fp, textOf(p.value(QStringLiteral("type")))));
+        logLine(QStringLiteral("packet %1 of chat type %2, ignored").arg(fp.left(64), shortJson(p.value(QStringLiteral("type")))));
         return;
     }
     const qint64 type = *chatType;
@@ -319,7 +320,7 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
         auto to = uidOf(p.value(QStringLiteral("tid")));
         if (!to) to = uidOf(p.value(QStringLiteral("gId")));
         if (!to || !context_.store.userById(*to)) {
-            logLine(QStringLiteral("packet %1 to an unknown user, not relayed").arg(fp));
+            logLine(QStringLiteral("packet %1 to an unknown user, not relayed").arg(fp.left(64)));
             sendReceipt(socket, p);
             return;
         }

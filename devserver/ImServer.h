@@ -13,7 +13,8 @@
 // relaying every frame twice, dropping links at random moments of relaying (seeded), holding a
 // user offline, sending a raw frame to a user, and counting the client receipts of a fingerprint,
 // the packets stored for an offline user, a user's signed-in devices and the random drops, and
-// listing a user's groups. Each control packet is answered with msgType 1000.
+// listing a user's groups. Each control packet is answered with msgType 1000; a link that sends
+// one is not closed for want of a sign-in.
 
 #include "devserver/ServerContext.h"
 
@@ -40,7 +41,7 @@ public:
 
     // Listens on 127.0.0.1; the port taken (0 on failure).
     quint16 listen(quint16 port);
-    // Time a link may stay without a signed-in user (also the WebSocket handshake's time-out).
+    // Time a link may stay without a signed-in user (and the WebSocket handshake, at most 10 s).
     void setSignInTimeout(int ms);
     // A system notice from the server to every member of a group: numbered, kept and stored for
     // members without a device, as a chat is. The packet gets "type", "gId", "fp", "seq", "time".

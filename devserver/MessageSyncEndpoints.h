@@ -2,7 +2,7 @@
 // The catch-up endpoints of the IM side: the offline briefs and pages ("api/msg/brief",
 // "api/msg/query") from the packets stored while a user had no device signed in, and the
 // messages of given sequence numbers ("api/msg/queryMsgBySeq"). Only conversations the signed-in
-// user belongs to are answered. A brief also carries the user's pin and mute settings of each
+// user belongs to are answered, and of a group only the messages since the user joined it. A brief also carries the user's pin and mute settings of each
 // conversation and the friends who deleted or blocked the user since the last brief.
 
 #include "devserver/RestServer.h"

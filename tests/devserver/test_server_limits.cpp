@@ -138,6 +138,8 @@ TEST_F(ServerLimitsTest, AStreamThatGoesOnBeyondTheLimitIsCut) {
         {"16 MiB in chunks", chunked, "HTTP/1.1 413 Payload Too Large"},
         {"more than declared", lying, "HTTP/1.1 431 Request Header Fields Too Large"},
         {"garbage after the body", garbage, "HTTP/1.1 400 Bad Request"},
+        // What only QHttpServer's parser refuses: it closes without an answer.
+        {"a request line it cannot read", "POST /api/dev/echo HTTTP/1.1\r\nContent-Length: 0\r\n\r\n", ""},
         {"a head without end", "POST /api/dev/echo HTTP/1.1\r\nX: " + QByteArray(kMiB, 'h'),
          "HTTP/1.1 431 Request Header Fields Too Large"},
         {"length and chunks", both, "HTTP/1.1 400 Bad Request"},
