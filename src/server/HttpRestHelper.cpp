@@ -128,7 +128,7 @@ void HttpRestHelper::queryPhotosOrVoicesCountFromServer(
             if (type.isEmpty()) continue;
             if (type == u"0") photos = count;
             else if (type == u"1") voices = count;
-            else IMLOG(QStringLiteral("【HttpRestHelper.queryPhotosOrVoicesCountFromServer】未知的resType=%1").arg(type));
+            else IMLOG(QStringLiteral("【HttpRestHelper.queryPhotosOrVoicesCountFromServer】未知的resType=%1").arg(Log::excerpt(type)));
         }
         complete(true, photos, voices);
     });
