@@ -1,5 +1,6 @@
 #include "engine/ChatMessageHelpers.h"
 
+#include "foundation/Json.h"
 #include "foundation/MLXLanguageManager.h"
 #include "transport/MessageFactory.h"
 #include "transport/TransportEnvironment.h"
@@ -23,7 +24,7 @@ static QString bracketed(const QString& word) {
 }
 
 QString ChatMessageHelpers::messageContentForShow(const QVariantMap& dict) {
-    const quint64 type = dict.value(QStringLiteral("msgType")).toULongLong();
+    const quint64 type = Json::integerValue<quint64>(dict.value(QStringLiteral("msgType")));
     switch (type) {
     case 6: return bracketed(mlxTr(QStringLiteral("图片")));
     case 7: return bracketed(mlxTr(QStringLiteral("红包")));

@@ -6,6 +6,7 @@
 #include "engine/NotificationCenterFactory.h"
 #include "engine/QueuesManager.h"
 #include "engine/SessionsManager.h"
+#include "foundation/Json.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/UserDefaults.h"
@@ -299,7 +300,7 @@ void ConversationManager::uploadAndSend(const ChatMessagePtr& m, SendResult done
                 const QString url = map.value(QStringLiteral("fileUrl")).toString();
                 if (url.isEmpty()) return failed();
                 m->mediaMd5 = map.value(QStringLiteral("fileMd5")).toString();
-                m->mediaFileLength = map.value(QStringLiteral("fileSize")).toLongLong();
+                m->mediaFileLength = Json::integerValue<qint64>(map.value(QStringLiteral("fileSize")));
                 m->media = url;
                 succeeded();
             });

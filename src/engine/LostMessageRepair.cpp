@@ -1,6 +1,7 @@
 #include "engine/LostMessageRepair.h"
 
 #include "engine/QueuesManager.h"
+#include "foundation/Json.h"
 #include "foundation/Log.h"
 #include "storage/MyDataBase.h"
 #include "storage/ReceiverMessageLostTable.h"
@@ -84,8 +85,8 @@ void LostMessageRepair::queryMsgBySeq(const QVariantList& records) {
     for (const QVariant& r : records) {
         const QVariantMap entry = r.toMap();
         QList<qint64> seqs;
-        for (const QVariant& s : entry.value(QStringLiteral("seqs")).toList()) seqs << s.toLongLong();
-        QVariantMap body{{QStringLiteral("chatType"), entry.value(QStringLiteral("type")).toLongLong()},
+        for (const QVariant& s : entry.value(QStringLiteral("seqs")).toList()) seqs << Json::integerValue<qint64>(s);
+        QVariantMap body{{QStringLiteral("chatType"), Json::integerValue<qint64>(entry.value(QStringLiteral("type")))},
                          {QStringLiteral("gId"), entry.value(QStringLiteral("gId")).toString()},
                          {QStringLiteral("temp_param"), QStringLiteral("temp_param")}};
         for (const QList<qint64>& chunk : chunks(seqs)) {

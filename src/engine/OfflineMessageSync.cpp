@@ -6,6 +6,7 @@
 #include "engine/QueuesManager.h"
 #include "engine/SessionsManager.h"
 #include "foundation/Collections.h"
+#include "foundation/Json.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
 #include "storage/ChatListTable.h"
@@ -16,13 +17,13 @@
 namespace {
 
 QString textOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::Double) return QString::number(qint64(v.toDouble()));
+    if (v.typeId() == QMetaType::Double) return QString::number(Json::integerOf<qint64>(v).value_or(0));
     return v.toString();
 }
 
 qint64 intOf(const QVariant& v) {
     if (v.typeId() == QMetaType::QString) return Json::leadingInteger(v.toString());
-    return v.toLongLong();
+    return Json::integerOf<qint64>(v).value_or(0);
 }
 
 // A flag sent as a JSON flag, a number or a text ("true", "1").

@@ -3,6 +3,7 @@
 #include "engine/AccountDelegate.h"
 #include "engine/QueuesManager.h"
 #include "foundation/BasicTool.h"
+#include "foundation/Json.h"
 #include "foundation/Log.h"
 #include "server/HttpRestHelper.h"
 #include "server/QX_HttpRestHelper.h"
@@ -109,7 +110,7 @@ GroupEntityPtr QunProvider::groupFromInformation(const QVariantMap& data) {
         notice.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
         g->g_notice = notice;
     }
-    g->delaySendMsgPermission = QString::number(data.value(QStringLiteral("delaySendMsgPermission")).toLongLong());
+    g->delaySendMsgPermission = QString::number(Json::integerValue<qint64>(data.value(QStringLiteral("delaySendMsgPermission"))));
     return g;
 }
 

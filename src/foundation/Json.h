@@ -83,6 +83,18 @@ std::optional<I> integerOf(const QVariant& v) {
     }
 }
 
+// A number, or a text holding a whole number, as an integer of type I (clamped); the fallback
+// for anything else.
+template <Numbers::Integer I>
+I integerValue(const QVariant& v, I fallback = 0) {
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        return ok ? Numbers::clampTo<I>(n) : fallback;
+    }
+    return integerOf<I>(v).value_or(fallback);
+}
+
 }  // namespace Json
 
 // ---- field conversion ------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "foundation/DateFormat.h"
 #include "foundation/GRealTimeUtil.h"
 #include "foundation/MLXLanguageManager.h"
+#include "foundation/Numbers.h"
 
 #include <cmath>
 #include <mutex>
@@ -24,7 +25,7 @@ double leadingNumber(const QString& text) {
 }
 
 QDateTime fromSeconds(double seconds) {
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::floor(seconds * 1000.0 + 0.5)), Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(Numbers::clampTo<qint64>(std::floor(seconds * 1000.0 + 0.5)), Qt::UTC);
 }
 
 QDateTime fromWholeSeconds(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC); }
@@ -93,13 +94,13 @@ QDateTime TimeTool::convertIOSTimestampToiOSDate(qint64 seconds) { return fromWh
 QDateTime TimeTool::convertIOSTimestampStrToiOSDate(const QString& seconds) {
     if (seconds.isNull())
         return QDateTime();
-    return fromWholeSeconds(qint64(std::trunc(leadingNumber(seconds))));
+    return fromWholeSeconds(Numbers::clampTo<qint64>(leadingNumber(seconds)));
 }
 
 QDateTime TimeTool::convertJavaTimestampToiOSDate(const QString& milliseconds) {
     if (milliseconds.isNull())
         return QDateTime();
-    return fromWholeSeconds(qint64(std::trunc(leadingNumber(milliseconds) / 1000.0)));
+    return fromWholeSeconds(Numbers::clampTo<qint64>(leadingNumber(milliseconds) / 1000.0));
 }
 
 QString TimeTool::convertJavaTimestampToiOSTimeStr(const QString& milliseconds, const QString& format) {

@@ -34,7 +34,7 @@ AppSharedContext::AppSharedContext(UIWindow* window, HttpService::UserHandle use
             if (auto account = Account::current()) account->changeIMSeverReLogin();
         };
     if (!hooks.setKeepAliveInterval)
-        hooks.setKeepAliveInterval = [](qint64 ms) { KeepAliveDaemon::setKEEP_ALIVE_INTERVAL(int(ms)); };
+        hooks.setKeepAliveInterval = [](qint64 ms) { KeepAliveDaemon::setKEEP_ALIVE_INTERVAL(ms); };
     if (!hooks.showUpdateNotice) {
         QPointer<UIWindow> w = window;
         hooks.showUpdateNotice = [w](const UpdateNotice& notice) { presentUpdateNotice(notice, w); };

@@ -37,7 +37,7 @@ std::optional<LaunchAdvert::Entry> LaunchAdvert::takeNextEntry(const QVariantLis
     Entry entry;
     const QString urls = map.value(QStringLiteral("urls")).toString();
     if (!urls.isEmpty()) entry.urls = urls.split(QLatin1Char(','));
-    entry.duration = map.value(QStringLiteral("duration")).toLongLong();
+    entry.duration = Json::integerValue<qint64>(map.value(QStringLiteral("duration")));
     return entry;
 }
 

@@ -72,7 +72,7 @@ void PersonalViewController::loadViewIfNeeded() {
     loaded_ = true;
     // The wallet switch is read when the tab is first shown, by which time the app config has
     // usually arrived; it is not read again.
-    isshow_ = int(Json::leadingInteger(inputs_.ob ? inputs_.ob() : QString()));
+    isshow_ = Numbers::clampTo<int>(Json::leadingInteger(inputs_.ob ? inputs_.ob() : QString()));
     emit isshowChanged();
 
     QList<MeEntry> list;

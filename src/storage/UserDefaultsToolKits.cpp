@@ -43,7 +43,7 @@ void UserDefaultsToolKits::setGroupMsgToneOpen(bool open, const QString& gid) {
 
 int UserDefaultsToolKits::getDbVersion() {
     const auto s = textOf(kDbVersion);
-    return s ? static_cast<int>(Json::leadingInteger(*s)) : -1;
+    return s ? Numbers::clampTo<int>(Json::leadingInteger(*s)) : -1;
 }
 bool UserDefaultsToolKits::setDbVersion(int version) {
     return UserDefaults::setValue(kDbVersion, QString::number(version));

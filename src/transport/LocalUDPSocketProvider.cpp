@@ -14,20 +14,12 @@
 #include "transport/TransportEnvironment.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <QThread>
 #include <QUrl>
 #include <QWebSocket>
+#include <algorithm>
 
 namespace {
-
-constexpr int kLogTextLimit = 4096;
-
-QString frameText(const QByteArray& bytes) {
-    QString text = QString::fromUtf8(bytes.left(kLogTextLimit));
-    if (bytes.size() > kLogTextLimit) text += QStringLiteral("…(%1 bytes)").arg(bytes.size());
-    return text;
-}
 
 bool isFromServer(const ChatMessage& packet) {
     return packet.fid.isEmpty() || packet.fid == QLatin1String("0");
@@ -82,7 +74,7 @@ void LocalUDPSocketProvider::initMain() {
     connect(socket_, &QWebSocket::connected, this, &LocalUDPSocketProvider::onConnected);
     connect(socket_, &QWebSocket::stateChanged, this, &LocalUDPSocketProvider::onStateChanged);
     connect(socket_, &QWebSocket::textMessageReceived, this,
-            [](const QString& text) { IMLOG(QStringLiteral("Received text: %1").arg(text.left(kLogTextLimit))); });
+            [](const QString& text) { IMLOG(QStringLiteral("Received text: %1").arg(Log::excerpt(text))); });
     connect(socket_, &QWebSocket::binaryMessageReceived, this, &LocalUDPSocketProvider::handleFrame);
     if (!token_.isEmpty())
         sockectToconnect();
@@ -133,7 +125,7 @@ void LocalUDPSocketProvider::websocketwriteData(const QByteArray& bytes) {
 }
 
 void LocalUDPSocketProvider::writeOnMain(const QByteArray& bytes) {
-    IMLOG(QStringLiteral("发出消息:%1").arg(frameText(bytes)));
+    IMLOG(QStringLiteral("发出消息:%1").arg(Log::excerpt(bytes)));
     if (!isConnected()) {
         IMLOG(QStringLiteral("链接未打开，消息被丢弃"));
         emit frameWritten(bytes, false);
@@ -196,7 +188,7 @@ void LocalUDPSocketProvider::reConnectToServer() {
 }
 
 void LocalUDPSocketProvider::handleFrame(const QByteArray& bytes) {
-    IMLOG(QStringLiteral("收到消息:%1").arg(frameText(bytes)));
+    IMLOG(QStringLiteral("收到消息:%1").arg(Log::excerpt(bytes)));
     if (bytes.isEmpty()) return;
     QString error;
     ChatMessagePtr packet = MessageFactory::initWithReceiveData(bytes, &error);

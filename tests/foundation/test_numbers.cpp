@@ -86,6 +86,21 @@ TEST(NumbersTest, IntegerOfAVariant) {
     EXPECT_FALSE(Json::integerOf<qint64>(QVariant(QVariantMap{{"a", 1}})));
 }
 
+TEST(NumbersTest, IntegerValueOfANumberOrAText) {
+    const struct {
+        QVariant in;
+        qint64 out;
+    } cases[] = {
+        {QVariant(1e300), kMax64},        {QVariant(-1e300), std::numeric_limits<qint64>::min()},
+        {QVariant(kNaN), 0},              {QVariant(QStringLiteral(" 42 ")), 42},
+        {QVariant(QStringLiteral("4x")), -1}, {QVariant(QStringLiteral("1e300")), -1},
+        {QVariant(), -1},                 {QVariant(QVariantList{1}), -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Json::integerValue<qint64>(c.in, -1), c.out) << c.in.toString().toStdString();
+    EXPECT_EQ(Json::integerValue<quint64>(QVariant(-5.0)), 0u);
+    EXPECT_EQ(Json::integerValue<int>(QVariant(QStringLiteral("99999999999"))), kMax32);
+}
+
 // ---- the integer field codecs ----
 
 struct Counts {
