@@ -1,7 +1,6 @@
 // The IM server's fault switches for reliability tests: links dropped at random moments of
 // relaying (repeatable for a seed), and a user held offline (no link, no REST).
-#include "support/DevServer.h"
-#include "transport/RawImClient.h"
+#include "ImDemoFixture.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -11,29 +10,13 @@
 
 namespace {
 
-struct Session {
-    QString uid, token;
-};
+using imtest::Session;
 
-class ImLinkFaultsTest : public ::testing::Test {
+class ImLinkFaultsTest : public imtest::ImDemoTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.start()) << server.errorText().toStdString();
-        ASSERT_TRUE(control.open(server.imAddress()));
-        for (auto [name, s] : {std::pair{"demo1", &a}, std::pair{"demo2", &b}}) {
-            const QJsonObject r = control.control({{"session", name}});
-            *s = {r.value("uid").toString(), r.value("token").toString()};
-            ASSERT_FALSE(s->uid.isEmpty());
-        }
-    }
+    const Session& a = demo1;
+    const Session& b = demo2;
 
-    std::unique_ptr<RawImClient> signedIn(const Session& s) {
-        auto c = std::make_unique<RawImClient>();
-        EXPECT_TRUE(c->open(server.imAddress()));
-        EXPECT_EQ(c->signIn(s.uid, s.token), 200);
-        return c;
-    }
-    int count(const char* key, const Session& s) { return control.control({{key, s.uid}}).value("count").toInt(); }
     QJsonObject text(const QString& fp) const {
         return {{"route", "2"}, {"type", 0}, {"msgType", 5}, {"fid", a.uid}, {"tid", b.uid}, {"txt", fp}, {"fp", fp}};
     }
@@ -48,11 +31,6 @@ protected:
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         reply->deleteLater();
         return status;
-    }
-    static bool receipted(const RawImClient& c, const QString& fp) {
-        for (const QJsonObject& p : c.received)
-            if (p.value("msgType").toInteger() == 3 && p.value("ack").toString() == fp) return true;
-        return false;
     }
 
     // One text from A to B on fresh links with every relayed packet dropping a link: where it hit.
@@ -76,11 +54,6 @@ protected:
         return outcome;
     }
 
-    testsupport::DevServer server{testsupport::DevServer::Options{.seedDemo = true, .smsCode = {},
-                                                                  .writeClientConfig = false, .testEndpoints = true,
-                                                                  .extraArgs = {}, .readyTimeoutMs = 20000}};
-    RawImClient control;
-    Session a, b;
 };
 
 TEST_F(ImLinkFaultsTest, RandomDropsHitEachMomentOfRelayingAndRepeatForASeed) {

@@ -2,8 +2,7 @@
 // reach the peer, conversation operations reach only the sender's own other devices, and control
 // and system types (or types given as text, or on the wrong route) reach nobody and are not kept,
 // while the sender still gets its receipt.
-#include "support/DevServer.h"
-#include "transport/RawImClient.h"
+#include "ImDemoFixture.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -11,9 +10,7 @@
 
 namespace {
 
-struct Session {
-    QString uid, token;
-};
+using imtest::Session;
 
 enum class Expect { Relayed, OwnDevicesOnly, Refused };
 
@@ -27,27 +24,14 @@ struct Case {
     bool group = false;
 };
 
-class ImRelayRulesTest : public ::testing::Test {
+class ImRelayRulesTest : public imtest::ImDemoTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server.start()) << server.errorText().toStdString();
-        ASSERT_TRUE(control.open(server.imAddress()));
-        for (auto [name, s] : {std::pair{"demo1", &victim}, std::pair{"demo2", &attacker}}) {
-            const QJsonObject r = control.control({{"session", name}});
-            *s = {r.value("uid").toString(), r.value("token").toString()};
-            ASSERT_FALSE(s->uid.isEmpty());
-        }
+        ImDemoTest::SetUp();
+        if (HasFatalFailure()) return;
         gid = control.control({{"groupsOf", victim.uid}}).value("groups").toArray().first().toString();
         ASSERT_FALSE(gid.isEmpty());
     }
-
-    std::unique_ptr<RawImClient> signedIn(const Session& s) {
-        auto c = std::make_unique<RawImClient>();
-        EXPECT_TRUE(c->open(server.imAddress()));
-        EXPECT_EQ(c->signIn(s.uid, s.token), 200);
-        return c;
-    }
-    int count(const char* key, const Session& s) { return control.control({{key, s.uid}}).value("count").toInt(); }
 
     // A packet from the attacker that claims to come from the victim.
     QJsonObject packet(const Case& c, const QString& fp) const {
@@ -63,11 +47,6 @@ protected:
             else p.insert(it.key(), it.value());
         }
         return p;
-    }
-    static bool receipted(const RawImClient& c, const QString& fp) {
-        for (const QJsonObject& p : c.received)
-            if (p.value("msgType").toInteger() == 3 && p.value("ack").toString() == fp) return true;
-        return false;
     }
     static QString fpOf(size_t i) { return QStringLiteral("rule-%1").arg(i); }
 
@@ -102,11 +81,8 @@ protected:
         return out;
     }
 
-    testsupport::DevServer server{testsupport::DevServer::Options{.seedDemo = true, .smsCode = {},
-                                                                  .writeClientConfig = false, .testEndpoints = true,
-                                                                  .extraArgs = {}, .readyTimeoutMs = 20000}};
-    RawImClient control;
-    Session victim, attacker;
+    const Session& victim = demo1;
+    const Session& attacker = demo2;
     QString gid;
 };
 

@@ -77,6 +77,11 @@ protected:
     }
 
     void signInPeer() { ASSERT_EQ(peer.signIn(b.uid, b.token), 200); }
+    void signInTransportAndPeer() {
+        signInTransport();
+        ASSERT_TRUE(peer.open(server->imAddress()));
+        signInPeer();
+    }
 
     ChatMessagePtr textTo(const QString& to, const QString& txt) {
         auto m = std::make_shared<ChatMessage>();
@@ -107,9 +112,7 @@ bool TransportIntegrationTest::started = false;
 }  // namespace
 
 TEST_F(TransportIntegrationTest, TwoUsersExchangeMessagesWithReceipts) {
-    signInTransport();
-    ASSERT_TRUE(peer.open(server->imAddress()));
-    signInPeer();
+    signInTransportAndPeer();
     EXPECT_EQ(account->imLoginSuccesses, 1);
 
     auto m = textTo(b.uid, QStringLiteral("你好 B"));
@@ -137,9 +140,7 @@ TEST_F(TransportIntegrationTest, TwoUsersExchangeMessagesWithReceipts) {
 }
 
 TEST_F(TransportIntegrationTest, DuplicatedFrameIsReceiptedTwiceAndDispatchedOnce) {
-    signInTransport();
-    ASSERT_TRUE(peer.open(server->imAddress()));
-    signInPeer();
+    signInTransportAndPeer();
     control.control({{"relayTwice", true}});
     peer.send(peerChatTo(a.uid, "dup-1", "twice"));
     ASSERT_TRUE(RawImClient::spinUntil([&] { return clientReceiptsAtServer("dup-1") == 2; }));
@@ -147,9 +148,7 @@ TEST_F(TransportIntegrationTest, DuplicatedFrameIsReceiptedTwiceAndDispatchedOnc
 }
 
 TEST_F(TransportIntegrationTest, AfterADroppedLinkTheUnacknowledgedPacketIsResentAndDeliveredOnce) {
-    signInTransport();
-    ASSERT_TRUE(peer.open(server->imAddress()));
-    signInPeer();
+    signInTransportAndPeer();
     const int signInsBefore = account->loginMessages.size();
 
     control.control({{"receiptLossPercent", 100}});
@@ -175,9 +174,7 @@ TEST_F(TransportIntegrationTest, AfterADroppedLinkTheUnacknowledgedPacketIsResen
 }
 
 TEST_F(TransportIntegrationTest, MalformedFramesAreIgnoredAndTheLinkStaysUp) {
-    signInTransport();
-    ASSERT_TRUE(peer.open(server->imAddress()));
-    signInPeer();
+    signInTransportAndPeer();
     LocalUDPSocketProvider& provider = LocalUDPSocketProvider::sharedInstance();
     QWebSocket* socket = provider.socket();
     testsupport::LogCapture log;
@@ -202,9 +199,7 @@ TEST_F(TransportIntegrationTest, MalformedFramesAreIgnoredAndTheLinkStaysUp) {
 }
 
 TEST_F(TransportIntegrationTest, OversizedFrameClosesTheLinkUnreadAndTheClientSignsInAgain) {
-    signInTransport();
-    ASSERT_TRUE(peer.open(server->imAddress()));
-    signInPeer();
+    signInTransportAndPeer();
     LocalUDPSocketProvider& provider = LocalUDPSocketProvider::sharedInstance();
     QWebSocket* socket = provider.socket();
     testsupport::LogCapture log;
