@@ -7,16 +7,12 @@
 // offscreen into FILE once it has settled and quits.
 #include "foundation/AppPaths.h"
 #include "foundation/Log.h"
-#include "media/MX_WebViewController.h"
+#include "Subsystems.h"
 #include "media/WebEngineWebPage.h"
 #include "server/AppConfig.h"
 #include "server/ClientConfig.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppWindow.h"
-#include "shell/FindingsViewController.h"
-#include "shell/MessageViewController.h"
-#include "shell/MineViewController.h"
-#include "shell/PersonalViewController.h"
 #include "signin/SignInScreens.h"
 #include "ui/QmlBridges.h"
 #include "ui/UiModule.h"
@@ -88,17 +84,8 @@ int main(int argc, char** argv) {
                 qPrintable(QDir::toNativeSeparators(AppPaths::configFile())));
     std::fflush(stdout);
 
-    // The screens of the subsystems above the shell, which the shell reaches through the screen
-    // factory and the sign-in screen maker.
-    signin::registerScreens();
-    signin::registerQmlTypes();
-    MessageViewController::registerScreen();
-    media::registerScreens();
-    media::registerQmlTypes();
-    media::installWebEngine();
-    PersonalViewController::registerScreen();
-    MineViewController::registerScreen();
-    FindingsViewController::registerScreen();
+    // The screens, which the shell reaches through the screen factory and the sign-in screen maker.
+    installSubsystems();
     AppDelegate::Options options;
     options.makeSignInScreen = [](SharedContext* context, AppDelegate::LoginSuccess success) -> BaseViewController* {
         return new signin::SignInViewController(context, [success](IMLoginUserPtr user) {

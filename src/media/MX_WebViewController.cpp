@@ -6,7 +6,6 @@
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/UserDefaults.h"
 #include "shell/NavigationController.h"
-#include "shell/ViewControllerFactory.h"
 #include "storage/MeunPathTable.h"
 #include "storage/MyDataBase.h"
 #include "ui/Toast.h"
@@ -26,17 +25,6 @@ bool copyToClipboard(const QString& text) {
     if (!clipboard) return false;
     clipboard->setText(text);
     return true;
-}
-
-uint typeOf(const ScreenArgs& args) {
-    const auto it = args.values.find(QStringLiteral("type"));
-    if (it == args.values.end()) return 0;
-    const std::any& v = it.value();
-    if (const int* i = std::any_cast<int>(&v)) return *i < 0 ? 0 : uint(*i);
-    if (const uint* u = std::any_cast<uint>(&v)) return *u;
-    if (const qulonglong* u = std::any_cast<qulonglong>(&v)) return uint(*u);
-    if (const qlonglong* l = std::any_cast<qlonglong>(&v)) return *l < 0 ? 0 : uint(*l);
-    return 0;
 }
 
 }  // namespace
@@ -95,19 +83,6 @@ MX_WebViewController::~MX_WebViewController() {
     if (link_) link_->stop();
     panelTimer_->stop();
     if (webView_) webView_->setNavigationPolicy(nullptr);
-}
-
-void MX_WebViewController::registerScreen() {
-    ViewControllerFactory::registerScreen(QStringLiteral("MX_WebViewController"),
-                                          [](const ScreenArgs& args) -> BaseViewController* {
-                                              auto* screen = new MX_WebViewController(args.account);
-                                              screen->setWebUrl(args.value<QString>(QStringLiteral("webUrl")));
-                                              screen->setType(typeOf(args));
-                                              screen->setGroupId(args.value<QString>(QStringLiteral("groupId")));
-                                              screen->setHomePathUrl(
-                                                  args.value<QString>(QStringLiteral("homePathUrl")));
-                                              return screen;
-                                          });
 }
 
 void MX_WebViewController::setWebUrl(const QString& url) {
@@ -387,8 +362,6 @@ void MX_WebViewController::edgeAction() {
 }
 
 namespace media {
-
-void registerScreens() { MX_WebViewController::registerScreen(); }
 
 void registerQmlTypes() {
     static const bool once = [] {

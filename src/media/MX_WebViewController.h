@@ -80,10 +80,6 @@ public:
     explicit MX_WebViewController(const std::shared_ptr<Account>& account);
     ~MX_WebViewController() override;
 
-    // Registers the screen with the screen factory under "MX_WebViewController"; it reads the
-    // values "webUrl", "type", "groupId" and "homePathUrl".
-    static void registerScreen();
-
     // ---- set by the opener before the view loads ----
     QString webUrl() const { return webUrl_; }
     void setWebUrl(const QString& url);
@@ -209,8 +205,6 @@ private:
 
 namespace media {
 
-// Registers the media screens with the screen factory.
-void registerScreens();
 // Registers the QML types of the media views once per process.
 void registerQmlTypes();
 

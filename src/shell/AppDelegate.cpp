@@ -338,12 +338,8 @@ void AppDelegate::toAliAuth(OptionalNumber authStatus) {
     if (!account_ || !mainViewController_ || !authStatus) return;
     const auto account = account_;
     if (*authStatus == 0) {
-        ViewControllerFactory::openOnce(selectedNavigationController(), QStringLiteral("AuthenticationViewController"),
-                                    ScreenArgs{account,
-                                               {{QStringLiteral("name"), QString()},
-                                                {QStringLiteral("idCard"), QString()},
-                                                {QStringLiteral("canEdit"), true}}},
-                                    false);
+        ViewControllerFactory::openOnce<Routes::Authentication>(selectedNavigationController(), {QString(), QString(), true},
+                                                                account, false);
     } else if (*authStatus == 2) {
         QPointer<AppDelegate> self(this);
         sharedContext_->httpHelper()->fetchAuthInfo(
@@ -351,13 +347,10 @@ void AppDelegate::toAliAuth(OptionalNumber authStatus) {
             [self, account](bool ok, const QVariant& data) {
                 if (!ok || !self || self->account_ != account) return;
                 const QVariantMap m = data.toMap();
-                ViewControllerFactory::openOnce(
-                    self->selectedNavigationController(), QStringLiteral("AuthenticationViewController"),
-                    ScreenArgs{account,
-                               {{QStringLiteral("name"), m.value(QStringLiteral("name")).toString()},
-                                {QStringLiteral("idCard"), m.value(QStringLiteral("idCard")).toString()},
-                                {QStringLiteral("canEdit"), false}}},
-                    false);
+                ViewControllerFactory::openOnce<Routes::Authentication>(
+                    self->selectedNavigationController(),
+                    {m.value(QStringLiteral("name")).toString(), m.value(QStringLiteral("idCard")).toString(), false},
+                    account, false);
             });
     }
 }
@@ -391,9 +384,7 @@ void AppDelegate::sanCompleteStr(const QVariantMap& payload) {
             if (in)
                 ViewControllerFactory::goGroupChattingViewController(target, group->g_id, group->g_name, a);
             else
-                ViewControllerFactory::open(
-                    target, QStringLiteral("AddQunInfoController"),
-                    ScreenArgs{a, {{QStringLiteral("gid"), id}, {QStringLiteral("inviteId"), inviteId}, {QStringLiteral("group"), group}}});
+                ViewControllerFactory::open<Routes::AddGroupInfo>(target, {id, inviteId, group}, a);
         });
     } else if (type.contains(QLatin1String("recharge"))) {
         ViewControllerFactory::goUserMoneyViewController(nav, account);
@@ -408,7 +399,7 @@ void AppDelegate::sanCompleteStr(const QVariantMap& payload) {
                 const auto user = KTZToolKits::fromDictionaryToObject<RosterElementEntity>(*reply);
                 if (!user) return;
                 a->muteGid(user->gId, user->mute);
-                ViewControllerFactory::goAddFriendViewController(target, *user, true, false, a);
+                ViewControllerFactory::goAddFriendViewController(target, user, true, false, a);
             });
     }
 }

@@ -41,14 +41,6 @@ FindingsViewController::FindingsViewController(Inputs inputs, QObject* parent)
 
 FindingsViewController::~FindingsViewController() = default;
 
-void FindingsViewController::registerScreen() {
-    ViewControllerFactory::registerScreen(QStringLiteral("FindingsViewController"),
-                                          [](const ScreenArgs& args) -> BaseViewController* {
-                                              if (!args.account) return nullptr;
-                                              return new FindingsViewController(fromAccount(args.account));
-                                          });
-}
-
 QList<FindingsViewController::H5Entry> FindingsViewController::parseH5Config(const QString& text) {
     QList<H5Entry> entries;
     if (text.trimmed().isEmpty()) return entries;
@@ -113,13 +105,12 @@ WebPage* FindingsViewController::webPageAt(int k) const {
 void FindingsViewController::selectRow(int section) {
     NavigationController* nav = navigationController();
     if (!nav) return;
-    const ScreenArgs args{inputs_.account.lock(), {}};
     if (section == 0) {
-        ViewControllerFactory::open(nav, QStringLiteral("CircleFriendsViewController"), args);
+        ViewControllerFactory::open<Routes::CircleFriends>(nav, {}, inputs_.account.lock());
         return;
     }
     if (section == 1) {
-        ViewControllerFactory::open(nav, QStringLiteral("ScanQRCodeViewController"), args);
+        ViewControllerFactory::open<Routes::ScanQRCode>(nav, {}, inputs_.account.lock());
         return;
     }
     WebPage* page = webPageAt(section - 2);

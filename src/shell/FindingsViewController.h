@@ -51,9 +51,6 @@ public:
     explicit FindingsViewController(Inputs inputs, QObject* parent = nullptr);
     ~FindingsViewController() override;
 
-    // Registers the screen with the screen factory under "FindingsViewController".
-    static void registerScreen();
-
     // One configured web page.
     struct H5Entry {
         QString title;

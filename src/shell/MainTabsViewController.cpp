@@ -22,10 +22,10 @@ struct TabSpec {
     const char* imageName;
 };
 constexpr TabSpec kTabs[MainTabsViewController::kTabCount] = {
-    {"MessageViewController", "tab_msg"},
-    {"ContactViewController", "tab_friend"},
-    {"FindingsViewController", "tab_fx"},
-    {"PersonalViewController", "tab_wd"},
+    {Routes::Messages::name, "tab_msg"},
+    {Routes::Contacts::name, "tab_friend"},
+    {Routes::Findings::name, "tab_fx"},
+    {Routes::Personal::name, "tab_wd"},
 };
 
 QString floatingBallKey(const QString& uid) { return QStringLiteral("%1+FloatingBall_ISSHOW_KEY").arg(uid); }
@@ -97,7 +97,7 @@ QStringList MainTabsViewController::imageNames() const {
 }
 
 void MainTabsViewController::addTab(const QString& className) {
-    BaseViewController* root = ViewControllerFactory::create(className, ScreenArgs{account_.lock(), {}});
+    BaseViewController* root = ViewControllerFactory::create(className, account_.lock());
     root->setTitle(titles().value(tabs_.size()));
     auto* nav = new NavigationController(root, this);
     connect(nav, &NavigationController::stackChanged, this, [this, nav] {
@@ -190,9 +190,6 @@ void MainTabsViewController::tapFloatingBall() {
     });
     const QString path = row ? row->value(QStringLiteral("path")).toString() : QString();
     const QString home = row ? row->value(QStringLiteral("home_path")).toString() : QString();
-    ViewControllerFactory::open(selectedNavigationController(), QStringLiteral("MX_WebViewController"),
-                                ScreenArgs{account,
-                                           {{QStringLiteral("type"), 2},
-                                            {QStringLiteral("webUrl"), path.isEmpty() ? home : path},
-                                            {QStringLiteral("homePathUrl"), home}}});
+    ViewControllerFactory::open<Routes::Web>(selectedNavigationController(), {path.isEmpty() ? home : path, 2, {}, home},
+                                             account);
 }

@@ -282,14 +282,6 @@ MessageViewController::~MessageViewController() {
     disposableSet().dispose();
 }
 
-void MessageViewController::registerScreen() {
-    ViewControllerFactory::registerScreen(QStringLiteral("MessageViewController"),
-                                          [](const ScreenArgs& args) -> BaseViewController* {
-                                              if (!args.account) return nullptr;
-                                              return new MessageViewController(fromAccount(args.account));
-                                          });
-}
-
 // ---------------------------------------------------------------------------------------------
 // Texts
 
@@ -478,7 +470,7 @@ void MessageViewController::chatWithMessageDto(const MessageDto& dto) {
             user->gId = dto.gId;
             user->user_uid = dto.tid;
         }
-        ViewControllerFactory::goChatViewController(std::any(user), n, acct);
+        ViewControllerFactory::goChatViewController(user, n, acct);
         return;
     }
     case kGroup: ViewControllerFactory::goGroupChattingViewController(n, dto.gId, dto.name, acct); return;
@@ -594,10 +586,9 @@ void MessageViewController::chooseMenuItem(int position) {
     switch (position) {
     case 1: ViewControllerFactory::goFindFriendViewController(n, acct); break;
     case 2:
-        ViewControllerFactory::open(n, QStringLiteral("QunSelectMemberViewController"),
-                                    ScreenArgs{acct, {{QStringLiteral("gid"), QString()}}}, true);
+        ViewControllerFactory::open<Routes::GroupSelectMember>(n, {QString()}, acct, true);
         break;
-    case 3: ViewControllerFactory::open(n, QStringLiteral("ScanQRCodeViewController"), ScreenArgs{acct, {}}, true); break;
+    case 3: ViewControllerFactory::open<Routes::ScanQRCode>(n, {}, acct, true); break;
     case 4: markAllRead(); break;
     default: break;
     }
@@ -614,7 +605,7 @@ void MessageViewController::markAllRead() {
 }
 
 void MessageViewController::searchAction() {
-    ViewControllerFactory::open(nav(), QStringLiteral("SearchChatRecordVC"), ScreenArgs{account(), {}}, false);
+    ViewControllerFactory::open<Routes::SearchChatRecord>(nav(), {}, account(), false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -112,9 +112,6 @@ public:
     explicit MessageViewController(Inputs inputs, QObject* parent = nullptr);
     ~MessageViewController() override;
 
-    // Registers the screen with the screen factory under "MessageViewController".
-    static void registerScreen();
-
     ConversationRowModel* conversations() { return &model_; }
     // Follows the latest list at once, also while the rows wait for a deferred reload.
     bool empty() const { return empty_; }

@@ -13,16 +13,19 @@
 
 namespace {
 
-const QString kWallet = QStringLiteral("MyWalletViewController");
-
-MeEntry entry(const char* titleKey, const char* icon, int height, MeEntry::Separator separator,
-              const char* screenClass) {
+// A row that opens route R (the wallet, or a route without arguments); no route: a row that
+// opens nothing.
+template <class R = void>
+MeEntry entry(const char* titleKey, const char* icon, int height, MeEntry::Separator separator) {
     MeEntry e;
+    if constexpr (!std::is_void_v<R>) {
+        static_assert(std::is_same_v<R, Routes::Wallet> || std::is_same_v<typename R::Args, Routes::NoArgs>);
+        e.screenClass = QString::fromLatin1(R::name);
+    }
     e.titleKey = QString::fromUtf8(titleKey);
     e.icon = QString::fromLatin1(icon);
     e.height = height;
     e.separator = separator;
-    e.screenClass = QString::fromLatin1(screenClass);
     return e;
 }
 
@@ -69,21 +72,13 @@ MineViewController::MineViewController(Inputs inputs, QObject* parent)
 
 MineViewController::~MineViewController() = default;
 
-void MineViewController::registerScreen() {
-    ViewControllerFactory::registerScreen(QStringLiteral("MineViewController"),
-                                          [](const ScreenArgs& args) -> BaseViewController* {
-                                              if (!args.account) return nullptr;
-                                              return new MineViewController(fromAccount(args.account));
-                                          });
-}
-
 void MineViewController::initGUI() {
     setTitle(mlxTr(QStringLiteral("我的")));
     entries_.setEntries({
-        entry(MLX_KEY("钱包"), "mine_wallet", 70, MeEntry::Band, "MyWalletViewController"),
-        entry(MLX_KEY("相册"), "mine_album", 60, MeEntry::Line, ""),
-        entry(MLX_KEY("表情"), "mine_bq", 70, MeEntry::Band, "EmojiViewController"),
-        entry(MLX_KEY("设置"), "mine_set", 60, MeEntry::NoSeparator, "SettingViewController"),
+        entry<Routes::Wallet>(MLX_KEY("钱包"), "mine_wallet", 70, MeEntry::Band),
+        entry(MLX_KEY("相册"), "mine_album", 60, MeEntry::Line),
+        entry<Routes::Emoji>(MLX_KEY("表情"), "mine_bq", 70, MeEntry::Band),
+        entry<Routes::Setting>(MLX_KEY("设置"), "mine_set", 60, MeEntry::NoSeparator),
     });
     usernameText_ = QStringLiteral("username");
     userIdValue_ = QStringLiteral("1121");
@@ -127,13 +122,11 @@ void MineViewController::didSelectRow(int row) {
     if (row < 0 || row >= entries_.count()) return;
     const MeEntry& e = entries_.entries().at(row);
     if (e.screenClass.isEmpty()) return;
-    ScreenArgs args{inputs_.account, {}};
-    if (e.screenClass == kWallet) {
-        args.values.insert(QStringLiteral("avatarpath"), avatarpath_);
-        args.values.insert(QStringLiteral("username"), username_);
-        args.values.insert(QStringLiteral("chat_id"), chatId_);
-    }
-    ViewControllerFactory::open(navigationController(), e.screenClass, args);
+    if (e.screenClass == QLatin1String(Routes::Wallet::name))
+        ViewControllerFactory::open<Routes::Wallet>(navigationController(), {avatarpath_, username_, chatId_},
+                                                    inputs_.account);
+    else
+        ViewControllerFactory::open(navigationController(), e.screenClass, inputs_.account);
 }
 
 void MineViewController::fingerTappedUserAvatar() {
@@ -145,6 +138,5 @@ void MineViewController::fingerTappedUserAvatar() {
 }
 
 void MineViewController::qrcodeClick() {
-    ViewControllerFactory::open(navigationController(), QStringLiteral("QRCodeViewController"),
-                                ScreenArgs{inputs_.account, {{QStringLiteral("type"), QStringLiteral("user")}}});
+    ViewControllerFactory::open<Routes::QRCode>(navigationController(), {QStringLiteral("user")}, inputs_.account);
 }

@@ -43,9 +43,6 @@ public:
     explicit MineViewController(Inputs inputs, QObject* parent = nullptr);
     ~MineViewController() override;
 
-    // Registers the page with the screen factory under "MineViewController".
-    static void registerScreen();
-
     MeEntryModel* entries() { return &entries_; }
     QString avatarpath() const { return avatarpath_; }
     QString avatarSource() const { return avatarSource_; }

@@ -16,13 +16,14 @@
 
 namespace {
 
-const QString kWallet = QStringLiteral("MyWalletViewController");
-
-MeEntry entry(const char* titleKey, const char* icon, const char* screenClass) {
+// A row that opens route R (the wallet, or a route without arguments).
+template <class R>
+MeEntry entry(const char* titleKey, const char* icon) {
+    static_assert(std::is_same_v<R, Routes::Wallet> || std::is_same_v<typename R::Args, Routes::NoArgs>);
     MeEntry e;
     e.titleKey = QString::fromUtf8(titleKey);
     e.icon = QString::fromLatin1(icon);
-    e.screenClass = QString::fromLatin1(screenClass);
+    e.screenClass = QString::fromLatin1(R::name);
     return e;
 }
 
@@ -76,10 +77,9 @@ void PersonalViewController::loadViewIfNeeded() {
     emit isshowChanged();
 
     QList<MeEntry> list;
-    if (isshow_ == 1) list << entry(MLX_KEY("我的钱包"), "my_wallet", "MyWalletViewController");
-    list << entry(MLX_KEY("相册"), "my_photo", "PhotoAlbumViewController")
-         << entry(MLX_KEY("表情"), "my_bq", "EmojiViewController")
-         << entry(MLX_KEY("设置"), "my_set", "SettingViewController");
+    if (isshow_ == 1) list << entry<Routes::Wallet>(MLX_KEY("我的钱包"), "my_wallet");
+    list << entry<Routes::PhotoAlbum>(MLX_KEY("相册"), "my_photo") << entry<Routes::Emoji>(MLX_KEY("表情"), "my_bq")
+         << entry<Routes::Setting>(MLX_KEY("设置"), "my_set");
     for (int r = 1; r <= list.size(); ++r) {
         MeEntry& e = list[r - 1];
         e.height = rowHeight(r);
@@ -95,14 +95,6 @@ void PersonalViewController::loadViewIfNeeded() {
 
     sex_ = me().isMan();
     reloadData();
-}
-
-void PersonalViewController::registerScreen() {
-    ViewControllerFactory::registerScreen(QStringLiteral("PersonalViewController"),
-                                          [](const ScreenArgs& args) -> BaseViewController* {
-                                              if (!args.account) return nullptr;
-                                              return new PersonalViewController(fromAccount(args.account));
-                                          });
 }
 
 RosterElementEntity PersonalViewController::me() const {
@@ -181,13 +173,10 @@ void PersonalViewController::didSelectRow(int row) {
     }
     if (row < 1 || row > entries_.count()) return;
     const MeEntry& e = entries_.entries().at(row - 1);
-    ScreenArgs args{inputs_.account, {}};
-    if (e.screenClass == kWallet) {
-        args.values.insert(QStringLiteral("avatarpath"), avatarpath_);
-        args.values.insert(QStringLiteral("username"), username_);
-        args.values.insert(QStringLiteral("chat_id"), chatId_);
-    }
-    ViewControllerFactory::open(nav, e.screenClass, args);
+    if (e.screenClass == QLatin1String(Routes::Wallet::name))
+        ViewControllerFactory::open<Routes::Wallet>(nav, {avatarpath_, username_, chatId_}, inputs_.account);
+    else
+        ViewControllerFactory::open(nav, e.screenClass, inputs_.account);
 }
 
 void PersonalViewController::fingerTappedUserAvatar() {

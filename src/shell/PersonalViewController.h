@@ -46,9 +46,6 @@ public:
 
     explicit PersonalViewController(Inputs inputs, QObject* parent = nullptr);
 
-    // Registers the screen with the screen factory under "PersonalViewController".
-    static void registerScreen();
-
     static constexpr int kHeaderRowHeight = 145;
     static constexpr int kTableHeaderHeight = 70;
 

@@ -2,7 +2,7 @@ import QtQuick
 import IMClient.UI
 import IMClient.Shell
 
-// A screen that is not part of the application yet: says so and names it.
+// A screen that is not part of the application yet: says so in the user's language.
 Rectangle {
     id: root
     property PlaceholderViewController controller
@@ -20,15 +20,6 @@ Rectangle {
             color: "#333333"
             font: Fonts.system(16)
             text: root.controller ? root.controller.message : ""
-        }
-        TextLabel {
-            objectName: "placeholderScreenName"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            color: "#999999"
-            font: Fonts.system(13)
-            text: root.controller ? root.controller.missingScreen : ""
         }
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The screen shown in place of one that is not part of the application yet: it names the missing
-// screen so that a person trying the client sees what a tap would open.
+// The screen shown in place of one that is not part of the application yet: it says so in the
+// user's language. The missing screen's class name is kept for logs and tests, never shown.
 
 #include "shell/BaseViewController.h"
 
@@ -8,8 +8,7 @@ class PlaceholderViewController : public BaseViewController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made in C++")
-    Q_PROPERTY(QString missingScreen READ missingScreen CONSTANT)
-    Q_PROPERTY(QString message READ message CONSTANT)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
 
 public:
     explicit PlaceholderViewController(QString missingScreen, bool rootScreen = false, QObject* parent = nullptr);
@@ -17,6 +16,9 @@ public:
     QString missingScreen() const { return missing_; }
     QString message() const;
     bool hasBackButton() const override { return !root_; }
+
+signals:
+    void messageChanged();
 
 private:
     QString missing_;

@@ -12,31 +12,23 @@ IMCLIENT_DECLARE_QML_MODULE(IMClient_SignIn);
 
 namespace signin {
 
-void registerScreens() {
-    ViewControllerFactory::registerScreen(QStringLiteral("AuthenticationViewController"),
-                                          [](const ScreenArgs& args) -> BaseViewController* {
-                                              if (!args.account) return nullptr;
-                                              return new AuthenticationViewController(
-                                                  SignedInAccess::fromAccount(*args.account),
-                                                  args.value<QString>(QStringLiteral("name")),
-                                                  args.value<QString>(QStringLiteral("idCard")),
-                                                  args.value<bool>(QStringLiteral("canEdit"), true));
-                                          });
-    ViewControllerFactory::registerScreen(QStringLiteral("ForgetViewController"),
-                                          [](const ScreenArgs& args) -> BaseViewController* {
-                                              if (!args.account) return nullptr;
-                                              return new ForgetViewController(args.account->sharedContext());
-                                          });
-    ViewControllerFactory::registerScreen(QStringLiteral("QRcodeLoginViewController"),
-                                          [](const ScreenArgs& args) -> BaseViewController* {
-                                              if (!args.account) return nullptr;
-                                              return new QRcodeLoginViewController(
-                                                  SignedInAccess::fromAccount(*args.account),
-                                                  args.value<QString>(QStringLiteral("webUrl")));
-                                          });
+using AccountPtr = ViewControllerFactory::AccountPtr;
+
+void install() {
+    ViewControllerFactory::route<Routes::Authentication>([](const Routes::AuthenticationArgs& args, AccountPtr a) {
+        return a ? new AuthenticationViewController(SignedInAccess::fromAccount(*a), args.name, args.idCard, args.canEdit)
+                 : nullptr;
+    });
+    ViewControllerFactory::route<Routes::ForgetPassword>([](const Routes::NoArgs&, AccountPtr a) {
+        return a ? new ForgetViewController(a->sharedContext()) : nullptr;
+    });
+    ViewControllerFactory::route<Routes::QRcodeLogin>([](const Routes::QRcodeLoginArgs& args, AccountPtr a) {
+        return a ? new QRcodeLoginViewController(SignedInAccess::fromAccount(*a), args.webUrl) : nullptr;
+    });
     setWebPageOpener([](const QString& url, const QString& title, NavigationController* nav) {
         ViewControllerFactory::goWebViewController(url, title, nav);
     });
+    registerQmlTypes();
 }
 
 void registerQmlTypes() {

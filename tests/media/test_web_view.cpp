@@ -5,6 +5,7 @@
 #include "foundation/Queue.h"
 #include "foundation/UserDefaults.h"
 #include "media/MX_WebViewController.h"
+#include "media/MediaScreens.h"
 #include "shell/AppWindow.h"
 #include "shell/PlaceholderViewController.h"
 #include "shell/ViewControllerFactory.h"
@@ -158,7 +159,8 @@ TEST_F(WebViewTest, ThePlainTextScreenLeavesOnBackAndCloseLeavesAtOnce) {
 }
 
 TEST_F(WebViewTest, TheFactoryMakesTheScreenWithTheOpenersValues) {
-    MX_WebViewController::registerScreen();
+    ViewControllerFactory::ScopedRoutes restore;
+    media::install();
     ViewControllerFactory::goWebViewController(QStringLiteral("http://example.test/help"), QStringLiteral("帮助"), &nav);
     auto* screen = qobject_cast<MX_WebViewController*>(nav.topViewController());
     ASSERT_TRUE(screen);
@@ -168,18 +170,16 @@ TEST_F(WebViewTest, TheFactoryMakesTheScreenWithTheOpenersValues) {
     page()->setTitle(QStringLiteral("Other"));
     EXPECT_EQ(screen->title(), QStringLiteral("帮助"));
 
-    ViewControllerFactory::open(&nav, QStringLiteral("MX_WebViewController"),
-                                ScreenArgs{nullptr,
-                                           {{QStringLiteral("type"), 2},
-                                            {QStringLiteral("webUrl"), QStringLiteral("http://example.test/last")},
-                                            {QStringLiteral("groupId"), QStringLiteral("g7")},
-                                            {QStringLiteral("homePathUrl"), QStringLiteral("http://example.test/home")}}});
+    ViewControllerFactory::open<Routes::Web>(&nav,
+                                             {QStringLiteral("http://example.test/last"), 2, QStringLiteral("g7"),
+                                              QStringLiteral("http://example.test/home")},
+                                             nullptr);
     auto* menu = qobject_cast<MX_WebViewController*>(nav.topViewController());
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->type(), 2);
     EXPECT_EQ(menu->groupId(), QStringLiteral("g7"));
     EXPECT_EQ(menu->homePathUrl(), QStringLiteral("http://example.test/home"));
-    ViewControllerFactory::unregisterScreen(QStringLiteral("MX_WebViewController"));
+    EXPECT_EQ(menu->webUrl(), QStringLiteral("http://example.test/last"));
 }
 
 TEST_F(WebViewTest, AGroupMenuPageStoresEachVisitedAddressForTheGroupAndTheWholeApplication) {

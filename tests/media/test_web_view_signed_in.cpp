@@ -6,6 +6,7 @@
 #include "engine/NotificationCenterFactory.h"
 #include "foundation/UserDefaults.h"
 #include "media/MX_WebViewController.h"
+#include "media/MediaScreens.h"
 #include "shell/ViewControllerFactory.h"
 #include "storage/MeunPathTable.h"
 #include "storage/MyDataBase.h"
@@ -15,16 +16,16 @@ namespace {
 
 class SignedInWebView : public shelltest::ShellTest {
 protected:
+    ViewControllerFactory::ScopedRoutes routes;
     SignedInWebView() {
         WebPage::installMaker([this]() -> std::unique_ptr<WebPage> {
             auto page = std::make_unique<FakeWebPage>();
             last = page.get();
             return page;
         });
-        media::registerScreens();
+        media::install();
     }
     ~SignedInWebView() override {
-        ViewControllerFactory::unregisterScreen(QStringLiteral("MX_WebViewController"));
         WebPage::installMaker(nullptr);
     }
 
@@ -112,12 +113,9 @@ TEST_F(SignedInWebView, TheFloatingBallReopensTheLastGroupMenuPage) {
     NavigationController* nav = tabs->selectedNavigationController();
 
     // The group chat's web-menu entry.
-    ViewControllerFactory::open(nav, QStringLiteral("MX_WebViewController"),
-                                ScreenArgs{app->account(),
-                                           {{QStringLiteral("type"), 2},
-                                            {QStringLiteral("webUrl"), QStringLiteral("http://menu.test/1")},
-                                            {QStringLiteral("groupId"), QStringLiteral("g1")},
-                                            {QStringLiteral("homePathUrl"), QStringLiteral("http://menu.test/home")}}});
+    ViewControllerFactory::open<Routes::Web>(
+        nav, {QStringLiteral("http://menu.test/1"), 2, QStringLiteral("g1"), QStringLiteral("http://menu.test/home")},
+        app->account());
     auto* screen = qobject_cast<MX_WebViewController*>(nav->topViewController());
     ASSERT_TRUE(screen);
     screen->viewWillAppear();

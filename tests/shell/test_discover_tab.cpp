@@ -8,9 +8,11 @@
 #include "shell/DataWebViewController.h"
 #include "shell/FindingsViewController.h"
 #include "shell/PlaceholderViewController.h"
+#include "shell/ShellScreens.h"
 #include "shell/ViewControllerFactory.h"
 #include "support/FakeWebPage.h"
 #include "support/QmlHarness.h"
+#include "support/RouteRecorder.h"
 #include "ui/QmlBridges.h"
 
 #include <QDir>
@@ -57,9 +59,8 @@ QStringList backCalls(const FakeWebPage& page) {
 void deletePopped() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // The tab registered with the screen factory for the life of a test.
-struct RegisteredTab {
-    RegisteredTab() { FindingsViewController::registerScreen(); }
-    ~RegisteredTab() { ViewControllerFactory::unregisterScreen(QStringLiteral("FindingsViewController")); }
+struct RegisteredTab : testsupport::InstalledRoutes<Routes::Findings> {
+    RegisteredTab() : InstalledRoutes(shell::install) {}
 };
 
 class DiscoverTest : public ShellTest {
@@ -257,9 +258,9 @@ TEST_F(DiscoverTest, FixedRowsOpenTheirScreensByNameThroughTheFactory) {
     FindingsViewController* tab = makeTab();
     tab->viewWillAppear();
 
-    // Not part of the application yet: a placeholder naming the screen.
-    ViewControllerFactory::unregisterScreen(QStringLiteral("CircleFriendsViewController"));
-    ViewControllerFactory::unregisterScreen(QStringLiteral("ScanQRCodeViewController"));
+    // Not part of the application yet: a placeholder for the screen.
+    ViewControllerFactory::unroute<Routes::CircleFriends>();
+    ViewControllerFactory::unroute<Routes::ScanQRCode>();
     tab->selectRow(0);
     auto* placeholder = qobject_cast<PlaceholderViewController*>(nav->topViewController());
     ASSERT_TRUE(placeholder);
@@ -267,14 +268,11 @@ TEST_F(DiscoverTest, FixedRowsOpenTheirScreensByNameThroughTheFactory) {
     EXPECT_TRUE(nav->lastAnimated());
     nav->popViewControllerAnimated(false);
 
-    int created = 0;
-    ViewControllerFactory::registerScreen(QStringLiteral("ScanQRCodeViewController"), [&](const ScreenArgs&) {
-        ++created;
-        return new BaseViewController();
-    });
-    tab->selectRow(1);
-    ViewControllerFactory::unregisterScreen(QStringLiteral("ScanQRCodeViewController"));
-    EXPECT_EQ(created, 1);
+    {
+        testsupport::RouteRecorder<Routes::ScanQRCode> screens;
+        tab->selectRow(1);
+        EXPECT_EQ(screens.count<Routes::ScanQRCode>(), 1u);
+    }
     EXPECT_EQ(ViewControllerFactory::screenClassOf(nav->topViewController()), QStringLiteral("ScanQRCodeViewController"));
     EXPECT_FALSE(nav->isNavigationBarHidden());
     nav->popViewControllerAnimated(false);
@@ -580,7 +578,7 @@ TEST_F(DiscoverTest, BackgroundChangeKeepsTheAddressTheServerConfirms) {
 
 TEST_F(DiscoverTest, FactoryMakesThePlaceholderWithoutAnAccount) {
     RegisteredTab registered;
-    std::unique_ptr<BaseViewController> screen(ViewControllerFactory::create(QStringLiteral("FindingsViewController"), {}));
+    std::unique_ptr<BaseViewController> screen(ViewControllerFactory::create<Routes::Findings>({}, nullptr));
     EXPECT_TRUE(qobject_cast<PlaceholderViewController*>(screen.get()));
 }
 

@@ -11,6 +11,7 @@
 #include "shell/ViewControllerFactory.h"
 #include "storage/DocumentImageCache.h"
 #include "support/QmlHarness.h"
+#include "support/RouteRecorder.h"
 
 #include <QDir>
 #include <map>
@@ -63,21 +64,6 @@ struct MeTab {
     }
 };
 
-// Records which screens the factory made and with what; missing ones come out as placeholders.
-struct OpenedScreens {
-    std::map<QString, ScreenArgs> seen;
-    QStringList names;
-    explicit OpenedScreens(QStringList registered) : names(std::move(registered)) {
-        for (const QString& name : names)
-            ViewControllerFactory::registerScreen(name, [this, name](const ScreenArgs& args) {
-                seen[name] = args;
-                return new PlaceholderViewController(name);
-            });
-    }
-    ~OpenedScreens() {
-        for (const QString& name : names) ViewControllerFactory::unregisterScreen(name);
-    }
-};
 
 QString topScreen(const NavigationController& nav) { return ViewControllerFactory::screenClassOf(nav.topViewController()); }
 
@@ -168,21 +154,20 @@ TEST_F(ShellTest, MeTabSelectionOpensTheScreensByName) {
 }
 
 TEST_F(ShellTest, MeTabHandsTheWalletTheHeaderValues) {
-    OpenedScreens screens({"MyWalletViewController", "PhotoAlbumViewController"});
+    testsupport::RouteRecorder<Routes::Wallet, Routes::PhotoAlbum> screens;
     MeTab me;
     me.user = demoUser(1700);
     auto* tab = new PersonalViewController(me.inputs());
     tab->loadViewIfNeeded();
     NavigationController nav(tab);
     tab->didSelectRow(1);
-    ASSERT_EQ(screens.seen.count("MyWalletViewController"), 1u);
-    const ScreenArgs& wallet = screens.seen.at("MyWalletViewController");
-    EXPECT_EQ(wallet.value<QString>("avatarpath"), kBase + "user/42/42.png?timestamp=1700");
-    EXPECT_EQ(wallet.value<QString>("username"), QStringLiteral("小明"));
-    EXPECT_EQ(wallet.value<QString>("chat_id"), QStringLiteral("c42"));
+    ASSERT_EQ(screens.count<Routes::Wallet>(), 1u);
+    const Routes::WalletArgs& wallet = screens.last<Routes::Wallet>();
+    EXPECT_EQ(wallet.avatarpath, kBase + "user/42/42.png?timestamp=1700");
+    EXPECT_EQ(wallet.username, QStringLiteral("小明"));
+    EXPECT_EQ(wallet.chat_id, QStringLiteral("c42"));
     tab->didSelectRow(2);
-    ASSERT_EQ(screens.seen.count("PhotoAlbumViewController"), 1u);
-    EXPECT_FALSE(screens.seen.at("PhotoAlbumViewController").values.contains("avatarpath"));
+    EXPECT_EQ(screens.count<Routes::PhotoAlbum>(), 1u);
 }
 
 TEST_F(ShellTest, MeTabHeaderShowsTheSignedInUser) {
@@ -308,7 +293,8 @@ TEST_F(ShellTest, MeTabHidesTheNavigationBarWhileOnScreen) {
     harness.settle();
     EXPECT_EQ(topScreen(nav), QStringLiteral("UserViewController"));
     EXPECT_TRUE(harness.find("navigationBar")->isVisible());
-    EXPECT_EQ(harness.find("navigationTitle")->property("text").toString(), QStringLiteral("UserViewController"));
+    // Not built yet: the placeholder's title says so, without the class name.
+    EXPECT_EQ(harness.find("navigationTitle")->property("text").toString(), QStringLiteral("敬请期待"));
 
     ASSERT_TRUE(harness.click("navigationBack"));
     harness.settle();
@@ -362,7 +348,7 @@ TEST_F(ShellTest, MinePageListsItsFourEntries) {
 }
 
 TEST_F(ShellTest, MinePageSelectionAndQrCode) {
-    OpenedScreens screens({"MyWalletViewController", "QRCodeViewController"});
+    testsupport::RouteRecorder<Routes::Wallet, Routes::QRCode> screens;
     MinePage p;
     auto* page = new MineViewController(p.inputs());
     NavigationController nav(page);
@@ -382,21 +368,23 @@ TEST_F(ShellTest, MinePageSelectionAndQrCode) {
             EXPECT_EQ(nav.depth(), 1) << c.row;
         }
     }
-    const ScreenArgs& wallet = screens.seen.at("MyWalletViewController");
+    ASSERT_EQ(screens.count<Routes::Wallet>(), 1u);
+    const Routes::WalletArgs& wallet = screens.last<Routes::Wallet>();
     // The earlier page builds the address without the version.
-    EXPECT_EQ(wallet.value<QString>("avatarpath"), kBase + "user/42/42.png");
-    EXPECT_EQ(wallet.value<QString>("username"), QStringLiteral("小明"));
-    EXPECT_EQ(wallet.value<QString>("chat_id"), QStringLiteral("c42"));
+    EXPECT_EQ(wallet.avatarpath, kBase + "user/42/42.png");
+    EXPECT_EQ(wallet.username, QStringLiteral("小明"));
+    EXPECT_EQ(wallet.chat_id, QStringLiteral("c42"));
 
     page->qrcodeClick();
     EXPECT_EQ(topScreen(nav), QStringLiteral("QRCodeViewController"));
-    EXPECT_EQ(screens.seen.at("QRCodeViewController").value<QString>("type"), QStringLiteral("user"));
+    ASSERT_EQ(screens.count<Routes::QRCode>(), 1u);
+    EXPECT_EQ(screens.last<Routes::QRCode>().type, QStringLiteral("user"));
     EXPECT_TRUE(nav.lastAnimated());
 }
 
 TEST_F(ShellTest, MinePageAvatarNeedsAnAvatarFileName) {
     {
-        OpenedScreens screens({"MyWalletViewController"});
+        testsupport::RouteRecorder<Routes::Wallet> screens;
         MinePage p;
         p.user.userAvatarFileName = QStringLiteral("  ");
         auto* page = new MineViewController(p.inputs());
@@ -406,7 +394,8 @@ TEST_F(ShellTest, MinePageAvatarNeedsAnAvatarFileName) {
         EXPECT_TRUE(p.downloads.isEmpty());
         EXPECT_TRUE(page->avatarSource().isEmpty());
         page->didSelectRow(0);
-        EXPECT_TRUE(screens.seen.at("MyWalletViewController").value<QString>("avatarpath").isEmpty());
+        ASSERT_EQ(screens.count<Routes::Wallet>(), 1u);
+        EXPECT_TRUE(screens.last<Routes::Wallet>().avatarpath.isEmpty());
     }
     MinePage p;
     MineViewController page(p.inputs());

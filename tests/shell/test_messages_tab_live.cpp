@@ -9,8 +9,10 @@
 #include "shell/MainTabsViewController.h"
 #include "shell/MessageViewController.h"
 #include "shell/PersonalViewController.h"
+#include "shell/ShellScreens.h"
 #include "shell/ViewControllerFactory.h"
 #include "support/QmlHarness.h"
+#include "support/RouteRecorder.h"
 
 #include <QDir>
 
@@ -18,14 +20,7 @@ namespace {
 
 class MessagesTabLiveTest : public shelltest::ShellTest {
 protected:
-    MessagesTabLiveTest() {
-        MessageViewController::registerScreen();
-        PersonalViewController::registerScreen();
-    }
-    ~MessagesTabLiveTest() override {
-        ViewControllerFactory::unregisterScreen(QStringLiteral("MessageViewController"));
-        ViewControllerFactory::unregisterScreen(QStringLiteral("PersonalViewController"));
-    }
+    testsupport::InstalledRoutes<Routes::Messages, Routes::Personal> routes{shell::install};
 
     static QString text(testsupport::QmlHarness& harness, const QString& objectName) {
         QQuickItem* item = harness.find(objectName);

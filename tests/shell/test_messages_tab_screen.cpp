@@ -14,6 +14,7 @@
 #include "shell/ViewControllerFactory.h"
 #include "support/FakeClock.h"
 #include "support/QmlHarness.h"
+#include "support/RouteRecorder.h"
 #include "support/TestSupport.h"
 #include "support/Wait.h"
 #include "transport/ClientCoreSDK.h"
@@ -116,22 +117,6 @@ public:
     QVariantList calls;
     std::function<void(bool)> muteComplete;
     std::function<void(const QVariant&)> advertSuccess;
-};
-
-// A screen registered under a class name that records the values it was opened with.
-struct OpenedScreens {
-    QHash<QString, ScreenArgs> opened;
-    QStringList names;
-    explicit OpenedScreens(QStringList classNames) : names(std::move(classNames)) {
-        for (const QString& n : names)
-            ViewControllerFactory::registerScreen(n, [this, n](const ScreenArgs& args) -> BaseViewController* {
-                opened.insert(n, args);
-                return new BaseViewController();
-            });
-    }
-    ~OpenedScreens() {
-        for (const QString& n : names) ViewControllerFactory::unregisterScreen(n);
-    }
 };
 
 // Drags with the left button from the item's centre by dx, in small steps as a finger would.
@@ -523,8 +508,9 @@ TEST_F(MessagesTabTest, MarkEverythingReadSendsOneRequestAndReceiptsForUnreadCha
 }
 
 TEST_F(MessagesTabTest, MenuEntriesAndSearchOpenTheirScreens) {
-    OpenedScreens screens({"FindPalController", "QunSelectMemberViewController", "ScanQRCodeViewController",
-                           "SearchChatRecordVC"});
+    testsupport::RouteRecorder<Routes::FindFriend, Routes::GroupSelectMember, Routes::ScanQRCode,
+                               Routes::SearchChatRecord>
+        screens;
     auto& s = build();
     QStringList titles;
     for (const QVariant& item : s.menuItems()) titles << item.toMap().value("title").toString();
@@ -542,7 +528,8 @@ TEST_F(MessagesTabTest, MenuEntriesAndSearchOpenTheirScreens) {
         EXPECT_TRUE(nav->lastAnimated());
         nav->popToRootViewControllerAnimated(false);
     }
-    EXPECT_TRUE(screens.opened.value("QunSelectMemberViewController").value<QString>("gid", "x").isEmpty());
+    ASSERT_EQ(screens.count<Routes::GroupSelectMember>(), 1u);
+    EXPECT_TRUE(screens.last<Routes::GroupSelectMember>().gid.isEmpty());
 
     s.searchAction();
     EXPECT_EQ(topClass(), QStringLiteral("SearchChatRecordVC"));
@@ -555,7 +542,7 @@ TEST_F(MessagesTabTest, MenuEntriesAndSearchOpenTheirScreens) {
 }
 
 TEST_F(MessagesTabTest, TappedRowsOpenByType) {
-    OpenedScreens screens({"TalkViewController", "GroupTalkController", "FicatiViController", "MX_WebViewController"});
+    testsupport::RouteRecorder<Routes::Chat, Routes::GroupChat, Routes::Verifications, Routes::Web> screens;
     auto friendRecord = std::make_shared<RosterElementEntity>();
     friendRecord->user_uid = QStringLiteral("2002");
     friendRecord->nickname = QStringLiteral("From roster");
@@ -569,13 +556,15 @@ TEST_F(MessagesTabTest, TappedRowsOpenByType) {
 
     s.selectRow(0);
     EXPECT_EQ(topClass(), QStringLiteral("TalkViewController"));
-    auto user = screens.opened.value("TalkViewController").value<RosterElementEntityPtr>("ree");
+    ASSERT_EQ(screens.count<Routes::Chat>(), 1u);
+    auto user = screens.last<Routes::Chat>().ree;
     EXPECT_EQ(user, friendRecord);
     nav->popToRootViewControllerAnimated(false);
 
     // Not in the roster: a record made from the conversation.
     s.selectRow(1);
-    user = screens.opened.value("TalkViewController").value<RosterElementEntityPtr>("ree");
+    ASSERT_EQ(screens.count<Routes::Chat>(), 2u);
+    user = screens.last<Routes::Chat>().ree;
     ASSERT_TRUE(user);
     EXPECT_EQ(user->user_uid, QStringLiteral("2003"));
     EXPECT_EQ(user->gId, QStringLiteral("1001_2003"));
@@ -584,8 +573,9 @@ TEST_F(MessagesTabTest, TappedRowsOpenByType) {
 
     s.selectRow(2);
     EXPECT_EQ(topClass(), QStringLiteral("GroupTalkController"));
-    EXPECT_EQ(screens.opened.value("GroupTalkController").value<QString>("gid"), QStringLiteral("g1"));
-    EXPECT_EQ(screens.opened.value("GroupTalkController").value<QString>("gname"), QStringLiteral("Group one"));
+    ASSERT_EQ(screens.count<Routes::GroupChat>(), 1u);
+    EXPECT_EQ(screens.last<Routes::GroupChat>().gid, QStringLiteral("g1"));
+    EXPECT_EQ(screens.last<Routes::GroupChat>().gname, QStringLiteral("Group one"));
     nav->popToRootViewControllerAnimated(false);
 
     s.selectRow(3);
@@ -594,15 +584,15 @@ TEST_F(MessagesTabTest, TappedRowsOpenByType) {
 
     s.selectRow(4);
     EXPECT_EQ(topClass(), QStringLiteral("MX_WebViewController"));
-    EXPECT_EQ(screens.opened.value("MX_WebViewController").value<QString>("webUrl"),
-              QStringLiteral("http://rest.example/clause/qna_cn.html"));
+    ASSERT_EQ(screens.count<Routes::Web>(), 1u);
+    EXPECT_EQ(screens.last<Routes::Web>().webUrl, QStringLiteral("http://rest.example/clause/qna_cn.html"));
     EXPECT_EQ(nav->topViewController()->title(), QStringLiteral("常见问题"));
     nav->popToRootViewControllerAnimated(false);
 
     MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("en-US")});
     s.selectRow(4);
-    EXPECT_EQ(screens.opened.value("MX_WebViewController").value<QString>("webUrl"),
-              QStringLiteral("http://rest.example/clause/qna.html"));
+    ASSERT_EQ(screens.count<Routes::Web>(), 2u);
+    EXPECT_EQ(screens.last<Routes::Web>().webUrl, QStringLiteral("http://rest.example/clause/qna.html"));
     EXPECT_EQ(nav->topViewController()->title(), QStringLiteral("FAQ"));
     nav->popToRootViewControllerAnimated(false);
     MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});

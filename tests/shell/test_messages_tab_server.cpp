@@ -8,8 +8,10 @@
 #include "shell/MessageViewController.h"
 #include "foundation/UserDefaults.h"
 #include "shell/AppWindow.h"
+#include "shell/ShellScreens.h"
 #include "shell/ViewControllerFactory.h"
 #include "support/QmlHarness.h"
+#include "support/RouteRecorder.h"
 
 #include <QDir>
 
@@ -17,8 +19,7 @@ namespace {
 
 class MessagesTabServerTest : public shelltest::ShellTest {
 protected:
-    MessagesTabServerTest() { MessageViewController::registerScreen(); }
-    ~MessagesTabServerTest() override { ViewControllerFactory::unregisterScreen(QStringLiteral("MessageViewController")); }
+    testsupport::InstalledRoutes<Routes::Messages> routes{shell::install};
 
     MessageViewController* messagesTab() const {
         if (!app || !app->mainViewController()) return nullptr;

@@ -20,6 +20,7 @@
 #include "shell/WebFloatView.h"
 #include "support/FakeWebPage.h"
 #include "support/QmlHarness.h"
+#include "support/RouteRecorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,24 +176,23 @@ TEST_F(ShellTest, FactoryPushesRegisteredScreensAndPlaceholdersForMissingOnes) {
     ViewControllerFactory::goOpenRedViewController(&nav, {{"id", "1"}}, nullptr);
     EXPECT_FALSE(nav.lastAnimated());
 
-    ScreenArgs seen;
-    ViewControllerFactory::registerScreen(QStringLiteral("QunMemController"), [&](const ScreenArgs& args) {
-        seen = args;
-        return new BaseViewController();
-    });
-    QObject delegate;
-    BaseViewController* screen = ViewControllerFactory::goGroupMemberViewController(&nav, 3, QStringLiteral("g1"), &delegate, nullptr);
-    ViewControllerFactory::unregisterScreen(QStringLiteral("QunMemController"));
-    EXPECT_EQ(nav.topViewController(), screen);
-    EXPECT_FALSE(qobject_cast<PlaceholderViewController*>(screen));
-    EXPECT_EQ(seen.value<int>(QStringLiteral("usedFor")), 3);
-    EXPECT_EQ(seen.value<QString>(QStringLiteral("gid")), QStringLiteral("g1"));
-    EXPECT_FALSE(seen.value<bool>(QStringLiteral("isGroupOwner"), true));
-    EXPECT_EQ(seen.value<QObject*>(QStringLiteral("delegate")), &delegate);
+    {
+        testsupport::RouteRecorder<Routes::GroupMembers> screens;
+        QObject delegate;
+        BaseViewController* screen =
+            ViewControllerFactory::goGroupMemberViewController(&nav, 3, QStringLiteral("g1"), &delegate, nullptr);
+        EXPECT_EQ(nav.topViewController(), screen);
+        ASSERT_EQ(screens.count<Routes::GroupMembers>(), 1u);
+        const Routes::GroupMembersArgs& seen = screens.last<Routes::GroupMembers>();
+        EXPECT_EQ(seen.usedFor, 3);
+        EXPECT_EQ(seen.gid, QStringLiteral("g1"));
+        EXPECT_FALSE(seen.isGroupOwner);
+        EXPECT_EQ(seen.delegate, &delegate);
+    }
 
     // Without a navigation controller the screen is made and not shown.
     const int depth = nav.depth();
-    std::unique_ptr<BaseViewController> unshown(ViewControllerFactory::open(nullptr, QStringLiteral("X"), {}));
+    std::unique_ptr<BaseViewController> unshown(ViewControllerFactory::open(nullptr, QStringLiteral("X"), nullptr));
     EXPECT_EQ(nav.depth(), depth);
 }
 

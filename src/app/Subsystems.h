@@ -1,0 +1,13 @@
+#pragma once
+// The subsystems above the engine, installed once before the window: each registers its screens
+// with the screen factory and its QML module. The routes test runs the same list.
+
+#include "media/MediaScreens.h"
+#include "shell/ShellScreens.h"
+#include "signin/SignInScreens.h"
+
+inline void installSubsystems() {
+    shell::install();
+    signin::install();
+    media::install();
+}

@@ -1,0 +1,193 @@
+#pragma once
+// The application's screens as the screen factory knows them: one route per screen, named by the
+// screen's class, and the arguments it is opened with. A screen's creator reads exactly its
+// route's Args (ViewControllerFactory::route checks that at compile time), so an opener cannot
+// hand a screen a value it does not read.
+//
+// A new screen: add its Args (or use NoArgs) and its route below, list the route in All, and
+// register it with one ViewControllerFactory::route line in its subsystem's install().
+
+#include "storage/GroupEntity.h"
+#include "storage/RosterElementEntity.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <cstddef>
+#include <functional>
+#include <type_traits>
+
+namespace Routes {
+
+// ---- arguments; the field names are the properties of the screens they fill ----
+
+struct NoArgs {};
+
+struct FriendReqProcessArgs {
+    RosterElementEntityPtr datas;  // the user who sent the request
+};
+struct WebArgs {
+    QString webUrl;
+    uint type = 0;  // MX_WebViewController::Type
+    QString groupId;
+    QString homePathUrl;
+};
+struct ChatArgs {
+    RosterElementEntityPtr ree;  // the friend
+};
+struct FriendInfoArgs {
+    RosterElementEntityPtr datas;
+    bool canOpenChat = false;
+    bool addFriend = false;
+    bool isFromGroup = false;
+};
+struct FriendReqSendArgs {
+    RosterElementEntityPtr datas;
+};
+struct GroupChatArgs {
+    QString gid;
+    QString gname;
+};
+struct GroupInfoArgs {
+    GroupEntityPtr datas;
+    std::function<void()> exitObserverBlock;  // run when the user left the group
+};
+struct GroupNoticeArgs {
+    GroupEntityPtr datas;
+};
+struct GroupAllMembersArgs {
+    GroupEntityPtr datas;
+};
+struct GroupInfoEditArgs {
+    int changeType = 0;
+    GroupEntityPtr groupInfo;
+};
+struct GroupMembersArgs {
+    int usedFor = 0;
+    QString gid;
+    bool isGroupOwner = false;
+    QPointer<QObject> delegate;
+};
+struct BigFileViewerArgs {
+    QString fileName;
+    QString fileDir;
+    QString fileMd5;
+    qint64 fileLength = 0;
+    QString fileUrl;
+    bool canDownload = false;
+};
+struct WalletArgs {
+    QString avatarpath;
+    QString username;
+    QString chat_id;
+};
+struct OpenRedArgs {
+    QVariantMap redDic;
+};
+struct ChangeAvatarArgs {
+    QString avatarUrl;
+};
+struct AuthenticationArgs {
+    QString name;
+    QString idCard;
+    bool canEdit = true;
+};
+struct QRcodeLoginArgs {
+    QString webUrl;
+};
+struct AddGroupInfoArgs {
+    QString gid;
+    QString inviteId;
+    GroupEntityPtr group;
+};
+struct GroupSelectMemberArgs {
+    QString gid;
+};
+struct QRCodeArgs {
+    QString type;  // "user"
+};
+
+// ---- the routes ----
+
+// Tab roots and the "me" pages.
+struct Messages { static constexpr char name[] = "MessageViewController"; using Args = NoArgs; };
+struct Contacts { static constexpr char name[] = "ContactViewController"; using Args = NoArgs; };
+struct Findings { static constexpr char name[] = "FindingsViewController"; using Args = NoArgs; };
+struct Personal { static constexpr char name[] = "PersonalViewController"; using Args = NoArgs; };
+struct Mine { static constexpr char name[] = "MineViewController"; using Args = NoArgs; };
+struct User { static constexpr char name[] = "UserViewController"; using Args = NoArgs; };
+struct PhotoAlbum { static constexpr char name[] = "PhotoAlbumViewController"; using Args = NoArgs; };
+struct Emoji { static constexpr char name[] = "EmojiViewController"; using Args = NoArgs; };
+struct Setting { static constexpr char name[] = "SettingViewController"; using Args = NoArgs; };
+struct ChangeAvatar { static constexpr char name[] = "ProfileAvatarViewController"; using Args = ChangeAvatarArgs; };
+struct QRCode { static constexpr char name[] = "QRCodeViewController"; using Args = QRCodeArgs; };
+// Sign-in and the real-name gate.
+struct ForgetPassword { static constexpr char name[] = "ForgetViewController"; using Args = NoArgs; };
+struct Authentication { static constexpr char name[] = "AuthenticationViewController"; using Args = AuthenticationArgs; };
+struct QRcodeLogin { static constexpr char name[] = "QRcodeLoginViewController"; using Args = QRcodeLoginArgs; };
+// Chats, contacts and friend requests.
+struct Chat { static constexpr char name[] = "TalkViewController"; using Args = ChatArgs; };
+struct SearchChatRecord { static constexpr char name[] = "SearchChatRecordVC"; using Args = NoArgs; };
+struct Verifications { static constexpr char name[] = "FicatiViController"; using Args = NoArgs; };
+struct FriendReqProcess { static constexpr char name[] = "PalProcessController"; using Args = FriendReqProcessArgs; };
+struct FindFriend { static constexpr char name[] = "FindPalController"; using Args = NoArgs; };
+struct FriendInfo { static constexpr char name[] = "PersonalinfoViewController"; using Args = FriendInfoArgs; };
+struct FriendReqSend { static constexpr char name[] = "PalReqSendController"; using Args = FriendReqSendArgs; };
+struct ScanQRCode { static constexpr char name[] = "ScanQRCodeViewController"; using Args = NoArgs; };
+struct CircleFriends { static constexpr char name[] = "CircleFriendsViewController"; using Args = NoArgs; };
+// Groups.
+struct GroupList { static constexpr char name[] = "QunsController"; using Args = NoArgs; };
+struct GroupChat { static constexpr char name[] = "GroupTalkController"; using Args = GroupChatArgs; };
+struct GroupInfo { static constexpr char name[] = "QunViewinfoViewController"; using Args = GroupInfoArgs; };
+struct GroupNotice { static constexpr char name[] = "GroupNoticeViewController"; using Args = GroupNoticeArgs; };
+struct GroupAllMembers { static constexpr char name[] = "GroupAllMemController"; using Args = GroupAllMembersArgs; };
+struct GroupInfoEdit { static constexpr char name[] = "QunMsgEditController"; using Args = GroupInfoEditArgs; };
+struct GroupMembers { static constexpr char name[] = "QunMemController"; using Args = GroupMembersArgs; };
+struct GroupSelectMember { static constexpr char name[] = "QunSelectMemberViewController"; using Args = GroupSelectMemberArgs; };
+struct AddGroupInfo { static constexpr char name[] = "AddQunInfoController"; using Args = AddGroupInfoArgs; };
+// Media and files.
+struct Web { static constexpr char name[] = "MX_WebViewController"; using Args = WebArgs; };
+struct BigFileViewer { static constexpr char name[] = "BigFileViewerController"; using Args = BigFileViewerArgs; };
+// Wallet and red packets.
+struct Wallet { static constexpr char name[] = "MyWalletViewController"; using Args = WalletArgs; };
+struct PayMoneyList { static constexpr char name[] = "ModifyListController"; using Args = NoArgs; };
+struct OpenRed { static constexpr char name[] = "OpenHongCardController"; using Args = OpenRedArgs; };
+
+// ---- the table of every route ----
+
+namespace detail {
+constexpr bool sameName(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+}  // namespace detail
+
+template <class... Rs>
+struct RouteList {
+    static constexpr std::size_t size = sizeof...(Rs);
+    template <class R>
+    static constexpr bool contains = (std::is_same_v<R, Rs> || ...);
+    // Calls f.template operator()<R>() for every route, in order.
+    template <class F>
+    static void forEach(F&& f) {
+        (f.template operator()<Rs>(), ...);
+    }
+    static constexpr bool namesDistinct() {
+        const char* names[] = {Rs::name...};
+        for (std::size_t i = 0; i < size; ++i)
+            for (std::size_t j = i + 1; j < size; ++j)
+                if (detail::sameName(names[i], names[j])) return false;
+        return true;
+    }
+};
+
+using All = RouteList<Messages, Contacts, Findings, Personal, Mine, User, PhotoAlbum, Emoji, Setting, ChangeAvatar,
+                      QRCode, ForgetPassword, Authentication, QRcodeLogin, Chat, SearchChatRecord, Verifications,
+                      FriendReqProcess, FindFriend, FriendInfo, FriendReqSend, ScanQRCode, CircleFriends, GroupList,
+                      GroupChat, GroupInfo, GroupNotice, GroupAllMembers, GroupInfoEdit, GroupMembers,
+                      GroupSelectMember, AddGroupInfo, Web, BigFileViewer, Wallet, PayMoneyList, OpenRed>;
+
+static_assert(All::namesDistinct(), "two routes share a screen name");
+
+}  // namespace Routes
