@@ -4,13 +4,12 @@ import IMClient.Shell
 import IMClient.Media
 
 // The in-app web page: the page (or the plain text that is not an address) under a thin progress
-// bar; for a group web-menu page also the close, home and "..." buttons on the navigation bar,
-// the action panel and the corner target of the back swipe, which sit on the window above the
-// bars.
+// bar; for a group web-menu page also the action panel and the corner target of the back swipe,
+// which sit on the window above the bars. The close, home and "..." buttons are the screen's bar
+// buttons; the back swipe is the navigation view's.
 Rectangle {
     id: root
     property MX_WebViewController controller
-    readonly property bool groupMenu: root.controller !== null && root.controller.type === 2
     readonly property Item windowItem: root.Window.contentItem ? root.Window.contentItem : root
     readonly property size windowSize: Qt.size(root.Window.width, root.Window.height)
     color: "#EFEFF4"
@@ -55,81 +54,7 @@ Rectangle {
         }
     }
 
-    // The back swipe from the left edge; it pops the screen when released past half the width.
-    MouseArea {
-        id: edge
-        objectName: "webBackEdge"
-        property real startX: 0
-        property real translation: 0
-        x: 0
-        width: 20
-        height: root.height
-        preventStealing: true
-        function windowPoint(mouse) { return edge.mapToItem(null, mouse.x, mouse.y) }
-        onPressed: function(mouse) {
-            const p = windowPoint(mouse)
-            edge.startX = p.x
-            edge.translation = 0
-            root.controller.beginEdgeSwipe(true)
-            root.controller.edgePanBegan(p)
-        }
-        onPositionChanged: function(mouse) {
-            const p = windowPoint(mouse)
-            edge.translation = p.x - edge.startX
-            root.controller.edgePanChanged(edge.translation, p)
-        }
-        onReleased: root.controller.edgePanEnded(edge.translation > root.windowSize.width / 2, false)
-        onCanceled: root.controller.edgePanEnded(false, true)
-    }
-
     // ---- on the window ----
-
-    Item {
-        objectName: "webMenuButtons"
-        parent: root.windowItem
-        visible: root.groupMenu
-        z: 1000
-        x: 44
-        y: 20
-        width: root.windowSize.width - 44
-        height: 44
-        TextLabel {
-            objectName: "webCloseButton"
-            x: 0
-            width: 44
-            height: 44
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            color: "white"
-            font: Fonts.bold(20)
-            text: "\u00d7"
-            MouseArea { anchors.fill: parent; onClicked: root.controller.close() }
-        }
-        TextLabel {
-            objectName: "webHomeButton"
-            x: 44
-            width: 44
-            height: 44
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            color: "white"
-            font: Fonts.bold(18)
-            text: "\u2302"
-            MouseArea { anchors.fill: parent; onClicked: root.controller.goWebHome() }
-        }
-        TextLabel {
-            objectName: "webMoreButton"
-            x: parent.width - 44
-            width: 44
-            height: 44
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            color: "white"
-            font: Fonts.bold(16)
-            text: "\u2022\u2022\u2022"
-            MouseArea { anchors.fill: parent; onClicked: root.controller.doAddFriends() }
-        }
-    }
 
     Item {
         id: panelLayer
@@ -242,11 +167,5 @@ Rectangle {
         visible: view !== null
     }
 
-    Component.onCompleted: {
-        if (!root.controller) return
-        root.controller.screenSize = root.windowSize
-        root.controller.viewWillAppear()
-        root.controller.viewDidAppear()
-    }
-    Component.onDestruction: if (root.controller) root.controller.viewDidDisappear()
+    Component.onCompleted: if (root.controller) root.controller.screenSize = root.windowSize
 }

@@ -94,6 +94,17 @@ void MX_WebViewController::setWebUrl(const QString& url) {
 void MX_WebViewController::setType(uint type) {
     if (type == type_) return;
     type_ = type;
+    // A group web-menu page: close and home beside the back button, "..." on the right.
+    navigationItem()->clearItems();
+    if (type_ == GroupMenuPage) {
+        navigationItem()->addLeftItem(QStringLiteral("webCloseButton"), QStringLiteral("\u00d7"), [this] { close(); })
+            ->setTextStyle(20, true);
+        navigationItem()->addLeftItem(QStringLiteral("webHomeButton"), QStringLiteral("\u2302"), [this] { goWebHome(); })
+            ->setTextStyle(18, true);
+        navigationItem()->addRightItem(QStringLiteral("webMoreButton"), QStringLiteral("\u2022\u2022\u2022"),
+                                       [this] { doAddFriends(); })
+            ->setTextStyle(16, true);
+    }
     emit typeChanged();
 }
 
@@ -307,6 +318,17 @@ void MX_WebViewController::edgePanEnded(bool completed, bool cancelled) {
     if (completed && !cancelled)
         if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(true);
 }
+
+void MX_WebViewController::backSwipeBegan(QPointF location) {
+    beginEdgeSwipe(true);
+    edgePanBegan(location);
+}
+
+void MX_WebViewController::backSwipeChanged(double translationX, QPointF location) {
+    edgePanChanged(translationX, location);
+}
+
+void MX_WebViewController::backSwipeEnded(bool, bool cancelled) { edgePanEnded(false, cancelled); }
 
 void MX_WebViewController::dropFloatView() {
     if (!floatView_) return;

@@ -98,11 +98,11 @@ public:
     QString plainText() const { return plainText_; }
     bool hasTitlteObserver() const { return hasTitlteObserver_; }
 
-    // ---- appearance; the view calls them ----
-    Q_INVOKABLE void viewDidLoad();
-    Q_INVOKABLE void viewWillAppear();
-    Q_INVOKABLE void viewDidAppear();
-    Q_INVOKABLE void viewDidDisappear();
+    // ---- appearance (called by the navigation stack) ----
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+    void viewDidAppear() override;
+    void viewDidDisappear() override;
 
     // ---- buttons ----
     // Back through the page's history, else leaves the screen. Hides the base's pop.
@@ -131,6 +131,10 @@ public:
 
     // ---- drag-to-float during the back-edge swipe ----
     std::optional<bool> gestureRecognizerShouldBegin() const override { return true; }
+    // The navigation view's back swipe drives the functions below; the stack pops the screen.
+    void backSwipeBegan(QPointF location) override;
+    void backSwipeChanged(double translationX, QPointF location) override;
+    void backSwipeEnded(bool completed, bool cancelled) override;
     // The back swipe starts: for a group web-menu page on a stack of more than one screen the
     // corner target comes (off screen) and the frame link starts. Always true.
     Q_INVOKABLE bool beginEdgeSwipe(bool screenEdgePan = true);

@@ -3,7 +3,9 @@ import IMClient.UI
 import IMClient.Shell
 
 // The application window's content: the root screen (the sign-in stack or the main tabs), the
-// launch advert over it, and the window's toasts and alerts over everything.
+// launch advert over it, and the window's toasts and alerts over everything, presented stacks
+// included. Which root shows, and when its screens appear, is decided in C++ (AppDelegate,
+// shell::RootAppearance).
 Rectangle {
     id: root
     property AppDelegate app
@@ -65,6 +67,9 @@ Rectangle {
     }
 
     ToastOverlay {
+        // Over the stacks presented on the window too.
+        parent: root.Window.contentItem ? root.Window.contentItem : root
+        z: 10000
         anchors.fill: parent
         window: root.app !== null ? root.app.window : null
     }

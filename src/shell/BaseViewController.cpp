@@ -38,6 +38,54 @@ void BaseViewController::setHidesBottomBarWhenPushed(bool hides) {
     emit hidesBottomBarWhenPushedChanged();
 }
 
+void BaseViewController::beginAppearance(bool appearing) {
+    if (appearing) {
+        if (appearance_ == Appearing || appearance_ == Appeared) return;
+        loadOnce();
+        appearance_ = Appearing;
+        viewWillAppear();
+    } else {
+        if (appearance_ == Disappearing || appearance_ == Disappeared) return;
+        appearance_ = Disappearing;
+        viewWillDisappear();
+    }
+}
+
+void BaseViewController::loadOnce() {
+    if (viewLoaded_) return;
+    viewLoaded_ = true;
+    viewDidLoad();
+}
+
+void BaseViewController::endAppearance() {
+    if (appearance_ == Appearing) {
+        appearance_ = Appeared;
+        viewDidAppear();
+    } else if (appearance_ == Disappearing) {
+        appearance_ = Disappeared;
+        viewDidDisappear();
+    }
+}
+
+void BaseViewController::releaseWhenUnviewed() {
+    releasePending_ = true;
+    if (views_ == 0) deleteLater();
+}
+
+void BaseViewController::viewDetached() {
+    if (views_ > 0) --views_;
+    if (views_ == 0 && releasePending_) deleteLater();
+}
+
+NavigationController* BaseViewController::presentViewController(BaseViewController* screen, bool animated) {
+    if (!navigation_ || !screen) return nullptr;
+    return navigation_->presentViewController(screen, animated);
+}
+
+void BaseViewController::dismissViewControllerAnimated(bool animated) {
+    if (navigation_) navigation_->dismissViewControllerAnimated(animated);
+}
+
 void BaseViewController::backBtnPressed() {
     if (navigation_) navigation_->popViewControllerAnimated(true);
 }

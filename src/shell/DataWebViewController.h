@@ -37,6 +37,7 @@ public:
     // Becomes the delegate of the navigation controller it is about to be pushed on: the bar
     // hides while a discover web page is on top and comes back for any other screen.
     void viewDidLoad(NavigationController* nav);
+    using BaseViewController::viewDidLoad;
     // Makes the screen for the page, loads it for the navigation controller and pushes it
     // animated. Without a navigation controller nothing is made and the result is null.
     static DataWebViewController* open(NavigationController* nav, WebPage* page, std::function<void()> packup,

@@ -133,6 +133,4 @@ Rectangle {
             MouseArea { anchors.fill: parent; onClicked: root.controller.closeBtnCilck() }
         }
     }
-
-    Component.onCompleted: if (root.controller) root.controller.viewWillAppear()
 }

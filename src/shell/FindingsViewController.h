@@ -62,7 +62,7 @@ public:
     static QList<H5Entry> parseH5Config(const QString& text);
 
     // The view is about to appear: builds the content while no configured page exists.
-    Q_INVOKABLE void viewWillAppear();
+    void viewWillAppear() override;
     // Builds the rows and the configured pages anew.
     void initGUI();
 

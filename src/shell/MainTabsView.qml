@@ -1,21 +1,40 @@
 import QtQuick
+import QtQuick.Layouts
 import IMClient.UI
 import IMClient.Shell
 
-// The main tab bar: the selected tab's navigation stack over four tab items with their badges.
-// The bar hides while a pushed screen is on top of the selected tab.
+// The main tab bar: one navigation stack per tab over four tab items with their badges. A tab's
+// stack view is made when the tab is first selected and kept from then on, so a tab shows its
+// screens as they were left. The bar hides while a pushed screen is on top of the selected tab.
 Item {
     id: root
     property MainTabsViewController controller
     readonly property real tabBarHeight: 49
 
-    NavigationView {
-        objectName: "tabNavigation"
+    StackLayout {
+        id: tabStacks
+        objectName: "tabStacks"
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: tabBar.visible ? tabBar.top : parent.bottom
-        navigation: root.controller ? root.controller.selectedNavigationController : null
+        currentIndex: root.controller ? root.controller.selectedIndex : 0
+        Repeater {
+            model: root.controller ? root.controller.count : 0
+            delegate: Loader {
+                id: tabStack
+                required property int index
+                objectName: "tabNavigation" + tabStack.index
+                property bool selectedOnce: false
+                readonly property bool selected: root.controller !== null && root.controller.selectedIndex === tabStack.index
+                onSelectedChanged: if (tabStack.selected) tabStack.selectedOnce = true
+                Component.onCompleted: tabStack.selectedOnce = tabStack.selected
+                active: tabStack.selectedOnce
+                sourceComponent: NavigationView {
+                    navigation: root.controller ? root.controller.tab(tabStack.index) : null
+                }
+            }
+        }
     }
 
     Rectangle {
@@ -116,6 +135,4 @@ Item {
             onReleased: if (drag.active) root.controller.floatingBallMoved(Qt.rect(ball.x, ball.y, ball.width, ball.height), true)
         }
     }
-
-    Component.onCompleted: if (root.controller) root.controller.viewDidAppear()
 }

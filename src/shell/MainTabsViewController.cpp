@@ -108,9 +108,16 @@ void MainTabsViewController::addTab(const QString& className) {
 
 void MainTabsViewController::setSelectedIndex(int index) {
     if (index < 0 || index >= tabs_.size() || index == selected_) return;
+    NavigationController* leaving = shown_ ? tabs_[selected_] : nullptr;
+    NavigationController* coming = shown_ ? tabs_[index] : nullptr;
+    if (coming) coming->loadVisibleScreen();
+    if (leaving) leaving->beginAppearanceTransition(false);
+    if (coming) coming->beginAppearanceTransition(true);
     selected_ = index;
     emit selectedIndexChanged();
     emit tabBarHiddenChanged();
+    if (leaving) leaving->endAppearanceTransition();
+    if (coming) coming->endAppearanceTransition();
 }
 
 NavigationController* MainTabsViewController::tab(int index) const { return tabs_.value(index, nullptr); }
@@ -173,11 +180,28 @@ void MainTabsViewController::floatingBallMoved(QRectF frame, bool ended) {
     IMLOG((ended ? QStringLiteral("touchesEndBlock => %1") : QStringLiteral("touchesMovedBlock => %1")).arg(rect));
 }
 
+void MainTabsViewController::viewWillAppear() {
+    if (shown_) return;
+    shown_ = true;
+    if (NavigationController* nav = selectedNavigationController()) nav->beginAppearanceTransition(true);
+}
+
 void MainTabsViewController::viewDidAppear() {
+    if (NavigationController* nav = selectedNavigationController()) nav->endAppearanceTransition();
     const auto account = account_.lock();
     if (!account) return;
     loadFloatingBallImage();
     setFloatingBallVisible(UserDefaults::stringValue(floatingBallKey(account->currentLoginUserId())).toLongLong() != 0);
+}
+
+void MainTabsViewController::viewWillDisappear() {
+    if (!shown_) return;
+    shown_ = false;
+    if (NavigationController* nav = selectedNavigationController()) nav->beginAppearanceTransition(false);
+}
+
+void MainTabsViewController::viewDidDisappear() {
+    if (NavigationController* nav = selectedNavigationController()) nav->endAppearanceTransition();
 }
 
 void MainTabsViewController::tapFloatingBall() {

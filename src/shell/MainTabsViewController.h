@@ -80,9 +80,17 @@ public:
     static QString badgeText(qint64 n);
     void refreshUnreadNumShow(qint64 unread, qint64 frendCount);
 
-    // The floating web ball: its stored show flag, the notification that shows or hides it, and
-    // its tap (the last group web page, else the menu's home page).
-    Q_INVOKABLE void viewDidAppear();
+    // The tab bar coming on screen and leaving it (the window calls these); the selected tab's
+    // stack follows, and a tab switch while shown moves appearance from one tab's stack to the
+    // other's. On appearing, the floating web ball reads its stored show flag.
+    void viewWillAppear();
+    void viewDidAppear();
+    void viewWillDisappear();
+    void viewDidDisappear();
+    bool isShown() const { return shown_; }
+
+    // The floating web ball: the notification that shows or hides it, and its tap (the last group
+    // web page, else the menu's home page).
     Q_INVOKABLE void tapFloatingBall();
     // The ball was dragged (ended: released); only logged.
     Q_INVOKABLE void floatingBallMoved(QRectF frame, bool ended);
@@ -105,6 +113,7 @@ private:
     Inputs inputs_;
     QList<NavigationController*> tabs_;
     int selected_ = 0;
+    bool shown_ = false;
     QString messageBadge_;
     QString friendBadge_;
     int iconBadge_ = 0;

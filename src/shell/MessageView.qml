@@ -3,60 +3,11 @@ import IMClient.UI
 import IMClient.Shell
 
 // The messages tab: the no-network banner over the conversation list (or the empty hint), the
-// "+" and search buttons on the navigation bar, the "+" menu and the rows' swipe actions.
+// "+" menu and the rows' swipe actions. The "+" and search buttons are the screen's bar buttons.
 Rectangle {
     id: root
     property MessageViewController controller
     color: "#FFFFFF"
-
-    Component.onCompleted: {
-        if (root.controller) {
-            root.controller.viewWillAppear()
-            root.controller.viewDidAppear()
-        }
-    }
-    Component.onDestruction: if (root.controller) root.controller.viewDidDisappear()
-
-    // The bar's right side: "+" outermost, then search. Drawn over the navigation bar above.
-    Row {
-        objectName: "barItems"
-        z: 10
-        anchors.right: parent.right
-        anchors.rightMargin: 12
-        y: -44
-        height: 44
-        spacing: 12
-        Item {
-            objectName: "searchButton"
-            width: 20
-            height: 44
-            TextLabel {
-                anchors.centerIn: parent
-                color: "white"
-                font: Fonts.system(18)
-                text: "\u2315"
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: if (root.controller) root.controller.searchAction()
-            }
-        }
-        Item {
-            objectName: "addButton"
-            width: 20
-            height: 44
-            TextLabel {
-                anchors.centerIn: parent
-                color: "white"
-                font: Fonts.system(24)
-                text: "+"
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: if (root.controller) root.controller.doAddFriends()
-            }
-        }
-    }
 
     Rectangle {
         id: banner

@@ -219,6 +219,11 @@ MessageViewController::MessageViewController(Inputs inputs, QObject* parent)
         self->showSessions();
     });
     updateTitle();
+    // The bar's right side: "+" outermost, then search.
+    navigationItem()->addRightItem(QStringLiteral("addButton"), QStringLiteral("+"), [this] { doAddFriends(); })
+        ->setTextStyle(24, false);
+    navigationItem()->addRightItem(QStringLiteral("searchButton"), QStringLiteral("\u2315"), [this] { searchAction(); })
+        ->setTextStyle(18, false);
     // The tab bar retitles its roots when the language changes; keep the link state in it.
     connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this, [this] { updateTitle(); });
 

@@ -128,13 +128,14 @@ public:
     // The list behind the shown rows.
     const MessageDtoList& shownSessions() const { return shown_; }
 
-    // ---- appearance (the view calls these as it is shown and removed) ----
-    Q_INVOKABLE void viewWillAppear();
-    Q_INVOKABLE void viewDidAppear();
-    Q_INVOKABLE void viewDidDisappear();
+    // ---- appearance (called by the navigation stack) ----
+    void viewWillAppear() override;
+    void viewDidAppear() override;
+    void viewDidDisappear() override;
 
     // ---- the list ----
-    // Shows the latest list at once, or 2 s later while a row's swipe actions are open.
+    // Shows the latest list at once (the changes not shown yet, row by row), or 2 s later while a
+    // row's swipe actions are open.
     Q_INVOKABLE void refreshTable();
     // The swipe actions of a shown row (each {"kind", "title", "color"}), trailing edge first;
     // asking for them marks the swipe open.

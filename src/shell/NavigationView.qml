@@ -1,66 +1,327 @@
 import QtQuick
+import QtQuick.Templates as T
 import IMClient.UI
 import IMClient.Shell
 
-// One navigation stack: the bar with the top screen's title (and the back button on pushed
-// screens) over the top screen's view, which gets the screen as its "controller".
+// One navigation stack: the bar (the top screen's title or title view, the back button on pushed
+// screens, the screen's bar buttons) over a StackView with one page per screen on the stack. A
+// page, and the screen's view in it, lives as long as its screen is on the stack. The back swipe
+// from the left edge pops a pushed screen; a stack this one presents is drawn over the window.
+// The C++ stack decides everything; this view only follows it.
 Item {
     id: root
     property NavigationController navigation
     readonly property BaseViewController screen: root.navigation ? root.navigation.topViewController : null
+    readonly property NavigationItem navItem: root.screen ? root.screen.navigationItem : null
+    readonly property real barHeight: 64
+    readonly property real buttonSize: 44
+    readonly property int duration: 250
+    // The screens whose pages are on the StackView, bottom first.
+    property var shown: []
+
+    Rectangle {
+        anchors.fill: parent
+        color: "white"
+    }
 
     Rectangle {
         id: bar
         objectName: "navigationBar"
-        visible: !(root.navigation && root.navigation.navigationBarHidden)
+        visible: root.navigation !== null && !root.navigation.navigationBarHidden
+                 && !(root.navItem !== null && root.navItem.barHidden)
+        z: 1
         width: root.width
-        height: 64
+        height: root.barHeight
         color: "#076FFF"
+
         TextLabel {
             objectName: "navigationTitle"
+            visible: root.navItem === null || root.navItem.titleView.toString() === ""
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 12
+            width: Math.min(implicitWidth, root.width - 2 * Math.max(leftButtons.width, rightButtons.width) - 16)
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
             color: "white"
             font: Fonts.system(18)
             text: root.screen ? root.screen.title : ""
         }
-        Item {
-            objectName: "navigationBack"
-            visible: root.screen !== null && root.screen.hasBackButton && root.navigation.depth > 1
-            x: 0
-            y: 20
-            width: 44
-            height: 44
-            TextLabel {
-                anchors.centerIn: parent
-                color: "white"
-                font: Fonts.bold(26)
-                text: "‹"
+        Loader {
+            id: titleView
+            objectName: "navigationTitleView"
+            x: leftButtons.width
+            y: bar.height - root.buttonSize
+            width: bar.width - 2 * Math.max(leftButtons.width, rightButtons.width)
+            height: root.buttonSize
+            readonly property url url: root.navItem ? root.navItem.titleView : ""
+            onUrlChanged: {
+                if (url.toString() === "") setSource("")
+                else setSource(url, { controller: root.screen })
             }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: root.screen.backBtnPressed()
+        }
+
+        Row {
+            id: leftButtons
+            x: 0
+            y: bar.height - root.buttonSize
+            height: root.buttonSize
+            Item {
+                objectName: "navigationBack"
+                visible: root.screen !== null && root.screen.hasBackButton && root.navigation.depth > 1
+                         && !(root.navItem !== null && root.navItem.hidesBackButton)
+                width: root.buttonSize
+                height: root.buttonSize
+                TextLabel {
+                    anchors.centerIn: parent
+                    color: "white"
+                    font: Fonts.bold(26)
+                    text: "‹"
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: root.screen.backBtnPressed()
+                }
+            }
+            Repeater {
+                model: root.navItem ? root.navItem.leftItems : []
+                delegate: barButton
+            }
+        }
+        Row {
+            id: rightButtons
+            anchors.right: parent.right
+            y: bar.height - root.buttonSize
+            height: root.buttonSize
+            layoutDirection: Qt.RightToLeft
+            Repeater {
+                model: root.navItem ? root.navItem.rightItems : []
+                delegate: barButton
             }
         }
     }
 
-    Loader {
-        id: content
-        objectName: "screenLoader"
+    Component {
+        id: barButton
+        Item {
+            id: button
+            required property BarButtonItem modelData
+            objectName: button.modelData.name
+            width: Math.max(root.buttonSize, (label.visible ? label.implicitWidth : 0) + 16)
+            height: root.buttonSize
+            opacity: button.modelData.enabled ? 1 : 0.5
+            TextLabel {
+                id: label
+                visible: button.modelData.icon === ""
+                anchors.centerIn: parent
+                color: "white"
+                font: button.modelData.bold ? Fonts.bold(button.modelData.textSize) : Fonts.system(button.modelData.textSize)
+                text: button.modelData.text
+            }
+            Image {
+                visible: button.modelData.icon !== ""
+                anchors.centerIn: parent
+                width: 24
+                height: 24
+                fillMode: Image.PreserveAspectFit
+                source: button.modelData.icon
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: button.modelData.enabled
+                onClicked: button.modelData.trigger()
+            }
+        }
+    }
+
+    T.StackView {
+        id: stack
+        objectName: "screenStack"
         anchors.top: bar.visible ? bar.bottom : parent.top
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        clip: true
+
+        pushEnter: Transition { XAnimator { from: stack.width; to: 0; duration: root.duration; easing.type: Easing.OutCubic } }
+        pushExit: Transition { XAnimator { from: 0; to: -stack.width * 0.3; duration: root.duration; easing.type: Easing.OutCubic } }
+        // From wherever the back swipe left the pages.
+        popEnter: Transition { XAnimator { to: 0; duration: root.duration; easing.type: Easing.OutCubic } }
+        popExit: Transition { XAnimator { to: stack.width; duration: root.duration; easing.type: Easing.OutCubic } }
+        replaceEnter: Transition { XAnimator { from: stack.width; to: 0; duration: root.duration; easing.type: Easing.OutCubic } }
+        replaceExit: Transition { XAnimator { from: 0; to: -stack.width * 0.3; duration: root.duration; easing.type: Easing.OutCubic } }
     }
 
-    function reload() {
-        if (root.screen === null) {
-            content.source = ""
-            return
+    // One screen's page: its view, made once, kept while the page is on the StackView.
+    Component {
+        id: page
+        Item {
+            id: pageItem
+            objectName: "screenPage"
+            property BaseViewController screen
+            Loader {
+                id: view
+                objectName: "screenView"
+                anchors.fill: parent
+            }
+            Component.onCompleted: {
+                pageItem.screen.viewAttached()
+                view.setSource(pageItem.screen.viewUrl, { controller: pageItem.screen })
+            }
+            Component.onDestruction: if (pageItem.screen) pageItem.screen.viewDetached()
         }
-        content.setSource(root.screen.viewUrl, { controller: root.screen })
     }
-    onScreenChanged: reload()
-    Component.onCompleted: reload()
+
+    // Brings the StackView to the stack's screens: pops, pushes or replaces what differs.
+    function sync() {
+        const screens = root.navigation ? root.navigation.screens : []
+        let k = 0
+        while (k < root.shown.length && k < screens.length && root.shown[k] === screens[k]) ++k
+        if (k === root.shown.length && k === screens.length) return
+        const animated = UiSettings.animations && root.navigation !== null && root.navigation.lastAnimated
+                         && root.shown.length > 0
+        const replacing = k < root.shown.length
+        if (k === screens.length) {
+            if (k === 0) stack.clear()
+            else stack.pop(stack.get(k - 1), animated ? T.StackView.PopTransition : T.StackView.Immediate)
+        } else {
+            const last = screens.length - 1
+            for (let i = k; i <= last; ++i) {
+                const op = i === last && animated ? (replacing ? T.StackView.ReplaceTransition : T.StackView.PushTransition)
+                                                  : T.StackView.Immediate
+                if (i === k && replacing)
+                    stack.replace(k === 0 ? null : stack.get(k), page, { screen: screens[i] }, op)
+                else
+                    stack.push(page, { screen: screens[i] }, op)
+            }
+        }
+        root.shown = screens.slice()
+        if (!animated && stack.currentItem) stack.currentItem.x = 0
+    }
+    Connections {
+        target: root.navigation
+        function onStackChanged() { root.sync() }
+    }
+    onNavigationChanged: {
+        stack.clear()
+        root.shown = []
+        root.sync()
+    }
+    Component.onCompleted: root.sync()
+
+    // ---- the back swipe ----
+    Item {
+        id: edge
+        objectName: "backSwipeEdge"
+        anchors.top: stack.top
+        anchors.bottom: stack.bottom
+        x: 0
+        z: 2
+        width: 20
+        enabled: root.navigation !== null && root.navigation.depth > 1
+        property bool swiping: false
+        property real dx: 0
+        property Item below: null
+
+        function settle(item, x, hideAfter) {
+            if (!item) return
+            if (UiSettings.animations) {
+                settleAnimation.target = item
+                settleAnimation.to = x
+                settleAnimation.hideAfter = hideAfter
+                settleAnimation.restart()
+            } else {
+                item.x = x
+                if (hideAfter) item.visible = false
+            }
+        }
+
+        DragHandler {
+            id: drag
+            target: null
+            yAxis.enabled: false
+            onActiveChanged: {
+                const p = drag.centroid.scenePosition
+                if (drag.active) {
+                    edge.swiping = root.navigation.beginBackSwipe(p)
+                    if (!edge.swiping) return
+                    edge.dx = 0
+                    edge.below = stack.get(stack.depth - 2)
+                    if (edge.below) {
+                        edge.below.x = -stack.width * 0.3
+                        edge.below.visible = true
+                    }
+                    return
+                }
+                if (!edge.swiping) return
+                edge.swiping = false
+                const completed = edge.dx > stack.width / 2
+                const top = stack.currentItem
+                const below = edge.below
+                edge.below = null
+                root.navigation.endBackSwipe(completed, false)
+                if (stack.currentItem === top) {
+                    // Not popped: the pages slide back.
+                    edge.settle(top, 0, false)
+                    edge.settle(below, -stack.width * 0.3, true)
+                } else if (below) {
+                    below.x = 0
+                }
+            }
+            onCanceled: {
+                if (!edge.swiping) return
+                edge.swiping = false
+                root.navigation.endBackSwipe(false, true)
+                if (stack.currentItem) stack.currentItem.x = 0
+                if (edge.below) edge.below.visible = false
+                edge.below = null
+            }
+            onTranslationChanged: {
+                if (!edge.swiping) return
+                edge.dx = Math.max(0, drag.translation.x)
+                if (stack.currentItem) stack.currentItem.x = edge.dx
+                if (edge.below) edge.below.x = -stack.width * 0.3 * (1 - edge.dx / stack.width)
+                root.navigation.moveBackSwipe(drag.translation.x, drag.centroid.scenePosition)
+            }
+        }
+        NumberAnimation {
+            id: settleAnimation
+            property bool hideAfter: false
+            property: "x"
+            duration: root.duration
+            easing.type: Easing.OutCubic
+            onFinished: if (settleAnimation.hideAfter && settleAnimation.target) settleAnimation.target.visible = false
+        }
+    }
+
+    // ---- the stack this one presents, over the window ----
+    Loader {
+        id: presented
+        objectName: "presentedNavigation"
+        parent: root.Window.contentItem ? root.Window.contentItem : root
+        z: 2000
+        anchors.fill: parent
+        readonly property NavigationController stackShown: root.navigation ? root.navigation.presentedNavigationController : null
+        function follow() {
+            if (presented.stackShown === null) {
+                presented.setSource("")
+                return
+            }
+            presented.setSource("NavigationView.qml", { navigation: presented.stackShown })
+            if (UiSettings.animations && root.navigation.presentedAnimated) {
+                presentAnimation.target = presented.item
+                presentAnimation.from = presented.height
+                presentAnimation.restart()
+            }
+        }
+        onStackShownChanged: presented.follow()
+        Component.onCompleted: if (presented.stackShown !== null) presented.follow()
+    }
+    NumberAnimation {
+        id: presentAnimation
+        property: "y"
+        to: 0
+        duration: 300
+        easing.type: Easing.OutCubic
+    }
 }

@@ -217,7 +217,4 @@ Rectangle {
             }
         }
     }
-
-    Component.onCompleted: if (root.controller) root.controller.viewWillAppear()
-    Component.onDestruction: if (root.controller) root.controller.viewWillDisappear()
 }

@@ -72,9 +72,9 @@ public:
     Q_INVOKABLE void didSelectRow(int row);
     Q_INVOKABLE void fingerTappedUserAvatar();
     // The tab comes on screen: hides the navigation bar, reads the user's sex again and reloads.
-    Q_INVOKABLE void viewWillAppear();
+    void viewWillAppear() override;
     // The tab leaves the screen: shows the navigation bar again.
-    Q_INVOKABLE void viewWillDisappear();
+    void viewWillDisappear() override;
 
     // Rebuilds the header row from the signed-in user.
     void reloadData();

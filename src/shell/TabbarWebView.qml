@@ -2,16 +2,14 @@ import QtQuick
 import IMClient.UI
 import IMClient.Shell
 
-// A web page in a tab: the page under a one-point progress bar, a back and a refresh button on
-// the navigation bar (drawn over it, above this view), and pull-to-refresh.
+// A web page in a tab: the page under a one-point progress bar, and pull-to-refresh. The back and
+// refresh buttons are the screen's bar buttons.
 Rectangle {
     id: root
     property TabbarWebViewViewController controller
     readonly property real pullThreshold: 60
-    readonly property real barButtonSize: 44
     // Grouped table background.
     color: "#EFEFF4"
-    clip: false
 
     WebPageHost {
         id: host
@@ -81,50 +79,5 @@ Rectangle {
                 NumberAnimation { duration: 200 }
             }
         }
-    }
-
-    Item {
-        objectName: "webTabBack"
-        x: 0
-        y: -root.barButtonSize
-        z: 2
-        width: root.barButtonSize
-        height: root.barButtonSize
-        TextLabel {
-            anchors.centerIn: parent
-            color: "white"
-            font: Fonts.bold(26)
-            text: "‹"
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: root.controller.backBtnPressed()
-        }
-    }
-    Item {
-        objectName: "webTabRefresh"
-        x: root.width - width
-        y: -root.barButtonSize
-        z: 2
-        width: root.barButtonSize
-        height: root.barButtonSize
-        TextLabel {
-            anchors.centerIn: parent
-            color: "white"
-            font: Fonts.bold(20)
-            text: "↻"
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: root.controller.reload()
-        }
-    }
-
-    Component.onCompleted: {
-        if (!root.controller)
-            return
-        root.controller.viewDidLoad()
-        root.controller.viewWillAppear()
-        root.controller.viewDidAppear()
     }
 }

@@ -29,7 +29,12 @@ TabbarWebViewViewController::TabbarWebViewViewController(const std::shared_ptr<A
 TabbarWebViewViewController::TabbarWebViewViewController(Inputs inputs, QObject* parent)
     : ShowNavBarViewController(QStringLiteral("TabbarWebView"), QStringLiteral("Shell"), parent),
       inputs_(std::move(inputs)),
-      progress_(inputs_.timers) {}
+      progress_(inputs_.timers) {
+    navigationItem()->addLeftItem(QStringLiteral("webTabBack"), QStringLiteral("‹"), [this] { backBtnPressed(); })
+        ->setTextStyle(26, true);
+    navigationItem()->addRightItem(QStringLiteral("webTabRefresh"), QStringLiteral("↻"), [this] { reload(); })
+        ->setTextStyle(20, true);
+}
 
 TabbarWebViewViewController::~TabbarWebViewViewController() {
     // Stop following the page before it goes.

@@ -58,9 +58,9 @@ public:
     static double tabBarHeight(double screenHeight);
 
     // The view's life: built once, then every appearance.
-    Q_INVOKABLE void viewDidLoad();
-    Q_INVOKABLE void viewWillAppear();
-    Q_INVOKABLE void viewDidAppear();
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+    void viewDidAppear() override;
 
     // The right button.
     Q_INVOKABLE void reload();

@@ -537,6 +537,8 @@ TEST_F(WebViewTest, TheViewShowsThePlainTextAndTheGroupMenusPanel) {
         int type;
     };
     const Case cases[] = {{"http://example.test/1", 0}, {"scanned words", 0}, {"http://example.test/1", 2}};
+    // Through the navigation view, which draws the screen's bar buttons; the stack is on screen.
+    nav.setShown(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         auto* screen = new MX_WebViewController(services());
@@ -545,14 +547,18 @@ TEST_F(WebViewTest, TheViewShowsThePlainTextAndTheGroupMenusPanel) {
         nav.pushViewController(screen);
         testsupport::QmlHarness harness(QSize(375, 812));
         shell::setupEngine(harness.engine());
-        ASSERT_TRUE(harness.load(screen->viewUrl(), {{QStringLiteral("controller"), QVariant::fromValue(screen)}}));
+        ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("NavigationView"), QStringLiteral("IMClient.Shell")),
+                                 {{QStringLiteral("navigation"), QVariant::fromValue(&nav)}}));
         harness.settle();
         EXPECT_EQ(screen->screenSize(), QSizeF(375, 812));
         QQuickItem* text = harness.find(QStringLiteral("webPlainText"));
         ASSERT_TRUE(text);
         EXPECT_EQ(text->isVisible(), !screen->showsPage());
         EXPECT_EQ(text->property("text").toString(), screen->plainText());
-        EXPECT_EQ(harness.find(QStringLiteral("webMenuButtons"))->isVisible(), c.type == 2);
+        for (const char* button : {"webCloseButton", "webHomeButton", "webMoreButton"}) {
+            QQuickItem* item = harness.find(QString::fromLatin1(button));
+            EXPECT_EQ(item && item->isVisible(), c.type == 2) << button;
+        }
         if (c.type == 2) {
             ASSERT_TRUE(harness.click(QStringLiteral("webMoreButton")));
             harness.settle();
@@ -643,17 +649,25 @@ TEST_F(EdgeSwipe, ASwipeFromTheViewsLeftEdgeDrivesTheTargetAndPops) {
     media::registerQmlTypes();
     UserDefaults::setValue(kFloatKey, QStringLiteral("0"));
     MX_WebViewController* s = menu();
+    // The back swipe is the navigation view's; the screen follows it.
     testsupport::QmlHarness harness(QSize(375, 812));
     shell::setupEngine(harness.engine());
-    ASSERT_TRUE(harness.load(s->viewUrl(), {{QStringLiteral("controller"), QVariant::fromValue(s)}}));
+    ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("NavigationView"), QStringLiteral("IMClient.Shell")),
+                             {{QStringLiteral("navigation"), QVariant::fromValue(&nav)}}));
     harness.settle();
+    ulong timestamp = 1000;
     auto mouse = [&](QEvent::Type type, QPointF p, Qt::MouseButtons buttons) {
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(type, p, p, harness.window().mapToGlobal(p), button, buttons, Qt::NoModifier);
+        // Drag handlers take only events that move on in time.
+        event.setTimestamp(timestamp += 16);
         QCoreApplication::sendEvent(&harness.window(), &event);
         harness.settle();
     };
     mouse(QEvent::MouseButtonPress, QPointF(5, 300), Qt::LeftButton);
+    // A press alone is no swipe yet; the first move past the drag distance starts it.
+    EXPECT_FALSE(s->floatView());
+    mouse(QEvent::MouseMove, QPointF(25, 300), Qt::LeftButton);
     EXPECT_EQ(s->edgeState(), MX_WebViewController::Began);
     ASSERT_TRUE(s->floatView());
     frame();

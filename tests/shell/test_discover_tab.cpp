@@ -421,10 +421,11 @@ TEST_F(DiscoverTest, ViewsOpenMinimiseAndReopenAPage) {
     FindingsViewController* tab = makeTab();
     testsupport::QmlHarness harness;
     shell::setupEngine(harness.engine());
+    nav->setShown(true);
     ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("NavigationView"), QStringLiteral("IMClient.Shell")),
                              {{QStringLiteral("navigation"), QVariant::fromValue(nav.get())}}));
     harness.settle();
-    // The view's appearance built the content.
+    // The screen's appearance built the content.
     QStringList titles;
     for (QQuickItem* t : harness.findAll(QStringLiteral("findingsRowTitle"))) titles << t->property("text").toString();
     EXPECT_EQ(titles, (QStringList{"朋友圈", "扫一扫", "Games", "News", "Shop"}));
@@ -481,6 +482,7 @@ TEST_F(DiscoverTest, ViewsOpenMinimiseAndReopenAPage) {
 
 TEST_F(DiscoverTest, TheListsGreyFillsTheViewBelowTheRowsAndTheFootersBetweenThem) {
     FindingsViewController* tab = makeTab();
+    tab->viewWillAppear();
     testsupport::QmlHarness harness(QSize(375, 667));
     shell::setupEngine(harness.engine());
     ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("FindingsView"), QStringLiteral("IMClient.Shell")),

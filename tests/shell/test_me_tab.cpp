@@ -280,9 +280,11 @@ TEST_F(ShellTest, MeTabHidesTheNavigationBarWhileOnScreen) {
     tab->viewWillDisappear();
     EXPECT_FALSE(nav.isNavigationBarHidden());
 
-    // The same through the views: a pushed screen gets the bar back, popping hides it again.
+    // The same through the views, the stack on screen: a pushed screen gets the bar back, popping
+    // hides it again.
     testsupport::QmlHarness harness;
     shell::setupEngine(harness.engine());
+    nav.setShown(true);
     ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("NavigationView"), QStringLiteral("IMClient.Shell")),
                              {{QStringLiteral("navigation"), QVariant::fromValue(&nav)}}));
     harness.settle();

@@ -723,18 +723,12 @@ TEST_F(MessagesTabTest, ViewDrivesTheMenuRowsAndBanner) {
 
     testsupport::QmlHarness harness;
     shell::setupEngine(harness.engine());
-    // Under a navigation bar's height, as in the application, so that the bar buttons are on screen.
-    ASSERT_TRUE(harness.loadInline(R"(
-        import QtQuick
-        import IMClient.Shell
-        Item {
-            id: holder
-            property MessageViewController controller
-            MessageView { y: 64; width: holder.width; height: holder.height - 64; controller: holder.controller }
-        })",
-                                   {{QStringLiteral("controller"), QVariant::fromValue(&s)}}));
+    // In its navigation view, as in the application: the bar carries the screen's buttons.
+    nav->setShown(true);
+    ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("NavigationView"), QStringLiteral("IMClient.Shell")),
+                             {{QStringLiteral("navigation"), QVariant::fromValue(nav.get())}}));
     harness.settle();
-    EXPECT_TRUE(s.visible());  // the view reported its appearance
+    EXPECT_TRUE(s.visible());  // the stack reported its appearance
     EXPECT_TRUE(harness.find("netbadHint")->isVisible());
     EXPECT_EQ(harness.find("netbadHint")->height(), 41);
     QStringList titles;

@@ -108,6 +108,7 @@ TEST_F(MessagesTabServerTest, TheTabInTheWindowHasItsBarButtons) {
     ASSERT_TRUE(screen);
     testsupport::QmlHarness harness;
     shell::setupEngine(harness.engine());
+    shell::RootAppearance onScreen(*app);
     ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("AppWindowView"), QStringLiteral("IMClient.Shell")),
                              {{QStringLiteral("app"), QVariant::fromValue(app.get())}}));
     harness.settle();
@@ -118,7 +119,7 @@ TEST_F(MessagesTabServerTest, TheTabInTheWindowHasItsBarButtons) {
     ASSERT_TRUE(harness.click(QStringLiteral("searchButton")));
     NavigationController* nav = app->mainViewController()->tab(MainTabsViewController::kMessagesTab);
     EXPECT_EQ(ViewControllerFactory::screenClassOf(nav->topViewController()), QStringLiteral("SearchChatRecordVC"));
-    EXPECT_FALSE(screen->visible());  // covered: its view went away
+    EXPECT_FALSE(screen->visible());  // covered: it left the screen
     nav->popToRootViewControllerAnimated(false);
     harness.settle();
     EXPECT_TRUE(screen->visible());

@@ -93,6 +93,7 @@ TEST_F(PlainTextTabs, DiscoverTabShowsTheServersPageTitlesAsTheyStand) {
     in.timers = clock;
     auto* tab = new FindingsViewController(std::move(in));
     NavigationController nav(tab);
+    nav.setShown(true);
 
     testsupport::QmlHarness harness;
     testsupport::QmlImageProbe* probe = prepare(harness);

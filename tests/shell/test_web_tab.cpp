@@ -415,6 +415,7 @@ void drag(QQuickWindow& window, QPointF from, QPointF to) {
 
 TEST_F(WebTabTest, PullingThePageDownFarEnoughReloadsIt) {
     TabbarWebViewViewController* screen = screenInTab(3);
+    appear(screen);
     testsupport::QmlHarness harness;
     shell::setupEngine(harness.engine());
     ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("TabbarWebView"), QStringLiteral("IMClient.Shell")),
@@ -442,6 +443,9 @@ TEST_F(WebTabTest, PullingThePageDownFarEnoughReloadsIt) {
 TEST_F(WebTabTest, ViewShowsThePageAndDrivesTheScreen) {
     TabbarWebViewViewController* screen = makeScreen();
     tabs->tab(3)->pushViewController(screen, false);
+    // The tab bar is on screen (the window shows it).
+    tabs->viewWillAppear();
+    tabs->viewDidAppear();
     testsupport::QmlHarness harness;
     shell::setupEngine(harness.engine());
     ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("MainTabsView"), QStringLiteral("IMClient.Shell")),
