@@ -15,6 +15,11 @@ Item {
     readonly property NavigationItem navItem: root.screen ? root.screen.navigationItem : null
     readonly property real barHeight: 64
     readonly property real buttonSize: 44
+    // The bar buttons of a screen: at least this wide, inset from the bar's edges.
+    readonly property real itemWidth: 32
+    readonly property real itemInset: 6
+    // The width kept free of buttons on both sides of the title.
+    readonly property real sideWidth: Math.max(leftButtons.x + leftButtons.width, rightButtons.width + root.itemInset)
     readonly property int duration: 250
     // The screens whose pages are on the StackView, bottom first.
     property var shown: []
@@ -40,7 +45,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 12
-            width: Math.min(implicitWidth, root.width - 2 * Math.max(leftButtons.width, rightButtons.width) - 16)
+            width: Math.min(implicitWidth, root.width - 2 * root.sideWidth - 16)
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             color: "white"
@@ -50,9 +55,9 @@ Item {
         Loader {
             id: titleView
             objectName: "navigationTitleView"
-            x: leftButtons.width
+            x: root.sideWidth
             y: bar.height - root.buttonSize
-            width: bar.width - 2 * Math.max(leftButtons.width, rightButtons.width)
+            width: bar.width - 2 * root.sideWidth
             height: root.buttonSize
             readonly property url url: root.navItem ? root.navItem.titleView : ""
             onUrlChanged: {
@@ -63,10 +68,11 @@ Item {
 
         Row {
             id: leftButtons
-            x: 0
+            x: back.visible ? 0 : root.itemInset
             y: bar.height - root.buttonSize
             height: root.buttonSize
             Item {
+                id: back
                 objectName: "navigationBack"
                 visible: root.screen !== null && root.screen.hasBackButton && root.navigation.depth > 1
                          && !(root.navItem !== null && root.navItem.hidesBackButton)
@@ -91,6 +97,7 @@ Item {
         Row {
             id: rightButtons
             anchors.right: parent.right
+            anchors.rightMargin: root.itemInset
             y: bar.height - root.buttonSize
             height: root.buttonSize
             layoutDirection: Qt.RightToLeft
@@ -107,7 +114,7 @@ Item {
             id: button
             required property BarButtonItem modelData
             objectName: button.modelData.name
-            width: Math.max(root.buttonSize, (label.visible ? label.implicitWidth : 0) + 16)
+            width: Math.max(root.itemWidth, (label.visible ? label.implicitWidth : 0) + 16)
             height: root.buttonSize
             opacity: button.modelData.enabled ? 1 : 0.5
             TextLabel {

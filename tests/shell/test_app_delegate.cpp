@@ -235,6 +235,7 @@ TEST_F(ShellTest, MainTabsScreenshotAfterADemoSignIn) {
 
     testsupport::QmlHarness harness;
     shell::setupEngine(harness.engine());
+    shell::RootAppearance onScreen(*app);
     ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("AppWindowView"), QStringLiteral("IMClient.Shell")),
                              {{QStringLiteral("app"), QVariant::fromValue(app.get())}}));
     harness.settle();

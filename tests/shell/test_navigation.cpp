@@ -8,9 +8,11 @@
 #include "shell/AppWindow.h"
 #include "shell/MainTabsViewController.h"
 #include "shell/NavigationController.h"
+#include "shell/PlaceholderViewController.h"
 #include "support/QmlHarness.h"
 #include "ui/QmlBridges.h"
 
+#include <QDir>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -496,7 +498,7 @@ TEST_F(NavigationViewTest, TheBarShowsTheTopScreensNavigationItem) {
     QQuickItem* addButton = harness.find(QStringLiteral("addItem"));
     QQuickItem* editButton = harness.find(QStringLiteral("editItem"));
     ASSERT_TRUE(addButton && editButton);
-    EXPECT_EQ(addButton->mapToScene(QPointF(addButton->width(), 0)).x(), 375);
+    EXPECT_EQ(addButton->mapToScene(QPointF(addButton->width(), 0)).x(), 375 - 6);
     EXPECT_LT(editButton->mapToScene(QPointF()).x(), addButton->mapToScene(QPointF()).x());
     ASSERT_TRUE(harness.click(QStringLiteral("addItem")));
     ASSERT_TRUE(harness.click(QStringLiteral("editItem")));
@@ -551,6 +553,40 @@ TEST_F(NavigationViewTest, TheBarShowsTheTopScreensNavigationItem) {
     EXPECT_TRUE(harness.find(QStringLiteral("navigationBar"))->isVisible());
     EXPECT_EQ(harness.find(QStringLiteral("screenStack"))->y(), 64);
     EXPECT_EQ(harness.warnings(), QStringList());
+}
+
+// The main tabs and a screen pushed on the first tab, as a person sees them, in Chinese and in
+// English: <build folder>/screenshots/navigation-tabs-<language>.png and
+// navigation-pushed-<language>.png.
+TEST_F(NavigationViewTest, ScreenshotsOfTheTabsAndAPushedScreen) {
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    for (const QString& language : {QStringLiteral("zh-Hans"), QStringLiteral("en")}) {
+        SCOPED_TRACE(language.toStdString());
+        MLXLanguageManager::setUserLanguage(language);
+        emit LanguageNotifier::instance()->languageChanged();
+        MainTabsViewController tabs(nullptr, {});
+        tabs.viewWillAppear();
+        tabs.viewDidAppear();
+        testsupport::QmlHarness harness;
+        shell::setupEngine(harness.engine());
+        ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("MainTabsView"), QStringLiteral("IMClient.Shell")),
+                                 {{QStringLiteral("controller"), QVariant::fromValue(&tabs)}}));
+        harness.settle();
+        EXPECT_TRUE(harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/navigation-tabs-%1.png").arg(language)));
+
+        auto* pushed = new PlaceholderViewController(QStringLiteral("UserViewController"));
+        pushed->navigationItem()->addRightItem(QStringLiteral("doneItem"), QStringLiteral("确定"), [] {});
+        tabs.tab(0)->pushViewController(pushed);
+        harness.settle();
+        EXPECT_FALSE(harness.find(QStringLiteral("tabBar"))->isVisible());
+        EXPECT_TRUE(harness.find(QStringLiteral("navigationBack"))->isVisible());
+        EXPECT_TRUE(harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/navigation-pushed-%1.png").arg(language)));
+        EXPECT_EQ(harness.warnings(), QStringList());
+        tabs.viewWillDisappear();
+        tabs.viewDidDisappear();
+    }
+    MLXLanguageManager::resetSystemLanguage();
+    emit LanguageNotifier::instance()->languageChanged();
 }
 
 // ---- the screen context ----
