@@ -100,16 +100,18 @@ QString BaseViewController::localUserAvatarAddress(const Account& account) {
 }
 
 void BaseViewController::showLocalUserAvatarBigImage(const Account& account) {
-    showUserAvatarBigImage(account.loginRostoer().user_uid, localUserAvatarAddress(account), &ImageCache::shared());
+    showUserAvatarBigImage(account.loginRostoer().user_uid, localUserAvatarAddress(account), &ImageCache::shared(),
+                           context().window());
 }
 
-void BaseViewController::showUserAvatarBigImage(const QString& userId, const QString& avatarAddress, ImageCache* cache) {
+void BaseViewController::showUserAvatarBigImage(const QString& userId, const QString& avatarAddress, ImageCache* cache,
+                                                UIWindow* window) {
     if (BasicTool::isStringEmpty(userId)) {
-        BasicToolFeedback::showAlertInfo(mlxTr(QStringLiteral("无效的参数，无法查看头像！")));
+        BasicToolFeedback::showAlertInfo(mlxTr(QStringLiteral("无效的参数，无法查看头像！")), window);
         return;
     }
     if (BasicTool::isStringEmpty(avatarAddress)) {
-        BasicToolFeedback::showAlertInfo(mlxTr(QStringLiteral("还没有设置头像！")));
+        BasicToolFeedback::showAlertInfo(mlxTr(QStringLiteral("还没有设置头像！")), window);
         return;
     }
     const QImage cached = cache ? cache->imageFromMemory(avatarAddress) : QImage();

@@ -126,10 +126,11 @@ public:
     // + id + "/" + id + ".png", with "?timestamp=<version>" when the version is above 0.
     static QString localUserAvatarAddress(const Account& account);
     void showLocalUserAvatarBigImage(const Account& account);
-    // Warns and opens nothing for an empty id or address; otherwise shows the cached picture or,
-    // without one, the address (the image browser downloads it).
+    // Warns (on the window, the key window when null) and opens nothing for an empty id or
+    // address; otherwise shows the cached picture or, without one, the address (the image browser
+    // downloads it).
     static void showUserAvatarBigImage(const QString& userId, const QString& avatarAddress,
-                                       ImageCache* cache);
+                                       ImageCache* cache, UIWindow* window = nullptr);
 
     // The image browser of the media tools; until one is installed the request is only logged.
     struct ImageBrowser {

@@ -78,6 +78,7 @@ Item {
                          && !(root.navItem !== null && root.navItem.hidesBackButton)
                 width: root.buttonSize
                 height: root.buttonSize
+                onVisibleChanged: leftButtons.forceLayout()
                 TextLabel {
                     anchors.centerIn: parent
                     color: "white"
@@ -92,6 +93,7 @@ Item {
             Repeater {
                 model: root.navItem ? root.navItem.leftItems : []
                 delegate: barButton
+                onItemAdded: leftButtons.forceLayout()
             }
         }
         Row {
@@ -104,6 +106,7 @@ Item {
             Repeater {
                 model: root.navItem ? root.navItem.rightItems : []
                 delegate: barButton
+                onItemAdded: rightButtons.forceLayout()
             }
         }
     }
@@ -116,6 +119,8 @@ Item {
             objectName: button.modelData.name
             width: Math.max(root.itemWidth, (label.visible ? label.implicitWidth : 0) + 16)
             height: root.buttonSize
+            // The buttons are placed at once, not at the next frame.
+            onWidthChanged: if (button.parent) button.parent.forceLayout()
             opacity: button.modelData.enabled ? 1 : 0.5
             TextLabel {
                 id: label
@@ -217,13 +222,15 @@ Item {
     Component.onCompleted: root.sync()
 
     // ---- the back swipe ----
+    // Under the pages, so that a tap near the edge still reaches the screen's view; a drag that
+    // starts on the edge takes the pointer over from it.
     Item {
         id: edge
         objectName: "backSwipeEdge"
         anchors.top: stack.top
         anchors.bottom: stack.bottom
         x: 0
-        z: 2
+        z: -1
         width: 20
         enabled: root.navigation !== null && root.navigation.depth > 1
         property bool swiping: false

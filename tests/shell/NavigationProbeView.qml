@@ -1,8 +1,8 @@
 import QtQuick
 import IMClient.UI
 
-// A screen's view for the navigation tests: a long list to scroll, a field to type into and the
-// screen's title.
+// A screen's view for the navigation tests: a long list to scroll, a field to type into, a button
+// at the left edge and the screen's title.
 Rectangle {
     id: root
     property QtObject controller
@@ -30,6 +30,16 @@ Rectangle {
         y: 20
         width: root.width - 40
         height: 30
+    }
+    // A button at the left edge, where the back swipe starts.
+    property int edgeTaps: 0
+    MouseArea {
+        objectName: "probeEdgeButton"
+        x: 0
+        y: 200
+        width: 40
+        height: 60
+        onClicked: root.edgeTaps += 1
     }
     TextLabel {
         objectName: "probeTitle"

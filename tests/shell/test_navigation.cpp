@@ -452,8 +452,14 @@ TEST_F(NavigationViewTest, TheBackSwipePopsAPushedScreen) {
     auto* pushed = probe(QStringLiteral("Pushed"));
     nav.pushViewController(pushed);
     harness.settle();
-    QQuickItem* page = viewOf(harness, QStringLiteral("Pushed"))->parentItem()->parentItem();
+    QQuickItem* view = viewOf(harness, QStringLiteral("Pushed"));
+    QQuickItem* page = view->parentItem()->parentItem();
     take();
+    // A tap on the edge still reaches the screen's view.
+    mouse(harness, QEvent::MouseButtonPress, QPointF(5, 64 + 230));
+    mouse(harness, QEvent::MouseButtonRelease, QPointF(5, 64 + 230));
+    EXPECT_EQ(view->property("edgeTaps").toInt(), 1);
+    EXPECT_EQ(nav.depth(), 2);
     struct Case {
         const char* what;
         std::optional<bool> rule;
@@ -622,6 +628,11 @@ TEST_F(NavigationTest, TheContextReachesTheStacksEnvironmentAndGuardsCallbacks) 
     NavigationController* modal = nav.presentViewController(probe(QStringLiteral("Modal")));
     EXPECT_EQ(modal->topViewController()->context().window(), &window);
     nav.dismissViewControllerAnimated(false);
+
+    // The avatar viewer warns on the screen's window.
+    BaseViewController::showUserAvatarBigImage(QString(), QStringLiteral("https://img.test/a.png"), nullptr,
+                                               screen->context().window());
+    EXPECT_EQ(window.toast()->texts().value(1), QStringLiteral("无效的参数，无法查看头像！"));
 
     // Pictures arrive only while the screen lives.
     int shown = 0;
