@@ -13,6 +13,7 @@
 #include "server/HttpRestHelper.h"
 #include "server/SharedContext.h"
 #include "server/ToastWindow.h"
+#include "storage/ChatKinds.h"
 #include "storage/FileManager.h"
 #include "storage/LoginUserArchive.h"
 #include "storage/MyDataBase.h"
@@ -445,7 +446,7 @@ bool Account::isUserInRoster(const QString& uid) const { return contactMgr_ && c
 
 bool Account::isInChatRoom(const QString& gid, quint64 chatType) const {
     std::lock_guard<std::mutex> lock(listsMutex_);
-    return (chatType == 0 ? inChatRoomIds_ : inGroupChatRoomIds_).contains(gid);
+    return (chatType == ChatType::kSingle ? inChatRoomIds_ : inGroupChatRoomIds_).contains(gid);
 }
 
 void Account::removeGroupFromList(const QString& gid) {
@@ -598,9 +599,9 @@ void Account::processACKMsg(const ChatMessagePtr&) {}
 
 void Account::processCommonMsg(const ChatMessagePtr& packet) {
     if (!packet) return;
-    if (packet->type == 0)
+    if (packet->type == ChatType::kSingle)
         queryFriedInfoAndInsertSingleChatMessage(packet);
-    else if (packet->type == 2)
+    else if (packet->type == ChatType::kGroup)
         queryGroupInfoAndInsertChatMessage(packet);
     else
         IMLOG(QStringLiteral("未知的聊天类型 %1，消息未保存 fp=%2").arg(packet->type).arg(packet->fp));
@@ -679,7 +680,7 @@ void Account::insertGroupChatMessage(const ChatMessagePtr& packet, const GroupEn
 
 void Account::addgId(const QString& gid, const QString& action, quint64 type) {
     std::lock_guard<std::mutex> lock(listsMutex_);
-    QStringList& list = type == 0 ? inChatRoomIds_ : inGroupChatRoomIds_;
+    QStringList& list = type == ChatType::kSingle ? inChatRoomIds_ : inGroupChatRoomIds_;
     if (action == QLatin1String("in")) {
         if (!list.contains(gid)) list.append(gid);
     } else if (action == QLatin1String("out")) {
@@ -722,7 +723,7 @@ void Account::processConversationMsg(const ChatMessagePtr& packet) {
     if (!sessionsMgr_) return;
     const qint64 type = qint64(packet->type);
     switch (packet->msgType) {
-    case 19:
+    case MsgType::kClearUnread:
         if (!packet->gId.isEmpty()) {
             sessionsMgr_->resetMessageAlarmFlagNum(packet->gId, 0, type);
             sessionsMgr_->clearMessageAlarmFlagNum(packet->gId, type);
@@ -730,7 +731,7 @@ void Account::processConversationMsg(const ChatMessagePtr& packet) {
             sessionsMgr_->clearUnreadMessages();
         }
         break;
-    case 20: {
+    case MsgType::kPin: {
         if (packet->gId.isEmpty()) break;
         MessageDto row;
         row.gId = packet->gId;
@@ -738,12 +739,12 @@ void Account::processConversationMsg(const ChatMessagePtr& packet) {
         sessionsMgr_->setAlwaysTop(packet->pin, row);
         break;
     }
-    case 21:
+    case MsgType::kDeleteConversation:
         if (!packet->gId.isEmpty()) sessionsMgr_->deleteMessageDtoWithGId(packet->gId, type);
         break;
-    case 22:
+    case MsgType::kMute:
         if (packet->gId.isEmpty()) break;
-        if (packet->type == 2) {
+        if (packet->type == ChatType::kGroup) {
             if (qunProvider_) qunProvider_->updateGroupUnnotify(packet->mute, packet->gId);
         } else if (contactMgr_) {
             if (auto f = contactMgr_->rosterByGId(packet->gId)) contactMgr_->updateFriendUnnotify(packet->mute, f->user_uid);
@@ -782,29 +783,29 @@ bool Account::acceptsSystemMessage(const ChatMessagePtr& p) const {
         return false;
     };
     switch (t) {
-    case 30:
-    case 31: {
+    case MsgType::kFriendRemoved:
+    case MsgType::kFriendRemoved2: {
         // A friendship ends between the user and one other user, in their one-to-one conversation.
-        if (p->type != 0) return reject(QStringLiteral("not a one-to-one conversation"));
+        if (p->type != ChatType::kSingle) return reject(QStringLiteral("not a one-to-one conversation"));
         if (!isCurrentUser(p->fid) && !isCurrentUser(p->tid)) return reject(QStringLiteral("not a party"));
         const QString other = isCurrentUser(p->fid) ? p->tid : p->fid;
         if (other.isEmpty() || isCurrentUser(other)) return reject(QStringLiteral("no other user"));
         return true;
     }
-    case 40:
+    case MsgType::kAvatarChanged:
         // A user announces their own avatar; this user's own record changes only from the server
         // or the user's own devices.
         if (p->tid.isEmpty()) return reject(QStringLiteral("no tid"));
         if (isCurrentUser(p->tid) ? !fromServer : !(p->fid.isEmpty() || p->fid == p->tid))
             return reject(QStringLiteral("avatar of another user"));
         return true;
-    case 90:
-    case 91:
+    case MsgType::kRejected:
+    case MsgType::kMutedNotice:
         if (!p->sourceFp.isEmpty() && !isCurrentUser(fingerprintSender(p->sourceFp)))
             return reject(QStringLiteral("rejected message is not ours"));
         if (!fromServer) return reject(QStringLiteral("sent by a user"));
         return true;
-    case 99:
+    case MsgType::kSessionExpired:
         if (!fromServer || !isCurrentUser(p->tid)) return reject(QStringLiteral("not for this user"));
         return true;
     default:
@@ -813,10 +814,13 @@ bool Account::acceptsSystemMessage(const ChatMessagePtr& p) const {
     // Group notices: only for a group this user is in.
     if (p->gId.isEmpty()) return reject(QStringLiteral("no group"));
     const GroupEntityPtr group = getGroupInfoByGid(p->gId);
-    if (t == 93 || t == 94 || t == 96 || t == 98) return true;  // the group is checked on insertion
+    // The group is checked on insertion.
+    if (t == MsgType::kGroupMemberNotice || t == MsgType::kGroupChanged || t == MsgType::kGroupMemberNotice2 ||
+        t == MsgType::kRecall)
+        return true;
     if (!group) return reject(QStringLiteral("not in the group"));
-    if (t == 92 && !fromServer) return reject(QStringLiteral("sent by a user"));
-    if (t == 95 || t == 97) {
+    if (t == MsgType::kNotInGroup && !fromServer) return reject(QStringLiteral("sent by a user"));
+    if (t == MsgType::kMemberRemoved || t == MsgType::kGroupDismissed) {
         const bool byOwner = !p->fid.isEmpty() && p->fid == group->g_owner_user_uid;
         if (!fromServer && !byOwner) return reject(QStringLiteral("not by the owner"));
     }
@@ -842,8 +846,8 @@ void Account::processSystemMsg(const ChatMessagePtr& packet) {
     NotificationCenter& center = NotificationCenter::defaultCenter();
     const QString gid = packet->gId;
     switch (packet->msgType) {
-    case 30:
-    case 31: {
+    case MsgType::kFriendRemoved:
+    case MsgType::kFriendRemoved2: {
         const QString other = isCurrentUser(packet->fid) ? packet->tid : packet->fid;
         // Only the conversation with that user goes, whatever conversation the packet names.
         if (sessionsMgr_ && isConversationWith(gid, other))
@@ -857,7 +861,7 @@ void Account::processSystemMsg(const ChatMessagePtr& packet) {
         center.post(NotificationCenter::deleteFriend, other);
         break;
     }
-    case 40: {
+    case MsgType::kAvatarChanged: {
         bool numeric = false;
         const qint64 version = packet->avatar.toLongLong(&numeric);
         if (contactMgr_) {
@@ -874,10 +878,10 @@ void Account::processSystemMsg(const ChatMessagePtr& packet) {
         }
         break;
     }
-    case 90:
+    case MsgType::kRejected:
         if (auto cm = conversationManager()) cm->processSystemMsg_90_91_92(packet);
         break;
-    case 91: {
+    case MsgType::kMutedNotice: {
         center.post(NotificationCenter::MUTEDNOTICE, QVariant::fromValue(packet));
         const GroupEntityPtr group = getGroupInfoByGid(gid);
         if (!packet->sourceFp.isEmpty() || (group && group->role == QLatin1String("2"))) {
@@ -887,27 +891,27 @@ void Account::processSystemMsg(const ChatMessagePtr& packet) {
         }
         break;
     }
-    case 92:
+    case MsgType::kNotInGroup:
         center.post(NotificationCenter::NC_For_NotInGroup, gid, {{QStringLiteral("alert"), mlxTr(QStringLiteral("您已不在本群"))}});
         if (auto cm = conversationManager()) {
             cm->deleteGroupMsgInfo(gid);
             cm->processSystemMsg_90_91_92(packet);
         }
         break;
-    case 93:
-    case 96:
+    case MsgType::kGroupMemberNotice:
+    case MsgType::kGroupMemberNotice2:
         queryGroupInfoAndInsertChatMessage(packet);
         break;
-    case 94:
+    case MsgType::kGroupChanged:
         if (!packet->gName.isEmpty()) {
-            if (sessionsMgr_) sessionsMgr_->updateChatName(packet->gName, gid, 2);
+            if (sessionsMgr_) sessionsMgr_->updateChatName(packet->gName, gid, ChatType::kGroup);
             center.post(NotificationCenter::editGroupName, QVariant::fromValue(packet));
             if (qunProvider_) qunProvider_->updateGroupName(packet->gName, gid);
         }
         if (!packet->avatar.isEmpty() && qunProvider_) qunProvider_->updateGroupAvatar(packet->avatar, gid);
         queryGroupInfoAndInsertChatMessage(packet);
         break;
-    case 95:
+    case MsgType::kMemberRemoved:
         NotificationCenterFactory::resetGroupAvatarCache_POST(gid);
         if (isCurrentUser(packet->uid)) {
             if (qunProvider_) qunProvider_->remove2(gid);
@@ -921,16 +925,16 @@ void Account::processSystemMsg(const ChatMessagePtr& packet) {
         }
         queryGroupInfoAndInsertChatMessage(packet);
         break;
-    case 97:
+    case MsgType::kGroupDismissed:
         if (qunProvider_) qunProvider_->remove2(gid);
         if (sessionsMgr_) sessionsMgr_->deleteMessageDtoWithGId(gid, qint64(packet->type));
         center.post(NotificationCenter::QuitOrDismissGroupComplete, gid,
                     {{QStringLiteral("alert"), mlxTr(QStringLiteral("群已经解散"))}});
         break;
-    case 98:
+    case MsgType::kRecall:
         processCommonMsg(packet);
         break;
-    case 99:
+    case MsgType::kSessionExpired:
         signOutForExpiredSession();
         break;
     default:

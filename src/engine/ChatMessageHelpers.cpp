@@ -2,13 +2,14 @@
 
 #include "foundation/Json.h"
 #include "foundation/MLXLanguageManager.h"
+#include "storage/ChatKinds.h"
 #include "transport/MessageFactory.h"
 #include "transport/TransportEnvironment.h"
 
 #include <QHash>
 
 bool ChatMessageHelpers::isSystmeMsg(const ChatMessage& m) {
-    return m.msgType == 10 || isSystmeMsg(m.msgType);
+    return m.msgType == MsgType::kFriendAccepted || isSystmeMsg(m.msgType);
 }
 
 bool ChatMessageHelpers::isSystmeMsg(quint64 t) {
@@ -16,7 +17,7 @@ bool ChatMessageHelpers::isSystmeMsg(quint64 t) {
 }
 
 bool ChatMessageHelpers::isMediaMessage(const ChatMessage& m) {
-    return !(m.msgType == 5 || m.msgType == 10 || isSystmeMsg(m));
+    return !(m.msgType == MsgType::kText || m.msgType == MsgType::kFriendAccepted || isSystmeMsg(m));
 }
 
 static QString bracketed(const QString& word) {
@@ -26,11 +27,11 @@ static QString bracketed(const QString& word) {
 QString ChatMessageHelpers::messageContentForShow(const QVariantMap& dict) {
     const quint64 type = Json::integerValue<quint64>(dict.value(QStringLiteral("msgType")));
     switch (type) {
-    case 6: return bracketed(mlxTr(QStringLiteral("图片")));
-    case 7: return bracketed(mlxTr(QStringLiteral("红包")));
-    case 15: return bracketed(mlxTr(QStringLiteral("语音")));
-    case 16: return bracketed(mlxTr(QStringLiteral("视频")));
-    case 14: return bracketed(mlxTr(QStringLiteral("文件"))) + dict.value(QStringLiteral("mediaName")).toString();
+    case MsgType::kImage: return bracketed(mlxTr(QStringLiteral("图片")));
+    case MsgType::kRedPacket: return bracketed(mlxTr(QStringLiteral("红包")));
+    case MsgType::kVoice: return bracketed(mlxTr(QStringLiteral("语音")));
+    case MsgType::kVideo: return bracketed(mlxTr(QStringLiteral("视频")));
+    case MsgType::kFile: return bracketed(mlxTr(QStringLiteral("文件"))) + dict.value(QStringLiteral("mediaName")).toString();
     default: return dict.value(QStringLiteral("txt")).toString();
     }
 }
@@ -124,7 +125,7 @@ ChatMessagePtr ChatMessageHelpers::createActionMsgStringWithAction(const QString
                                                                    quint64 type) {
     auto m = std::make_shared<ChatMessage>();
     m->route = QStringLiteral("7");
-    m->msgType = 17;
+    m->msgType = MsgType::kAction;
     m->isBot = false;
     m->time = TransportEnvironment::current().nowMs();
     m->fp = MessageFactory::genFingerPrint(currentUserId(), double(m->time));
@@ -138,7 +139,7 @@ ChatMessagePtr ChatMessageHelpers::createDidReadMsgStringWithReadFid(const QStri
                                                                      const QString& gid, qint64 seq, quint64 type) {
     auto m = std::make_shared<ChatMessage>();
     m->route = QStringLiteral("8");
-    m->msgType = 18;
+    m->msgType = MsgType::kDidRead;
     m->isBot = false;
     m->time = TransportEnvironment::current().nowMs();
     m->fp = MessageFactory::genFingerPrint(readFid, double(m->time));

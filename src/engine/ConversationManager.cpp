@@ -10,6 +10,7 @@
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/UserDefaults.h"
+#include "storage/ChatKinds.h"
 #include "storage/FileManager.h"
 #include "storage/MyDataBase.h"
 #include "transport/LocalUDPDataSender.h"
@@ -65,44 +66,25 @@ QString ConversationManager::avatar() const {
 
 qint64 ConversationManager::now() const { return TransportEnvironment::current().nowMs(); }
 
-void ConversationManager::updateMessages(UpdateMessageHandle h) {
-    std::lock_guard<std::mutex> lock(handlesMutex_);
-    updateMessageHandle_ = std::move(h);
+DisposablePtr ConversationManager::updateMessages(UpdateMessageHandle h) {
+    return updateMessageHandles_.add(std::move(h));
 }
-void ConversationManager::updateSendStautsMesssage(UpdateMessageStatusHandle h) {
-    std::lock_guard<std::mutex> lock(handlesMutex_);
-    updateMessageStatusHandle_ = std::move(h);
+DisposablePtr ConversationManager::updateSendStautsMesssage(UpdateMessageStatusHandle h) {
+    return updateMessageStatusHandles_.add(std::move(h));
 }
-void ConversationManager::updateDidReadStautsMesssage(UpdateDidReadHandle h) {
-    std::lock_guard<std::mutex> lock(handlesMutex_);
-    updateMessageDidReadStatusHandle_ = std::move(h);
+DisposablePtr ConversationManager::updateDidReadStautsMesssage(UpdateDidReadHandle h) {
+    return updateMessageDidReadStatusHandles_.add(std::move(h));
 }
-void ConversationManager::reloadMsgData(ReloadMsgHandle h) {
-    std::lock_guard<std::mutex> lock(handlesMutex_);
-    relaodMsgHandle_ = std::move(h);
-}
-void ConversationManager::removeMessageHandleMessages(RemoveMessageHandle h) {
-    std::lock_guard<std::mutex> lock(handlesMutex_);
-    removeMessageHandle_ = std::move(h);
+DisposablePtr ConversationManager::reloadMsgData(ReloadMsgHandle h) { return relaodMsgHandles_.add(std::move(h)); }
+DisposablePtr ConversationManager::removeMessageHandleMessages(RemoveMessageHandle h) {
+    return removeMessageHandles_.add(std::move(h));
 }
 
 void ConversationManager::callStatus(const ChatMessagePtr& m, bool replace) {
-    UpdateMessageStatusHandle h;
-    {
-        std::lock_guard<std::mutex> lock(handlesMutex_);
-        h = updateMessageStatusHandle_;
-    }
-    if (h) h(m, replace);
+    updateMessageStatusHandles_.call(m, replace);
 }
 
-void ConversationManager::callUpdate(const ChatMessagePtr& m, const QString& fp) {
-    UpdateMessageHandle h;
-    {
-        std::lock_guard<std::mutex> lock(handlesMutex_);
-        h = updateMessageHandle_;
-    }
-    if (h) h(m, fp);
-}
+void ConversationManager::callUpdate(const ChatMessagePtr& m, const QString& fp) { updateMessageHandles_.call(m, fp); }
 
 // ---------------------------------------------------------------------------------------------
 // Outgoing
@@ -282,7 +264,7 @@ void ConversationManager::uploadAndSend(const ChatMessagePtr& m, SendResult done
     };
     auto failed = [self, m, done] { self->uploadFailed(m, done); };
     switch (m->msgType) {
-    case 6:
+    case MsgType::kImage:
         fm_->processImageUpload(
             m->media.isEmpty() ? std::nullopt : std::optional<QString>(m->media), false, [] {}, [](double) {}, failed,
             [m, succeeded, failed](const QVariant& data) {
@@ -292,7 +274,7 @@ void ConversationManager::uploadAndSend(const ChatMessagePtr& m, SendResult done
                 succeeded();
             });
         break;
-    case 14:
+    case MsgType::kFile:
         fm_->uploadMsgFile(
             m->media, loginUid_, [failed](const std::optional<QString>&) { failed(); },
             [m, succeeded, failed](const QVariant& data) {
@@ -305,7 +287,7 @@ void ConversationManager::uploadAndSend(const ChatMessagePtr& m, SendResult done
                 succeeded();
             });
         break;
-    case 16:
+    case MsgType::kVideo:
         fm_->uploadMsgVideoFile(
             QStringLiteral("%1/%2").arg(FileManager::getSendVideoSavedDir(), m->media), loginUid_, [](double) {},
             [failed](const std::optional<QString>&) { failed(); },
@@ -317,7 +299,7 @@ void ConversationManager::uploadAndSend(const ChatMessagePtr& m, SendResult done
                 succeeded();
             });
         break;
-    case 15: {
+    case MsgType::kVoice: {
         const QFileInfo voice(m->media);
         if (!voice.exists() || voice.size() == 0) return failed();
         fm_->uploadMsgFile(
@@ -349,12 +331,7 @@ void ConversationManager::processMessagesBeReceived(const MessagePtr& packet, co
     });
     ChatMessagePtr m = std::dynamic_pointer_cast<ChatMessage>(packet);
     if (!m) m = found;
-    bool installed;
-    {
-        std::lock_guard<std::mutex> lock(handlesMutex_);
-        installed = bool(updateMessageStatusHandle_);
-    }
-    if (m && installed) {
+    if (m && !updateMessageStatusHandles_.empty()) {
         m->sendStatus = 1;
         callStatus(m, false);
     }
@@ -427,19 +404,19 @@ void ConversationManager::reSendMessage(const ChatMessagePtr& message, bool isAu
         });
     }
     switch (copy->msgType) {
-    case 5:
-    case 7:
+    case MsgType::kText:
+    case MsgType::kRedPacket:
         sendMessage(copy, false, std::move(done));
         break;
-    case 6:
+    case MsgType::kImage:
         if (copy->media.startsWith(QLatin1String("http")))
             sendMessage(copy, false, std::move(done));
         else
             uploadAndSend(copy, std::move(done));
         break;
-    case 14:
-    case 15:
-    case 16:
+    case MsgType::kFile:
+    case MsgType::kVoice:
+    case MsgType::kVideo:
         copy->time = now();
         if (copy->media.startsWith(QLatin1String("http")))
             sendMessage(copy, false, std::move(done));
@@ -455,7 +432,7 @@ void ConversationManager::reSendMessage(const ChatMessagePtr& message, bool isAu
 // Incoming
 
 qint64 ConversationManager::unreadIncrement(const ChatMessage& m, bool hidden) const {
-    if (hidden || m.fid == loginUid_ || m.msgType == 10) return 0;
+    if (hidden || m.fid == loginUid_ || m.msgType == MsgType::kFriendAccepted) return 0;
     if (delegate_ && delegate_->isInChatRoom(m.gId, m.type)) return 0;
     return 1;
 }
@@ -463,7 +440,7 @@ qint64 ConversationManager::unreadIncrement(const ChatMessage& m, bool hidden) c
 bool ConversationManager::mayRecall(const ChatMessage& recall, const ChatMessage& target) const {
     if (target.gId != recall.gId || target.type != recall.type) return false;
     if (!recall.fid.isEmpty() && target.fid == recall.fid) return true;
-    if (recall.type != 2 || !delegate_) return false;
+    if (recall.type != ChatType::kGroup || !delegate_) return false;
     const GroupEntityPtr group = delegate_->getGroupInfoByGid(recall.gId);
     if (!group) return false;
     if (!recall.fid.isEmpty() && group->g_owner_user_uid == recall.fid) return true;
@@ -483,9 +460,9 @@ void ConversationManager::addChatMessageData(const ChatMessagePtr& message, bool
     auto sessions = sessions_;
     const ChatMessagePtr m = message;
     const QString name = sessions ? sessions->conversationName(*m) : QString();
-    if (m->msgType != 98 && !hidden) callUpdate(m, QString());
+    if (m->msgType != MsgType::kRecall && !hidden) callUpdate(m, QString());
     const QString gname = [&] {
-        if (m->type != 2 || !delegate_) return name;
+        if (m->type != ChatType::kGroup || !delegate_) return name;
         if (auto g = delegate_->getGroupInfoByGid(m->gId)) return g->g_name;
         return name;
     }();
@@ -493,7 +470,7 @@ void ConversationManager::addChatMessageData(const ChatMessagePtr& message, bool
         ChatMsgHistoryTable* history = db.chatMsgHistoryTable();
         ChatMessagePtr target;
         bool targetCounted = false;
-        if (m->msgType == 98) {
+        if (m->msgType == MsgType::kRecall) {
             target = m->sourceFp.isEmpty() ? nullptr : history->findHistroyMessage(m->sourceFp);
             if (target && !self->mayRecall(*m, *target)) {
                 IMLOG(QStringLiteral("撤回不被接受，已忽略 fp=%1 sourceFp=%2 fid=%3").arg(m->fp, m->sourceFp, m->fid));
@@ -510,20 +487,15 @@ void ConversationManager::addChatMessageData(const ChatMessagePtr& message, bool
                 history->deleteMessageWihtFp(m->sourceFp);
             }
             if (hidden) {
-                RemoveMessageHandle h;
-                {
-                    std::lock_guard<std::mutex> lock(self->handlesMutex_);
-                    h = self->removeMessageHandle_;
-                }
-                if (h) h(m->gId, m->sourceFp);
+                self->removeMessageHandles_.call(m->gId, m->sourceFp);
             } else {
                 self->callUpdate(m, m->sourceFp);
             }
         }
         if (!history->insertMessage(*m)) IMLOG(QStringLiteral("消息写入失败 fp=%1").arg(m->fp));
         if (!sessions) return;
-        if (m->msgType == 98) {
-            if (m->type != 2) {
+        if (m->msgType == MsgType::kRecall) {
+            if (m->type != ChatType::kGroup) {
                 sessions->addChatMessageAlarm(m, name, 0);
                 return;
             }
@@ -542,7 +514,7 @@ void ConversationManager::addChatMessageData(const ChatMessagePtr& message, bool
         }
         if (!hidden) {
             sessions->addChatMessageAlarm(m, name, increment);
-        } else if (m->msgType == 93) {
+        } else if (m->msgType == MsgType::kGroupMemberNotice) {
             auto listed = std::make_shared<ChatMessage>(*m);
             listed->txt = QStringLiteral("");
             sessions->addChatMessageAlarm(listed, name, 0);
@@ -562,7 +534,7 @@ void ConversationManager::processSystemMsg_90_91_92(const ChatMessagePtr& notice
             self->asyncProcessFailMessage(fp, type, gid);
         });
     }
-    if (notice->msgType != 90) addChatMessageData(notice, true, notice->type == 2 ? notice->showCus : false);
+    if (notice->msgType != MsgType::kRejected) addChatMessageData(notice, true, notice->type == ChatType::kGroup ? notice->showCus : false);
 }
 
 void ConversationManager::asyncProcessFailMessage(const QString& fp, quint64 type, const QString& gid) {
@@ -577,16 +549,11 @@ void ConversationManager::asyncProcessFailMessage(const QString& fp, quint64 typ
 
 void ConversationManager::messageDidRead(const ChatMessagePtr& receipt) {
     if (!receipt) return;
-    if (receipt->type == 0) updateDidReadMaxSeq(receipt->seq, receipt->gId);
+    if (receipt->type == ChatType::kSingle) updateDidReadMaxSeq(receipt->seq, receipt->gId);
     const QString fp = receipt->readFp;
     const QString gid = receipt->gId;
     onDb([fp, gid](MyDataBase& db) { db.chatMsgHistoryTable()->updateMessageDidRead(fp, gid); });
-    UpdateDidReadHandle h;
-    {
-        std::lock_guard<std::mutex> lock(handlesMutex_);
-        h = updateMessageDidReadStatusHandle_;
-    }
-    if (h) h(receipt);
+    updateMessageDidReadStatusHandles_.call(receipt);
     NotificationCenter::defaultCenter().post(NotificationCenter::K_MsgType_DIDREAD);
 }
 
@@ -650,7 +617,7 @@ void ConversationManager::loadChatMessageHistory(
     const QString& gid, qint64 chatType, ChatMsgHistoryTable::HistoryCursor before,
     std::function<void(bool, const ChatMessageList&, ChatMsgHistoryTable::HistoryCursor)> block) {
     QString role = QStringLiteral("0");
-    if (chatType == 2) {
+    if (chatType == ChatType::kGroup) {
         role = QStringLiteral("2");
         if (delegate_)
             if (auto g = delegate_->getGroupInfoByGid(gid)) role = g->role;
@@ -674,7 +641,7 @@ void ConversationManager::deleteMessage(const ChatMessagePtr& message, const QSt
     const QString fp = message->fp;
     onDb([fp](MyDataBase& db) { db.chatMsgHistoryTable()->deleteMessageWihtFp(fp); });
     if (!needAddChatAlarm || !sessions_) return;
-    const QString target = chatType == 2 ? gid : (message->fid == loginUid_ ? message->tid : message->fid);
+    const QString target = chatType == ChatType::kGroup ? gid : (message->fid == loginUid_ ? message->tid : message->fid);
     sessions_->addChatMsgAlarmForLocal(gid, target, mlxTr(QStringLiteral("您删除了一条消息")), name, chatType, 5);
 }
 

@@ -4,9 +4,12 @@
 // recall, rejection notices, read receipts and the read-sequence map, history pages and
 // deletions. Lost-sequence repair and offline synchronisation hook in through the seams below.
 //
-// The five screen callbacks are installed by the open dialog's model; each may be absent and is
-// called on the thread of the step that reports (main thread, message queue or database queue).
+// The five screen callbacks take any number of subscribers (every open dialog's model); each
+// subscription is a disposable that ends it. They are called on the thread of the step that
+// reports (main thread, message queue or database queue).
 
+#include "engine/Subscribers.h"
+#include "foundation/Disposable.h"
 #include "storage/ChatMessage.h"
 #include "storage/ChatMsgHistoryTable.h"
 #include "transport/MessageFactory.h"
@@ -54,12 +57,12 @@ public:
                         std::shared_ptr<SessionsManager> sessions, AccountDelegate* delegate,
                         std::shared_ptr<FileManager> fm = nullptr);
 
-    // ---- the screen callbacks ----
-    void updateMessages(UpdateMessageHandle h);
-    void updateSendStautsMesssage(UpdateMessageStatusHandle h);
-    void updateDidReadStautsMesssage(UpdateDidReadHandle h);
-    void reloadMsgData(ReloadMsgHandle h);
-    void removeMessageHandleMessages(RemoveMessageHandle h);
+    // ---- the screen callbacks: each call adds a subscriber until its disposable is disposed ----
+    DisposablePtr updateMessages(UpdateMessageHandle h);
+    DisposablePtr updateSendStautsMesssage(UpdateMessageStatusHandle h);
+    DisposablePtr updateDidReadStautsMesssage(UpdateDidReadHandle h);
+    DisposablePtr reloadMsgData(ReloadMsgHandle h);
+    DisposablePtr removeMessageHandleMessages(RemoveMessageHandle h);
 
     // ---- outgoing ----
     void sendPlainText(const QString& to, const QString& assistName, const QString& text, const QString& gid,
@@ -168,12 +171,11 @@ private:
     AccountDelegate* delegate_;
     std::shared_ptr<FileManager> fm_;
 
-    mutable std::mutex handlesMutex_;
-    UpdateMessageHandle updateMessageHandle_;
-    UpdateMessageStatusHandle updateMessageStatusHandle_;
-    UpdateDidReadHandle updateMessageDidReadStatusHandle_;
-    ReloadMsgHandle relaodMsgHandle_;
-    RemoveMessageHandle removeMessageHandle_;
+    Subscribers<const ChatMessagePtr&, const QString&> updateMessageHandles_;
+    Subscribers<const ChatMessagePtr&, bool> updateMessageStatusHandles_;
+    Subscribers<const ChatMessagePtr&> updateMessageDidReadStatusHandles_;
+    Subscribers<const QString&, qint64> relaodMsgHandles_;
+    Subscribers<const QString&, const QString&> removeMessageHandles_;
 
     std::mutex syncMutex_;
     std::shared_ptr<LostMessageRepair> lostRepair_;

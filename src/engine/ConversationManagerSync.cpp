@@ -10,6 +10,7 @@
 #include "foundation/Json.h"
 #include "foundation/Queue.h"
 #include "server/QX_HttpRestHelper.h"
+#include "storage/ChatKinds.h"
 #include "transport/TransportEnvironment.h"
 
 std::shared_ptr<LostMessageRepair> ConversationManager::lostMessageRepair() {
@@ -70,7 +71,7 @@ std::shared_ptr<OfflineMessageSync> ConversationManager::offlineMessageSync() {
     };
     env.setMute = [delegate](qint64 chatType, const QString& gid, const QString& peer, bool mute) {
         if (!delegate) return;
-        if (chatType == 2) {
+        if (chatType == ChatType::kGroup) {
             std::weak_ptr<QunProvider> groups = delegate->qunProvider();
             if (groups.expired()) return delegate->muteGid(gid, mute);
             // The group list changes on the main queue.
@@ -115,12 +116,7 @@ std::shared_ptr<OfflineMessageSync> ConversationManager::offlineMessageSync() {
     env.reload = [weak](const QString& gid, qint64 chatType) {
         auto self = weak.lock();
         if (!self) return;
-        ReloadMsgHandle h;
-        {
-            std::lock_guard<std::mutex> l(self->handlesMutex_);
-            h = self->relaodMsgHandle_;
-        }
-        if (h) h(gid, chatType);
+        self->relaodMsgHandles_.call(gid, chatType);
     };
     offlineSync_ = std::make_shared<OfflineMessageSync>(std::move(env));
     return offlineSync_;

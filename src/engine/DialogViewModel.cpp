@@ -5,6 +5,7 @@
 #include "engine/SessionsManager.h"
 #include "foundation/Log.h"
 #include "foundation/Queue.h"
+#include "storage/ChatKinds.h"
 
 #include <algorithm>
 
@@ -18,25 +19,27 @@ std::shared_ptr<DialogViewModel> DialogViewModel::create(std::shared_ptr<Dialog>
     return model;
 }
 
+DialogViewModel::~DialogViewModel() { subscriptions_->dispose(); }
+
 void DialogViewModel::install() {
     auto cm = engine();
     if (!cm) return;
     std::weak_ptr<DialogViewModel> weak = weak_from_this();
-    cm->removeMessageHandleMessages([weak](const QString& gid, const QString& fp) {
+    subscriptions_->add(cm->removeMessageHandleMessages([weak](const QString& gid, const QString& fp) {
         if (auto m = weak.lock()) m->removeMessages(gid, fp);
-    });
-    cm->updateMessages([weak](const ChatMessagePtr& msg, const QString& fp) {
+    }));
+    subscriptions_->add(cm->updateMessages([weak](const ChatMessagePtr& msg, const QString& fp) {
         if (auto m = weak.lock()) m->refreshMessage(msg, fp);
-    });
-    // The status callback keeps the model alive until another model replaces it.
-    auto self = shared_from_this();
-    cm->updateSendStautsMesssage([self](const ChatMessagePtr& msg, bool replace) { self->refreshMessageStatus(msg, replace); });
-    cm->updateDidReadStautsMesssage([weak](const ChatMessagePtr& r) {
+    }));
+    subscriptions_->add(cm->updateSendStautsMesssage([weak](const ChatMessagePtr& msg, bool replace) {
+        if (auto m = weak.lock()) m->refreshMessageStatus(msg, replace);
+    }));
+    subscriptions_->add(cm->updateDidReadStautsMesssage([weak](const ChatMessagePtr& r) {
         if (auto m = weak.lock()) m->refreshMessageDidRead(r);
-    });
-    cm->reloadMsgData([weak](const QString& gid, qint64 type) {
+    }));
+    subscriptions_->add(cm->reloadMsgData([weak](const QString& gid, qint64 type) {
         if (auto m = weak.lock()) m->reloadMessageWithTargetId(gid, type);
-    });
+    }));
 }
 
 std::shared_ptr<ConversationManager> DialogViewModel::engine() const {
@@ -44,12 +47,12 @@ std::shared_ptr<ConversationManager> DialogViewModel::engine() const {
     return a ? a->conversationManager() : nullptr;
 }
 
-void DialogViewModel::refreshMessage(RefreshHandle handle) { refreshMessageHandle_ = std::move(handle); }
+void DialogViewModel::onMessagesChanged(ChangesHandle handle) { changesHandle_ = std::move(handle); }
 
 QString DialogViewModel::peerOf(const ChatMessage& m) const {
     if (!dialog_) return QString();
-    if (dialog_->chatType() == 0) return m.fid == loginUid_ ? m.tid : m.fid;
-    if (dialog_->chatType() == 2) return m.gId;
+    if (dialog_->chatType() == ChatType::kSingle) return m.fid == loginUid_ ? m.tid : m.fid;
+    if (dialog_->chatType() == ChatType::kGroup) return m.gId;
     return QString();
 }
 
@@ -58,8 +61,12 @@ bool DialogViewModel::belongs(const ChatMessage& m) const {
     return !peer.isEmpty() && peer == dialog_->dialogId();
 }
 
-void DialogViewModel::refresh() {
-    if (refreshMessageHandle_) refreshMessageHandle_(messages_);
+void DialogViewModel::publish(const ChatMessageList& before, const QStringList& touched) {
+    if (!changesHandle_) return;
+    const MessageChanges changes = listChanges<ChatMessagePtr>(
+        before, messages_, [](const ChatMessagePtr& m) { return keyOf(m); },
+        [&touched](const ChatMessagePtr& a, const ChatMessagePtr& b) { return a == b && !touched.contains(a->fp); });
+    if (!changes.isEmpty()) changesHandle_(changes);
 }
 
 void DialogViewModel::sortByTime() {
@@ -84,6 +91,7 @@ void DialogViewModel::loadChatMessageHistory(PageCompletion completion) {
                 if (!self || generation != self->generation_) return;
                 self->timesmap_ = page.first()->time;
                 self->cursor_ = next;
+                const ChatMessageList before = self->messages_;
                 if (self->isFrist_) {
                     self->isFrist_ = false;
                     self->messages_.clear();
@@ -91,6 +99,7 @@ void DialogViewModel::loadChatMessageHistory(PageCompletion completion) {
                 ChatMessageList shown = page;
                 shown += self->messages_;
                 self->messages_ = shown;
+                self->publish(before);
                 if (completion) completion(self->messages_, int(page.size()));
             });
         });
@@ -106,9 +115,7 @@ void DialogViewModel::reloadMessageWithTargetId(const QString& gid, qint64 type)
         self->isFrist_ = true;
         self->timesmap_ = std::numeric_limits<qint64>::max();
         self->cursor_ = ChatMsgHistoryTable::HistoryCursor();
-        self->loadChatMessageHistory([weak](const ChatMessageList&, int) {
-            if (auto s = weak.lock()) s->refresh();
-        });
+        self->loadChatMessageHistory(nullptr);
     });
 }
 
@@ -154,7 +161,7 @@ QString DialogViewModel::senderName() const {
     auto a = account_.lock();
     if (!a) return QString();
     const QString nickname = a->loginUser().nickname;
-    if (dialog_ && dialog_->chatType() == 2)
+    if (dialog_ && dialog_->chatType() == ChatType::kGroup)
         if (auto g = a->getGroupInfoByGid(dialog_->dialogId()))
             if (!g->nickname_ingroup.isEmpty()) return g->nickname_ingroup;
     return nickname;
@@ -225,8 +232,9 @@ void DialogViewModel::sendDidReadMsgWithGid(const QString& gid, const QString& f
 
 void DialogViewModel::deleteMessage(const ChatMessagePtr& message, bool needAddChatAlarm) {
     if (!message) return;
+    const ChatMessageList before = messages_;
     messages_.removeAll(message);
-    refresh();
+    publish(before);
     if (auto cm = engine())
         cm->deleteMessage(message, dialog_->gId(), dialog_->dialogName(), dialog_->chatType(), needAddChatAlarm);
 }
@@ -242,28 +250,35 @@ void DialogViewModel::resetFlagNum(qint64 count) {
 void DialogViewModel::refreshMessage(const ChatMessagePtr& message, const QString& withdrawFp) {
     if (!message || !dialog_) return;
     if (message->revoked) return;
-    if (message->type == 2) {
+    if (message->type == ChatType::kGroup) {
         auto a = account_.lock();
         auto g = a ? a->getGroupInfoByGid(message->gId) : nullptr;
         const bool plainMember = g && g->role == QLatin1String("2");
-        if (plainMember && (message->msgType == 8 || message->msgType == 95 || message->msgType == 98)) return;
+        const quint64 t = message->msgType;
+        if (plainMember && (t == MsgType::kChatNotice || t == MsgType::kMemberRemoved || t == MsgType::kRecall)) return;
     }
     if (!belongs(*message)) return;
     std::weak_ptr<DialogViewModel> weak = weak_from_this();
     Queue::main()->async([weak, message, withdrawFp] {
         auto self = weak.lock();
         if (!self) return;
+        const ChatMessageList before = self->messages_;
         if (!withdrawFp.isEmpty())
             self->messages_.removeIf([&](const ChatMessagePtr& m) { return m->fp == withdrawFp; });
         if (self->messages_.contains(message) || self->containsMessage(message)) {
+            // The same message again only takes its sequence number.
+            QStringList touched;
             for (auto& m : self->messages_)
-                if (m->fp == message->fp) m->seq = message->seq;
-            if (!withdrawFp.isEmpty()) self->refresh();
+                if (m->fp == message->fp && m->seq != message->seq) {
+                    m->seq = message->seq;
+                    touched << m->fp;
+                }
+            self->publish(before, touched);
             return;
         }
         self->messages_.append(message);
         self->sortByTime();
-        self->refresh();
+        self->publish(before);
     });
 }
 
@@ -273,14 +288,14 @@ void DialogViewModel::removeMessages(const QString& gid, const QString& withdraw
     Queue::main()->async([weak, gid, withdrawFp] {
         auto self = weak.lock();
         if (!self) return;
+        const ChatMessageList before = self->messages_;
         if (!withdrawFp.isEmpty()) {
-            const qsizetype before = self->messages_.size();
             self->messages_.removeIf([&](const ChatMessagePtr& m) { return m->fp == withdrawFp; });
-            if (self->messages_.size() != before)
+            if (self->messages_.size() != before.size())
                 IMLOG(QStringLiteral("撤回的消息已从对话中移除 fp=%1 gId=%2").arg(withdrawFp, gid));
         }
         self->sortByTime();
-        self->refresh();
+        self->publish(before);
     });
 }
 
@@ -295,11 +310,12 @@ void DialogViewModel::refreshMessageStatus(const ChatMessagePtr& message, bool r
     Queue::main()->async([weak, message, replace] {
         auto self = weak.lock();
         if (!self) return;
+        const ChatMessageList before = self->messages_;
         if (!replace) {
             for (auto& m : self->messages_)
                 if (m->fp == message->fp) {
                     m->sendStatus = message->sendStatus;
-                    self->refresh();
+                    self->publish(before, {m->fp});
                     return;
                 }
             return;
@@ -307,7 +323,7 @@ void DialogViewModel::refreshMessageStatus(const ChatMessagePtr& message, bool r
         self->messages_.removeIf([&](const ChatMessagePtr& m) { return m->fp == message->fp; });
         self->messages_.append(message);
         self->sortByTime();
-        self->refresh();
+        self->publish(before);
     });
 }
 
@@ -318,11 +334,12 @@ void DialogViewModel::refreshMessageDidRead(const ChatMessagePtr& receipt) {
     Queue::main()->async([weak, receipt] {
         auto self = weak.lock();
         if (!self) return;
+        const ChatMessageList before = self->messages_;
         for (auto& m : self->messages_)
             if (m->fp == receipt->readFp) {
                 m->didRead = true;
+                self->publish(before, {m->fp});
                 break;
             }
-        self->refresh();
     });
 }

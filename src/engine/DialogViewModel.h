@@ -2,11 +2,18 @@
 // The message list of one open dialog and the chat screens' door into the message engine. It
 // loads history pages (oldest first, each older page in front), applies the engine's live events
 // to the shown list and hands sends, recalls, deletions, read receipts and unread resets to the
-// engine with the dialog's ids. The model created last receives the live events.
+// engine with the dialog's ids. Every model subscribes to the engine's live events for as long
+// as it lives (or until subscriptions() is disposed), so two screens of one conversation both
+// follow it.
 //
-// Every change of the shown list and every call of the refresh handle and of a page completion
-// happens on the main queue, in the order the events arrived.
+// The shown list is published as changes by fingerprint (inserted, removed, moved, updated), one
+// batch per event, never as a whole list. Every change of the shown list and every call of the
+// changes handler and of a page completion happens on the main queue, in the order the events
+// arrived.
 
+#include "foundation/Disposable.h"
+#include "foundation/ListChanges.h"
+#include "storage/ChatKinds.h"
 #include "storage/ChatMessage.h"
 #include "storage/ChatMsgHistoryTable.h"
 #include "storage/Dialog.h"
@@ -23,16 +30,23 @@ class ConversationManager;
 
 class DialogViewModel : public std::enable_shared_from_this<DialogViewModel> {
 public:
-    using RefreshHandle = std::function<void(const ChatMessageList&)>;
+    using MessageChanges = ListChanges<ChatMessagePtr>;
+    using ChangesHandle = std::function<void(const MessageChanges&)>;
     using PageCompletion = std::function<void(const ChatMessageList&, int loaded)>;
     using SendResult = std::function<void(int code)>;
     static constexpr qint64 kNotFound = std::numeric_limits<qint64>::max();
     static constexpr int kContainsWindow = 200;
 
-    // Creates the model and installs it as the engine's five screen callbacks.
+    // Creates the model and subscribes it to the engine's five screen callbacks.
     static std::shared_ptr<DialogViewModel> create(std::shared_ptr<Dialog> dialog, const std::shared_ptr<Account>& account);
+    ~DialogViewModel();
 
-    void refreshMessage(RefreshHandle handle);
+    // The changes of the shown list, one batch per event that changed it (main queue).
+    void onMessagesChanged(ChangesHandle handle);
+    // The engine subscriptions; a screen may add it to its disposable set.
+    DisposablePtr subscriptions() const { return subscriptions_; }
+    // The key of a message in the changes.
+    static QString keyOf(const ChatMessagePtr& message) { return message ? message->fp : QString(); }
     const std::shared_ptr<Dialog>& dialog() const { return dialog_; }
     // The shown list (main queue).
     ChatMessageList messages() const { return messages_; }
@@ -62,7 +76,9 @@ public:
 
     // ---- unread count of the dialog's conversation entry ----
     void resetFlagNum(qint64 count = 0);
-    qint64 alarmMessageType() const { return dialog_ && dialog_->chatType() == 2 ? 2 : 0; }
+    qint64 alarmMessageType() const {
+        return dialog_ && dialog_->chatType() == ChatType::kGroup ? ChatType::kGroup : ChatType::kSingle;
+    }
 
     // ---- live events ----
     void refreshMessage(const ChatMessagePtr& message, const QString& withdrawFp);
@@ -76,14 +92,16 @@ private:
     std::shared_ptr<ConversationManager> engine() const;
     QString peerOf(const ChatMessage& m) const;
     bool belongs(const ChatMessage& m) const;
-    void refresh();
+    // Publishes what changed since `before`; the messages named in `touched` changed in place.
+    void publish(const ChatMessageList& before, const QStringList& touched = {});
     void sortByTime();
 
     std::shared_ptr<Dialog> dialog_;
     std::weak_ptr<Account> account_;
     QString loginUid_;
     ChatMessageList messages_;
-    RefreshHandle refreshMessageHandle_;
+    ChangesHandle changesHandle_;
+    std::shared_ptr<DisposableSet> subscriptions_ = std::make_shared<DisposableSet>();
     ChatMessagePtr lstMessage_;
     qint64 timesmap_ = std::numeric_limits<qint64>::max();
     ChatMsgHistoryTable::HistoryCursor cursor_;

@@ -3,9 +3,11 @@
 #include "foundation/MLXLanguageManager.h"
 #include "transport/IMNotifications.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
+#include <QThread>
 
 NotificationCenter::NotificationCenter() {
     connect(&IMNotifications::instance(), &IMNotifications::posted, this,
@@ -14,7 +16,12 @@ NotificationCenter::NotificationCenter() {
 }
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    static NotificationCenter* center = new NotificationCenter();  // lives for the process
+    static NotificationCenter* center = [] {
+        auto* c = new NotificationCenter();  // lives for the process
+        // Observers without a context of their own run on the main thread too.
+        if (auto* app = QCoreApplication::instance()) c->moveToThread(app->thread());
+        return c;
+    }();
     return *center;
 }
 
@@ -25,10 +32,25 @@ void NotificationCenter::post(const QString& name, const QVariant& object, const
 QMetaObject::Connection NotificationCenter::addObserver(
     const QString& name, QObject* context,
     std::function<void(const QVariant& object, const QVariantMap& userInfo)> callback) {
+    QObject* receiver = context ? context : this;
+    // Every post reaches the main thread: directly from there, queued from any other thread (and
+    // then dropped if the receiver is gone by then).
     return connect(
-        this, &NotificationCenter::posted, context ? context : this,
-        [name, callback = std::move(callback)](const QString& n, const QVariant& object, const QVariantMap& info) {
-            if (n == name && callback) callback(object, info);
+        this, &NotificationCenter::posted, receiver,
+        [name, receiver, callback = std::move(callback)](const QString& n, const QVariant& object,
+                                                         const QVariantMap& info) {
+            if (n != name || !callback) return;
+            QThread* main = QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr;
+            if (!main || QThread::currentThread() == main) {
+                callback(object, info);
+                return;
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard = QPointer<QObject>(receiver), callback, object, info] {
+                    if (guard) callback(object, info);
+                },
+                Qt::QueuedConnection);
         },
         Qt::DirectConnection);
 }

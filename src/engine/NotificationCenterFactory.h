@@ -1,7 +1,8 @@
 #pragma once
-// Named application notifications. The engine and the transport post here; screens register for
-// a name and are called on the poster's thread with (name, object, user information). The
-// transport's own notifications (IMNotifications) are passed on to the same observers.
+// Named application notifications. The engine and the transport post here, from any thread;
+// screens register for a name and are called on the main thread with (object, user information):
+// at once when the post is made on the main thread, on the main thread's next turn otherwise.
+// The transport's own notifications (IMNotifications) are passed on to the same observers.
 
 #include <QObject>
 #include <QString>
@@ -27,7 +28,8 @@ public:
 
     void post(const QString& name, const QVariant& object = QVariant(), const QVariantMap& userInfo = QVariantMap());
 
-    // Registers a callback for one name (any sender); disconnect the returned connection to stop.
+    // Registers a callback for one name (any sender), called on the main thread while the context
+    // (the center when null) lives; disconnect the returned connection to stop.
     QMetaObject::Connection addObserver(
         const QString& name, QObject* context,
         std::function<void(const QVariant& object, const QVariantMap& userInfo)> callback);

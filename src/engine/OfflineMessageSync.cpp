@@ -9,6 +9,7 @@
 #include "foundation/Json.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
+#include "storage/ChatKinds.h"
 #include "storage/ChatListTable.h"
 #include "storage/MyDataBase.h"
 #include "storage/OfflineMsgTimeTable.h"
@@ -170,14 +171,14 @@ void OfflineMessageSync::storeSessionsAndLoadSyncOfflineMsg(const QVariantList& 
         if (gid.isEmpty() || blocked.contains(gid)) continue;
         const qint64 chatType = intOf(entry.value(QStringLiteral("type")));
         const qint64 msgType = intOf(entry.value(QStringLiteral("msgType")));
-        if (msgType == 97 || msgType == 95) {
+        if (msgType == MsgType::kGroupDismissed || msgType == MsgType::kMemberRemoved) {
             if (env_.deleteGroup) env_.deleteGroup(gid);
             continue;
         }
         const QString fid = textOf(entry.value(QStringLiteral("fid")));
         const QString tid = textOf(entry.value(QStringLiteral("tid")));
-        if (env_.setMute && (chatType == 2 || chatType == 0))
-            env_.setMute(chatType, gid, chatType == 2 ? QString() : fid == env_.loginUid ? tid : fid,
+        if (env_.setMute && (chatType == ChatType::kGroup || chatType == ChatType::kSingle))
+            env_.setMute(chatType, gid, chatType == ChatType::kGroup ? QString() : fid == env_.loginUid ? tid : fid,
                          flagOf(entry.value(QStringLiteral("mute"))));
         // A cleared conversation starts at the clean time.
         QString entryReadTime = readTime;
@@ -200,7 +201,7 @@ void OfflineMessageSync::storeSessionsAndLoadSyncOfflineMsg(const QVariantList& 
         brief.gName = textOf(entry.value(QStringLiteral("gName")));
         db.offlineMsgBriefTable()->insertOrUpdate(brief);
         const qint64 briefId = db.offlineMsgBriefTable()->findOfflineMsgBriefId(brief).value_or(0);
-        if (msgType == 94) renameFromServer(gid);
+        if (msgType == MsgType::kGroupChanged) renameFromServer(gid);
 
         QVariantMap copy = entry;
         copy.insert(QStringLiteral("num"), knownSeq.contains(gid)
@@ -224,7 +225,7 @@ void OfflineMessageSync::storeSessionsAndLoadSyncOfflineMsg(const QVariantList& 
 void OfflineMessageSync::queryGroupInfoOrFriendInfo(qint64 chatType, const QString& gid, const QString& fid,
                                                     const QString& tid,
                                                     std::function<void(bool, const QString&)> done) {
-    if (chatType == 2) {
+    if (chatType == ChatType::kGroup) {
         if (getGroupEntity(gid)) return done(true, QString());
         if (!env_.fetchGroup) return done(false, QString());
         env_.fetchGroup(gid, [done](bool inGroup, const GroupEntityPtr&) { done(inGroup, QString()); });
@@ -259,7 +260,7 @@ void OfflineMessageSync::updateMessageDtoAndSyncMessagesWithBrief(const QVariant
     const qint64 chatType = intOf(entry.value(QStringLiteral("type")));
     const QString gid = textOf(entry.value(QStringLiteral("gId")));
     const quint64 msgType = quint64(intOf(entry.value(QStringLiteral("msgType"))));
-    const MessageDtoPtr stored = db.chatListTable()->findMessageDto(gid, chatType == 2 ? 2 : 0);
+    const MessageDtoPtr stored = db.chatListTable()->findMessageDto(gid, chatType == ChatType::kGroup ? ChatType::kGroup : ChatType::kSingle);
     MessageDto dto = stored ? *stored : MessageDto();
     const QString previousName = dto.name;
 
@@ -270,7 +271,7 @@ void OfflineMessageSync::updateMessageDtoAndSyncMessagesWithBrief(const QVariant
     dto.isTop = flagOf(entry.value(QStringLiteral("pin")));
     dto.seq = intOf(entry.value(QStringLiteral("seq")));
     dto.type = qint32(chatType);
-    if (chatType != 2 && tid == me) {
+    if (chatType != ChatType::kGroup && tid == me) {
         const QString peer = peerOfConversation(gid, me);
         dto.tid = peer.isEmpty() ? dto.fid : peer;
     }
@@ -283,7 +284,7 @@ void OfflineMessageSync::updateMessageDtoAndSyncMessagesWithBrief(const QVariant
     dto.msg = ChatMessageHelpers::messageContentForShow(entry);
 
     QString name;
-    if (chatType == 2) {
+    if (chatType == ChatType::kGroup) {
         if (auto group = getGroupEntity(gid)) name = group->g_name;
         const QString sender = textOf(entry.value(QStringLiteral("name")));
         if (!sender.isEmpty() && !ChatMessageHelpers::isSystmeMsg(msgType) && dto.fid != me)
@@ -293,7 +294,7 @@ void OfflineMessageSync::updateMessageDtoAndSyncMessagesWithBrief(const QVariant
     } else {
         if (env_.delegate)
             if (auto user = env_.delegate->rosterByUid(tid == me ? dto.fid : tid)) name = user->tempName();
-        if (msgType == 10) {
+        if (msgType == MsgType::kFriendAccepted) {
             dto.msg = name + mlxTr(QStringLiteral("已经是好友,开始聊天吧!"));
             ChatMessage notice;
             ChatMessage::fieldTable().fill(notice, entry);
@@ -305,7 +306,7 @@ void OfflineMessageSync::updateMessageDtoAndSyncMessagesWithBrief(const QVariant
     }
     if (name.isEmpty()) name = !previousName.isEmpty() ? previousName : fallbackName;
     dto.name = name.isNull() ? QStringLiteral("") : name;
-    if (msgType == 40) {
+    if (msgType == MsgType::kAvatarChanged) {
         if (env_.updateAvatar) env_.updateAvatar(dto.tid, textOf(entry.value(QStringLiteral("avatar"))));
         dto.msg = QString();
     }
@@ -375,7 +376,8 @@ void OfflineMessageSync::pageArrived(const QVariantMap& data, const PageRequest&
     onDb([weak, data, request](MyDataBase& db) {
         auto self = weak.lock();
         if (!self) return;
-        if (request.chatType == 0 && self->env_.raiseReadSeq && data.contains(QStringLiteral("friendReadSeq")))
+        if (request.chatType == ChatType::kSingle && self->env_.raiseReadSeq &&
+            data.contains(QStringLiteral("friendReadSeq")))
             self->env_.raiseReadSeq(request.gId, intOf(data.value(QStringLiteral("friendReadSeq"))));
         self->asyncProcessMessages(data, request, db);
     });
@@ -389,7 +391,7 @@ void OfflineMessageSync::asyncProcessMessages(const QVariantMap& data, const Pag
     else
         db.offlineMsgBriefTable()->deleteWithID(request.briefId);
 
-    const QString role = request.chatType == 2 ? groupRole(request.gId) : QString();
+    const QString role = request.chatType == ChatType::kGroup ? groupRole(request.gId) : QString();
     ChatMessagePtr oldest;
     for (const QVariant& item : data.value(QStringLiteral("content")).toList()) {
         if (item.typeId() != QMetaType::QVariantMap) continue;
@@ -397,18 +399,18 @@ void OfflineMessageSync::asyncProcessMessages(const QVariantMap& data, const Pag
         ChatMessage::fieldTable().fill(*m, item.toMap());
         if (m->msgType == 98) {
             if (!m->sourceFp.isEmpty()) db.chatMsgHistoryTable()->deleteMessageWihtFp(m->sourceFp);
-            if (m->type == 2 && role == QLatin1String("2")) continue;
-        } else if (m->msgType == 94) {
+            if (m->type == ChatType::kGroup && role == QLatin1String("2")) continue;
+        } else if (m->msgType == MsgType::kGroupChanged) {
             if (env_.sessions)
                 if (auto group = getGroupEntity(request.gId))
                     env_.sessions->updateChatName(group->g_name, request.gId, 2);
             renameFromServer(request.gId);
-        } else if (m->msgType == 97) {
+        } else if (m->msgType == MsgType::kGroupDismissed) {
             if (env_.deleteGroup) env_.deleteGroup(m->gId);
             db.offlineMsgBriefTable()->deleteWithID(request.briefId);
             return;
-        } else if (m->msgType == 40) {
-            if (request.chatType == 0 && env_.updateAvatar) env_.updateAvatar(m->tid, m->avatar);
+        } else if (m->msgType == MsgType::kAvatarChanged) {
+            if (request.chatType == ChatType::kSingle && env_.updateAvatar) env_.updateAvatar(m->tid, m->avatar);
             continue;
         }
         if (m->fp.isEmpty()) continue;

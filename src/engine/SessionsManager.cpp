@@ -5,6 +5,7 @@
 #include "engine/QueuesManager.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
+#include "storage/ChatKinds.h"
 #include "storage/MyDataBase.h"
 #include "transport/TransportEnvironment.h"
 
@@ -50,6 +51,35 @@ void SessionsManager::onDbSync(const std::function<void(MyDataBase&)>& work) {
 
 Signal<MessageDtoList> SessionsManager::subscribeSessionsListUpdate() const { return st_->sessions.get(); }
 
+Signal<SessionsChanges> SessionsManager::subscribeSessionsChanges() const {
+    std::weak_ptr<State> weak = st_;
+    return Signal<SessionsChanges>([weak](const Signal<SessionsChanges>::SubscriberPtr& s) -> DisposablePtr {
+        auto st = weak.lock();
+        if (!st) return emptyDisposable();
+        // The current rows and every later change, with no load in between.
+        std::lock_guard<std::mutex> lock(st->publishMutex);
+        const SessionsChanges current = changesBetween({}, st->published);
+        if (!current.isEmpty()) s->putNext(current);
+        return st->changesPipe.signal().start([s](const SessionsChanges& c) { s->putNext(c); });
+    });
+}
+
+QString SessionsManager::keyOf(const MessageDtoPtr& entry) {
+    return entry ? keyOf(entry->type, entry->gId) : QString();
+}
+
+bool SessionsManager::sameEntry(const MessageDto& a, const MessageDto& b) {
+    for (const auto& f : MessageDto::fieldTable().fields())
+        if (f.get(a) != f.get(b)) return false;
+    return true;
+}
+
+SessionsChanges SessionsManager::changesBetween(const MessageDtoList& before, const MessageDtoList& after) {
+    return listChanges<MessageDtoPtr>(
+        before, after, [](const MessageDtoPtr& e) { return keyOf(e); },
+        [](const MessageDtoPtr& a, const MessageDtoPtr& b) { return a == b || sameEntry(*a, *b); });
+}
+
 Signal<QList<qint64>> SessionsManager::allUnReadMessagesCountSignal() const {
     const SessionsManager* self = this;
     std::weak_ptr<const SessionsManager> weak = weak_from_this();
@@ -79,7 +109,7 @@ void SessionsManager::load(const std::shared_ptr<State>& st, MyDataBase& db, con
         std::lock_guard<std::mutex> lock(st->mutex);
         if (st->hasFriendRequest) {
             auto entry = std::make_shared<MessageDto>();
-            entry->type = 3;
+            entry->type = ChatType::kFriendRequest;
             entry->name = mlxTr(QStringLiteral("确认提醒"));
             entry->msg = QStringLiteral("%1 %2").arg(st->friendRequest.summary, mlxTr(QStringLiteral("邀请您成为好友")));
             entry->time = st->friendRequest.time;
@@ -92,6 +122,12 @@ void SessionsManager::load(const std::shared_ptr<State>& st, MyDataBase& db, con
     {
         std::lock_guard<std::mutex> lock(st->mutex);
         st->allSession = list;
+    }
+    {
+        std::lock_guard<std::mutex> lock(st->publishMutex);
+        const SessionsChanges changes = changesBetween(st->published, list);
+        st->published = list;
+        if (!changes.isEmpty()) st->changesPipe.putNext(changes);
     }
     st->sessions.set(list);
 }
@@ -108,9 +144,9 @@ QList<qint64> SessionsManager::getTotalFlagNum(const MessageDtoList& list) const
     qint64 total = 0, requests = 0;
     for (const auto& e : list) {
         if (!e) continue;
-        if ((e->type == 0 || e->type == 2) && !muted.contains(e->gId)) {
+        if ((e->type == ChatType::kSingle || e->type == ChatType::kGroup) && !muted.contains(e->gId)) {
             total += std::max<qint64>(0, e->num);
-        } else if (e->type == 3) {
+        } else if (e->type == ChatType::kFriendRequest) {
             total += std::max<qint64>(0, e->num);
             requests += std::max<qint64>(0, e->num);
         }
@@ -130,7 +166,7 @@ void SessionsManager::saveAlarm(MyDataBase& db, const MessageDto& dto) {
 }
 
 QString SessionsManager::conversationName(const ChatMessage& m) const {
-    if (m.type == 2) {
+    if (m.type == ChatType::kGroup) {
         if (delegate_)
             if (auto g = delegate_->getGroupInfoByGid(m.gId)) return g->g_name;
         return m.gName.isNull() ? QStringLiteral("") : m.gName;
@@ -154,7 +190,7 @@ void SessionsManager::addChatMessageAlarm(const ChatMessagePtr& message, const Q
             const QString text = ChatMessageHelpers::snapshotMessage(*m);
             dto.msg = text;
             dto.time = m->time;
-            if (!m->name.isEmpty() && m->type == 2 && !ChatMessageHelpers::isSystmeMsg(*m) && m->fid != me)
+            if (!m->name.isEmpty() && m->type == ChatType::kGroup && !ChatMessageHelpers::isSystmeMsg(*m) && m->fid != me)
                 dto.msg = QStringLiteral("%1：%2").arg(m->name, text);
         }
         dto.msgType = m->msgType;
@@ -172,7 +208,7 @@ void SessionsManager::addChatMessageAlarm(const ChatMessagePtr& message, const Q
             else if (m->tid == me)
                 dto.remind = appendRemind(dto.remind, me);
         }
-        dto.tid = m->type == 2 ? dto.gId : (m->fid == me ? m->tid : m->fid);
+        dto.tid = m->type == ChatType::kGroup ? dto.gId : (m->fid == me ? m->tid : m->fid);
         dto.showCus = m->showCus ? 1 : 0;
         saveAlarm(db, dto);
         self->loadSessions();
@@ -191,7 +227,7 @@ void SessionsManager::updateMessageRecallAlarm(const ChatMessagePtr& message, co
         const QString text = ChatMessageHelpers::snapshotMessage(*m);
         dto.time = m->time;
         dto.msg = text;
-        if (!m->name.isEmpty() && m->type == 2 && !ChatMessageHelpers::isSystmeMsg(*m) && m->fid != me)
+        if (!m->name.isEmpty() && m->type == ChatType::kGroup && !ChatMessageHelpers::isSystmeMsg(*m) && m->fid != me)
             dto.msg = QStringLiteral("%1：%2").arg(m->name, text);
         dto.msgType = m->msgType;
         dto.type = qint32(m->type);
@@ -214,7 +250,7 @@ void SessionsManager::updateMessageRecallAlarm(const ChatMessagePtr& message, co
                 dto.remind = parts.join(QLatin1Char(','));
             }
         }
-        dto.tid = m->type == 2 ? dto.gId : (m->fid == me ? m->tid : m->fid);
+        dto.tid = m->type == ChatType::kGroup ? dto.gId : (m->fid == me ? m->tid : m->fid);
         saveAlarm(db, dto);
         self->loadSessions();
     });
@@ -259,7 +295,7 @@ void SessionsManager::updateChatDraft(const QString& draft, const QString& name,
         }
         if (draft.isEmpty()) return;
         MessageDto dto;
-        dto.msgType = 5;
+        dto.msgType = MsgType::kText;
         dto.type = qint32(type);
         dto.msg = QStringLiteral("");
         dto.fid = me;
@@ -310,7 +346,7 @@ void SessionsManager::markReadOrUnread(const MessageDtoPtr& entry, bool hasRead)
     if (entry->gId.isEmpty()) {
         std::lock_guard<std::mutex> lock(st_->mutex);
         entry->num = 0;
-        if (entry->type == 3) st_->friendRequest.num = 0;
+        if (entry->type == ChatType::kFriendRequest) st_->friendRequest.num = 0;
     } else {
         const QString gid = entry->gId;
         const qint32 type = entry->type;
@@ -320,7 +356,7 @@ void SessionsManager::markReadOrUnread(const MessageDtoPtr& entry, bool hasRead)
 }
 
 void SessionsManager::setAlwaysTop(bool pin, const MessageDto& dto) {
-    if (dto.type != 0 && dto.type != 1 && dto.type != 2) return;
+    if (!ChatType::isChat(dto.type)) return;
     MessageDto row = dto;
     row.isTop = pin;
     auto self = shared_from_this();
@@ -341,8 +377,8 @@ void SessionsManager::deleteMessageDto(const MessageDtoPtr& entry, bool deleteAl
         loadSessions();
         return;
     }
-    if (entry->type != 0 && entry->type != 1 && entry->type != 2) {
-        if (entry->type == 3) {
+    if (!ChatType::isChat(entry->type)) {
+        if (entry->type == ChatType::kFriendRequest) {
             std::lock_guard<std::mutex> lock(st_->mutex);
             st_->hasFriendRequest = false;
             st_->friendRequest = FriendRequestEntry();
@@ -356,7 +392,8 @@ void SessionsManager::deleteMessageDto(const MessageDtoPtr& entry, bool deleteAl
     onDb([self, gid, type, deleteLocalData](MyDataBase& db) {
         if (!db.chatListTable()->deleteChatHistory(gid, type))
             IMLOG(QStringLiteral("AlarmsProvider-removeAlarm(删除sqlite中的alarms)"));
-        if (deleteLocalData) db.chatMsgHistoryTable()->deleteMessages(gid, type == 2 ? 2 : 0);
+        if (deleteLocalData)
+            db.chatMsgHistoryTable()->deleteMessages(gid, type == ChatType::kGroup ? ChatType::kGroup : ChatType::kSingle);
         self->loadSessions();
     });
 }
@@ -381,7 +418,7 @@ qint64 SessionsManager::getChatMessageFlagNum(const QString& gid, qint64 type) {
 
 MessageDtoPtr SessionsManager::getGroupMessageDto(const QString& gid) const {
     for (const auto& e : allSession())
-        if (e && e->type == 2 && e->gId == gid) return e;
+        if (e && e->type == ChatType::kGroup && e->gId == gid) return e;
     return nullptr;
 }
 

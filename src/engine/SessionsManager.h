@@ -2,11 +2,14 @@
 // The conversation list of one account: one stored row per conversation (table "chat_list") and
 // the in-memory friend-request entry (type 3). Messages, recalls, local notices, drafts, pins and
 // read marks become row changes; every change requests a reload, and requests made while a load
-// is pending collapse into that load, so a burst of changes gives one or two loads. The sorted
-// list and the unread totals are published on the database queue.
+// is pending collapse into that load, so a burst of changes gives one or two loads. Each load
+// publishes, on the database queue, what changed in the sorted list (rows added, updated,
+// removed and moved, by conversation), the sorted list itself and the unread totals.
 
+#include "foundation/ListChanges.h"
 #include "foundation/Signal.h"
 #include "foundation/ValuePipe.h"
+#include "storage/ChatKinds.h"
 #include "storage/ChatMessage.h"
 #include "storage/MessageDto.h"
 
@@ -22,6 +25,7 @@ class MyDataBase;
 class QueuesManager;
 
 using MessageDtoList = QList<MessageDtoPtr>;
+using SessionsChanges = ListChanges<MessageDtoPtr>;
 
 class SessionsManager : public std::enable_shared_from_this<SessionsManager> {
 public:
@@ -37,8 +41,19 @@ public:
     ~SessionsManager();
 
     // ---- publication ----
-    // The current sorted list at once (empty before the first load), then every new list.
+    // The rows of the current list as insertions at once (nothing before the first load), then
+    // the changes of every load that changed the list; keys are keyOf(). What the list screens use.
+    Signal<SessionsChanges> subscribeSessionsChanges() const;
+    // The current sorted list at once (empty before the first load), then every new list (for
+    // counters and checks; screens follow the changes).
     Signal<MessageDtoList> subscribeSessionsListUpdate() const;
+    // A conversation's key in the changes: "<type>/<gId>" (empty for a null entry).
+    static QString keyOf(const MessageDtoPtr& entry);
+    static QString keyOf(qint64 type, const QString& gId) { return QStringLiteral("%1/%2").arg(type).arg(gId); }
+    // The changes from one sorted list to the next; null entries are skipped.
+    static SessionsChanges changesBetween(const MessageDtoList& before, const MessageDtoList& after);
+    // Whether two entries show the same (every stored field equal).
+    static bool sameEntry(const MessageDto& a, const MessageDto& b);
     // [total, friend-request count] for every published list (and every loadUnReadCount()).
     Signal<QList<qint64>> allUnReadMessagesCountSignal() const;
     // One reload request.
@@ -82,7 +97,7 @@ public:
     MessageDtoPtr getGroupMessageDto(const QString& gid) const;
     // [total, friend-request count]; muted conversations do not count.
     QList<qint64> getTotalFlagNum(const MessageDtoList& list) const;
-    static bool isSystemDefineAlarm(qint64 type) { return type == 6 || type == 7; }
+    static bool isSystemDefineAlarm(qint64 type) { return type == ChatType::kGuide || type == ChatType::kHelp; }
 
     // ---- the friend-request entry ----
     void addAddFriendReqMergeAlarm(const QString& summary, qint64 time, qint64 numToAdd, bool notify, bool merge);
@@ -103,6 +118,10 @@ private:
         std::atomic<bool> reloadPending{false};
         std::atomic<int> loads{0};
         ValuePromise<MessageDtoList> sessions{MessageDtoList(), true};
+        // The list the changes were published up to; publishing and subscribing hold the lock.
+        std::mutex publishMutex;
+        MessageDtoList published;
+        ValuePipe<SessionsChanges> changesPipe;
         ValuePipe<MessageDtoList> unreadChangedPipe;
     };
     static void load(const std::shared_ptr<State>& st, MyDataBase& db, const QString& accountId);

@@ -14,29 +14,20 @@ Rectangle {
     property string badgeColor: "#F74C31"
     property bool muted
     property bool pinned
-    property string avatarSource  // the cached avatar as a file address; the placeholder when empty
+    property string avatar  // the avatar provider's address; the placeholder when empty
     // The stranger flag in front of the title; hidden it takes no space.
     property bool strangerFlagVisible: false
     height: 68
     color: pinned ? "#F7F7F7" : "#FFFFFF"
 
-    Rectangle {
+    AvatarImage {
         id: avatar
+        objectName: "rowAvatar"
         x: 15
         anchors.verticalCenter: parent.verticalCenter
         width: 48
         height: 48
-        radius: 8
-        color: "#E6E8EB"
-        clip: true
-        Image {
-            objectName: "rowAvatar"
-            anchors.fill: parent
-            visible: row.avatarSource.length > 0
-            source: row.avatarSource
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-        }
+        source: row.avatar
     }
     Rectangle {
         id: strangerFlag

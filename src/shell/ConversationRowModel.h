@@ -1,14 +1,18 @@
 #pragma once
 // The rows of the conversation list: what each row of the messages tab shows (title, last-message
-// line with its red prefix, time, unread badge, mute icon, avatar), worked out from the MessageDto
-// list that SessionsManager publishes. The list is shown in the published order, never sorted here.
+// line with its red prefix, time, unread badge, mute icon, avatar), worked out from the
+// conversations SessionsManager publishes. Rows follow the published changes one by one (by
+// conversation key, "<type>/<gId>") in the published order, never sorted here; a mute or avatar
+// change updates the rows it concerns with the roles that changed.
 
+#include "engine/SessionsManager.h"
 #include "storage/MessageDto.h"
+#include "ui/RowListModel.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The texts and marks of one row.
 struct ConversationRow {
@@ -22,8 +26,7 @@ struct ConversationRow {
     bool muted = false;     // mute icon shown
     bool pinned = false;    // grey row background
     QString avatarImage;    // image name (placeholder or the fixed icon of the entry)
-    QString avatarUrl;      // the user's or group's avatar address; empty when the row has none
-    QString avatarSource;   // the avatar as a local file address once it is in the image cache
+    QString avatar;         // the avatar provider's address (ui::AvatarImages::url); empty: the placeholder
     bool strangerFlagVisible = false;
 };
 
@@ -32,10 +35,9 @@ struct ConversationRowContext {
     QString myUserId;
     // Whether the conversation is muted (one-to-one and group chats only); may be empty.
     std::function<bool(const MessageDto&)> isMuted;
-    // The avatar address of a one-to-one or group chat (empty when it has none); may be empty.
-    std::function<QString(const MessageDto&)> avatarUrl;
-    // The cached image of an avatar address as a local file address, empty when not cached.
-    std::function<QString(const QString& url)> avatarSource;
+    // The avatar version of a one-to-one chat's user or of a group; nothing when the row shows no
+    // avatar (a user missing from the roster). May be empty: no avatars.
+    std::function<std::optional<qint64>(const MessageDto&)> avatarVersion;
 };
 
 // A trailing swipe action of a row.
@@ -45,9 +47,14 @@ struct ConversationSwipeAction {
     QString title;
 };
 
-class ConversationRowModel : public QAbstractListModel {
+// One row: the conversation and what it shows.
+struct ConversationItem {
+    MessageDto dto;
+    ConversationRow row;
+};
+
+class ConversationRowModel : public ui::RowListModel<ConversationItem> {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -64,8 +71,7 @@ public:
         StrangerFlagVisibleRole,
         ConversationIdRole,
         ConversationTypeRole,
-        AvatarUrlRole,
-        AvatarSourceRole,
+        AvatarRole,
     };
 
     static constexpr const char* kBadgeRed = "#F74C31";        // RGB 247, 76, 49
@@ -75,30 +81,33 @@ public:
     explicit ConversationRowModel(QObject* parent = nullptr);
 
     static ConversationRow rowFor(const MessageDto& dto, const ConversationRowContext& context);
+    // The avatar a conversation shows: (kind, id) of the avatar provider, empty for other entries.
+    static std::pair<QString, QString> avatarOf(const MessageDto& dto);
 
     // The swipe actions of a conversation, from the trailing edge inwards: chats (types 0, 1, 2)
     // get delete, mark read (only with unread messages), mute and pin; every other entry delete alone.
     static QList<ConversationSwipeAction> swipeActionsFor(const MessageDto& dto, bool muted);
 
+    // Works every row out again with the context; rows announce only what changed.
     void setContext(ConversationRowContext context);
     const ConversationRowContext& context() const { return context_; }
-    // Works every row out again (the mute state or an avatar changed).
-    void refresh() { setSessions(sessions_); }
-    // Replaces the list (in the published order) and rebuilds every row.
+    // Works every row out again (the mute state changed); only changed rows announce it.
+    void refresh();
+    // Works the row of one conversation out again.
+    void refreshConversation(const QString& key);
+    // Works the rows showing the avatar out again (it arrived, or its version changed).
+    void refreshAvatar(const QString& kind, const QString& id);
+
+    // Applies published changes row by row.
+    void applyChanges(const SessionsChanges& changes);
+    // Turns the rows into this list by single-row changes.
     void setSessions(const QList<MessageDto>& sessions);
-    const QList<MessageDto>& sessions() const { return sessions_; }
-    const ConversationRow& rowAt(int index) const { return rows_.at(index); }
-
-    int count() const { return int(rows_.size()); }
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-signals:
-    void countChanged();
+    QList<MessageDto> sessions() const;
+    const MessageDto& sessionAt(int index) const { return at(index).dto; }
+    const ConversationRow& rowAt(int index) const { return at(index).row; }
 
 private:
+    ConversationItem itemFor(const MessageDto& dto) const { return {dto, rowFor(dto, context_)}; }
+
     ConversationRowContext context_;
-    QList<MessageDto> sessions_;
-    QList<ConversationRow> rows_;
 };

@@ -2,43 +2,34 @@
 
 #include "foundation/MLXLanguageManager.h"
 
-MeEntryModel::MeEntryModel(QObject* parent) : QAbstractListModel(parent) {
-    connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this, [this] {
-        if (!entries_.isEmpty()) emit dataChanged(index(0), index(count() - 1), {TitleRole});
-    });
+namespace {
+
+std::vector<ui::RowListModel<MeEntry>::Role> entryRoles() {
+    // In the order of MeEntryModel::Role.
+    return {
+        {"title", [](const MeEntry& e) { return QVariant(mlxTr(e.titleKey)); }},
+        {"icon", [](const MeEntry& e) { return QVariant(e.icon); }},
+        {"rowHeight", [](const MeEntry& e) { return QVariant(e.height); }},
+        {"separator",
+         [](const MeEntry& e) {
+             return QVariant(e.separator == MeEntry::Band   ? QStringLiteral("band")
+                             : e.separator == MeEntry::Line ? QStringLiteral("line")
+                                                            : QString());
+         }},
+    };
 }
 
-void MeEntryModel::setEntries(QList<MeEntry> entries) {
-    const bool countChanges = entries.size() != entries_.size();
-    beginResetModel();
-    entries_ = std::move(entries);
-    endResetModel();
-    if (countChanges) emit countChanged();
+}  // namespace
+
+MeEntryModel::MeEntryModel(QObject* parent)
+    : RowListModel(entryRoles(), [](const MeEntry& e) { return e.titleKey; }, parent) {
+    connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this, [this] {
+        if (count() > 0) emit dataChanged(index(0), index(count() - 1), {TitleRole});
+    });
 }
 
 QStringList MeEntryModel::titles() const {
     QStringList out;
-    for (const MeEntry& e : entries_) out << mlxTr(e.titleKey);
+    for (const MeEntry& e : rows()) out << mlxTr(e.titleKey);
     return out;
-}
-
-int MeEntryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
-
-QVariant MeEntryModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= count()) return {};
-    const MeEntry& e = entries_.at(index.row());
-    switch (role) {
-    case TitleRole: return mlxTr(e.titleKey);
-    case IconRole: return e.icon;
-    case RowHeightRole: return e.height;
-    case SeparatorRole:
-        return e.separator == MeEntry::Band ? QStringLiteral("band")
-               : e.separator == MeEntry::Line ? QStringLiteral("line")
-                                               : QString();
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> MeEntryModel::roleNames() const {
-    return {{TitleRole, "title"}, {IconRole, "icon"}, {RowHeightRole, "rowHeight"}, {SeparatorRole, "separator"}};
 }

@@ -2,7 +2,8 @@
 // The entry rows of the "me" pages: title (looked up), icon name, row height and the separator
 // drawn under the row. A language change looks every title up again.
 
-#include <QAbstractListModel>
+#include "ui/RowListModel.h"
+
 #include <QList>
 #include <QString>
 
@@ -15,28 +16,17 @@ struct MeEntry {
     QString screenClass;  // what a tap opens; empty: nothing
 };
 
-class MeEntryModel : public QAbstractListModel {
+class MeEntryModel : public ui::RowListModel<MeEntry> {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { TitleRole = Qt::UserRole + 1, IconRole, RowHeightRole, SeparatorRole };
 
     explicit MeEntryModel(QObject* parent = nullptr);
 
-    void setEntries(QList<MeEntry> entries);
-    const QList<MeEntry>& entries() const { return entries_; }
-    int count() const { return int(entries_.size()); }
+    // Shows the entries (by title key), changing only the rows that differ.
+    void setEntries(const QList<MeEntry>& entries) { sync(entries); }
+    const QList<MeEntry>& entries() const { return rows(); }
     // Titles as shown now.
     QStringList titles() const;
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-signals:
-    void countChanged();
-
-private:
-    QList<MeEntry> entries_;
 };

@@ -120,7 +120,7 @@ Rectangle {
                 badgeColor: model.badgeColor
                 muted: model.muted
                 pinned: model.pinned
-                avatarSource: model.avatarSource
+                avatar: model.avatar
                 strangerFlagVisible: model.strangerFlagVisible
             }
             Rectangle {

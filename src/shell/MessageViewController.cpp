@@ -14,9 +14,12 @@
 #include "server/FileDownloadHelper.h"
 #include "server/ImageCache.h"
 #include "server/SharedContext.h"
+#include "shell/AvatarSource.h"
 #include "shell/LaunchAdvert.h"
 #include "shell/ViewControllerFactory.h"
+#include "storage/ChatKinds.h"
 #include "transport/ClientCoreSDK.h"
+#include "ui/AvatarImageProvider.h"
 #include "ui/BasicToolFeedback.h"
 #include "ui/UIWindow.h"
 
@@ -29,8 +32,6 @@
 
 namespace {
 
-constexpr qint32 kChat = 0;
-constexpr qint32 kGroup = 2;
 const QString kOtherLoginStatus = QStringLiteral("OTHERLOGINSTATUS");
 
 // The account's own services. Holds the account weakly: the tab never keeps a signed-out
@@ -148,7 +149,7 @@ std::shared_ptr<MessageTabServices> MessageViewController::servicesFor(const std
 MessageViewController::Inputs MessageViewController::fromAccount(const std::shared_ptr<Account>& account) {
     Inputs in;
     if (!account) return in;
-    if (const auto sessions = account->sessionsMgr()) in.sessions = sessions->subscribeSessionsListUpdate();
+    if (const auto sessions = account->sessionsMgr()) in.sessions = sessions->subscribeSessionsChanges();
     in.linkState = account->serverLinkStateChanged();
     in.services = servicesFor(account);
     in.transportCore = &ClientCoreSDK::sharedInstance();
@@ -160,38 +161,37 @@ MessageViewController::Inputs MessageViewController::fromAccount(const std::shar
         const auto a = weak.lock();
         if (!a) return false;
         const QStringList muted = a->muteGIdRecords();
-        if (d.type == kChat) {
+        if (d.type == ChatType::kSingle) {
             // A friend missing from the roster counts as not muted.
             const auto f = a->contactMgr() ? a->contactMgr()->rosterById(d.tid) : nullptr;
             return f && !f->gId.isEmpty() && muted.contains(f->gId);
         }
-        if (d.type == kGroup) {
+        if (d.type == ChatType::kGroup) {
             const auto g = a->qunProvider() ? a->qunProvider()->getGroupInfoByGid(d.gId) : nullptr;
             return g && !g->g_id.isEmpty() && muted.contains(g->g_id);
         }
         return false;
     };
-    ctx.avatarUrl = [weak](const MessageDto& d) -> QString {
+    ctx.avatarVersion = [weak](const MessageDto& d) -> std::optional<qint64> {
         const auto a = weak.lock();
-        if (!a) return QString();
-        const QString base = avatarBaseOf(*a);
-        if (d.type == kChat) {
+        if (!a) return std::nullopt;
+        if (d.type == ChatType::kSingle) {
             const auto contacts = a->contactMgr();
-            if (d.tid.isEmpty() || !contacts || !contacts->rosterById(d.tid)) return QString();
-            QString url = QStringLiteral("%1%2/%3/%4%5").arg(base, QStringLiteral("user"), d.tid, d.tid,
-                                                             QStringLiteral(".png"));
-            const qint64 version = contacts->avatarVersion(d.tid);
-            if (version > 0) url += QStringLiteral("?timestamp=%1").arg(version);
-            return url;
+            if (d.tid.isEmpty() || !contacts || !contacts->rosterById(d.tid)) return std::nullopt;
+            return contacts->avatarVersion(d.tid);
         }
-        if (d.type == kGroup && !d.gId.isEmpty()) {
+        if (d.type == ChatType::kGroup && !d.gId.isEmpty()) {
             const auto g = a->qunProvider() ? a->qunProvider()->getGroupInfoByGid(d.gId) : nullptr;
-            return QStringLiteral("%1%2/%3/%4%5?timestamp=%6")
-                .arg(base, QStringLiteral("group"), d.gId, d.gId, QStringLiteral(".png"),
-                     g ? g->groupAvatarVersion : QString());
+            return g ? g->groupAvatarVersion.toLongLong() : 0;
         }
-        return QString();
+        return std::nullopt;
     };
+    // The avatar provider's pictures come from this configuration's avatar base.
+    shell::installAvatarSource({[weak]() -> QString {
+                                    const auto a = weak.lock();
+                                    return a ? avatarBaseOf(*a) : QString();
+                                },
+                                nullptr, nullptr});
     return in;
 }
 
@@ -204,12 +204,6 @@ MessageViewController::MessageViewController(Inputs inputs, QObject* parent)
     };
     core_ = in_.transportCore;
 
-    // The row shows the avatar once it is in the image cache, as a file address.
-    ImageCache* cache = in_.imageCache;
-    in_.rowContext.avatarSource = [cache](const QString& url) -> QString {
-        const QString path = cache->diskPath(url);
-        return QFileInfo::exists(path) ? QUrl::fromLocalFile(path).toString() : QString();
-    };
     model_.setContext(in_.rowContext);
 
     QPointer<MessageViewController> self(this);
@@ -236,11 +230,10 @@ MessageViewController::MessageViewController(Inputs inputs, QObject* parent)
                                                  if (self) self->otherDeviceLoginOut(text);
                                              });
                                      });
+    // A user's new avatar version: the rows of that user's chats.
     observers_ << center.addObserver(NotificationCenter::K_MsgType_UPDATE_AVATAR, this,
-                                     [self](const QVariant&, const QVariantMap&) {
-                                         if (self) QMetaObject::invokeMethod(self, [self] {
-                                                 if (self) self->refreshTable();
-                                             });
+                                     [self](const QVariant& object, const QVariantMap&) {
+                                         if (self) self->model_.refreshAvatar(ui::AvatarImages::kUser, object.toString());
                                      });
 
     disposableSet().add(in_.linkState.deliverOnMainQueue().start([self](const IMNetworkContext& link) {
@@ -248,13 +241,14 @@ MessageViewController::MessageViewController(Inputs inputs, QObject* parent)
         self->setLinkUp(link.state() == IMNetworkContext::kSignedIn);
         self->refreshNetworkStatusShow();
     }));
-    disposableSet().add(in_.sessions.deliverOnMainQueue().start([self](const MessageDtoList& list) {
+    disposableSet().add(in_.sessions.deliverOnMainQueue().start([self](const SessionsChanges& changes) {
         if (!self) return;
-        MessageDtoList copy;
-        copy.reserve(list.size());
-        for (const MessageDtoPtr& d : list)
-            if (d) copy.append(std::make_shared<MessageDto>(*d));
-        self->sessions_ = copy;
+        // The screen's own copies of the entries.
+        SessionsChanges copy = changes;
+        for (auto& c : copy)
+            if (c.value) c.value = std::make_shared<MessageDto>(*c.value);
+        applyListChanges(self->sessions_, copy);
+        self->pending_ += copy;
         self->refreshTable();
     }));
 
@@ -305,9 +299,7 @@ QVariantList MessageViewController::menuItems() const {
     };
 }
 
-bool MessageViewController::ishideSystmeMsg(quint64 msgType) {
-    return msgType == 8 || msgType == 91 || msgType == 93 || msgType == 95 || msgType == 98;
-}
+bool MessageViewController::ishideSystmeMsg(quint64 msgType) { return ChatMessage::isAdminOnlyNotice(msgType); }
 
 // ---------------------------------------------------------------------------------------------
 // Appearance and title
@@ -382,29 +374,11 @@ void MessageViewController::refreshTable() {
 }
 
 void MessageViewController::showSessions() {
-    shown_ = sessions_;
-    QList<MessageDto> rows;
-    rows.reserve(shown_.size());
-    for (const MessageDtoPtr& d : shown_) rows.append(*d);
-    model_.setSessions(rows);
+    // The rows take the changes one by one; the list behind them follows the same changes.
+    const SessionsChanges changes = std::exchange(pending_, {});
+    applyListChanges(shown_, changes);
+    model_.applyChanges(changes);
     setEmpty(shown_.isEmpty());
-    loadAvatars();
-}
-
-void MessageViewController::loadAvatars() {
-    QPointer<MessageViewController> self(this);
-    for (int i = 0; i < model_.count(); ++i) {
-        const ConversationRow& row = model_.rowAt(i);
-        if (row.avatarUrl.isEmpty() || !row.avatarSource.isEmpty() || avatarRequests_.contains(row.avatarUrl)) continue;
-        const QString url = row.avatarUrl;
-        avatarRequests_.insert(url);
-        ImageCache* cache = in_.imageCache;
-        in_.loadImage(url, [self, cache, url](const QImage& image) {
-            if (image.isNull()) return;  // stays on the placeholder; asked again after a cache reset only
-            cache->store(image, url);
-            if (self && !self->isFirst_) self->model_.refresh();
-        });
-    }
 }
 
 MessageDtoPtr MessageViewController::shownAt(int row) const {
@@ -466,8 +440,8 @@ void MessageViewController::chatWithMessageDto(const MessageDto& dto) {
     const auto acct = account();
     NavigationController* n = nav();
     switch (dto.type) {
-    case 3: ViewControllerFactory::goVerificationsViewController(n, acct); return;
-    case kChat: {
+    case ChatType::kFriendRequest: ViewControllerFactory::goVerificationsViewController(n, acct); return;
+    case ChatType::kSingle: {
         RosterElementEntityPtr user = in_.services ? in_.services->rosterById(dto.tid) : nullptr;
         if (!user) {
             user = std::make_shared<RosterElementEntity>();
@@ -478,14 +452,14 @@ void MessageViewController::chatWithMessageDto(const MessageDto& dto) {
         ViewControllerFactory::goChatViewController(user, n, acct);
         return;
     }
-    case kGroup: ViewControllerFactory::goGroupChattingViewController(n, dto.gId, dto.name, acct); return;
-    case 8:
+    case ChatType::kGroup: ViewControllerFactory::goGroupChattingViewController(n, dto.gId, dto.name, acct); return;
+    case ChatType::kNotice:
         BasicToolFeedback::showAlert(dto.name, dto.msg, mlxTr(QStringLiteral("知道了")), window());
         return;
-    case 6:
+    case ChatType::kGuide:
         if (UIWindow* w = window()) w->toast()->showGuideView();
         return;
-    case 7: {
+    case ChatType::kHelp: {
         const QStringList languages =
             in_.preferredLanguages ? in_.preferredLanguages() : MLXLanguage::systemPreferredLanguages();
         const bool chinese = BasicTool::isChineseSimple(languages);
@@ -536,7 +510,7 @@ void MessageViewController::markRead(const MessageDtoPtr& dto, qint64 unreadShow
     if (!in_.services || !dto) return;
     const bool hadUnread = unreadShown > 0;
     if (hadUnread) {
-        if (dto->type == kChat)
+        if (dto->type == ChatType::kSingle)
             in_.services->sendDidReadMsg(dto->gId, in_.services->currentLoginUserId(), dto->tid, dto->seq,
                                          quint64(dto->type));
         clearUnreadMsg(dto->gId, dto->type);
@@ -606,7 +580,7 @@ void MessageViewController::markAllRead() {
     // Read receipts for the one-to-one conversations that showed unread messages.
     const QString me = in_.services->currentLoginUserId();
     for (const MessageDtoPtr& d : shown_)
-        if (d->type == kChat && d->num > 0) in_.services->sendDidReadMsg(d->gId, me, d->tid, d->seq, quint64(d->type));
+        if (d->type == ChatType::kSingle && d->num > 0) in_.services->sendDidReadMsg(d->gId, me, d->tid, d->seq, quint64(d->type));
 }
 
 void MessageViewController::searchAction() {
@@ -644,16 +618,12 @@ void MessageViewController::clearGroupAvatarCache(const QString& gid) {
     IMLOG(QStringLiteral("clear group avatar cache: %1").arg(gid));
     if (gid.isEmpty()) return;
     if (in_.services) in_.services->clearGroupAvatarCache(gid);
-    // The row's own address of that group, so that the new avatar is fetched.
-    for (int i = 0; i < model_.count(); ++i) {
-        if (model_.sessions().at(i).type != kGroup || model_.sessions().at(i).gId != gid) continue;
-        const QString url = model_.rowAt(i).avatarUrl;
-        if (url.isEmpty()) continue;
-        in_.imageCache->removeImage(url);
-        avatarRequests_.remove(url);
-    }
-    model_.refresh();
-    loadAvatars();
+    // The picture of the version the row shows goes; the row asks for it again.
+    qint64 version = 0;
+    if (const int row = model_.indexOf(SessionsManager::keyOf(ChatType::kGroup, gid));
+        row >= 0 && in_.rowContext.avatarVersion)
+        version = in_.rowContext.avatarVersion(model_.sessionAt(row)).value_or(0);
+    ui::AvatarImages::instance().forget(ui::AvatarImages::kGroup, gid, version);
 }
 
 QByteArray MessageViewController::launchAdvertFile(const QVariantList& entries) {

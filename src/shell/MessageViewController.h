@@ -1,9 +1,10 @@
 #pragma once
 // The messages tab: the signed-in account's recent conversations in the order SessionsManager
-// publishes them, the link state in the title ("消息", or "消息(连接中)" while the link is down),
-// the no-network banner, the swipe actions of a row (pin, mark read, mute, delete), the "+" menu
-// (add friend, create group, scan, mark everything read), the search button, opening a row, the
-// sign-in take-over ("OTHERDEVICELOGINOUT") and the launch-advert list.
+// publishes them (its changes applied row by row), the link state in the title ("消息", or
+// "消息(连接中)" while the link is down), the no-network banner, the swipe actions of a row (pin,
+// mark read, mute, delete), the "+" menu (add friend, create group, scan, mark everything read),
+// the search button, opening a row, the sign-in take-over ("OTHERDEVICELOGINOUT") and the
+// launch-advert list.
 
 #include "engine/QueuesManager.h"
 #include "engine/SessionsManager.h"
@@ -89,7 +90,8 @@ public:
 
     // What the screen listens to and works with; fromAccount() takes them from a signed-in account.
     struct Inputs {
-        Signal<MessageDtoList> sessions;
+        // The conversation list as changes: the current rows first, then every change.
+        Signal<SessionsChanges> sessions;
         Signal<IMNetworkContext> linkState;
         ConversationRowContext rowContext;
         std::shared_ptr<MessageTabServices> services;  // null: the actions do nothing
@@ -98,9 +100,10 @@ public:
         // Its connectedToServer sets the title, its localDeviceNetworkOk refreshes the banner, while
         // the screen is visible. Without one the title follows the link-state signal.
         ClientCoreSDK* transportCore = nullptr;
-        // Downloads an image (a null image on failure); FileDownloadHelper::downloadImage when empty.
+        // Downloads a launch-advert image (a null image on failure); FileDownloadHelper::downloadImage
+        // when empty.
         std::function<void(const QString& url, std::function<void(const QImage&)> done)> loadImage;
-        ImageCache* imageCache = nullptr;  // the shared cache when null
+        ImageCache* imageCache = nullptr;  // the launch-advert images; the shared cache when null
         UIWindow* window = nullptr;        // toasts, alerts, the guide; the key window when null
         // The device's preferred languages (the help page's language); the system's when empty.
         std::function<QStringList()> preferredLanguages;
@@ -167,6 +170,7 @@ public:
     void showNetbadHintLayout(bool show);
     // The take-over: the text for 1 s (nothing for an empty one), then the sign-out.
     void otherDeviceLoginOut(const QString& text);
+    // A group's new avatar under the same version: its stored picture goes and is fetched again.
     void clearGroupAvatarCache(const QString& gid);
     void getOpenSAdv();
     // The launch-advert file's contents for the entries: {"arr": entries, "dic1": "dic1"}.
@@ -187,7 +191,6 @@ private:
     void setMenuOpen(bool open);
     void setEmpty(bool empty);
     void showSessions();
-    void loadAvatars();
     void preloadAdvertImages(const QVariantList& entries);
     MessageDtoPtr shownAt(int row) const;
     bool isMutedId(const QString& gId) const;
@@ -199,6 +202,7 @@ private:
     ConversationRowModel model_;
     MessageDtoList sessions_;  // the latest list published
     MessageDtoList shown_;     // the list the rows show
+    SessionsChanges pending_;  // published and not shown yet
     bool empty_ = true;
     bool linkUp_ = false;
     bool isFirst_ = false;
@@ -206,7 +210,6 @@ private:
     bool menuOpen_ = false;
     bool observingCore_ = false;
     QPointer<ClientCoreSDK> core_;
-    QSet<QString> avatarRequests_;
     std::unique_ptr<Timer> reloadTimer_;
     QList<QMetaObject::Connection> observers_;
     QList<QMetaObject::Connection> coreObservers_;

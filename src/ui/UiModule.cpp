@@ -1,5 +1,7 @@
 #include "ui/UiModule.h"
 
+#include "ui/AvatarImageProvider.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
@@ -21,6 +23,9 @@ void registerTypes() {
 void setupEngine(QQmlEngine& engine) {
     registerTypes();
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Avatars: image://avatar/... (ui/AvatarImageProvider.h).
+    if (!engine.imageProvider(ui::AvatarImages::kProviderId))
+        engine.addImageProvider(ui::AvatarImages::kProviderId, new AvatarImageProvider());
 }
 
 void useDefaultFonts() {

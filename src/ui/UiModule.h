@@ -15,8 +15,8 @@ namespace ui {
 
 // Registers the module's C++ types once per process.
 void registerTypes();
-// Registers this module's types and lets the engine find every module compiled into the program
-// (their files are under qrc:/qt/qml).
+// Registers this module's types, lets the engine find every module compiled into the program
+// (their files are under qrc:/qt/qml) and adds the avatar image provider ("image://avatar/...").
 void setupEngine(QQmlEngine& engine);
 // Makes the CJK font the application font (emoji come from the emoji font by fallback), so that
 // Chinese renders the same on every machine.

@@ -144,7 +144,8 @@ TEST_F(ConversationTest, ResendRulesFollowTheMessageAge) {
         m->time = clock->nowMs() - c.ageMs;
         onDb([&](MyDataBase& db) { return db.chatMsgHistoryTable()->insertMessage(*m); });
         auto statuses = std::make_shared<QList<QPair<qint64, bool>>>();
-        cm->updateSendStautsMesssage([statuses](const ChatMessagePtr& x, bool replace) { statuses->append({x->sendStatus, replace}); });
+        const DisposablePtr watching = cm->updateSendStautsMesssage(
+            [statuses](const ChatMessagePtr& x, bool replace) { statuses->append({x->sendStatus, replace}); });
         cm->reSendMessage(m, c.isAuto);
         ASSERT_FALSE(statuses->isEmpty());
         EXPECT_EQ(statuses->first().first, c.status);
@@ -157,7 +158,7 @@ TEST_F(ConversationTest, ResendRulesFollowTheMessageAge) {
         } else {
             EXPECT_EQ(storedStatus(m->fp), 2);
         }
-        cm->updateSendStautsMesssage(nullptr);
+        watching->dispose();
     }
 }
 
@@ -372,7 +373,7 @@ TEST_F(ConversationTest, DialogPagesBackThroughALongHistoryWithoutGapsOrRepeats)
 
     // Live events: a new message is added once; the same fingerprint again only takes its seq.
     auto refreshes = std::make_shared<int>(0);
-    model->refreshMessage([refreshes](const ChatMessageList&) { ++*refreshes; });
+    model->onMessagesChanged([refreshes](const DialogViewModel::MessageChanges&) { ++*refreshes; });
     const QString live = peerSends({{"txt", "live"}});
     ASSERT_TRUE(testsupport::waitUntil([&] { return model->messages().size() == 231; }));
     EXPECT_EQ(model->messages().last()->fp, live);
@@ -384,11 +385,12 @@ TEST_F(ConversationTest, DialogPagesBackThroughALongHistoryWithoutGapsOrRepeats)
     EXPECT_EQ(model->updateLastReadMessage(model->messages().last()), 0);
     EXPECT_EQ(model->updateLastReadMessage(model->messages().at(200)), 0);
 
-    // A second model takes the live events.
+    // A model of another conversation leaves this one's live events to it.
     auto group = DialogViewModel::create(Dialog::groupDialog(demoGroup(), "g"), account);
-    peerSends({{"txt", "after"}});
-    testsupport::waitUntil([&] { return false; }, 300);
-    EXPECT_EQ(model->messages().size(), 231);
+    const QString after = peerSends({{"txt", "after"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return model->messages().size() == 232; }));
+    EXPECT_EQ(model->messages().last()->fp, after);
+    EXPECT_TRUE(group->messages().isEmpty());
 }
 
 TEST_F(ConversationTest, TheServerRelaysOnlyRecallsOfTheRecallersOwnMessages) {
@@ -420,7 +422,7 @@ TEST_F(ConversationTest, RejectionNoticesFailTheMessageAndOnlyNinetyOneIsShown) 
         ASSERT_TRUE(QoS4SendDaemon::sharedInstance().exist(fp));
         control.control({{"receiptLossPercent", 0}});
         auto failed = std::make_shared<QStringList>();
-        cm->updateSendStautsMesssage([failed](const ChatMessagePtr& m, bool) {
+        const DisposablePtr watching = cm->updateSendStautsMesssage([failed](const ChatMessagePtr& m, bool) {
             if (m->sendStatus == 2) failed->append(m->fp);
         });
         const QString notice = QStringLiteral("notice-%1").arg(c.msgType);
@@ -431,7 +433,7 @@ TEST_F(ConversationTest, RejectionNoticesFailTheMessageAndOnlyNinetyOneIsShown) 
         EXPECT_FALSE(QoS4SendDaemon::sharedInstance().exist(fp)) << "a rejected message is not sent again";
         if (c.shown) EXPECT_TRUE(waitStored(notice));
         else EXPECT_FALSE(storedMessage(notice));
-        cm->updateSendStautsMesssage(nullptr);
+        watching->dispose();
     }
 }
 
@@ -439,7 +441,7 @@ TEST_F(ConversationTest, DialogShowsARecallInPlaceAndIgnoresOtherConversations) 
     auto roster = account->contactMgr()->rosterById(demo2.uid);
     auto model = DialogViewModel::create(Dialog::c2cDialog(roster), account);
     auto refreshes = std::make_shared<int>(0);
-    model->refreshMessage([refreshes](const ChatMessageList&) { ++*refreshes; });
+    model->onMessagesChanged([refreshes](const DialogViewModel::MessageChanges&) { ++*refreshes; });
     const QString original = peerSends({{"txt", "soon gone"}});
     ASSERT_TRUE(testsupport::waitUntil([&] { return model->messages().size() == 1; }));
     const QString recall = peerSends({{"msgType", 98}, {"sourceFp", original}, {"txt", "Demo Two 撤回一条消息"}});

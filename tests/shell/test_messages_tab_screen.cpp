@@ -179,8 +179,10 @@ protected:
     }
     MessageViewController& build() { return build(inputs()); }
 
+    // Publishes the list as SessionsManager does: the changes from the list published before.
     void publish(const MessageDtoList& list) {
-        sessions.putNext(list);
+        sessions.putNext(SessionsManager::changesBetween(published, list));
+        published = list;
         testsupport::drainMainQueue();
     }
     QStringList shownIds() const {
@@ -195,7 +197,8 @@ protected:
     QTemporaryDir cacheDir;
     ImageCache cache{cacheDir.path()};
     UIWindow window{clock};
-    ValuePipe<MessageDtoList> sessions;
+    ValuePipe<SessionsChanges> sessions;
+    MessageDtoList published;
     ValuePipe<IMNetworkContext> link;
     std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>();
     QString networkType = QStringLiteral("wifi");
@@ -648,37 +651,13 @@ TEST_F(MessagesTabTest, RecordedTakeOverSignsOutAtOnceWithoutText) {
     UserDefaults::remove(QStringLiteral("OTHERLOGINSTATUS"));
 }
 
-TEST_F(MessagesTabTest, GroupAvatarResetDropsTheCachedAvatar) {
-    auto in = inputs();
-    in.rowContext.avatarUrl = [](const MessageDto& d) { return QStringLiteral("http://oss/group/%1.png").arg(d.gId); };
-    auto& s = build(std::move(in));
+// The group's picture itself is dropped and fetched again by the avatar provider
+// (test_conversation_rows_live.cpp); the account's own copy goes too.
+TEST_F(MessagesTabTest, GroupAvatarResetDropsTheAccountsCopy) {
+    build();
     publish({conversation("g1", "G", 0, 2)});
-    ASSERT_EQ(imageRequests, QStringList{"http://oss/group/g1.png"});
-    QImage image(4, 4, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    pendingImages.take("http://oss/group/g1.png")(image);
-    EXPECT_FALSE(s.conversations()->rowAt(0).avatarSource.isEmpty());
-
     NotificationCenterFactory::resetGroupAvatarCache_POST(QStringLiteral("g1"));
     EXPECT_EQ(services->callsOf("clearGroupAvatarCache").at(0).value("gid"), QStringLiteral("g1"));
-    EXPECT_TRUE(cache.imageFromDisk("http://oss/group/g1.png").isNull());
-    EXPECT_EQ(imageRequests.size(), 2);  // fetched again
-}
-
-TEST_F(MessagesTabTest, AvatarsAreFetchedOnceAndShownFromTheCache) {
-    auto in = inputs();
-    in.rowContext.avatarUrl = [](const MessageDto& d) {
-        return d.type == 0 ? QStringLiteral("http://oss/user/%1.png").arg(d.tid) : QString();
-    };
-    auto& s = build(std::move(in));
-    publish({chat("2002", 0), conversation("", "req", 1, 3)});
-    publish({chat("2002", 1), conversation("", "req", 1, 3)});
-    EXPECT_EQ(imageRequests, QStringList{"http://oss/user/2002.png"});
-    EXPECT_TRUE(s.conversations()->rowAt(0).avatarSource.isEmpty());  // the placeholder until it arrives
-
-    pendingImages.take("http://oss/user/2002.png")(QImage());  // failed: stays on the placeholder
-    EXPECT_TRUE(s.conversations()->rowAt(0).avatarSource.isEmpty());
-    EXPECT_EQ(s.conversations()->rowAt(0).avatarImage, QStringLiteral("default_avatar"));
 }
 
 TEST_F(MessagesTabTest, LaunchAdvertListIsKeptForTheNextStart) {

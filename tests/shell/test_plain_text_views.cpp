@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(PlainTextTabs, MessagesTabShowsAPeersNameAndMessageAsTheyStand) {
-    ValuePipe<MessageDtoList> sessions;
+    ValuePipe<SessionsChanges> sessions;
     ValuePipe<IMNetworkContext> link;
     QTemporaryDir cacheDir;
     ImageCache cache(cacheDir.path());
@@ -71,7 +71,7 @@ TEST_F(PlainTextTabs, MessagesTabShowsAPeersNameAndMessageAsTheyStand) {
     peer->name = kMarkup;
     peer->msg = kMarkup;
     peer->num = 1;
-    sessions.putNext({peer});
+    sessions.putNext(SessionsManager::changesBetween({}, {peer}));
     testsupport::drainMainQueue();
 
     testsupport::QmlHarness harness;

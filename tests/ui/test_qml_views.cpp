@@ -37,6 +37,8 @@ TEST_F(QmlViewTest, EveryModuleFileLoadsWithoutWarnings) {
         {QStringLiteral("QX_TextField"), {{QStringLiteral("placeholder"), QStringLiteral("请输入手机号")}}},
         {QStringLiteral("DoneButton"), {{QStringLiteral("title"), QStringLiteral("修改密码")}}},
         {QStringLiteral("TextLabel"), {{QStringLiteral("text"), QStringLiteral("昵称")}}},
+        {QStringLiteral("AvatarImage"), {{QStringLiteral("width"), 48}, {QStringLiteral("height"), 48},
+                                         {QStringLiteral("source"), QStringLiteral("image://avatar/user/42?v=0&name=Li")}}},
         {QStringLiteral("DemoWindow"), {{QStringLiteral("window"), window}}},
         {QStringLiteral("Tr"), {}},
     };
