@@ -784,7 +784,7 @@ bool Account::acceptsSystemMessage(const ChatMessagePtr& p) const {
     };
     switch (t) {
     case MsgType::kFriendRemoved:
-    case MsgType::kFriendRemoved2: {
+    case MsgType::kFriendRemovedToo: {
         // A friendship ends between the user and one other user, in their one-to-one conversation.
         if (p->type != ChatType::kSingle) return reject(QStringLiteral("not a one-to-one conversation"));
         if (!isCurrentUser(p->fid) && !isCurrentUser(p->tid)) return reject(QStringLiteral("not a party"));
@@ -815,11 +815,11 @@ bool Account::acceptsSystemMessage(const ChatMessagePtr& p) const {
     if (p->gId.isEmpty()) return reject(QStringLiteral("no group"));
     const GroupEntityPtr group = getGroupInfoByGid(p->gId);
     // The group is checked on insertion.
-    if (t == MsgType::kGroupMemberNotice || t == MsgType::kGroupChanged || t == MsgType::kGroupMemberNotice2 ||
+    if (t == MsgType::kGroupNotice || t == MsgType::kGroupChanged || t == MsgType::kGroupNoticeToo ||
         t == MsgType::kRecall)
         return true;
     if (!group) return reject(QStringLiteral("not in the group"));
-    if (t == MsgType::kNotInGroup && !fromServer) return reject(QStringLiteral("sent by a user"));
+    if (t == MsgType::kRemovedFromGroup && !fromServer) return reject(QStringLiteral("sent by a user"));
     if (t == MsgType::kMemberRemoved || t == MsgType::kGroupDismissed) {
         const bool byOwner = !p->fid.isEmpty() && p->fid == group->g_owner_user_uid;
         if (!fromServer && !byOwner) return reject(QStringLiteral("not by the owner"));
@@ -847,7 +847,7 @@ void Account::processSystemMsg(const ChatMessagePtr& packet) {
     const QString gid = packet->gId;
     switch (packet->msgType) {
     case MsgType::kFriendRemoved:
-    case MsgType::kFriendRemoved2: {
+    case MsgType::kFriendRemovedToo: {
         const QString other = isCurrentUser(packet->fid) ? packet->tid : packet->fid;
         // Only the conversation with that user goes, whatever conversation the packet names.
         if (sessionsMgr_ && isConversationWith(gid, other))
@@ -891,15 +891,15 @@ void Account::processSystemMsg(const ChatMessagePtr& packet) {
         }
         break;
     }
-    case MsgType::kNotInGroup:
+    case MsgType::kRemovedFromGroup:
         center.post(NotificationCenter::NC_For_NotInGroup, gid, {{QStringLiteral("alert"), mlxTr(QStringLiteral("您已不在本群"))}});
         if (auto cm = conversationManager()) {
             cm->deleteGroupMsgInfo(gid);
             cm->processSystemMsg_90_91_92(packet);
         }
         break;
-    case MsgType::kGroupMemberNotice:
-    case MsgType::kGroupMemberNotice2:
+    case MsgType::kGroupNotice:
+    case MsgType::kGroupNoticeToo:
         queryGroupInfoAndInsertChatMessage(packet);
         break;
     case MsgType::kGroupChanged:

@@ -514,7 +514,7 @@ void ConversationManager::addChatMessageData(const ChatMessagePtr& message, bool
         }
         if (!hidden) {
             sessions->addChatMessageAlarm(m, name, increment);
-        } else if (m->msgType == MsgType::kGroupMemberNotice) {
+        } else if (m->msgType == MsgType::kGroupNotice) {
             auto listed = std::make_shared<ChatMessage>(*m);
             listed->txt = QStringLiteral("");
             sessions->addChatMessageAlarm(listed, name, 0);

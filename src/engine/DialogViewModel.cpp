@@ -255,7 +255,7 @@ void DialogViewModel::refreshMessage(const ChatMessagePtr& message, const QStrin
         auto g = a ? a->getGroupInfoByGid(message->gId) : nullptr;
         const bool plainMember = g && g->role == QLatin1String("2");
         const quint64 t = message->msgType;
-        if (plainMember && (t == MsgType::kChatNotice || t == MsgType::kMemberRemoved || t == MsgType::kRecall)) return;
+        if (plainMember && (t == MsgType::kSystemNotice || t == MsgType::kMemberRemoved || t == MsgType::kRecall)) return;
     }
     if (!belongs(*message)) return;
     std::weak_ptr<DialogViewModel> weak = weak_from_this();

@@ -31,7 +31,7 @@ inline constexpr quint64 kSignOut = 13;   // sign-out request
 inline constexpr quint64 kText = 5;
 inline constexpr quint64 kImage = 6;
 inline constexpr quint64 kRedPacket = 7;
-inline constexpr quint64 kChatNotice = 8;  // a notice relayed like a chat message
+inline constexpr quint64 kSystemNotice = 8;  // a system notice shown in the chat
 inline constexpr quint64 kFile = 14;
 inline constexpr quint64 kVoice = 15;
 inline constexpr quint64 kVideo = 16;
@@ -46,18 +46,26 @@ inline constexpr quint64 kClearUnread = 19;
 inline constexpr quint64 kPin = 20;
 inline constexpr quint64 kDeleteConversation = 21;
 inline constexpr quint64 kMute = 22;
-// System messages.
-inline constexpr quint64 kFriendRemoved = 30;   // a friendship ended
-inline constexpr quint64 kFriendRemoved2 = 31;  // a friendship ended (second form)
+// System messages: both friend-removed types mean the same, and so do both group-notice types.
+inline constexpr quint64 kFriendRemoved = 30;     // a friendship ended
+inline constexpr quint64 kFriendRemovedToo = 31;  // a friendship ended
 inline constexpr quint64 kAvatarChanged = 40;
 inline constexpr quint64 kRejected = 90;          // an own message was refused
 inline constexpr quint64 kMutedNotice = 91;       // the user may not speak in the group
-inline constexpr quint64 kNotInGroup = 92;
-inline constexpr quint64 kGroupMemberNotice = 93;   // a group notice; the group is read before it is stored
-inline constexpr quint64 kGroupChanged = 94;        // a group's name or avatar changed
-inline constexpr quint64 kMemberRemoved = 95;
-inline constexpr quint64 kGroupMemberNotice2 = 96;  // a group notice; the group is read before it is stored
-inline constexpr quint64 kGroupDismissed = 97;
-inline constexpr quint64 kRecall = 98;
-inline constexpr quint64 kSessionExpired = 99;
+inline constexpr quint64 kRemovedFromGroup = 92;  // the user is no longer in the group
+inline constexpr quint64 kGroupNotice = 93;       // the group is read before the notice is stored
+inline constexpr quint64 kGroupChanged = 94;      // a group's name or picture changed
+inline constexpr quint64 kMemberRemoved = 95;     // a member was removed from the group
+inline constexpr quint64 kGroupNoticeToo = 96;    // the group is read before the notice is stored
+inline constexpr quint64 kGroupDismissed = 97;    // the group was dissolved
+inline constexpr quint64 kRecall = 98;            // a message was recalled
+inline constexpr quint64 kSessionExpired = 99;    // the sign-in expired
+
+// The server's own control packets (sign-in reply, presence, receipt, keep-alive reply).
+constexpr bool isControl(quint64 type) { return type <= kKeepAlive; }
+// The system messages, each handled once (by the fingerprint of the packet that caused it).
+constexpr bool isSystem(quint64 type) {
+    return type == kFriendRemoved || type == kFriendRemovedToo || type == kAvatarChanged ||
+           (type >= kRejected && type <= kSessionExpired);
+}
 }  // namespace MsgType
