@@ -3,7 +3,7 @@
 // with the screen factory and its QML module. The routes test runs the same list.
 
 #include "media/MediaScreens.h"
-#include "shell/ShellScreens.h"
+#include "shell/app/ShellScreens.h"
 #include "signin/SignInScreens.h"
 
 inline void installSubsystems() {

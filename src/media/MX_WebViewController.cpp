@@ -5,7 +5,7 @@
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/UserDefaults.h"
-#include "shell/NavigationController.h"
+#include "shell/navigation/NavigationController.h"
 #include "storage/MeunPathTable.h"
 #include "storage/MyDataBase.h"
 #include "ui/Toast.h"

@@ -10,9 +10,9 @@
 // which the user turns on from the panel or by releasing a back swipe inside the corner target.
 
 #include "foundation/Timer.h"
-#include "shell/BaseViewController.h"
-#include "shell/WebFloatView.h"
-#include "shell/WebPage.h"
+#include "shell/navigation/BaseViewController.h"
+#include "shell/tabs/WebFloatView.h"
+#include "shell/tabs/WebPage.h"
 
 #include <QPointF>
 #include <QSizeF>

@@ -2,7 +2,7 @@
 
 #include "media/MX_WebViewController.h"
 #include "media/WebEngineWebPage.h"
-#include "shell/ViewControllerFactory.h"
+#include "shell/navigation/ViewControllerFactory.h"
 
 namespace media {
 

@@ -7,7 +7,7 @@
 //     QGuiApplication app(argc, argv);
 //     media::installWebEngine();           // WebPage::create() now makes these pages
 
-#include "shell/WebPage.h"
+#include "shell/tabs/WebPage.h"
 
 #include <QPointer>
 #include <memory>

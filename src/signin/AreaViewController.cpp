@@ -3,7 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
 #include "server/SharedContext.h"
-#include "shell/NavigationController.h"
+#include "shell/navigation/NavigationController.h"
 
 void AreaListModel::setRows(const QList<AreaModel>& rows) {
     beginResetModel();

@@ -4,7 +4,7 @@
 // picker closes.
 
 #include "server/RestEndpoints.h"
-#include "shell/BaseViewController.h"
+#include "shell/navigation/BaseViewController.h"
 
 #include <QAbstractListModel>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "engine/Account.h"
 #include "foundation/MLXLanguageManager.h"
 #include "server/SharedContext.h"
-#include "shell/NavigationController.h"
+#include "shell/navigation/NavigationController.h"
 #include "signin/FaceVerification.h"
 #include "signin/SignInCommon.h"
 #include "ui/Toast.h"

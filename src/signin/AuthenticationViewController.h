@@ -4,7 +4,7 @@
 // leaves by passing or by signing out. Pushed by the shell's real-name check, once (a second
 // request while a gate is up is dropped).
 
-#include "shell/BaseViewController.h"
+#include "shell/navigation/BaseViewController.h"
 
 #include <functional>
 #include <memory>

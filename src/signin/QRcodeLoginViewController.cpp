@@ -4,7 +4,7 @@
 #include "foundation/MLXLanguageManager.h"
 #include "server/AppConfig.h"
 #include "server/SharedContext.h"
-#include "shell/NavigationController.h"
+#include "shell/navigation/NavigationController.h"
 #include "signin/SignInCommon.h"
 #include "ui/Toast.h"
 

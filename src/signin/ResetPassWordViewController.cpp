@@ -4,7 +4,7 @@
 #include "foundation/Timer.h"
 #include "foundation/ViewHelpers.h"
 #include "server/SharedContext.h"
-#include "shell/NavigationController.h"
+#include "shell/navigation/NavigationController.h"
 #include "signin/AreaViewController.h"
 #include "signin/SignInCommon.h"
 #include "ui/Toast.h"

@@ -4,7 +4,7 @@
 // checks, texts and requests; they differ in their look and in the countdown's texts.
 
 #include "foundation/Timer.h"
-#include "shell/BaseViewController.h"
+#include "shell/navigation/BaseViewController.h"
 #include "signin/QX_UserLoginManager.h"
 
 #include <memory>

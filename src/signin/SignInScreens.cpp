@@ -1,7 +1,7 @@
 #include "signin/SignInScreens.h"
 
 #include "engine/Account.h"
-#include "shell/ViewControllerFactory.h"
+#include "shell/navigation/ViewControllerFactory.h"
 #include "signin/AuthenticationViewController.h"
 #include "signin/QRcodeLoginViewController.h"
 #include "signin/ResetPassWordViewController.h"

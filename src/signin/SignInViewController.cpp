@@ -7,7 +7,7 @@
 #include "foundation/UserDefaults.h"
 #include "server/AppConfig.h"
 #include "server/SharedContext.h"
-#include "shell/NavigationController.h"
+#include "shell/navigation/NavigationController.h"
 #include "signin/AreaViewController.h"
 #include "signin/ResetPassWordViewController.h"
 #include "signin/SignInCommon.h"

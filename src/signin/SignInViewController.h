@@ -6,7 +6,7 @@
 // Also: the SMS countdown, the calling-code picker, registration, the password reset, the
 // server-line chooser with its first-launch guide and the agreement box.
 
-#include "shell/BaseViewController.h"
+#include "shell/navigation/BaseViewController.h"
 #include "signin/ChooseMeunAlertView.h"
 #include "storage/IMLoginUser.h"
 

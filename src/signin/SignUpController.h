@@ -6,7 +6,7 @@
 // sign-up helper. After an account-mode registration the callback gets the calling code, the
 // account name and the password, and the screen closes.
 
-#include "shell/BaseViewController.h"
+#include "shell/navigation/BaseViewController.h"
 #include "signin/QX_UserLoginManager.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 // Every view of the media tools loads offscreen without QML warnings.
 #include "media/MX_WebViewController.h"
-#include "shell/AppWindow.h"
+#include "shell/app/AppWindow.h"
 #include "support/FakeClock.h"
 #include "support/FakeWebPage.h"
 #include "support/QmlHarness.h"

@@ -7,7 +7,7 @@
 #include "foundation/UserDefaults.h"
 #include "media/MX_WebViewController.h"
 #include "media/MediaScreens.h"
-#include "shell/ViewControllerFactory.h"
+#include "shell/navigation/ViewControllerFactory.h"
 #include "storage/MeunPathTable.h"
 #include "storage/MyDataBase.h"
 #include "support/FakeWebPage.h"

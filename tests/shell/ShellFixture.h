@@ -6,7 +6,7 @@
 #include "engine/Account.h"
 #include "foundation/MLXLanguageManager.h"
 #include "server/ClientConfig.h"
-#include "shell/AppDelegate.h"
+#include "shell/app/AppDelegate.h"
 #include "storage/SecretStore.h"
 #include "support/DevServer.h"
 #include "support/FakeClock.h"

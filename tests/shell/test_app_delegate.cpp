@@ -6,8 +6,8 @@
 
 #include "engine/QunProvider.h"
 #include "foundation/UserDefaults.h"
-#include "shell/AppWindow.h"
-#include "shell/PlaceholderViewController.h"
+#include "shell/app/AppWindow.h"
+#include "shell/navigation/PlaceholderViewController.h"
 #include "storage/GroupEntity.h"
 #include "storage/LoginUserArchive.h"
 #include "support/QmlHarness.h"

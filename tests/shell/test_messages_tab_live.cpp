@@ -5,12 +5,12 @@
 
 #include "server/IPServer.h"
 #include "server/SharedContext.h"
-#include "shell/AppWindow.h"
-#include "shell/MainTabsViewController.h"
-#include "shell/MessageViewController.h"
-#include "shell/PersonalViewController.h"
-#include "shell/ShellScreens.h"
-#include "shell/ViewControllerFactory.h"
+#include "shell/app/AppWindow.h"
+#include "shell/tabs/MainTabsViewController.h"
+#include "shell/tabs/MessageViewController.h"
+#include "shell/tabs/PersonalViewController.h"
+#include "shell/app/ShellScreens.h"
+#include "shell/navigation/ViewControllerFactory.h"
 #include "support/QmlHarness.h"
 #include "support/RouteRecorder.h"
 

@@ -2,8 +2,8 @@
 
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/TimeTool.h"
-#include "shell/AppWindow.h"
-#include "shell/ConversationRowModel.h"
+#include "shell/app/AppWindow.h"
+#include "shell/tabs/ConversationRowModel.h"
 #include "support/QmlHarness.h"
 
 #include <gtest/gtest.h>

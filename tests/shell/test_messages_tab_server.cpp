@@ -4,12 +4,12 @@
 #include "ShellFixture.h"
 
 #include "engine/NotificationCenterFactory.h"
-#include "shell/MainTabsViewController.h"
-#include "shell/MessageViewController.h"
+#include "shell/tabs/MainTabsViewController.h"
+#include "shell/tabs/MessageViewController.h"
 #include "foundation/UserDefaults.h"
-#include "shell/AppWindow.h"
-#include "shell/ShellScreens.h"
-#include "shell/ViewControllerFactory.h"
+#include "shell/app/AppWindow.h"
+#include "shell/app/ShellScreens.h"
+#include "shell/navigation/ViewControllerFactory.h"
 #include "support/QmlHarness.h"
 #include "support/RouteRecorder.h"
 

@@ -5,10 +5,10 @@
 // and its lifetime guard.
 #include "ShellFixture.h"
 
-#include "shell/AppWindow.h"
-#include "shell/MainTabsViewController.h"
-#include "shell/NavigationController.h"
-#include "shell/PlaceholderViewController.h"
+#include "shell/app/AppWindow.h"
+#include "shell/tabs/MainTabsViewController.h"
+#include "shell/navigation/NavigationController.h"
+#include "shell/navigation/PlaceholderViewController.h"
 #include "support/QmlHarness.h"
 #include "ui/QmlBridges.h"
 

@@ -6,10 +6,10 @@
 //
 // Compiled twice: into shell_tests (the shell alone) and, with IMCLIENT_ROUTES_ALL_SUBSYSTEMS,
 // into routes_tests, which links every screen subsystem and installs them all as main() does.
-#include "shell/AppWindow.h"
-#include "shell/PlaceholderViewController.h"
-#include "shell/ShellScreens.h"
-#include "shell/ViewControllerFactory.h"
+#include "shell/app/AppWindow.h"
+#include "shell/navigation/PlaceholderViewController.h"
+#include "shell/app/ShellScreens.h"
+#include "shell/navigation/ViewControllerFactory.h"
 #include "support/RouteRecorder.h"
 #include "support/TestSupport.h"
 
@@ -125,7 +125,7 @@ TEST(Routes, TheShellRegistersItsScreensOnceWithTheirRoutesArguments) {
     EXPECT_EQ(registeredNames(), (QStringList{"FindingsViewController", "MessageViewController", "MineViewController",
                                               "PersonalViewController"}));
     for (const Factory::Registration& r : Factory::registrations())
-        EXPECT_EQ(r.registrant, QStringLiteral("src/shell/ShellScreens.cpp"));
+        EXPECT_EQ(r.registrant, QStringLiteral("src/shell/app/ShellScreens.cpp"));
     expectRegistrationsMatchTheTable();
 }
 

@@ -1,8 +1,8 @@
 // The corner target of the web view's back swipe (its geometry, hit test and drawing) and the web
 // screens' progress bar.
-#include "shell/AppWindow.h"
-#include "shell/WebFloatView.h"
-#include "shell/WebPage.h"
+#include "shell/app/AppWindow.h"
+#include "shell/tabs/WebFloatView.h"
+#include "shell/tabs/WebPage.h"
 #include "support/FakeClock.h"
 #include "support/FakeWebPage.h"
 #include "support/QmlHarness.h"

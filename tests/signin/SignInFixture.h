@@ -9,7 +9,7 @@
 #include "server/QX_HttpRestHelper.h"
 #include "server/SharedContext.h"
 #include "server/ToastWindow.h"
-#include "shell/NavigationController.h"
+#include "shell/navigation/NavigationController.h"
 #include "storage/SecretStore.h"
 #include "support/DevServer.h"
 #include "support/FakeClock.h"

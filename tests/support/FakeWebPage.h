@@ -3,7 +3,7 @@
 // was asked to make. Loads finish at once unless `holdLoads` is set (then finishLoad() ends them).
 // Header-only and without its own meta-object, so that any suite linking the shell can use it.
 
-#include "shell/WebPage.h"
+#include "shell/tabs/WebPage.h"
 
 #include <QStringList>
 #include <QVector>

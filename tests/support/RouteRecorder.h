@@ -13,8 +13,8 @@
 // registers them.
 //
 //     testsupport::InstalledRoutes<Routes::Findings> registered{shell::install};
-#include "shell/PlaceholderViewController.h"
-#include "shell/ViewControllerFactory.h"
+#include "shell/navigation/PlaceholderViewController.h"
+#include "shell/navigation/ViewControllerFactory.h"
 
 #include <QSet>
 #include <array>

@@ -3,7 +3,7 @@
 // Skipped when the engine cannot start on this machine.
 #include "media/MX_WebViewController.h"
 #include "media/WebEngineWebPage.h"
-#include "shell/AppWindow.h"
+#include "shell/app/AppWindow.h"
 #include "support/QmlHarness.h"
 
 #include <QCoreApplication>

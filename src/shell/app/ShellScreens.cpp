@@ -1,0 +1,29 @@
+#include "shell/app/ShellScreens.h"
+
+#include "shell/tabs/FindingsViewController.h"
+#include "shell/tabs/MessageViewController.h"
+#include "shell/tabs/MineViewController.h"
+#include "shell/tabs/PersonalViewController.h"
+#include "shell/navigation/ViewControllerFactory.h"
+
+namespace shell {
+
+using Routes::NoArgs;
+using AccountPtr = ViewControllerFactory::AccountPtr;
+
+void install() {
+    ViewControllerFactory::route<Routes::Messages>([](const NoArgs&, AccountPtr a) {
+        return a ? new MessageViewController(MessageViewController::fromAccount(a)) : nullptr;
+    });
+    ViewControllerFactory::route<Routes::Findings>([](const NoArgs&, AccountPtr a) {
+        return a ? new FindingsViewController(FindingsViewController::fromAccount(a)) : nullptr;
+    });
+    ViewControllerFactory::route<Routes::Personal>([](const NoArgs&, AccountPtr a) {
+        return a ? new PersonalViewController(PersonalViewController::fromAccount(a)) : nullptr;
+    });
+    ViewControllerFactory::route<Routes::Mine>([](const NoArgs&, AccountPtr a) {
+        return a ? new MineViewController(MineViewController::fromAccount(a)) : nullptr;
+    });
+}
+
+}  // namespace shell

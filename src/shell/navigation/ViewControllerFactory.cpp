@@ -1,0 +1,247 @@
+#include "shell/navigation/ViewControllerFactory.h"
+
+#include "foundation/Log.h"
+#include "shell/navigation/PlaceholderViewController.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QVariantMap>
+#include <optional>
+
+namespace {
+const char* const kScreenClassProperty = "screenClass";
+
+struct Entry {
+    std::type_index args;
+    QString registrant;
+    std::function<BaseViewController*(const void* args, const ViewControllerFactory::AccountPtr& account)> creator;
+};
+
+struct Registry {
+    QHash<QString, Entry> entries;
+    QStringList conflicts;
+};
+
+QMutex& registryMutex() {
+    static QMutex m;
+    return m;
+}
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+struct ViewControllerFactory::ScopedRoutes::Saved {
+    Registry registry;
+};
+
+ViewControllerFactory::ScopedRoutes::ScopedRoutes(Start start) : saved_(std::make_unique<Saved>()) {
+    QMutexLocker lock(&registryMutex());
+    saved_->registry = registry();
+    if (start == Empty) registry() = Registry();
+}
+
+ViewControllerFactory::ScopedRoutes::~ScopedRoutes() {
+    QMutexLocker lock(&registryMutex());
+    registry() = std::move(saved_->registry);
+}
+
+QString ViewControllerFactory::registrantOf(const std::source_location& where) {
+    QString file = QString::fromUtf8(where.file_name());
+    for (const char* root : {"/src/", "/tests/"}) {
+        const qsizetype at = file.lastIndexOf(QLatin1String(root));
+        if (at >= 0) return file.mid(at + 1);
+    }
+    return file;
+}
+
+void ViewControllerFactory::registerRoute(const QString& name, std::type_index args, const QString& registrant,
+                                          Creator creator) {
+    QMutexLocker lock(&registryMutex());
+    Registry& r = registry();
+    const auto it = r.entries.constFind(name);
+    if (it != r.entries.cend() && it->registrant != registrant) {
+        const QString conflict = QStringLiteral("%1: %2 and %3").arg(name, it->registrant, registrant);
+        IMLOG(QStringLiteral("screen route registered twice, %1").arg(conflict));
+        r.conflicts << conflict;
+    }
+    r.entries.insert(name, Entry{args, registrant, std::move(creator)});
+}
+
+void ViewControllerFactory::unroute(const QString& name) {
+    QMutexLocker lock(&registryMutex());
+    registry().entries.remove(name);
+}
+
+bool ViewControllerFactory::isRegistered(const QString& name) {
+    QMutexLocker lock(&registryMutex());
+    return registry().entries.contains(name);
+}
+
+QList<ViewControllerFactory::Registration> ViewControllerFactory::registrations() {
+    QMutexLocker lock(&registryMutex());
+    QList<Registration> out;
+    const Registry& r = registry();
+    for (auto it = r.entries.cbegin(); it != r.entries.cend(); ++it)
+        out.append(Registration{it.key(), it->args, it->registrant});
+    return out;
+}
+
+QStringList ViewControllerFactory::conflicts() {
+    QMutexLocker lock(&registryMutex());
+    return registry().conflicts;
+}
+
+BaseViewController* ViewControllerFactory::make(const QString& name, std::type_index argsType, const void* args,
+                                                AccountPtr account) {
+    std::optional<Entry> entry;
+    {
+        QMutexLocker lock(&registryMutex());
+        const auto it = registry().entries.constFind(name);
+        if (it != registry().entries.cend()) entry = *it;
+    }
+    BaseViewController* screen = nullptr;
+    if (!entry)
+        IMLOG(QStringLiteral("screen %1 is not part of the application yet; showing a placeholder").arg(name));
+    else if (entry->args != argsType)
+        IMLOG(QStringLiteral("screen %1 takes other arguments than it was opened with; showing a placeholder").arg(name));
+    else if (!(screen = entry->creator(args, account)))
+        IMLOG(QStringLiteral("screen %1 could not be made; showing a placeholder").arg(name));
+    if (!screen) screen = new PlaceholderViewController(name);
+    screen->setProperty(kScreenClassProperty, name);
+    return screen;
+}
+
+BaseViewController* ViewControllerFactory::create(const QString& name, AccountPtr account) {
+    static const Routes::NoArgs none;
+    return make(name, typeid(Routes::NoArgs), &none, std::move(account));
+}
+
+BaseViewController* ViewControllerFactory::open(NavigationController* nav, const QString& name, AccountPtr account,
+                                                bool animated) {
+    return push(nav, create(name, std::move(account)), animated);
+}
+
+QString ViewControllerFactory::screenClassOf(const BaseViewController* screen) {
+    return screen ? screen->property(kScreenClassProperty).toString() : QString();
+}
+
+BaseViewController* ViewControllerFactory::push(NavigationController* nav, BaseViewController* screen,
+                                                bool animated) {
+    if (nav) nav->pushViewController(screen, animated);
+    return screen;
+}
+
+bool ViewControllerFactory::isOnStack(NavigationController* nav, const QString& name) {
+    if (!nav) return false;
+    const auto stack = nav->viewControllers();
+    for (const BaseViewController* vc : stack)
+        if (screenClassOf(vc) == name) return true;
+    return false;
+}
+
+// ---- the operations ----
+
+void ViewControllerFactory::goVerificationsViewController(NavigationController* nav, AccountPtr account) {
+    open<Routes::Verifications>(nav, {}, std::move(account));
+}
+void ViewControllerFactory::goFriendReqProcessViewController(NavigationController* nav,
+                                                             const RosterElementEntityPtr& request,
+                                                             AccountPtr account) {
+    open<Routes::FriendReqProcess>(nav, {request}, std::move(account));
+}
+void ViewControllerFactory::goForgetPasswordViewController(NavigationController* nav, AccountPtr account) {
+    open<Routes::ForgetPassword>(nav, {}, std::move(account));
+}
+void ViewControllerFactory::goWebViewController(const QString& url, const QString& title, NavigationController* nav) {
+    Routes::WebArgs args;
+    args.webUrl = url;
+    BaseViewController* screen = create<Routes::Web>(args, nullptr);
+    screen->setTitle(title);
+    push(nav, screen, true);
+}
+void ViewControllerFactory::goChatViewController(const RosterElementEntityPtr& friendRecord,
+                                                 NavigationController* nav, AccountPtr account) {
+    open<Routes::Chat>(nav, {friendRecord}, std::move(account));
+}
+void ViewControllerFactory::goFindFriendViewController(NavigationController* nav, AccountPtr account) {
+    open<Routes::FindFriend>(nav, {}, std::move(account));
+}
+void ViewControllerFactory::goFriendInfoViewController(NavigationController* nav, const RosterElementEntityPtr& user,
+                                                       bool canOpenChat, AccountPtr account) {
+    goAddFriendViewController(nav, user, canOpenChat, false, std::move(account));
+}
+void ViewControllerFactory::goAddFriendViewController(NavigationController* nav, const RosterElementEntityPtr& user,
+                                                      bool canOpenChat, bool isAddFriend, AccountPtr account) {
+    open<Routes::FriendInfo>(nav, {user, canOpenChat, isAddFriend, false}, std::move(account));
+}
+void ViewControllerFactory::goFriendViewControllerFromGroup(NavigationController* nav,
+                                                            const RosterElementEntityPtr& user, bool canOpenChat,
+                                                            bool isAddFriend, AccountPtr account) {
+    open<Routes::FriendInfo>(nav, {user, canOpenChat, isAddFriend, true}, std::move(account));
+}
+void ViewControllerFactory::goFriendReqSendViewController(NavigationController* nav,
+                                                          const RosterElementEntityPtr& user, AccountPtr account) {
+    open<Routes::FriendReqSend>(nav, {user}, std::move(account));
+}
+void ViewControllerFactory::goUserViewController(NavigationController* nav, AccountPtr account) {
+    open<Routes::User>(nav, {}, std::move(account));
+}
+void ViewControllerFactory::goGroupChattingViewController(NavigationController* nav, const QString& gid,
+                                                          const QString& gname, AccountPtr account) {
+    open<Routes::GroupChat>(nav, {gid, gname}, std::move(account));
+}
+void ViewControllerFactory::goGroupInfoViewController(NavigationController* nav, const GroupEntityPtr& group,
+                                                      AccountPtr account, std::function<void()> exitObserverBlock) {
+    open<Routes::GroupInfo>(nav, {group, std::move(exitObserverBlock)}, std::move(account));
+}
+void ViewControllerFactory::goGroupNoticeViewController(NavigationController* nav, const GroupEntityPtr& group,
+                                                        AccountPtr account) {
+    open<Routes::GroupNotice>(nav, {group}, std::move(account));
+}
+void ViewControllerFactory::goGroupMemberController(NavigationController* nav, const GroupEntityPtr& group,
+                                                    AccountPtr account) {
+    open<Routes::GroupAllMembers>(nav, {group}, std::move(account));
+}
+BaseViewController* ViewControllerFactory::goGroupInfoEditViewController(NavigationController* nav, int changeType,
+                                                                         const GroupEntityPtr& group,
+                                                                         AccountPtr account) {
+    return open<Routes::GroupInfoEdit>(nav, {changeType, group}, std::move(account));
+}
+BaseViewController* ViewControllerFactory::goGroupMemberViewController(NavigationController* nav, int usedFor,
+                                                                       const QString& gid, bool isGroupOwner,
+                                                                       AccountPtr account) {
+    return open<Routes::GroupMembers>(nav, {usedFor, gid, isGroupOwner, nullptr}, std::move(account));
+}
+BaseViewController* ViewControllerFactory::goGroupMemberViewController(NavigationController* nav, int usedFor,
+                                                                       const QString& gid, QObject* delegate,
+                                                                       AccountPtr account) {
+    // Always as for a non-owner; the delegate is set before the screen is pushed.
+    return open<Routes::GroupMembers>(nav, {usedFor, gid, false, delegate}, std::move(account));
+}
+void ViewControllerFactory::goBigFileViewerController(NavigationController* nav, const QString& fileName,
+                                                      const QString& fileDir, const QString& fileMd5,
+                                                      qint64 fileLength, const QString& fileUrl, bool canDownload,
+                                                      AccountPtr account) {
+    open<Routes::BigFileViewer>(nav, {fileName, fileDir, fileMd5, fileLength, fileUrl, canDownload},
+                                std::move(account));
+}
+void ViewControllerFactory::goUserMoneyViewController(NavigationController* nav, AccountPtr account) {
+    open<Routes::Wallet>(nav, {}, std::move(account));
+}
+void ViewControllerFactory::gopayMoneyListViewController(NavigationController* nav, AccountPtr account) {
+    open<Routes::PayMoneyList>(nav, {}, std::move(account));
+}
+void ViewControllerFactory::goOpenRedViewController(NavigationController* nav, const QVariantMap& redInfo,
+                                                    AccountPtr account) {
+    open<Routes::OpenRed>(nav, {redInfo}, std::move(account), false);
+}
+void ViewControllerFactory::goGroupListController(NavigationController* nav, AccountPtr account) {
+    open<Routes::GroupList>(nav, {}, std::move(account));
+}
+void ViewControllerFactory::goChangeAvatorController(NavigationController* nav, const QString& avatarUrl,
+                                                     AccountPtr account) {
+    open<Routes::ChangeAvatar>(nav, {avatarUrl}, std::move(account));
+}
