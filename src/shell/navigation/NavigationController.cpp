@@ -198,8 +198,14 @@ ScreenEnvironment NavigationController::environment() const {
         if (!env.window) env.window = outer.window;
         if (!env.timers) env.timers = outer.timers;
         if (!env.loadImage) env.loadImage = outer.loadImage;
+        if (!env.services) env.services = outer.services;
     }
     return env;
+}
+
+const Services* NavigationController::services() const {
+    if (environment_.services) return environment_.services.get();
+    return presenting_ ? presenting_->services() : nullptr;
 }
 
 // ---- the back swipe ----

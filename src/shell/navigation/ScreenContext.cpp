@@ -15,7 +15,17 @@ ScreenEnvironment ScreenContext::environment() const {
     if (!env.window) env.window = UIWindow::keyWindow();
     if (!env.timers) env.timers = TimerFactory::defaultFactory();
     if (!env.loadImage) env.loadImage = &ScreenContext::loadCachedImage;
+    if (!env.services) env.services = std::make_shared<const Services>();
     return env;
+}
+
+const Services& ScreenContext::services() const {
+    static const Services none;
+    const NavigationController* nav = navigation();
+    if (!nav) return none;
+    // The stack keeps its environment, so the reference stays valid while the screen is on it.
+    const Services* s = nav->services();
+    return s ? *s : none;
 }
 
 UIWindow* ScreenContext::window() const { return environment().window; }

@@ -56,7 +56,7 @@ void MainTabsViewController::publishUnreadCount(Account& account) {
 }
 
 MainTabsViewController::MainTabsViewController(const std::shared_ptr<Account>& account, Inputs inputs, QObject* parent)
-    : QObject(parent), account_(account), inputs_(std::move(inputs)) {
+    : QObject(parent), account_(account), inputs_(std::move(inputs)), services_(Services::fromAccount(account)) {
     for (const TabSpec& spec : kTabs) addTab(QString::fromLatin1(spec.className));
     connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this, [this] {
         const QStringList names = titles();
@@ -100,6 +100,9 @@ void MainTabsViewController::addTab(const QString& className) {
     BaseViewController* root = ViewControllerFactory::create(className, account_.lock());
     root->setTitle(titles().value(tabs_.size()));
     auto* nav = new NavigationController(root, this);
+    ScreenEnvironment env;
+    env.services = services_;
+    nav->setEnvironment(std::move(env));
     connect(nav, &NavigationController::stackChanged, this, [this, nav] {
         if (nav == selectedNavigationController()) emit tabBarHiddenChanged();
     });

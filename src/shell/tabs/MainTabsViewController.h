@@ -111,6 +111,7 @@ private:
 
     std::weak_ptr<Account> account_;
     Inputs inputs_;
+    std::shared_ptr<const Services> services_;  // the environment of every tab's stack
     QList<NavigationController*> tabs_;
     int selected_ = 0;
     bool shown_ = false;
