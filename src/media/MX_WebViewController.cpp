@@ -1,79 +1,20 @@
 #include "media/MX_WebViewController.h"
 
-#include "engine/Account.h"
 #include "engine/NotificationCenterFactory.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/UserDefaults.h"
 #include "shell/navigation/NavigationController.h"
 #include "storage/MeunPathTable.h"
-#include "storage/MyDataBase.h"
 #include "ui/Toast.h"
-#include "ui/UIWindow.h"
 #include "ui/UiModule.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
 
 IMCLIENT_DECLARE_QML_MODULE(IMClient_Media);
 
-namespace {
-
-bool copyToClipboard(const QString& text) {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    QClipboard* clipboard = app ? QGuiApplication::clipboard() : nullptr;
-    if (!clipboard) return false;
-    clipboard->setText(text);
-    return true;
+MX_WebViewController::MX_WebViewController(std::shared_ptr<WebViewService> service, QObject* parent)
+    : BaseViewController(QStringLiteral("MX_WebView"), QStringLiteral("Media"), parent), service_(std::move(service)) {
+    progressView_ = std::make_unique<WebProgressBar>(context().timers());
 }
-
-}  // namespace
-
-MX_WebViewController::Services MX_WebViewController::servicesFor(const std::shared_ptr<Account>& account) {
-    Services s;
-    s.appUserId = [] { return Account::currentLoginUserIdOfApp(); };
-    s.copyText = copyToClipboard;
-    if (!account) return s;
-    std::weak_ptr<Account> weak = account;
-    s.userId = [weak] {
-        const auto a = weak.lock();
-        return a ? a->currentLoginUserId() : QString();
-    };
-    s.updatePaths = pathWriter(account->dbQueue(), account->database());
-    s.toast = [] {
-        UIWindow* window = UIWindow::keyWindow();
-        return window ? window->toast() : nullptr;
-    };
-    return s;
-}
-
-MX_WebViewController::UpdatePaths MX_WebViewController::pathWriter(std::weak_ptr<Queue> queue,
-                                                                   std::weak_ptr<MyDataBase> database) {
-    return [queue, database](const QString& path, const QStringList& groupIds, const QString& uid) {
-        const auto q = queue.lock();
-        const auto db = database.lock();
-        if (!q || !db || !db->meunPathTable()) return;
-        q->sync([&] {
-            for (const QString& gid : groupIds) db->meunPathTable()->updatePath(path, gid, uid);
-        });
-    };
-}
-
-MX_WebViewController::MX_WebViewController(Services services, QObject* parent)
-    : BaseViewController(QStringLiteral("MX_WebView"), QStringLiteral("Media"), parent), services_(std::move(services)) {
-    if (!services_.timers) services_.timers = TimerFactory::defaultFactory();
-    progressView_ = std::make_unique<WebProgressBar>(services_.timers);
-    panelTimer_ = services_.timers->createTimer([this] {
-        panelOpen_ = false;
-        panelClosing_ = false;
-        emit panelChanged();
-    });
-}
-
-MX_WebViewController::MX_WebViewController() : MX_WebViewController(servicesFor(nullptr)) {}
-
-MX_WebViewController::MX_WebViewController(const std::shared_ptr<Account>& account)
-    : MX_WebViewController(servicesFor(account)) {}
 
 MX_WebViewController::~MX_WebViewController() {
     // A kind-2 page that goes while shown still hands the switch to the tab bar.
@@ -81,7 +22,7 @@ MX_WebViewController::~MX_WebViewController() {
     disconnect(titleObserver_);
     disconnect(urlObserver_);
     if (link_) link_->stop();
-    panelTimer_->stop();
+    if (panelTimer_) panelTimer_->stop();
     if (webView_) webView_->setNavigationPolicy(nullptr);
 }
 
@@ -162,17 +103,17 @@ void MX_WebViewController::pageUrlChanged() {
     const QString address = webView_->url().toString(QUrl::FullyEncoded);
     // A page between two addresses has none; the stored one stays.
     if (address.isEmpty()) return;
-    const QString uid = services_.userId ? services_.userId() : QString();
-    if (!services_.updatePaths || uid.isEmpty()) return;
+    const QString uid = service_->userId();
+    if (uid.isEmpty()) return;
     QStringList groups;
     if (!groupId_.isEmpty()) groups << groupId_;
     groups << MeunPathTable::appLastPathGroupId(uid);
-    services_.updatePaths(address, groups, uid);
+    service_->updatePaths(address, groups, uid);
 }
 
 void MX_WebViewController::viewWillAppear() {
     viewDidLoad();
-    if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false, true);
+    if (NavigationController* nav = context().navigation()) nav->setNavigationBarHidden(false, true);
 }
 
 void MX_WebViewController::viewDidAppear() {
@@ -195,11 +136,11 @@ void MX_WebViewController::backBtnPressed() {
         return;
     }
     IMLOG(QStringLiteral("已经是第一页了 不能返回了"));
-    if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(true);
+    if (NavigationController* nav = context().navigation()) nav->popViewControllerAnimated(true);
 }
 
 void MX_WebViewController::close() {
-    if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(true);
+    if (NavigationController* nav = context().navigation()) nav->popViewControllerAnimated(true);
 }
 
 void MX_WebViewController::goWebHome() {
@@ -212,8 +153,7 @@ void MX_WebViewController::refreshHtml() { webView()->reload(); }
 // ---- the action panel ----
 
 QString MX_WebViewController::floatingBallKey() const {
-    const QString uid = services_.appUserId ? services_.appUserId() : QString();
-    return QStringLiteral("%1+FloatingBall_ISSHOW_KEY").arg(uid);
+    return QStringLiteral("%1+FloatingBall_ISSHOW_KEY").arg(service_->appUserId());
 }
 
 bool MX_WebViewController::floatingBallSwitchedOn() const {
@@ -226,7 +166,7 @@ QString MX_WebViewController::floatTitle() const {
 }
 
 void MX_WebViewController::appearClick() {
-    panelTimer_->stop();
+    if (panelTimer_) panelTimer_->stop();
     panelOpen_ = true;
     panelClosing_ = false;
     isFloatFlag_ = floatingBallSwitchedOn();
@@ -238,6 +178,13 @@ void MX_WebViewController::exitClick() {
     if (!panelOpen_ || panelClosing_) return;
     panelClosing_ = true;
     emit panelChanged();
+    if (!panelTimer_) {
+        panelTimer_ = context().timers()->createTimer([this] {
+            panelOpen_ = false;
+            panelClosing_ = false;
+            emit panelChanged();
+        });
+    }
     panelTimer_->start(std::chrono::milliseconds(kPanelAnimationMs), false);
 }
 
@@ -257,11 +204,11 @@ void MX_WebViewController::refreshClick() {
     exitClick();
 }
 
-Toast* MX_WebViewController::toast() const { return services_.toast ? services_.toast() : nullptr; }
-
 void MX_WebViewController::copyClick() {
-    const bool copied = services_.copyText && services_.copyText(webUrl_);
-    if (Toast* t = toast()) {
+    const bool copied = service_->copyText(webUrl_);
+    // A screen without an account shows no toast.
+    Toast* t = service_->userId().isEmpty() ? nullptr : context().toast();
+    if (t) {
         if (copied)
             t->showUserDefineToast_OK(mlxTr(QStringLiteral("复制成功")));
         else
@@ -282,13 +229,13 @@ void MX_WebViewController::setScreenSize(QSizeF size) {
 
 bool MX_WebViewController::beginEdgeSwipe(bool screenEdgePan) {
     edgeState_ = Possible;
-    NavigationController* nav = navigationController();
+    NavigationController* nav = context().navigation();
     if (type_ != GroupMenuPage || !screenEdgePan || !nav || nav->depth() <= 1) return true;
     edgeActive_ = true;
     // A new swipe starts outside the target.
     isContains_ = false;
     hadAnimal_ = false;
-    if (!link_) link_ = services_.timers->createTimer([this] { edgeAction(); });
+    if (!link_) link_ = context().timers()->createTimer([this] { edgeAction(); });
     link_->start(std::chrono::milliseconds(kFrameMs), true);
     floatView_ = std::make_unique<WebFloatView>(screenSize_);
     normalRect_ = floatView_->frame();
@@ -316,7 +263,7 @@ void MX_WebViewController::edgePanEnded(bool completed, bool cancelled) {
     edgeState_ = Possible;
     if (edgeActive_) edgeAction();
     if (completed && !cancelled)
-        if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(true);
+        if (NavigationController* nav = context().navigation()) nav->popViewControllerAnimated(true);
 }
 
 void MX_WebViewController::backSwipeBegan(QPointF location) {
@@ -375,7 +322,7 @@ void MX_WebViewController::edgeAction() {
     floatView_->setOrigin(origin);
     if (isContains_) {
         floatView_->setScale(1.1);
-        if (!hadAnimal_ && services_.impact) services_.impact();
+        if (!hadAnimal_) service_->impact();
         hadAnimal_ = true;
     } else {
         floatView_->setScale(1.0);

@@ -10,6 +10,7 @@
 // which the user turns on from the panel or by releasing a back swipe inside the corner target.
 
 #include "foundation/Timer.h"
+#include "media/WebViewService.h"
 #include "shell/navigation/BaseViewController.h"
 #include "shell/tabs/WebFloatView.h"
 #include "shell/tabs/WebPage.h"
@@ -21,10 +22,6 @@
 #include <functional>
 #include <memory>
 
-class Account;
-class MyDataBase;
-class Queue;
-class Toast;
 
 class MX_WebViewController : public BaseViewController {
     Q_OBJECT
@@ -50,34 +47,8 @@ public:
     static constexpr int kFrameMs = 16;
     static inline const QString kShowFloatingBall = QStringLiteral("__NC_Show_FloatingBall__");
 
-    // What the screen reaches outside itself. servicesFor() gives the account's own; a screen
-    // without an account stores no path and shows no toast.
-    struct Services {
-        // The signed-in user of the screen's account; empty without one.
-        std::function<QString()> userId;
-        // The user of the application's current account, whose floating-ball switch is kept.
-        std::function<QString()> appUserId;
-        // Stores the address as the last path of each group id, for the user, and returns when
-        // stored (on the account's database queue).
-        std::function<void(const QString& path, const QStringList& groupIds, const QString& userId)> updatePaths;
-        std::function<Toast*()> toast;
-        // Puts the text on the clipboard; false when there is none.
-        std::function<bool(const QString& text)> copyText;
-        // The heavy haptic tap; nothing on machines without one.
-        std::function<void()> impact;
-        std::shared_ptr<TimerFactory> timers;  // the default factory when null
-    };
-    static Services servicesFor(const std::shared_ptr<Account>& account);
-    // The path writer of servicesFor(): the web-menu path table of the database, written on the
-    // queue and waited for.
-    using UpdatePaths = std::function<void(const QString& path, const QStringList& groupIds, const QString& userId)>;
-    static UpdatePaths pathWriter(std::weak_ptr<Queue> queue, std::weak_ptr<MyDataBase> database);
-
-    explicit MX_WebViewController(Services services, QObject* parent = nullptr);
-    // `init`: a screen without an account.
-    MX_WebViewController();
-    // `initWithAccount:`.
-    explicit MX_WebViewController(const std::shared_ptr<Account>& account);
+    // `service`: WebViewService::forAccount(the screen's account, or null).
+    explicit MX_WebViewController(std::shared_ptr<WebViewService> service, QObject* parent = nullptr);
     ~MX_WebViewController() override;
 
     // ---- set by the opener before the view loads ----
@@ -171,9 +142,8 @@ private:
     void pageUrlChanged();
     void setFloatFlag(bool on);
     void dropFloatView();
-    Toast* toast() const;
 
-    Services services_;
+    std::shared_ptr<WebViewService> service_;
     QString webUrl_;
     uint type_ = 0;
     QString groupId_;

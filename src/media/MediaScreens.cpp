@@ -8,7 +8,7 @@ namespace media {
 
 void install() {
     ViewControllerFactory::route<Routes::Web>([](const Routes::WebArgs& args, ViewControllerFactory::AccountPtr a) {
-        auto* screen = new MX_WebViewController(a);
+        auto* screen = new MX_WebViewController(WebViewService::forAccount(a));
         screen->setWebUrl(args.webUrl);
         screen->setType(args.type);
         screen->setGroupId(args.groupId);

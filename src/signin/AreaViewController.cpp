@@ -2,31 +2,18 @@
 
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
-#include "server/SharedContext.h"
 #include "shell/navigation/NavigationController.h"
+#include "signin/SignInService.h"
 
-void AreaListModel::setRows(const QList<AreaModel>& rows) {
-    beginResetModel();
-    rows_ = rows;
-    endResetModel();
-}
-
-int AreaListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-
-QVariant AreaListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_.size()) return {};
-    const AreaModel& m = rows_.at(index.row());
-    switch (role) {
-    case CountryRole: return m.country;
-    case IntervalCodeRole: return m.intervalCode;
-    case TitleRole: return m.country + m.intervalCode;
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> AreaListModel::roleNames() const {
-    return {{CountryRole, "country"}, {IntervalCodeRole, "intervalCode"}, {TitleRole, "rowTitle"}};
-}
+AreaListModel::AreaListModel(QObject* parent)
+    : RowListModel({{"country", [](const AreaModel& m) { return QVariant(m.country); }},
+                    {"intervalCode", [](const AreaModel& m) { return QVariant(m.intervalCode); }},
+                    {"rowTitle", [](const AreaModel& m) { return QVariant(m.country + m.intervalCode); }}},
+                   // Calling codes repeat (+1) and ids may be missing: all three make a row's id.
+                   [](const AreaModel& m) {
+                       return QStringLiteral("%1|%2|%3").arg(m.areaId).arg(m.country, m.intervalCode);
+                   },
+                   parent) {}
 
 namespace {
 QString trimBlanks(const QString& text) {
@@ -37,19 +24,15 @@ QString trimBlanks(const QString& text) {
 }
 }  // namespace
 
-AreaViewController::AreaViewController(SharedContext* sharedContext, QObject* parent)
-    : BaseViewController(QStringLiteral("AreaView"), QStringLiteral("SignIn"), parent), sharedContext_(sharedContext) {
+AreaViewController::AreaViewController(std::shared_ptr<signin::SignInService> service, QObject* parent)
+    : BaseViewController(QStringLiteral("AreaView"), QStringLiteral("SignIn"), parent), service_(std::move(service)) {
     setTitle(mlxTr(QStringLiteral("选择国家/地区")));
     initData(QString());
 }
 
 void AreaViewController::initData(const QString& text) {
-    if (!sharedContext_) return;
-    std::weak_ptr<bool> alive = alive_;
-    sharedContext_->httpHelper()->getWorldPhoneCodeCheckToServer(
-        {{"country", text}}, [this, alive](const QList<AreaModel>& list) {
-            if (!alive.expired()) datas_.setRows(list);
-        });
+    if (!service_) return;
+    service_->callingCodes(text, whileAlive([this](const QList<AreaModel>& list) { datas_.setRows(list); }));
 }
 
 void AreaViewController::textFieldDidChangeSelection(const QString& text) {
@@ -71,7 +54,7 @@ bool AreaViewController::textFieldShouldReturn() {
 void AreaViewController::clickSearch() { initData(searchText_); }
 
 void AreaViewController::selectRow(int row) {
-    if (row < 0 || row >= datas_.rows().size()) return;
-    if (areaBlock_) areaBlock_(datas_.rows().at(row));
-    if (navigationController()) navigationController()->popViewControllerAnimated(true);
+    if (row < 0 || row >= datas_.rowCount()) return;
+    if (areaBlock_) areaBlock_(datas_.at(row));
+    if (NavigationController* nav = context().navigation()) nav->popViewControllerAnimated(true);
 }

@@ -5,27 +5,24 @@
 
 #include "server/RestEndpoints.h"
 #include "shell/navigation/BaseViewController.h"
+#include "ui/RowListModel.h"
 
-#include <QAbstractListModel>
 #include <functional>
+#include <memory>
 
-class SharedContext;
+namespace signin {
+class SignInService;
+}
 
-class AreaListModel : public QAbstractListModel {
+// A new answer changes the shown list row by row.
+class AreaListModel : public ui::RowListModel<AreaModel> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the calling-code picker")
 public:
     enum Role { CountryRole = Qt::UserRole + 1, IntervalCodeRole, TitleRole };
-    using QAbstractListModel::QAbstractListModel;
-    void setRows(const QList<AreaModel>& rows);
-    const QList<AreaModel>& rows() const { return rows_; }
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-private:
-    QList<AreaModel> rows_;
+    explicit AreaListModel(QObject* parent = nullptr);
+    void setRows(const QList<AreaModel>& rows) { sync(rows); }
 };
 
 class AreaViewController : public BaseViewController {
@@ -36,10 +33,9 @@ class AreaViewController : public BaseViewController {
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
 
 public:
-    explicit AreaViewController(SharedContext* sharedContext, QObject* parent = nullptr);
+    explicit AreaViewController(std::shared_ptr<signin::SignInService> service, QObject* parent = nullptr);
 
     void setAreaBlock(std::function<void(const AreaModel&)> block) { areaBlock_ = std::move(block); }
-    SharedContext* sharedContext() const { return sharedContext_; }
     AreaListModel* datas() { return &datas_; }
     QString searchText() const { return searchText_; }
 
@@ -57,9 +53,8 @@ signals:
     void searchTextChanged();
 
 private:
-    SharedContext* sharedContext_;
+    std::shared_ptr<signin::SignInService> service_;
     AreaListModel datas_;
     QString searchText_;
     std::function<void(const AreaModel&)> areaBlock_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

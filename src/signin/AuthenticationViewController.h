@@ -1,25 +1,16 @@
 #pragma once
 // The real-name verification gate: legal name and ID-card number, a certify id from the server,
 // the face verification for it, and the report of a passed verification. No way back: the user
-// leaves by passing or by signing out. Pushed by the shell's real-name check, once (a second
-// request while a gate is up is dropped).
+// leaves by passing or by signing out. Opened by the shell's real-name check through the route
+// Routes::Authentication, once (ViewControllerFactory::openOnce).
 
 #include "shell/navigation/BaseViewController.h"
 
-#include <functional>
 #include <memory>
 
-class Account;
-class SharedContext;
-
-// What the gate and the web sign-in confirmation take of the signed-in account.
-struct SignedInAccess {
-    SharedContext* context = nullptr;
-    QString userUid;
-    std::function<void()> logout;
-
-    static SignedInAccess fromAccount(Account& account);
-};
+namespace signin {
+class SignInService;
+}
 
 class AuthenticationViewController : public BaseViewController {
     Q_OBJECT
@@ -31,18 +22,12 @@ class AuthenticationViewController : public BaseViewController {
     Q_PROPERTY(bool startEnabled READ startEnabled NOTIFY changed)
 
 public:
-    AuthenticationViewController(SignedInAccess account, QString name, QString idCard, bool canEdit,
-                                 QObject* parent = nullptr);
+    AuthenticationViewController(std::shared_ptr<signin::SignInService> service, QString name, QString idCard,
+                                 bool canEdit, QObject* parent = nullptr);
     ~AuthenticationViewController() override;
 
     bool hasBackButton() const override { return false; }
     std::optional<bool> gestureRecognizerShouldBegin() const override { return false; }
-
-    // Pushes a gate onto the navigation stack (not animated) unless one is already up; true
-    // when it pushed.
-    static bool pushGateOnce(NavigationController* nav, SignedInAccess account, const QString& name,
-                             const QString& idCard, bool canEdit);
-    static AuthenticationViewController* current();
 
     QString name() const { return name_; }
     void setName(const QString& v);
@@ -63,12 +48,10 @@ signals:
 
 private:
     void onVerified(int code, int retCode);
-    void callbackSuccessToServer();
 
-    SignedInAccess account_;
+    std::shared_ptr<signin::SignInService> service_;
     QString name_;
     QString idCard_;
     bool canEdit_;
     bool startEnabled_ = true;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

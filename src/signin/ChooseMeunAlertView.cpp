@@ -3,18 +3,32 @@
 #include "foundation/MLXLanguageManager.h"
 
 ChooseMeunAlertView::ChooseMeunAlertView(QString title, QString subTitle, Callback callBack, QObject* parent)
-    : QAbstractListModel(parent), title_(std::move(title)), subTitle_(std::move(subTitle)), callBack_(std::move(callBack)) {}
+    : RowListModel({{"name", [](const ServerLineRow& r) { return QVariant(r.line.displayName(MLXLanguage::currentLanguage())); }},
+                    {"selected", [](const ServerLineRow& r) { return QVariant(r.selected); }},
+                    {"apiUrl", [](const ServerLineRow& r) { return QVariant(r.line.apiUrl); }}},
+                   [](const ServerLineRow& r) { return r.id; }, parent),
+      title_(std::move(title)),
+      subTitle_(std::move(subTitle)),
+      callBack_(std::move(callBack)) {}
 
 void ChooseMeunAlertView::setIsFirst(bool first) {
     isFirst_ = first;
     emit changed();
 }
 
+QList<ServerLineRow> ChooseMeunAlertView::rowsOf(const NetWorkingConfigInfo& info) const {
+    QList<ServerLineRow> out;
+    for (int i = 0; i < info.server.size(); ++i) {
+        const ServerConfigInfo& line = info.server.at(i);
+        out.append({QStringLiteral("%1 %2").arg(i).arg(line.apiUrl), line, line.apiUrl == info.defaultApiUrl});
+    }
+    return out;
+}
+
 void ChooseMeunAlertView::setConfigInfo(const NetWorkingConfigInfo& info) {
-    beginResetModel();
     configInfo_ = info;
     panelHeight_ = 45 * int(info.server.size()) + 140;
-    endResetModel();
+    sync(rowsOf(configInfo_));
     emit changed();
 }
 
@@ -31,35 +45,18 @@ void ChooseMeunAlertView::dismiss() {
 void ChooseMeunAlertView::selectRow(int row) {
     if (row < 0 || row >= configInfo_.server.size()) return;
     const QString apiUrl = configInfo_.server.at(row).apiUrl;
-    if (apiUrl != configInfo_.defaultApiUrl) {
-        configInfo_.defaultApiUrl = apiUrl;
-        configInfo_.archive();
-    }
-    beginResetModel();
-    endResetModel();
+    if (apiUrl == configInfo_.defaultApiUrl) return;
+    configInfo_.defaultApiUrl = apiUrl;
+    configInfo_.archive();
+    updateAll([&apiUrl](const ServerLineRow& r) {
+        ServerLineRow changed = r;
+        changed.selected = r.line.apiUrl == apiUrl;
+        return changed;
+    });
 }
 
 void ChooseMeunAlertView::confirmAction() {
     // Without lines there is no default line: the line in force stays.
     if (callBack_ && !configInfo_.server.isEmpty()) callBack_(configInfo_.getDefaultServerInfo());
     dismiss();
-}
-
-int ChooseMeunAlertView::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(configInfo_.server.size());
-}
-
-QVariant ChooseMeunAlertView::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= configInfo_.server.size()) return {};
-    const ServerConfigInfo& line = configInfo_.server.at(index.row());
-    switch (role) {
-    case NameRole: return line.displayName(MLXLanguage::currentLanguage());
-    case SelectedRole: return line.apiUrl == configInfo_.defaultApiUrl;
-    case ApiUrlRole: return line.apiUrl;
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> ChooseMeunAlertView::roleNames() const {
-    return {{NameRole, "name"}, {SelectedRole, "selected"}, {ApiUrlRole, "apiUrl"}};
 }

@@ -1,16 +1,23 @@
 #pragma once
 // The server-line chooser: the lines of a server configuration under their names in the
-// application's language, the default one marked. A pick is archived at once; confirming hands
-// the default line to the callback. Drawn by ChooseMeunAlert.qml over the sign-in screen.
+// application's language, the default one marked. A pick is archived at once and moves the mark
+// (two rows change); confirming hands the default line to the callback. Drawn by
+// ChooseMeunAlert.qml over the sign-in screen.
 
 #include "server/ServerConfigInfo.h"
+#include "ui/RowListModel.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 
-class ChooseMeunAlertView : public QAbstractListModel {
+struct ServerLineRow {
+    QString id;  // the position and the address: lines may repeat an address
+    ServerConfigInfo line;
+    bool selected = false;
+};
+
+class ChooseMeunAlertView : public ui::RowListModel<ServerLineRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the sign-in screen")
@@ -41,14 +48,12 @@ public:
     Q_INVOKABLE void confirmAction();
     Q_INVOKABLE void dismiss();
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
 signals:
     void changed();
 
 private:
+    QList<ServerLineRow> rowsOf(const NetWorkingConfigInfo& info) const;
+
     QString title_;
     QString subTitle_;
     Callback callBack_;

@@ -3,9 +3,8 @@
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
 #include "server/AppConfig.h"
-#include "server/SharedContext.h"
 #include "shell/navigation/NavigationController.h"
-#include "signin/SignInCommon.h"
+#include "signin/SignInService.h"
 #include "ui/Toast.h"
 
 #include <QJsonDocument>
@@ -13,14 +12,15 @@
 
 namespace {
 QString displayName() { return mlxTr(AppConfig::appName()); }
-QString replyText(const QVariant& v) {
-    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(v.toMap())).toJson(QJsonDocument::Compact));
+QString replyText(const QVariantMap& reply) {
+    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(reply)).toJson(QJsonDocument::Compact));
 }
 }  // namespace
 
-QRcodeLoginViewController::QRcodeLoginViewController(SignedInAccess account, QString webUrl, QObject* parent)
+QRcodeLoginViewController::QRcodeLoginViewController(std::shared_ptr<signin::SignInService> service, QString webUrl,
+                                                     QObject* parent)
     : BaseViewController(QStringLiteral("QRcodeLoginView"), QStringLiteral("SignIn"), parent),
-      account_(std::move(account)),
+      service_(std::move(service)),
       webUrl_(std::move(webUrl)) {
     setTitle(mlxTr(QStringLiteral("二维码登录")));
     descriText_ = mlxTr(QStringLiteral("你的")) + displayName() +
@@ -28,9 +28,10 @@ QRcodeLoginViewController::QRcodeLoginViewController(SignedInAccess account, QSt
     getQRDoScan();
 }
 
-bool QRcodeLoginViewController::routeScannedText(const QString& text, NavigationController* nav, SignedInAccess account) {
+bool QRcodeLoginViewController::routeScannedText(const QString& text, NavigationController* nav,
+                                                 std::shared_ptr<signin::SignInService> service) {
     if (!nav || !text.contains(u"qrcodelogin")) return false;
-    nav->pushViewController(new QRcodeLoginViewController(std::move(account), text), true);
+    nav->pushViewController(new QRcodeLoginViewController(std::move(service), text), true);
     return true;
 }
 
@@ -48,40 +49,32 @@ void QRcodeLoginViewController::setDescri(const QString& text) {
 
 void QRcodeLoginViewController::getQRDoScan() {
     const QString uuid = uuidOf(webUrl_);
-    if (uuid.isEmpty() || !account_.context) return;
-    std::weak_ptr<bool> alive = alive_;
-    account_.context->httpHelper()->apiDoScanToServer(
-        {{"userUid", account_.userUid}, {"uuid", uuid}}, [this, alive](const RestOutcome& outcome) {
-            if (!outcome.ok() || alive.expired()) return;
-            IMLOG(QStringLiteral("二维码状态 result = %1").arg(replyText(outcome.object)));
-            const QVariantMap reply = outcome.object.toMap();
-            if (reply.value("status").toString() != u"SCANNED") setDescri(reply.value("message").toString());
-        });
+    if (uuid.isEmpty() || !service_) return;
+    service_->reportWebScan(uuid, whileAlive([this](const QVariantMap& reply) {
+        IMLOG(QStringLiteral("二维码状态 result = %1").arg(replyText(reply)));
+        if (reply.value("status").toString() != u"SCANNED") setDescri(reply.value("message").toString());
+    }));
 }
 
 void QRcodeLoginViewController::qRdoLogin() {
     const QString uuid = uuidOf(webUrl_);
-    if (uuid.isEmpty() || !account_.context) return;
-    std::weak_ptr<bool> alive = alive_;
-    account_.context->httpHelper()->apiQRdoLoginToServer(
-        {{"userUid", account_.userUid}, {"uuid", uuid}}, [this, alive](const RestOutcome& outcome) {
-            if (!outcome.ok() || alive.expired()) return;
-            IMLOG(QStringLiteral("二维码登录 result = %1").arg(replyText(outcome.object)));
-            const QVariantMap reply = outcome.object.toMap();
-            const QString status = reply.value("status").toString();
-            Toast* toast = signin::windowToast();
-            if (status == u"SUCCESS") {
-                if (navigationController()) navigationController()->popViewControllerAnimated(true);
-                if (toast) toast->showUserDefineToast_OK(mlxTr(QStringLiteral("登录成功")));
-            }
-            if (status != u"VERIFIED") {
-                const QString message = reply.value("message").toString();
-                setDescri(message);
-                if (toast) toast->showToastWarn(message);
-            }
-        });
+    if (uuid.isEmpty() || !service_) return;
+    service_->confirmWebSignIn(uuid, whileAlive([this](const QVariantMap& reply) {
+        IMLOG(QStringLiteral("二维码登录 result = %1").arg(replyText(reply)));
+        const QString status = reply.value("status").toString();
+        Toast* toast = context().toast();
+        if (status == u"SUCCESS") {
+            if (NavigationController* nav = context().navigation()) nav->popViewControllerAnimated(true);
+            if (toast) toast->showUserDefineToast_OK(mlxTr(QStringLiteral("登录成功")));
+        }
+        if (status != u"VERIFIED") {
+            const QString message = reply.value("message").toString();
+            setDescri(message);
+            if (toast) toast->showToastWarn(message);
+        }
+    }));
 }
 
 void QRcodeLoginViewController::cancelClick() {
-    if (navigationController()) navigationController()->popViewControllerAnimated(true);
+    if (NavigationController* nav = context().navigation()) nav->popViewControllerAnimated(true);
 }

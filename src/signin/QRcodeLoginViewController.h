@@ -14,10 +14,11 @@ class QRcodeLoginViewController : public BaseViewController {
 
 public:
     // Reports the scan at once.
-    QRcodeLoginViewController(SignedInAccess account, QString webUrl, QObject* parent = nullptr);
+    QRcodeLoginViewController(std::shared_ptr<signin::SignInService> service, QString webUrl, QObject* parent = nullptr);
 
     // Pushes the confirmation for a scanned text that asks for a web sign-in; false for others.
-    static bool routeScannedText(const QString& text, NavigationController* nav, SignedInAccess account);
+    static bool routeScannedText(const QString& text, NavigationController* nav,
+                                 std::shared_ptr<signin::SignInService> service);
     // The ticket: the piece after the first "uuid=" up to a second one; empty without one.
     static QString uuidOf(const QString& webUrl);
 
@@ -35,8 +36,7 @@ private:
     void getQRDoScan();
     void setDescri(const QString& text);
 
-    SignedInAccess account_;
+    std::shared_ptr<signin::SignInService> service_;
     QString webUrl_;
     QString descriText_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

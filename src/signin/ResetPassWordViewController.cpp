@@ -3,17 +3,17 @@
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/Timer.h"
 #include "foundation/ViewHelpers.h"
-#include "server/SharedContext.h"
 #include "shell/navigation/NavigationController.h"
-#include "signin/AreaViewController.h"
 #include "signin/SignInCommon.h"
+#include "signin/SignInService.h"
 #include "ui/Toast.h"
 
-PasswordResetScreen::PasswordResetScreen(SharedContext* sharedContext, QString viewName, CountdownStyle style,
-                                         QObject* parent)
+using signin::showWarn;
+
+PasswordResetScreen::PasswordResetScreen(std::shared_ptr<signin::SignInService> service, QString viewName,
+                                         CountdownStyle style, QObject* parent)
     : BaseViewController(std::move(viewName), QStringLiteral("SignIn"), parent),
-      sharedContext_(sharedContext),
-      loginManager_(sharedContext),
+      service_(std::move(service)),
       style_(std::move(style)) {
     sendTitle_ = mlxTr(QStringLiteral("发送"));
 }
@@ -32,34 +32,30 @@ QString PasswordResetScreen::secondsText() const {
 
 void PasswordResetScreen::getImageCode() {
     if (phone_.isEmpty()) {
-        signin::showWarn(mlxTr(QStringLiteral("请输入手机号")));
+        showWarn(context(), mlxTr(QStringLiteral("请输入手机号")));
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
-    loginManager_.loadImgeCode(phone_, signin::plainAreaCode(areaCode_), [this, alive](const QImage& image) {
-        if (alive.expired()) return;
+    service_->imageCode(phone_, whileAlive([this](const QImage& image) {
         imageCodeSource_ = Image::pngDataUrl(image);
         emit changed();
-    });
+    }));
 }
 
 void PasswordResetScreen::getSmsCode() {
     if (phone_.isEmpty()) {
-        signin::showWarn(mlxTr(QStringLiteral("请输入手机号")));
+        showWarn(context(), mlxTr(QStringLiteral("请输入手机号")));
         return;
     }
     if (graphicsCode_.isEmpty()) {
-        signin::showWarn(mlxTr(QStringLiteral("请输入图形码")));
+        showWarn(context(), mlxTr(QStringLiteral("请输入图形码")));
         return;
     }
     if (!sendEnabled_) return;
     sendEnabled_ = false;
     emit changed();
-    std::weak_ptr<bool> alive = alive_;
     QString area = areaCode_;
     area.remove(QLatin1Char('+'));
-    loginManager_.loadCode(phone_, area, graphicsCode_, QStringLiteral("zh"), [this, alive](bool ok) {
-        if (alive.expired()) return;
+    auto sent = whileAlive([this](bool ok) {
         if (!ok) {
             sendEnabled_ = true;
             emit changed();
@@ -67,9 +63,14 @@ void PasswordResetScreen::getSmsCode() {
         }
         seconds_ = 60;
         sendTitle_ = secondsText();
-        timer_ = TimerFactory::defaultFactory()->createTimer([this] { showTime(); });
+        timer_ = context().timers()->createTimer([this] { showTime(); });
         timer_->start(std::chrono::seconds(1), true);
         emit changed();
+    });
+    QPointer<UIWindow> window = context().window();  // the toast shows also once the screen has gone
+    service_->smsCode(phone_, area, graphicsCode_, [window, sent](bool ok) {
+        if (ok && window) window->toast()->showSMSSuccess();
+        sent(ok);
     });
 }
 
@@ -100,27 +101,22 @@ void PasswordResetScreen::doForgetPwd() {
     };
     for (const auto& c : checks) {
         if (c.failed) {
-            signin::showWarn(mlxTr(QString::fromUtf8(c.key)));
+            showWarn(context(), mlxTr(QString::fromUtf8(c.key)));
             return;
         }
     }
     QString area = areaCode_;
     area.remove(QLatin1Char('+'));
-    std::weak_ptr<bool> alive = alive_;
-    loginManager_.doForgetPwd(phone_, area, vCode_, password_, graphicsCode_, [this, alive](bool) {
-        if (Toast* t = signin::windowToast()) t->showUserDefineToast_OK(mlxTr(QStringLiteral("修改成功")));
-        if (!alive.expired()) backLogin();
-    });
+    QPointer<UIWindow> window = context().window();
+    service_->resetPassword({phone_, area, vCode_, password_, graphicsCode_},
+                            [window, back = whileAlive([this] { backLogin(); })] {
+                                if (window) window->toast()->showUserDefineToast_OK(mlxTr(QStringLiteral("修改成功")));
+                                back();
+                            });
 }
 
 void PasswordResetScreen::doArea() {
-    if (!navigationController()) return;
-    auto* picker = new AreaViewController(sharedContext_);
-    QPointer<PasswordResetScreen> self(this);
-    picker->setAreaBlock([self](const AreaModel& model) {
-        if (self) self->changeAreaCode(model.intervalCode);
-    });
-    navigationController()->pushViewController(picker, true);
+    signin::pickCallingCode(*this, service_, [this](const QString& code) { changeAreaCode(code); });
 }
 
 void PasswordResetScreen::clickPsd() {
@@ -134,15 +130,16 @@ void PasswordResetScreen::click2Psd() {
 }
 
 void PasswordResetScreen::backLogin() {
-    if (navigationController()) navigationController()->popViewControllerAnimated(true);
+    if (NavigationController* nav = context().navigation()) nav->popViewControllerAnimated(true);
 }
 
-ResetPassWordViewController::ResetPassWordViewController(SharedContext* sharedContext, QObject* parent)
-    : PasswordResetScreen(sharedContext, QStringLiteral("ResetPassWordView"), {true, mlxTr(QStringLiteral("发送"))},
+ResetPassWordViewController::ResetPassWordViewController(std::shared_ptr<signin::SignInService> service,
+                                                         QObject* parent)
+    : PasswordResetScreen(std::move(service), QStringLiteral("ResetPassWordView"), {true, mlxTr(QStringLiteral("发送"))},
                           parent) {}
 
-ForgetViewController::ForgetViewController(SharedContext* sharedContext, QObject* parent)
-    : PasswordResetScreen(sharedContext, QStringLiteral("ForgetView"), {false, mlxTr(QStringLiteral("重新发送"))},
+ForgetViewController::ForgetViewController(std::shared_ptr<signin::SignInService> service, QObject* parent)
+    : PasswordResetScreen(std::move(service), QStringLiteral("ForgetView"), {false, mlxTr(QStringLiteral("重新发送"))},
                           parent) {
     setTitle(mlxTr(QStringLiteral("重置密码")));
 }

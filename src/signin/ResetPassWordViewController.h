@@ -5,11 +5,12 @@
 
 #include "foundation/Timer.h"
 #include "shell/navigation/BaseViewController.h"
-#include "signin/QX_UserLoginManager.h"
 
 #include <memory>
 
-class SharedContext;
+namespace signin {
+class SignInService;
+}
 
 class PasswordResetScreen : public BaseViewController {
     Q_OBJECT
@@ -67,7 +68,8 @@ protected:
         bool spaced;
         QString endTitle;
     };
-    PasswordResetScreen(SharedContext* sharedContext, QString viewName, CountdownStyle style, QObject* parent);
+    PasswordResetScreen(std::shared_ptr<signin::SignInService> service, QString viewName, CountdownStyle style,
+                        QObject* parent);
     ~PasswordResetScreen() override;
 
 private:
@@ -75,8 +77,7 @@ private:
     void set(QString& field, const QString& value);
     QString secondsText() const;
 
-    SharedContext* sharedContext_;
-    QX_UserLoginManager loginManager_;
+    std::shared_ptr<signin::SignInService> service_;
     CountdownStyle style_;
     QString phone_, password_, passwordConfirm_, graphicsCode_, vCode_;
     QString areaCode_ = QStringLiteral("+86");
@@ -87,7 +88,6 @@ private:
     QString imageCodeSource_;
     int seconds_ = 60;
     std::unique_ptr<Timer> timer_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Signed out, from the sign-in screen's forgotten-password link; has "返回登录".
@@ -96,7 +96,7 @@ class ResetPassWordViewController : public PasswordResetScreen {
     QML_ELEMENT
     QML_UNCREATABLE("made by the sign-in screen")
 public:
-    explicit ResetPassWordViewController(SharedContext* sharedContext, QObject* parent = nullptr);
+    explicit ResetPassWordViewController(std::shared_ptr<signin::SignInService> service, QObject* parent = nullptr);
 };
 
 // Signed in, from the change-password screens (the screen factory's forgotten-password entry).
@@ -105,5 +105,5 @@ class ForgetViewController : public PasswordResetScreen {
     QML_ELEMENT
     QML_UNCREATABLE("made by the screen factory")
 public:
-    explicit ForgetViewController(SharedContext* sharedContext, QObject* parent = nullptr);
+    explicit ForgetViewController(std::shared_ptr<signin::SignInService> service, QObject* parent = nullptr);
 };

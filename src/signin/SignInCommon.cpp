@@ -1,19 +1,18 @@
 #include "signin/SignInCommon.h"
 
-#include "foundation/Log.h"
+#include "foundation/MLXLanguageManager.h"
 #include "foundation/UserDefaults.h"
+#include "shell/navigation/BaseViewController.h"
+#include "shell/navigation/NavigationController.h"
+#include "shell/navigation/ViewControllerFactory.h"
+#include "signin/AreaViewController.h"
+#include "signin/SignInService.h"
 #include "ui/Toast.h"
-#include "ui/UIWindow.h"
 
 namespace signin {
 
-Toast* windowToast() {
-    UIWindow* w = UIWindow::keyWindow();
-    return w ? w->toast() : nullptr;
-}
-
-void showWarn(const QString& text) {
-    if (Toast* t = windowToast()) t->showToastWarn(text);
+void showWarn(const ScreenContext& context, const QString& text) {
+    if (Toast* t = context.toast()) t->showToastWarn(text);
 }
 
 int readCheckFlag() {
@@ -50,20 +49,21 @@ QString plainAreaCode(const QString& title) {
     return out;
 }
 
-QString legalTermsUrl(const QString& baseUrl) { return baseUrl + QStringLiteral("/agreement.html"); }
-
-namespace {
-WebPageOpener& opener() {
-    static WebPageOpener o;
-    return o;
+void openAgreementLink(BaseViewController& screen, const SignInService& service, const QString& link) {
+    NavigationController* nav = screen.context().navigation();
+    if (!nav || (link != u"-1" && link != u"-2")) return;
+    ViewControllerFactory::goWebViewController(service.legalTermsUrl(), mlxTr(QStringLiteral("隐私协议")), nav);
 }
-}  // namespace
 
-void setWebPageOpener(WebPageOpener o) { opener() = std::move(o); }
-
-void openWebPage(const QString& url, const QString& title, NavigationController* nav) {
-    if (opener()) opener()(url, title, nav);
-    else IMLOG(QStringLiteral("web page not opened (no opener): ") + url);
+void pickCallingCode(BaseViewController& screen, std::shared_ptr<SignInService> service,
+                     std::function<void(const QString&)> picked) {
+    NavigationController* nav = screen.context().navigation();
+    if (!nav) return;
+    auto* picker = new AreaViewController(std::move(service));
+    picker->setAreaBlock(screen.whileAlive([picked = std::move(picked)](const AreaModel& model) {
+        if (picked) picked(model.intervalCode);
+    }));
+    nav->pushViewController(picker, true);
 }
 
 }  // namespace signin

@@ -1,19 +1,20 @@
 #pragma once
-// Small helpers shared by the sign-in screens: the window's toasts, the agreement flag that the
-// sign-in, registration and password screens share, calling codes and the legal-terms page.
+// Small helpers shared by the sign-in screens: warnings on the screen's window, the agreement flag
+// that the sign-in, registration and password screens share, calling codes and the agreement links.
 
 #include <QString>
 #include <functional>
+#include <memory>
 
-class NavigationController;
-
-class Toast;
+class BaseViewController;
+class ScreenContext;
 
 namespace signin {
 
-// The application window's toasts; null before the shell made a window.
-Toast* windowToast();
-void showWarn(const QString& text);
+class SignInService;
+
+// A warning toast on the screen's window (nothing without a window).
+void showWarn(const ScreenContext& context, const QString& text);
 
 // "checkFlag": 0 agreed, 1 not agreed (a missing or non-zero value).
 int readCheckFlag();
@@ -26,15 +27,12 @@ QString insertedByEdit(const QString& oldText, const QString& newText);
 // A calling-code title as the server wants it: every "+" and " " removed.
 QString plainAreaCode(const QString& title);
 
-// The page with the user agreement and privacy policy, under the REST base address.
-QString legalTermsUrl(const QString& baseUrl);
-
-// Opens an address in the in-app web page on the navigation controller; the shell installs the
-// opener (the screen factory's web page). Without one the request is only logged.
-using WebPageOpener = std::function<void(const QString& url, const QString& title, NavigationController* nav)>;
-void setWebPageOpener(WebPageOpener opener);
-void openWebPage(const QString& url, const QString& title, NavigationController* nav);
-
+// A link of the agreement line ("-1" or "-2") opens the legal terms in the in-app web page.
+void openAgreementLink(BaseViewController& screen, const SignInService& service, const QString& link);
+// Pushes the calling-code picker over the screen; the picked code goes to `picked` while the
+// screen lives.
+void pickCallingCode(BaseViewController& screen, std::shared_ptr<SignInService> service,
+                     std::function<void(const QString& code)> picked);
 
 // The theme blue and the counting colour of the "发送" buttons.
 inline constexpr const char* kThemeBlue = "#076FFF";

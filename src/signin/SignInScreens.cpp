@@ -1,11 +1,10 @@
 #include "signin/SignInScreens.h"
 
-#include "engine/Account.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "signin/AuthenticationViewController.h"
 #include "signin/QRcodeLoginViewController.h"
 #include "signin/ResetPassWordViewController.h"
-#include "signin/SignInCommon.h"
+#include "signin/SignInService.h"
 #include "ui/UiModule.h"
 
 IMCLIENT_DECLARE_QML_MODULE(IMClient_SignIn);
@@ -14,19 +13,17 @@ namespace signin {
 
 using AccountPtr = ViewControllerFactory::AccountPtr;
 
+// The screens of a signed-in user; none without an account.
 void install() {
     ViewControllerFactory::route<Routes::Authentication>([](const Routes::AuthenticationArgs& args, AccountPtr a) {
-        return a ? new AuthenticationViewController(SignedInAccess::fromAccount(*a), args.name, args.idCard, args.canEdit)
+        return a ? new AuthenticationViewController(SignInService::overAccount(a), args.name, args.idCard, args.canEdit)
                  : nullptr;
     });
     ViewControllerFactory::route<Routes::ForgetPassword>([](const Routes::NoArgs&, AccountPtr a) {
-        return a ? new ForgetViewController(a->sharedContext()) : nullptr;
+        return a ? new ForgetViewController(SignInService::overAccount(a)) : nullptr;
     });
     ViewControllerFactory::route<Routes::QRcodeLogin>([](const Routes::QRcodeLoginArgs& args, AccountPtr a) {
-        return a ? new QRcodeLoginViewController(SignedInAccess::fromAccount(*a), args.webUrl) : nullptr;
-    });
-    setWebPageOpener([](const QString& url, const QString& title, NavigationController* nav) {
-        ViewControllerFactory::goWebViewController(url, title, nav);
+        return a ? new QRcodeLoginViewController(SignInService::overAccount(a), args.webUrl) : nullptr;
     });
     registerQmlTypes();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the application shell calls to use the sign-in screens: the screens registered with the
-// screen factory, the in-app web page for the agreement links, and the sign-in screen itself.
+// screen factory, and the sign-in screen itself.
 
 #include "signin/SignInViewController.h"
 
@@ -9,8 +9,7 @@ class QQmlEngine;
 namespace signin {
 
 // Registers the routes Routes::Authentication, Routes::ForgetPassword and Routes::QRcodeLogin
-// with the screen factory, the factory's web page as the agreement links' opener, and the QML
-// module. Once per process, before the window.
+// with the screen factory, and the QML module. Once per process, before the window.
 void install();
 // Registers the QML module "IMClient.SignIn" (its views load with the screens' controllers).
 void registerQmlTypes();

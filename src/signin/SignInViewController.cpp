@@ -6,11 +6,10 @@
 #include "foundation/Timer.h"
 #include "foundation/UserDefaults.h"
 #include "server/AppConfig.h"
-#include "server/SharedContext.h"
 #include "shell/navigation/NavigationController.h"
-#include "signin/AreaViewController.h"
 #include "signin/ResetPassWordViewController.h"
 #include "signin/SignInCommon.h"
+#include "signin/SignInService.h"
 #include "signin/SignUpController.h"
 #include "storage/UserDefaultsToolKits.h"
 #include "ui/Toast.h"
@@ -31,31 +30,33 @@ Timer*& debounceTimer() {
 
 namespace signin {
 
-SignInViewController::SignInViewController(SharedContext* sharedContext, LoginSuccess loginSuccess, QObject* parent)
+SignInViewController::SignInViewController(std::shared_ptr<SignInService> service, LoginSuccess loginSuccess,
+                                           QObject* parent)
     : ShowNavBarViewController(QStringLiteral("SignInView"), QStringLiteral("SignIn"), parent),
-      sharedContext_(sharedContext),
+      service_(std::move(service)),
       loginSuccess_(std::move(loginSuccess)) {
     sendTitle_ = mlxTr(QStringLiteral("发送"));
     checkFlag_ = readCheckFlag();
-    if (sharedContext_ && sharedContext_->ipServer()) useMobileRegister_ = sharedContext_->ipServer()->useMobileRegister;
-    if (userName_.isEmpty()) userName_ = UserDefaultsToolKits::getDefaultLoginName().value_or(QString());
+    useMobileRegister_ = service_->useMobileRegister();
+    userName_ = UserDefaultsToolKits::getDefaultLoginName().value_or(QString());
     removeAD();
 
     // The chooser comes up a second after loading: after the route file once the guide was
     // dismissed, else the guide that points at the switch-line button.
-    std::weak_ptr<bool> alive = alive_;
-    loadDelay_ = TimerFactory::defaultFactory()->createTimer([this, alive] {
-        if (alive.expired()) return;
+    loadDelay_ = context().timers()->createTimer(whileAlive([this] {
         if (UserDefaults::value(QStringLiteral("firstLaunch")).toBool()) {
             changeServerAction();
         } else {
             guideVisible_ = true;
             emit changed();
         }
-    });
+    }));
     if (!UserDefaults::value(QStringLiteral("firstLaunch")).toBool()) IMLOG(QStringLiteral("安装之后首次开启App"));
     loadDelay_->start(std::chrono::seconds(1), false);
 }
+
+SignInViewController::SignInViewController(SharedContext* sharedContext, LoginSuccess loginSuccess, QObject* parent)
+    : SignInViewController(SignInService::over(sharedContext), std::move(loginSuccess), parent) {}
 
 SignInViewController::~SignInViewController() = default;
 
@@ -75,13 +76,9 @@ QString SignInViewController::versionText() const {
 
 ChooseMeunAlertView* SignInViewController::chooser() {
     if (!chooseMeunAlertView_) {
-        SharedContext* context = sharedContext_;
         chooseMeunAlertView_ = new ChooseMeunAlertView(
             mlxTr(QStringLiteral("切换线路")), mlxTr(QStringLiteral("如果您当前网络不稳定，请切换线路试一下")),
-            [context](const std::optional<ServerConfigInfo>& line) {
-                if (context) context->setServerInfo(line);
-            },
-            this);
+            [service = service_](const std::optional<ServerConfigInfo>& line) { service->applyServerLine(line); }, this);
     }
     return chooseMeunAlertView_;
 }
@@ -122,66 +119,60 @@ bool SignInViewController::loginDebounceSet() { return g_loginDebounce; }
 
 void SignInViewController::MX_beginLogin() {
     if (checkFlag_ == 1) {
-        showWarn(QStringLiteral("请阅读并同意用户协议和隐私政策"));  // not-ui-text: shown as it stands
+        showWarn(context(), QStringLiteral("请阅读并同意用户协议和隐私政策"));  // not-ui-text: shown as it stands
         return;
     }
     if (userName_.isEmpty()) {
-        showWarn(useMobileRegister_ ? mlxTr(QStringLiteral("请输入手机号")) : mlxTr(QStringLiteral("请输入账号")));
+        showWarn(context(), useMobileRegister_ ? mlxTr(QStringLiteral("请输入手机号")) : mlxTr(QStringLiteral("请输入账号")));
         return;
     }
     if (loginType_ == 0 && password_.isEmpty()) {
-        showWarn(mlxTr(QStringLiteral("请输入密码")));
+        showWarn(context(), mlxTr(QStringLiteral("请输入密码")));
         return;
     }
     if (loginType_ == 1 && smsCode_.isEmpty()) {
-        showWarn(mlxTr(QStringLiteral("请输入验证码")));
+        showWarn(context(), mlxTr(QStringLiteral("请输入验证码")));
         return;
     }
     if (g_loginDebounce) return;
     g_loginDebounce = true;
     Timer*& timer = debounceTimer();
     delete timer;
-    timer = TimerFactory::defaultFactory()->createTimer([] { g_loginDebounce = false; }).release();
+    timer = context().timers()->createTimer([] { g_loginDebounce = false; }).release();
     timer->start(std::chrono::seconds(1), false);
     doLogin2AuthToHTTPServer(getParameters());
 }
 
 void SignInViewController::doLogin2AuthToHTTPServer(const QVariantMap& params) {
-    if (Toast* t = windowToast()) t->showLoadingWithContent(mlxTr(QStringLiteral("请稍候")));
-    std::weak_ptr<bool> alive = alive_;
+    if (Toast* t = context().toast()) t->showLoadingWithContent(mlxTr(QStringLiteral("请稍候")));
     const QString name = params.value("userName").toString();
-    sharedContext_->httpHelper()->QX_LoginCheckToServer(params, [this, alive, name](IMLoginUserPtr user) {
-        if (!user || alive.expired()) return;
+    service_->signIn(params, whileAlive([this, name](IMLoginUserPtr user) {
         UserDefaultsToolKits::saveDefaultLoginName(name);
         if (loginSuccess_) loginSuccess_(user);
-    });
+    }));
 }
 
 void SignInViewController::sendClick() {
     if (userName_.isEmpty()) {
-        showWarn(mlxTr(QStringLiteral("请输入手机号")));
+        showWarn(context(), mlxTr(QStringLiteral("请输入手机号")));
         return;
     }
     // A countdown that is already running (or about to tick) takes no second request.
     if (timer_ && timer_->isActive()) return;
     sendVerVode();
-    std::weak_ptr<bool> alive = alive_;
-    timer_ = TimerFactory::defaultFactory()->createTimer([this, alive] {
-        if (!alive.expired()) handleTimer();
-    });
+    timer_ = context().timers()->createTimer([this] { handleTimer(); });
     timer_->start(std::chrono::seconds(1), true);
     sendEnabled_ = false;
     emit changed();
 }
 
 void SignInViewController::sendVerVode() {
+    // The toast shows also when the screen has gone meanwhile.
+    QPointer<UIWindow> window = context().window();
     QString area = areaCode_;
     area.remove(QLatin1Char('+'));
-    const QVariantMap params{{IMLoginUser::userUidStrKey, QString()}, {"areaCode", area}, {"imgCode", QString()},
-                             {"language", QStringLiteral("zh")}, {"mobile", userName_}, {"smsType", QStringLiteral("1")}};
-    sharedContext_->httpHelper()->apiSendSmsToServer(params, [](const RestOutcome& outcome) {
-        if (!outcome.ok()) return;
-        if (Toast* t = windowToast()) t->showSMSSuccess();
+    service_->sendSignInSms(userName_, area, [window] {
+        if (window) window->toast()->showSMSSuccess();
     });
 }
 
@@ -205,20 +196,7 @@ void SignInViewController::removeAD() {
 }
 
 void SignInViewController::changeServerAction() {
-    if (!sharedContext_) return;
-    std::weak_ptr<bool> alive = alive_;
-    SharedContext* context = sharedContext_;
-    sharedContext_->httpHelper()->getCongfigJsonFileComplete([this, alive, context](const std::optional<QVariant>& json) {
-        if (!json) return;
-        auto info = NetWorkingConfigInfo::fromJson(*json);
-        if (!info || info->server.isEmpty()) return;  // no line to apply: keep the one in force
-        const auto line = info->getDefaultServerInfo();
-        if (!line) return;
-        info->defaultApiUrl = line->apiUrl;
-        info->archive();
-        context->setServerInfo(line);
-        if (!alive.expired()) showChooser(*info, false);
-    });
+    service_->serverLines(whileAlive([this](const NetWorkingConfigInfo& info) { showChooser(info, false); }));
 }
 
 void SignInViewController::showChooser(const NetWorkingConfigInfo& info, bool first) {
@@ -242,33 +220,22 @@ void SignInViewController::checkPressed() {
     emit changed();
 }
 
-void SignInViewController::openAgreementLink(const QString& link) {
-    if (link != u"-1" && link != u"-2") return;
-    openWebPage(legalTermsUrl(sharedContext_->ipServer()->BASE_URL),
-                                    mlxTr(QStringLiteral("隐私协议")), navigationController());
-}
+void SignInViewController::openAgreementLink(const QString& link) { signin::openAgreementLink(*this, *service_, link); }
 
-void SignInViewController::changeAreaCode(const QString& code) {
-    set(areaCode_, code);
-}
+void SignInViewController::changeAreaCode(const QString& code) { set(areaCode_, code); }
 
 void SignInViewController::doArea() {
-    if (!navigationController()) return;
-    auto* picker = new AreaViewController(sharedContext_);
-    QPointer<SignInViewController> self(this);
-    picker->setAreaBlock([self](const AreaModel& model) {
-        if (self) self->changeAreaCode(model.intervalCode);
-    });
-    navigationController()->pushViewController(picker, true);
+    pickCallingCode(*this, service_, [this](const QString& code) { changeAreaCode(code); });
 }
 
 void SignInViewController::doRegister() {
-    if (!navigationController()) return;
-    QPointer<SignInViewController> self(this);
-    auto* screen = new SignUpController(sharedContext_, [self](const QString& area, const QString& name, const QString& psw) {
-        if (self) self->registerSuccessBack(area, name, psw);
-    });
-    navigationController()->pushViewController(screen, true);
+    NavigationController* nav = context().navigation();
+    if (!nav) return;
+    nav->pushViewController(new SignUpController(service_, whileAlive([this](const QString& area, const QString& name,
+                                                                               const QString& psw) {
+                                                     registerSuccessBack(area, name, psw);
+                                                 })),
+                            true);
 }
 
 void SignInViewController::registerSuccessBack(const QString& areaCode, const QString& userName, const QString& password) {
@@ -280,8 +247,7 @@ void SignInViewController::registerSuccessBack(const QString& areaCode, const QS
 }
 
 void SignInViewController::doForgetPassword() {
-    if (!navigationController()) return;
-    navigationController()->pushViewController(new ResetPassWordViewController(sharedContext_), true);
+    if (NavigationController* nav = context().navigation()) nav->pushViewController(new ResetPassWordViewController(service_), true);
 }
 
 }  // namespace signin

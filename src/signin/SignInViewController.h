@@ -20,6 +20,8 @@ class Timer;
 // In its own namespace while the shell still carries a placeholder screen of the same name.
 namespace signin {
 
+class SignInService;
+
 class SignInViewController : public ShowNavBarViewController {
     Q_OBJECT
     QML_ELEMENT
@@ -41,6 +43,8 @@ class SignInViewController : public ShowNavBarViewController {
 public:
     using LoginSuccess = std::function<void(IMLoginUserPtr)>;
 
+    SignInViewController(std::shared_ptr<SignInService> service, LoginSuccess loginSuccess, QObject* parent = nullptr);
+    // Over the process-wide REST client (the application's sign-in screen maker).
     SignInViewController(SharedContext* sharedContext, LoginSuccess loginSuccess, QObject* parent = nullptr);
     ~SignInViewController() override;
 
@@ -98,7 +102,7 @@ private:
     void showChooser(const NetWorkingConfigInfo& info, bool first);
     void set(QString& field, const QString& value);
 
-    SharedContext* sharedContext_;
+    std::shared_ptr<SignInService> service_;
     LoginSuccess loginSuccess_;
     int checkFlag_ = 1;
     qint64 loginType_ = 0;
@@ -113,7 +117,6 @@ private:
     std::unique_ptr<Timer> timer_;
     std::unique_ptr<Timer> loadDelay_;
     ChooseMeunAlertView* chooseMeunAlertView_ = nullptr;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace signin

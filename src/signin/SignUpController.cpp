@@ -3,23 +3,21 @@
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/Timer.h"
 #include "foundation/ViewHelpers.h"
-#include "server/SharedContext.h"
 #include "shell/navigation/NavigationController.h"
-#include "signin/AreaViewController.h"
 #include "signin/SignInCommon.h"
+#include "signin/SignInService.h"
 #include "ui/Toast.h"
 
-SignUpController::SignUpController(SharedContext* sharedContext, Callback callback, QObject* parent)
+using signin::showWarn;
+
+SignUpController::SignUpController(std::shared_ptr<signin::SignInService> service, Callback callback, QObject* parent)
     : BaseViewController(QStringLiteral("SignUpView"), QStringLiteral("SignIn"), parent),
-      sharedContext_(sharedContext),
-      registerSuccessBack_(std::move(callback)),
-      loginManager_(sharedContext) {
+      service_(std::move(service)),
+      registerSuccessBack_(std::move(callback)) {
     checkFlag_ = signin::readCheckFlag();
     sendTitle_ = mlxTr(QStringLiteral("发送"));
-    if (sharedContext_ && sharedContext_->ipServer()) {
-        useMobileRegister_ = sharedContext_->ipServer()->useMobileRegister;
-        inviteSwitch_ = sharedContext_->ipServer()->inviteSwitch;
-    }
+    useMobileRegister_ = service_->useMobileRegister();
+    inviteSwitch_ = service_->inviteSwitch();
 }
 
 SignUpController::~SignUpController() = default;
@@ -52,7 +50,7 @@ bool SignUpController::userNameEdited(const QString& newText) {
         if (!(digit || (!useMobileRegister_ && letter))) allowed = false;
     }
     if (!allowed) {
-        if (!useMobileRegister_) signin::showWarn(mlxTr(QStringLiteral("请输入字母或数字")));
+        if (!useMobileRegister_) showWarn(context(), mlxTr(QStringLiteral("请输入字母或数字")));
         emit changed();  // the field shows the kept text again
         return false;
     }
@@ -66,45 +64,45 @@ void SignUpController::userNameEditingFinished() {
 
 void SignUpController::getImageCode() {
     if (userName_.isEmpty()) {
-        signin::showWarn(useMobileRegister_ ? mlxTr(QStringLiteral("请输入手机号"))
+        showWarn(context(), useMobileRegister_ ? mlxTr(QStringLiteral("请输入手机号"))
                                             : mlxTr(QStringLiteral("请输入账号-注册")));
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
-    loginManager_.loadImgeCode(userName_, signin::plainAreaCode(areaCode_), [this, alive](const QImage& image) {
-        if (alive.expired()) return;
+    service_->imageCode(userName_, whileAlive([this](const QImage& image) {
         imageCodeSource_ = Image::pngDataUrl(image);
         emit changed();
-    });
+    }));
 }
 
 void SignUpController::getSmsCode() {
     if (userName_.isEmpty()) {
-        signin::showWarn(mlxTr(QStringLiteral("请输入手机号")));
+        showWarn(context(), mlxTr(QStringLiteral("请输入手机号")));
         return;
     }
     if (graphicsCode_.isEmpty()) {
-        signin::showWarn(mlxTr(QStringLiteral("请输入图形码")));
+        showWarn(context(), mlxTr(QStringLiteral("请输入图形码")));
         return;
     }
     if (!sendEnabled_) return;  // blocked while the request runs and while counting down
     sendEnabled_ = false;
     emit changed();
-    std::weak_ptr<bool> alive = alive_;
-    loginManager_.loadCode(userName_, signin::plainAreaCode(areaCode_), graphicsCode_, QStringLiteral("zh"),
-                           [this, alive](bool ok) {
-                               if (alive.expired()) return;
-                               if (!ok) {
-                                   sendEnabled_ = true;
-                                   emit changed();
-                                   return;
-                               }
-                               seconds_ = 100;
-                               sendTitle_ = QStringLiteral("%1 s").arg(seconds_);
-                               timer_ = TimerFactory::defaultFactory()->createTimer([this] { showTime(); });
-                               timer_->start(std::chrono::seconds(1), true);
-                               emit changed();
-                           });
+    auto sent = whileAlive([this](bool ok) {
+        if (!ok) {
+            sendEnabled_ = true;
+            emit changed();
+            return;
+        }
+        seconds_ = 100;
+        sendTitle_ = QStringLiteral("%1 s").arg(seconds_);
+        timer_ = context().timers()->createTimer([this] { showTime(); });
+        timer_->start(std::chrono::seconds(1), true);
+        emit changed();
+    });
+    QPointer<UIWindow> window = context().window();  // the toast shows also once the screen has gone
+    service_->smsCode(userName_, signin::plainAreaCode(areaCode_), graphicsCode_, [window, sent](bool ok) {
+        if (ok && window) window->toast()->showSMSSuccess();
+        sent(ok);
+    });
 }
 
 void SignUpController::showTime() {
@@ -122,49 +120,51 @@ void SignUpController::showTime() {
 }
 
 void SignUpController::doRegister() {
-    const bool phoneMode = sharedContext_->ipServer()->useMobileRegister;
-    const bool inviteOn = sharedContext_->ipServer()->inviteSwitch;
+    const bool phoneMode = service_->useMobileRegister();
+    const bool inviteOn = service_->inviteSwitch();
     if (userName_.isEmpty()) {
-        signin::showWarn(phoneMode ? mlxTr(QStringLiteral("请输入手机号")) : mlxTr(QStringLiteral("请输入账号-注册")));
+        showWarn(context(), phoneMode ? mlxTr(QStringLiteral("请输入手机号")) : mlxTr(QStringLiteral("请输入账号-注册")));
         return;
     }
     if (password_.isEmpty()) {
-        signin::showWarn(mlxTr(QStringLiteral("请输入密码")));
+        showWarn(context(), mlxTr(QStringLiteral("请输入密码")));
         return;
     }
     if (inviteOn && inviteCode_.isEmpty()) {
-        signin::showWarn(mlxTr(QStringLiteral("请输入邀请码")));
+        showWarn(context(), mlxTr(QStringLiteral("请输入邀请码")));
         return;
     }
     if (!phoneMode && nickname_.isEmpty()) {
-        signin::showWarn(mlxTr(QStringLiteral("请输入昵称")));
+        showWarn(context(), mlxTr(QStringLiteral("请输入昵称")));
         return;
     }
     if (phoneMode && vCode_.isEmpty()) {
-        signin::showWarn(mlxTr(QStringLiteral("请输入短信验证码")));
+        showWarn(context(), mlxTr(QStringLiteral("请输入短信验证码")));
         return;
     }
     if (phoneMode && graphicsCode_.isEmpty()) {
-        signin::showWarn(mlxTr(QStringLiteral("请输入图形码")));
+        showWarn(context(), mlxTr(QStringLiteral("请输入图形码")));
         return;
     }
-    if (Toast* t = signin::windowToast()) t->showLoadingWithContent(mlxTr(QStringLiteral("请稍候")));
+    QPointer<UIWindow> window = context().window();
+    if (window) window->toast()->showLoadingWithContent(mlxTr(QStringLiteral("请稍候")));
     const QString name = signin::stringByString(userName_);
     const QString area = signin::plainAreaCode(areaCode_);
     const QString psw = password_;
-    std::weak_ptr<bool> alive = alive_;
-    loginManager_.doRegister(name, area, signin::stringByString(vCode_), psw, signin::stringByString(inviteCode_),
-                             QString(), graphicsCode_, nickname_, [this, alive, phoneMode, name, area, psw](bool) {
-                                 if (Toast* t = signin::windowToast())
-                                     t->showUserDefineToast_OK(mlxTr(QStringLiteral("注册成功")));
-                                 if (alive.expired()) return;
-                                 if (!phoneMode && registerSuccessBack_) registerSuccessBack_(area, name, psw);
-                                 backLogin();
-                             });
+    auto back = whileAlive([this, phoneMode, name, area, psw] {
+        if (!phoneMode && registerSuccessBack_) registerSuccessBack_(area, name, psw);
+        backLogin();
+    });
+    service_->registerUser({name, area, signin::stringByString(vCode_), psw, signin::stringByString(inviteCode_),
+                            graphicsCode_, nickname_},
+                           [window, back] {
+                               if (window) window->toast()->showUserDefineToast_OK(mlxTr(QStringLiteral("注册成功")));
+                               back();
+                           });
 }
 
 void SignUpController::backLogin() {
-    if (navigationController()) navigationController()->popViewControllerAnimated(true);
+    if (NavigationController* nav = context().navigation()) nav->popViewControllerAnimated(true);
 }
 
 void SignUpController::checkPressed() {
@@ -181,17 +181,7 @@ void SignUpController::clickPsd() {
 void SignUpController::changeAreaCode(const QString& code) { set(areaCode_, code); }
 
 void SignUpController::doArea() {
-    if (!navigationController()) return;
-    auto* picker = new AreaViewController(sharedContext_);
-    QPointer<SignUpController> self(this);
-    picker->setAreaBlock([self](const AreaModel& model) {
-        if (self) self->changeAreaCode(model.intervalCode);
-    });
-    navigationController()->pushViewController(picker, true);
+    signin::pickCallingCode(*this, service_, [this](const QString& code) { changeAreaCode(code); });
 }
 
-void SignUpController::openAgreementLink(const QString& link) {
-    if (link != u"-1" && link != u"-2") return;
-    signin::openWebPage(signin::legalTermsUrl(sharedContext_->ipServer()->BASE_URL), mlxTr(QStringLiteral("隐私协议")),
-                        navigationController());
-}
+void SignUpController::openAgreementLink(const QString& link) { signin::openAgreementLink(*this, *service_, link); }

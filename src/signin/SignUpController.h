@@ -7,13 +7,15 @@
 // account name and the password, and the screen closes.
 
 #include "shell/navigation/BaseViewController.h"
-#include "signin/QX_UserLoginManager.h"
 
 #include <functional>
 #include <memory>
 
-class SharedContext;
 class Timer;
+
+namespace signin {
+class SignInService;
+}
 
 class SignUpController : public BaseViewController {
     Q_OBJECT
@@ -37,7 +39,7 @@ class SignUpController : public BaseViewController {
 public:
     using Callback = std::function<void(const QString& areaCode, const QString& userName, const QString& password)>;
 
-    SignUpController(SharedContext* sharedContext, Callback callback, QObject* parent = nullptr);
+    SignUpController(std::shared_ptr<signin::SignInService> service, Callback callback, QObject* parent = nullptr);
     ~SignUpController() override;
 
     QString userName() const { return userName_; }
@@ -86,9 +88,8 @@ private:
     void showTime();
     void set(QString& field, const QString& value);
 
-    SharedContext* sharedContext_;
+    std::shared_ptr<signin::SignInService> service_;
     Callback registerSuccessBack_;
-    QX_UserLoginManager loginManager_;
     int checkFlag_ = 1;
     int seconds_ = 100;
     QString userName_, nickname_, password_, inviteCode_, graphicsCode_, vCode_;
@@ -100,5 +101,4 @@ private:
     bool sendEnabled_ = true;
     QString imageCodeSource_;
     std::unique_ptr<Timer> timer_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

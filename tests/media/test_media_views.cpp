@@ -3,6 +3,7 @@
 #include "shell/app/AppWindow.h"
 #include "support/FakeClock.h"
 #include "support/FakeWebPage.h"
+#include "support/FakeWebViewService.h"
 #include "support/QmlHarness.h"
 #include "support/TestSupport.h"
 
@@ -17,10 +18,9 @@ TEST(MediaViews, EveryMediaViewLoadsWithoutWarnings) {
     testsupport::ScopedDataDir dataDir;
     auto clock = std::make_shared<testsupport::FakeClock>();
     WebPage::installMaker([] { return std::make_unique<FakeWebPage>(); });
+    TimerFactory::setDefaultFactory(clock);
     media::registerQmlTypes();
-    MX_WebViewController::Services services;
-    services.timers = clock;
-    MX_WebViewController web(services);
+    MX_WebViewController web(std::make_shared<FakeWebViewService>());
     web.setWebUrl(QStringLiteral("http://example.test/"));
     web.setType(2);
     const std::map<QString, QVariantMap> views = {
@@ -29,6 +29,7 @@ TEST(MediaViews, EveryMediaViewLoadsWithoutWarnings) {
     testsupport::expectEveryViewLoads(QStringLiteral(IMCLIENT_SOURCE_DIR "/src/media"), QStringLiteral("IMClient.Media"), views,
                                       [](QQmlEngine& engine) { shell::setupEngine(engine); });
     WebPage::installMaker(nullptr);
+    TimerFactory::setDefaultFactory(nullptr);
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 #include "storage/MyDataBase.h"
 #include "support/FakeClock.h"
 #include "support/FakeWebPage.h"
+#include "support/FakeWebViewService.h"
 #include "support/QmlHarness.h"
 #include "support/TestSupport.h"
 #include "ui/Toast.h"
+#include "ui/UIWindow.h"
 
 #include <gtest/gtest.h>
 #include <QMouseEvent>
@@ -35,31 +37,19 @@ protected:
                                                         [this](const QVariant& object, const QVariantMap&) {
                                                             posted << object;
                                                         });
-        toastModel = std::make_unique<Toast>(clock);
+        window = std::make_unique<UIWindow>(clock);
+        ScreenEnvironment env;
+        env.window = window.get();
+        env.timers = clock;
+        nav.setEnvironment(env);
     }
     ~WebViewTest() override {
         TimerFactory::setDefaultFactory(nullptr);
     }
 
-    // A screen with an account: paths recorded, toasts on the test's model.
-    MX_WebViewController::Services services(bool withAccount = true) {
-        MX_WebViewController::Services s;
-        s.appUserId = [] { return kUser; };
-        s.copyText = [this](const QString& text) {
-            if (!clipboardAvailable) return false;
-            clipboard = text;
-            return true;
-        };
-        s.impact = [this] { ++impacts; };
-        s.timers = clock;
-        if (!withAccount) return s;
-        s.userId = [] { return kUser; };
-        s.updatePaths = [this](const QString& path, const QStringList& groups, const QString& uid) {
-            for (const QString& g : groups) stored[g + "|" + uid] = path;
-        };
-        s.toast = [this] { return toastModel.get(); };
-        return s;
-    }
+    // The account's service (paths recorded), or that of a screen without an account.
+    std::shared_ptr<FakeWebViewService> services(bool withAccount = true) { return withAccount ? web : noAccount; }
+    Toast& toasts() { return *window->toast(); }
 
     // A screen pushed on a stack over a root, its view loaded (as the navigation view does).
     MX_WebViewController* open(const QString& url, int type, const QString& title = QString(),
@@ -73,19 +63,17 @@ protected:
         screen->viewDidAppear();
         return screen;
     }
-    FakeWebPage* page() const { return web.last(); }
+    FakeWebPage* page() const { return pages.last(); }
 
     testsupport::ScopedDataDir dataDir;
     std::shared_ptr<testsupport::FakeClock> clock;
+    std::unique_ptr<UIWindow> window;
     NavigationController nav{new PlaceholderViewController(QStringLiteral("Root"), true)};
-    FakeWebPages web;
+    FakeWebPages pages;
     QObject observer;
     QVariantList posted;
-    std::unique_ptr<Toast> toastModel;
-    std::map<QString, QString> stored;
-    bool clipboardAvailable = true;
-    QString clipboard;
-    int impacts = 0;
+    std::shared_ptr<FakeWebViewService> web = std::make_shared<FakeWebViewService>(kUser);
+    std::shared_ptr<FakeWebViewService> noAccount = std::make_shared<FakeWebViewService>(QString(), kUser);
 };
 
 TEST_F(WebViewTest, AddressesLoadAndOtherTextsShowAsPlainText) {
@@ -188,26 +176,27 @@ TEST_F(WebViewTest, AGroupMenuPageStoresEachVisitedAddressForTheGroupAndTheWhole
     screen->setHomePathUrl(QStringLiteral("http://example.test/home"));
     page()->followLink(QUrl(QStringLiteral("http://example.test/2")));
     page()->followLink(QUrl(QStringLiteral("http://example.test/3")));
-    EXPECT_EQ(stored["g7|" + kUser], QStringLiteral("http://example.test/3"));
-    EXPECT_EQ(stored[kPseudoGroup + "|" + kUser], QStringLiteral("http://example.test/3"));
+    EXPECT_EQ(web->stored()["g7|" + kUser], QStringLiteral("http://example.test/3"));
+    EXPECT_EQ(web->stored()[kPseudoGroup + "|" + kUser], QStringLiteral("http://example.test/3"));
     screen->goWebHome();
     EXPECT_EQ(page()->url(), QUrl(QStringLiteral("http://example.test/home")));
-    EXPECT_EQ(stored["g7|" + kUser], QStringLiteral("http://example.test/home"));
+    EXPECT_EQ(web->stored()["g7|" + kUser], QStringLiteral("http://example.test/home"));
 }
 
 TEST_F(WebViewTest, FromTheFloatingBallOnlyTheApplicationsPathIsStoredAndOtherKindsStoreNothing) {
     open(QStringLiteral("http://example.test/1"), 2);
     page()->followLink(QUrl(QStringLiteral("http://example.test/2")));
-    EXPECT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[kPseudoGroup + "|" + kUser], QStringLiteral("http://example.test/2"));
+    EXPECT_EQ(web->stored().size(), 1u);
+    EXPECT_EQ(web->stored()[kPseudoGroup + "|" + kUser], QStringLiteral("http://example.test/2"));
     nav.popToRootViewControllerAnimated(false);
 
-    stored.clear();
+    web->pathCalls.clear();
     open(QStringLiteral("http://example.test/1"), 0);
     page()->followLink(QUrl(QStringLiteral("http://example.test/2")));
     open(QStringLiteral("http://example.test/1"), 2, QString(), false);  // no account: no database
     page()->followLink(QUrl(QStringLiteral("http://example.test/2")));
-    EXPECT_TRUE(stored.empty());
+    EXPECT_TRUE(web->pathCalls.isEmpty());
+    EXPECT_TRUE(noAccount->pathCalls.isEmpty());
 }
 
 TEST_F(WebViewTest, ThePathWriterKeepsTheLastAddressInTheWebMenuTable) {
@@ -215,9 +204,7 @@ TEST_F(WebViewTest, ThePathWriterKeepsTheLastAddressInTheWebMenuTable) {
     ASSERT_TRUE(db.isOpen());
     auto shared = std::shared_ptr<MyDataBase>(&db, [](MyDataBase*) {});
     auto queue = SerialQueue::create(QStringLiteral("com.im.db.queue"));
-    MX_WebViewController::Services s = services();
-    s.updatePaths = MX_WebViewController::pathWriter(queue, shared);
-    auto* screen = new MX_WebViewController(s);
+    auto* screen = new MX_WebViewController(WebViewService::overDatabase(queue, shared, kUser));
     screen->setWebUrl(QStringLiteral("http://example.test/1"));
     screen->setType(2);
     screen->setGroupId(QStringLiteral("g7"));
@@ -246,11 +233,11 @@ TEST_F(WebViewTest, AlipayLinksOfAGroupMenuPageAreHandedToTheSystem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
-        web.handedOver.clear();
+        pages.handedOver.clear();
         open(QStringLiteral("http://example.test/1"), c.type);
         testsupport::LogCapture log;
         page()->followLink(QUrl(QString::fromLatin1(c.link)));
-        EXPECT_EQ(web.handedOver, c.handed ? QStringList{QString::fromLatin1(c.link)} : QStringList());
+        EXPECT_EQ(pages.handedOver, c.handed ? QStringList{QString::fromLatin1(c.link)} : QStringList());
         // Every navigation proceeds, the handed-over one included.
         EXPECT_EQ(page()->url(), QUrl(QString::fromLatin1(c.link)));
         EXPECT_TRUE(log.contains(QStringLiteral("webView.backForwardList.backList.count==0")));
@@ -266,7 +253,7 @@ TEST_F(WebViewTest, TheProgressBarFollowsThePageUntilTheFirstNavigationFinishes)
         nav.pushViewController(s);
         screen = s;
     }
-    web.holdLoads = true;
+    pages.holdLoads = true;
     screen->viewWillAppear();
     WebProgressBar* bar = screen->progressView();
     EXPECT_TRUE(bar->shown());
@@ -338,24 +325,24 @@ TEST_F(WebViewTest, RefreshReloadsAndCopyTakesTheOpenedAddress) {
 
     screen->appearClick();
     screen->copyClick();
-    EXPECT_EQ(clipboard, QStringLiteral("http://example.test/1"));
-    EXPECT_EQ(toastModel->texts(), QStringList{QStringLiteral("复制成功")});
-    EXPECT_EQ(toastModel->kinds(), QList<Toast::Kind>{Toast::CheckMark});
+    EXPECT_EQ(web->copied, QStringList{QStringLiteral("http://example.test/1")});
+    EXPECT_EQ(toasts().texts(), QStringList{QStringLiteral("复制成功")});
+    EXPECT_EQ(toasts().kinds(), QList<Toast::Kind>{Toast::CheckMark});
     EXPECT_TRUE(screen->panelClosing());
 
-    clipboardAvailable = false;
+    web->clipboardAvailable = false;
     clock->advance(5000);
     screen->appearClick();
     screen->copyClick();
-    EXPECT_EQ(toastModel->texts(), QStringList{QStringLiteral("复制失败")});
+    EXPECT_EQ(toasts().texts(), QStringList{QStringLiteral("复制失败")});
 }
 
 TEST_F(WebViewTest, AScreenWithoutAnAccountShowsNoToast) {
     MX_WebViewController* screen = open(QStringLiteral("http://example.test/1"), 2, QString(), false);
     screen->appearClick();
     screen->copyClick();
-    EXPECT_EQ(clipboard, QStringLiteral("http://example.test/1"));
-    EXPECT_EQ(toastModel->count(), 0);
+    EXPECT_EQ(noAccount->copied, QStringList{QStringLiteral("http://example.test/1")});
+    EXPECT_EQ(toasts().count(), 0);
 }
 
 TEST_F(WebViewTest, ABrokenContentProcessIsOnlyLogged) {
@@ -475,17 +462,17 @@ TEST_F(EdgeSwipe, TheHapticTapComesOncePerEntryIntoTheCircle) {
     s->beginEdgeSwipe(true);
     s->edgePanBegan(QPointF(5, 300));
     move(s, 0.7 * W, inside);
-    EXPECT_EQ(impacts, 1);
+    EXPECT_EQ(web->impacts, 1);
     // Frames with the finger still inside give no further tap.
     frame();
     frame();
     move(s, 0.71 * W, QPointF(365, 805));
-    EXPECT_EQ(impacts, 1);
+    EXPECT_EQ(web->impacts, 1);
     move(s, 0.6 * W, outside);
     EXPECT_DOUBLE_EQ(s->floatView()->scale(), 1.0);
     EXPECT_FALSE(s->hadAnimal());
     move(s, 0.7 * W, inside);
-    EXPECT_EQ(impacts, 2);
+    EXPECT_EQ(web->impacts, 2);
     s->edgePanEnded(false, true);
 }
 
@@ -517,14 +504,14 @@ TEST_F(EdgeSwipe, ANewSwipeDoesNotInheritTheLastOnesPosition) {
     s->edgePanEnded(false);
     EXPECT_EQ(UserDefaults::stringValue(kFloatKey), QStringLiteral("1"));
     UserDefaults::setValue(kFloatKey, QStringLiteral("0"));
-    const int tapsBefore = impacts;
+    const int tapsBefore = web->impacts;
     // A swipe that ends before any move.
     s->beginEdgeSwipe(true);
     s->edgePanBegan(QPointF(5, 300));
     frame();
     s->edgePanEnded(false);
     EXPECT_EQ(UserDefaults::stringValue(kFloatKey), QStringLiteral("0"));
-    EXPECT_EQ(impacts, tapsBefore);
+    EXPECT_EQ(web->impacts, tapsBefore);
 }
 
 // ---- the view ----
@@ -676,7 +663,7 @@ TEST_F(EdgeSwipe, ASwipeFromTheViewsLeftEdgeDrivesTheTargetAndPops) {
     frame();
     EXPECT_TRUE(s->isContains());
     EXPECT_EQ(s->floatView()->frame().topLeft(), QPointF(250, 687));
-    EXPECT_EQ(impacts, 1);
+    EXPECT_EQ(web->impacts, 1);
     QPointer<MX_WebViewController> guard(s);
     mouse(QEvent::MouseButtonRelease, QPointF(365, 805), Qt::NoButton);
     EXPECT_EQ(UserDefaults::stringValue(kFloatKey), QStringLiteral("1"));

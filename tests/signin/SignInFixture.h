@@ -1,8 +1,8 @@
 #pragma once
 // Shared pieces of the sign-in tests: a private data folder, Chinese as the device language, a
-// fake clock for every timer, an application window whose toasts the tests read, and a shared
-// context whose REST client records each request and either holds it (the test answers it) or
-// sends it to the local server.
+// fake clock for every timer, an application window whose toasts the tests read, and the sign-in
+// service over a shared context whose REST client records each request and either holds it (the
+// test answers it) or sends it to the local server.
 
 #include "foundation/MLXLanguageManager.h"
 #include "server/ClientConfig.h"
@@ -10,6 +10,7 @@
 #include "server/SharedContext.h"
 #include "server/ToastWindow.h"
 #include "shell/navigation/NavigationController.h"
+#include "signin/SignInService.h"
 #include "storage/SecretStore.h"
 #include "support/DevServer.h"
 #include "support/FakeClock.h"
@@ -114,6 +115,8 @@ protected:
     std::shared_ptr<testsupport::FakeClock> clock_;
     std::unique_ptr<UIWindow> window_;
     TestContext context_;
+    // The screens' requests go through the recording REST client of context_.
+    std::shared_ptr<signin::SignInService> service_ = signin::SignInService::over(&context_);
 };
 
 // A local server with a fixed SMS code, started once for the test program.

@@ -7,6 +7,7 @@
 #include "signin/ChooseMeunAlertView.h"
 #include "signin/FaceVerification.h"
 #include "signin/QRcodeLoginViewController.h"
+#include "shell/navigation/ViewControllerFactory.h"
 #include "support/Wait.h"
 
 namespace signintest {
@@ -19,8 +20,8 @@ class GateTest : public SignInTest {
 protected:
     GateTest() { FaceVerificationService::setShared(face_); }
     ~GateTest() override { FaceVerificationService::setShared(nullptr); }
-    SignedInAccess access() {
-        return {&context_, QStringLiteral("42"), [this] { ++logouts_; }};
+    std::shared_ptr<signin::SignInService> access() {
+        return signin::SignInService::over(&context_, QStringLiteral("42"), [this] { ++logouts_; });
     }
     std::shared_ptr<ChosenCodeFaceVerification> face_ = std::make_shared<ChosenCodeFaceVerification>(1000);
     int logouts_ = 0;
@@ -70,8 +71,8 @@ TEST_F(GateTest, ResultCodesOfTheVerification) {
         context_.rest().calls.clear();
         face_->setResponse(r.code, r.retCode);
         NavigationController nav(rootScreen());
-        ASSERT_TRUE(AuthenticationViewController::pushGateOnce(&nav, access(), QStringLiteral("n"), QStringLiteral("1"), true));
-        AuthenticationViewController* gate = AuthenticationViewController::current();
+        auto* gate = new AuthenticationViewController(access(), QStringLiteral("n"), QStringLiteral("1"), true);
+        nav.pushViewController(gate, false);
         gate->getCertifyId();
         context_.rest().answer(true, QVariantMap{{"certifyId", "cid-1"}});
         testsupport::drainMainQueue();
@@ -104,18 +105,27 @@ TEST_F(GateTest, MissingCertifyIdWarnsAndUnblocks) {
     EXPECT_TRUE(face_->certifyIds.isEmpty());
 }
 
-TEST_F(GateTest, GateIsPushedOnceAndOffersNoWayBack) {
+TEST_F(GateTest, GateIsOpenedOnceAndOffersNoWayBack) {
+    ViewControllerFactory::ScopedRoutes routes(ViewControllerFactory::ScopedRoutes::Empty);
+    ViewControllerFactory::route<Routes::Authentication>([this](const Routes::AuthenticationArgs& a, ViewControllerFactory::AccountPtr) {
+        return new AuthenticationViewController(access(), a.name, a.idCard, a.canEdit);
+    });
+    auto openGate = [](NavigationController* nav) {
+        return qobject_cast<AuthenticationViewController*>(
+            ViewControllerFactory::openOnce<Routes::Authentication>(nav, {}, nullptr, false));
+    };
     NavigationController nav(rootScreen());
-    EXPECT_TRUE(AuthenticationViewController::pushGateOnce(&nav, access(), QString(), QString(), true));
-    EXPECT_FALSE(AuthenticationViewController::pushGateOnce(&nav, access(), QString(), QString(), true));
+    AuthenticationViewController* gate = openGate(&nav);
+    ASSERT_TRUE(gate);
+    EXPECT_FALSE(openGate(&nav));
     EXPECT_EQ(nav.depth(), 2);
     EXPECT_FALSE(nav.gestureRecognizerShouldBegin());
-    EXPECT_FALSE(AuthenticationViewController::current()->hasBackButton());
-    AuthenticationViewController::current()->logout();
+    EXPECT_FALSE(gate->hasBackButton());
+    gate->logout();
     EXPECT_EQ(logouts_, 1);
     nav.popViewControllerAnimated(false);
     testsupport::drainMainQueue();
-    EXPECT_TRUE(AuthenticationViewController::pushGateOnce(&nav, access(), QString(), QString(), true));
+    EXPECT_TRUE(openGate(&nav));
     nav.popViewControllerAnimated(false);
     testsupport::drainMainQueue();
 }
@@ -231,7 +241,7 @@ TEST_F(SignInTest, ChooserMarksTheDefaultArchivesAPickAndConfirmsTheDefault) {
 TEST_F(SignInTest, CallingCodePickerAsksTheServerForEachSearch) {
     AreaModel chosen;
     NavigationController nav(rootScreen());
-    auto* picker = new AreaViewController(&context_);
+    auto* picker = new AreaViewController(service_);
     picker->setAreaBlock([&](const AreaModel& m) { chosen = m; });
     nav.pushViewController(picker, false);
     ASSERT_EQ(context_.rest().calls.size(), 1);

@@ -22,7 +22,7 @@ class SignInScreenTest : public SignInTest {
 protected:
     std::unique_ptr<SignInViewController> makeScreen(bool phoneMode = true) {
         context_.ip->useMobileRegister = phoneMode;
-        return std::make_unique<SignInViewController>(&context_, [this](IMLoginUserPtr u) { signedIn_.append(u); });
+        return std::make_unique<SignInViewController>(service_, [this](IMLoginUserPtr u) { signedIn_.append(u); });
     }
     QList<IMLoginUserPtr> signedIn_;
 };
@@ -177,7 +177,7 @@ TEST_F(SignInScreenTest, AgreementIsSharedWithRegistrationAndSurvivesARestart) {
     EXPECT_FALSE(screen->agreed());
     screen->checkPressed();
     EXPECT_EQ(UserDefaults::stringValue(QStringLiteral("checkFlag")), QStringLiteral("0"));
-    SignUpController signUp(&context_, nullptr);
+    SignUpController signUp(service_, nullptr);
     EXPECT_TRUE(signUp.agreed());
     signUp.checkPressed();
     EXPECT_FALSE(makeScreen()->agreed());
@@ -237,11 +237,11 @@ TEST_F(SignInScreenTest, OpensRegistrationResetAndTheCallingCodePicker) {
 
 TEST_F(SignInScreenTest, EndOfUserNameEditingAsksForTheImageCodeInPhoneModeOnly) {
     context_.ip->useMobileRegister = false;
-    SignUpController account(&context_, nullptr);
+    SignUpController account(service_, nullptr);
     account.userNameEditingFinished();
     EXPECT_EQ(warnings(), QStringList());
     context_.ip->useMobileRegister = true;
-    SignUpController phone(&context_, nullptr);
+    SignUpController phone(service_, nullptr);
     phone.userNameEditingFinished();
     EXPECT_EQ(warnings(), QStringList{QStringLiteral("请输入手机号")});
 }

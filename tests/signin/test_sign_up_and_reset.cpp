@@ -1,8 +1,7 @@
-// The registration and password reset screens and the sign-up helper: check orders, the input
+// The registration and password reset screens and the sign-in service: check orders, the input
 // filter, the bodies sent, the countdowns and the image-code address.
 #include "SignInFixture.h"
 
-#include "signin/QX_UserLoginManager.h"
 #include "signin/ResetPassWordViewController.h"
 #include "signin/SignUpController.h"
 
@@ -28,7 +27,7 @@ TEST_P(SignUpChecks, FirstFailingCheckGivesExactlyOneWarning) {
     const SignUpCase& c = GetParam();
     context_.ip->useMobileRegister = c.phoneMode;
     context_.ip->inviteSwitch = c.invite;
-    SignUpController screen(&context_, nullptr);
+    SignUpController screen(service_, nullptr);
     screen.setUserName(QString::fromUtf8(c.user));
     screen.setPassword(QString::fromUtf8(c.password));
     screen.setInviteCode(QString::fromUtf8(c.inviteCode));
@@ -72,7 +71,7 @@ class SignUpFilter : public SignInTest, public ::testing::WithParamInterface<Fil
 TEST_P(SignUpFilter, UserNameTakesDigitsOrLettersAndDigits) {
     const FilterCase& c = GetParam();
     context_.ip->useMobileRegister = c.phoneMode;
-    SignUpController screen(&context_, nullptr);
+    SignUpController screen(service_, nullptr);
     screen.setUserName(QString::fromUtf8(c.before));
     EXPECT_EQ(screen.userNameEdited(QString::fromUtf8(c.after)), c.accepted);
     EXPECT_EQ(screen.userName(), QString::fromUtf8(c.accepted ? c.after : c.before));
@@ -93,7 +92,7 @@ TEST_F(SignInTest, RegistrationBodyAndAccountModeCallback) {
     context_.ip->useMobileRegister = false;
     context_.ip->inviteSwitch = false;
     QStringList back;
-    SignUpController screen(&context_, [&](const QString& a, const QString& n, const QString& p) { back << a << n << p; });
+    SignUpController screen(service_, [&](const QString& a, const QString& n, const QString& p) { back << a << n << p; });
     screen.changeAreaCode(QStringLiteral("+ 62"));
     screen.setUserName(QStringLiteral("ab c"));
     screen.setPassword(QStringLiteral("p w"));
@@ -115,7 +114,7 @@ TEST_F(SignInTest, RegistrationBodyAndAccountModeCallback) {
 TEST_F(SignInTest, RegistrationReplyWithoutUserIdCallsNothing) {
     context_.ip->useMobileRegister = false;
     int calls = 0;
-    SignUpController screen(&context_, [&](const QString&, const QString&, const QString&) { ++calls; });
+    SignUpController screen(service_, [&](const QString&, const QString&, const QString&) { ++calls; });
     screen.setUserName(QStringLiteral("abc"));
     screen.setPassword(QStringLiteral("p"));
     screen.setNickname(QStringLiteral("n"));
@@ -128,7 +127,7 @@ TEST_F(SignInTest, RegistrationReplyWithoutUserIdCallsNothing) {
 TEST_F(SignInTest, InvitationCodeSentWithSpacesRemovedWhileTheSwitchIsOn) {
     context_.ip->useMobileRegister = true;
     context_.ip->inviteSwitch = true;
-    SignUpController screen(&context_, nullptr);
+    SignUpController screen(service_, nullptr);
     screen.setUserName(QStringLiteral("138"));
     screen.setPassword(QStringLiteral("p"));
     screen.setInviteCode(QStringLiteral(" I 1 "));
@@ -143,7 +142,7 @@ TEST_F(SignInTest, InvitationCodeSentWithSpacesRemovedWhileTheSwitchIsOn) {
 
 TEST_F(SignInTest, RegistrationCountdownRunsOneHundredSecondsAfterSuccess) {
     context_.ip->useMobileRegister = true;
-    SignUpController screen(&context_, nullptr);
+    SignUpController screen(service_, nullptr);
     screen.setUserName(QStringLiteral("13800000000"));
     screen.getSmsCode();
     EXPECT_EQ(warnings(), QStringList{QStringLiteral("请输入图形码")});
@@ -166,7 +165,7 @@ TEST_F(SignInTest, RegistrationCountdownRunsOneHundredSecondsAfterSuccess) {
 
 TEST_F(SignInTest, FailedSmsRequestUnblocksAtOnce) {
     context_.ip->useMobileRegister = true;
-    SignUpController screen(&context_, nullptr);
+    SignUpController screen(service_, nullptr);
     screen.setUserName(QStringLiteral("13800000000"));
     screen.setGraphicsCode(QStringLiteral("x"));
     screen.getSmsCode();
@@ -189,8 +188,8 @@ class ResetChecks : public SignInTest, public ::testing::WithParamInterface<Rese
 
 TEST_P(ResetChecks, FirstFailingCheckGivesExactlyOneWarningOnBothScreens) {
     const ResetCase& c = GetParam();
-    ResetPassWordViewController reset(&context_);
-    ForgetViewController forget(&context_);
+    ResetPassWordViewController reset(service_);
+    ForgetViewController forget(service_);
     for (PasswordResetScreen* screen : {static_cast<PasswordResetScreen*>(&reset), static_cast<PasswordResetScreen*>(&forget)}) {
         clearToasts();
         context_.rest().calls.clear();
@@ -222,8 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SignInTest, ResetCountdownsOfTheTwoScreens) {
-    ResetPassWordViewController reset(&context_);
-    ForgetViewController forget(&context_);
+    ResetPassWordViewController reset(service_);
+    ForgetViewController forget(service_);
     const struct {
         PasswordResetScreen* screen;
         const char* first;
@@ -250,7 +249,7 @@ TEST_F(SignInTest, ResetCountdownsOfTheTwoScreens) {
     }
 }
 
-TEST(SignUpHelper, ImageCodeAddressEncodesThePhoneText) {
+TEST(SignInService, ImageCodeAddressEncodesThePhoneText) {
     const struct {
         const char* phone;
         const char* url;
@@ -261,7 +260,7 @@ TEST(SignUpHelper, ImageCodeAddressEncodesThePhoneText) {
         {"用户", "http://h/api/general/getImgCode/%E7%94%A8%E6%88%B7"},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(QX_UserLoginManager::imageCodeUrl(QStringLiteral("http://h"), QString::fromUtf8(r.phone)),
+        EXPECT_EQ(signin::SignInService::imageCodeUrl(QStringLiteral("http://h"), QString::fromUtf8(r.phone)),
                   QString::fromUtf8(r.url))
             << r.phone;
 }

@@ -27,7 +27,7 @@ protected:
         clock_->advance(1000);  // the tap guard of an earlier sign-in has run out
         IMLoginUserPtr user;
         int answers = 0;
-        SignInViewController screen(&context_, [&](IMLoginUserPtr u) { user = u; });
+        SignInViewController screen(service_, [&](IMLoginUserPtr u) { user = u; });
         screen.setUserName(name);
         if (smsCode.isEmpty()) {
             screen.setPassword(password);
@@ -58,7 +58,7 @@ TEST_F(SignInIntegration, NewUserRegistersByPhoneSignsInBySmsAndResetsThePasswor
     const QString phone = QStringLiteral("13912340001");
     context_.ip->useMobileRegister = true;
     NavigationController nav(new BaseViewController());
-    auto* signUp = new SignUpController(&context_, nullptr);
+    auto* signUp = new SignUpController(service_, nullptr);
     nav.pushViewController(signUp, false);
     ASSERT_TRUE(signUp->userNameEdited(phone));
     signUp->setGraphicsCode(QStringLiteral("x"));
@@ -73,7 +73,7 @@ TEST_F(SignInIntegration, NewUserRegistersByPhoneSignsInBySmsAndResetsThePasswor
     EXPECT_TRUE(signIn(true, phone, QStringLiteral("first-pass")));
     EXPECT_TRUE(signIn(true, phone, QString(), kSmsCode));
 
-    auto* reset = new ResetPassWordViewController(&context_);
+    auto* reset = new ResetPassWordViewController(service_);
     nav.pushViewController(reset, false);
     reset->setPhone(phone);
     reset->setGraphicsCode(QStringLiteral("x"));
@@ -95,9 +95,9 @@ TEST_F(SignInIntegration, NewUserRegistersByAccountNameAndReturnsToPasswordSignI
     context_.ip->useMobileRegister = false;
     IMLoginUserPtr user;
     NavigationController nav(
-        new SignInViewController(&context_, [&](IMLoginUserPtr u) { user = u; }));
+        new SignInViewController(service_, [&](IMLoginUserPtr u) { user = u; }));
     auto* screen = qobject_cast<SignInViewController*>(nav.rootViewController());
-    auto* signUp = new SignUpController(&context_, [screen](const QString& a, const QString& n, const QString& p) {
+    auto* signUp = new SignUpController(service_, [screen](const QString& a, const QString& n, const QString& p) {
         screen->registerSuccessBack(a, n, p);
     });
     nav.pushViewController(signUp, false);

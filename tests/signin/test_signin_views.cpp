@@ -41,15 +41,15 @@ protected:
 };
 
 TEST_F(SignInViews, EveryViewLoadsWithoutWarnings) {
-    SignedInAccess access{&context_, QStringLiteral("1"), nullptr};
+    const auto access = signin::SignInService::over(&context_, QStringLiteral("1"));
     for (bool phoneMode : {true, false}) {
         context_.ip->useMobileRegister = phoneMode;
         context_.ip->inviteSwitch = phoneMode;
-        SignInViewController signIn(&context_, nullptr);
-        SignUpController signUp(&context_, nullptr);
-        ResetPassWordViewController reset(&context_);
-        ForgetViewController forget(&context_);
-        AreaViewController area(&context_);
+        SignInViewController signIn(service_, nullptr);
+        SignUpController signUp(service_, nullptr);
+        ResetPassWordViewController reset(service_);
+        ForgetViewController forget(service_);
+        AreaViewController area(service_);
         AuthenticationViewController gate(access, QStringLiteral("n"), QString(), phoneMode);
         QRcodeLoginViewController qr(access, QStringLiteral("qrcodelogin?uuid=1"));
         const QList<QPair<const char*, QObject*>> views{{"SignInView", &signIn},  {"SignUpView", &signUp},
@@ -70,7 +70,7 @@ TEST_F(SignInViews, SignInDrivenThroughTheItems) {
     connectToDevServer(context_);
     context_.ip->useMobileRegister = false;
     IMLoginUserPtr user;
-    SignInViewController screen(&context_, [&](IMLoginUserPtr u) { user = u; });
+    SignInViewController screen(service_, [&](IMLoginUserPtr u) { user = u; });
     testsupport::QmlHarness h;
     ASSERT_TRUE(h.load(view("SignInView"), with(&screen)));
     QQuickItem* name = h.find(QStringLiteral("phoneNOTF"));
@@ -104,8 +104,8 @@ TEST_F(SignInViews, ScreenshotsInChineseAndEnglish) {
     QStringList written;
     for (const QString& code : {QStringLiteral("zh-Hans"), QStringLiteral("en")}) {
         MLXLanguageManager::setUserLanguage(code);
-        SignInViewController signIn(&context_, nullptr);
-        SignUpController signUp(&context_, nullptr);
+        SignInViewController signIn(service_, nullptr);
+        SignUpController signUp(service_, nullptr);
         const QList<QPair<QString, QObject*>> shots{{QStringLiteral("signin"), &signIn}, {QStringLiteral("signup"), &signUp}};
         for (const auto& [file, controller] : shots) {
             testsupport::QmlHarness h;
