@@ -1,18 +1,25 @@
 // The application delegate against the local server: the root follows the archived sign-in, the
 // archived token is checked with the server in the background, sign-out returns to the sign-in
-// screen on the next turn of the event loop, push tokens, link payloads, and a screenshot of the
+// screen on the next turn of the event loop, push tokens, link payloads and the real-name gate on
+// the stack the user sees, the avatar source and the launch-advert list, and a screenshot of the
 // main tabs after a demo sign-in.
 #include "ShellFixture.h"
 
 #include "engine/QunProvider.h"
+#include "foundation/AppPaths.h"
 #include "foundation/UserDefaults.h"
+#include "server/IPServer.h"
+#include "shell/app/LaunchAdvert.h"
 #include "shell/app/AppWindow.h"
 #include "shell/navigation/PlaceholderViewController.h"
 #include "storage/GroupEntity.h"
 #include "storage/LoginUserArchive.h"
 #include "support/QmlHarness.h"
+#include "ui/AvatarImageProvider.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 namespace {
@@ -213,6 +220,55 @@ TEST_F(ShellTest, RealNameStatusZeroOpensTheGateOnTheSelectedTab) {
     EXPECT_FALSE(nav->lastAnimated());
     app->toAliAuth(0);  // a second check never stacks a second gate
     EXPECT_EQ(nav->depth(), 2);
+}
+
+// A screen presented over the selected tab is where the user is: new screens go on the top-most
+// presented stack, and back on the tab's own stack once it is dismissed.
+TEST_F(ShellTest, NewScreensGoOnTheStackPresentedOverTheSelectedTab) {
+    ASSERT_FALSE(launchArchivedDemo1().isEmpty());
+    NavigationController* tab = app->mainViewController()->selectedNavigationController();
+    EXPECT_EQ(app->selectedNavigationController(), tab);
+    NavigationController* modal = tab->presentViewController(new PlaceholderViewController(QStringLiteral("First")), false);
+    ASSERT_TRUE(modal);
+    NavigationController* top = modal->presentViewController(new PlaceholderViewController(QStringLiteral("Second")), false);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(app->selectedNavigationController(), top);
+
+    app->toAliAuth(0);
+    EXPECT_EQ(topScreenName(top), QStringLiteral("AuthenticationViewController"));
+    EXPECT_EQ(tab->depth(), 1);
+    EXPECT_EQ(modal->depth(), 1);
+
+    tab->dismissViewControllerAnimated(false);
+    EXPECT_EQ(app->selectedNavigationController(), tab);
+}
+
+// The avatar provider's pictures come from the configuration's avatar base from launch on, signed
+// in or not.
+TEST_F(ShellTest, TheAvatarSourceIsInstalledAtLaunch) {
+    startServer();
+    ui::AvatarImages::instance().setSource({});
+    launch();
+    const QString base = app->sharedContext()->ipServer()->ALIYUNOSS;
+    ASSERT_FALSE(base.isEmpty());
+    const auto source = ui::AvatarImages::instance().source();
+    ASSERT_TRUE(source.address);
+    EXPECT_EQ(source.address(ui::AvatarImages::kUser, QStringLiteral("42"), 0), base + QStringLiteral("user/42/42.png"));
+    ui::AvatarImages::instance().setSource({});
+}
+
+// Signing in fetches the advert list for the next launches: the local server has none, so the
+// list kept from before goes.
+TEST_F(ShellTest, SigningInFetchesTheLaunchAdvertList) {
+    const QString path = QDir(AppPaths::documentsDir()).filePath(LaunchAdvert::fileName());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(LaunchAdvert::launchAdvertFile({QVariantMap{{"urls", "http://ad/1.png"}, {"duration", 3}}}));
+    }
+    ASSERT_FALSE(launchArchivedDemo1().isEmpty());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !QFile::exists(path); }));
 }
 
 // Signs demo1 in with the account's password sign-in against the local server and writes the

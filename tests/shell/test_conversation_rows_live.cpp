@@ -4,15 +4,18 @@
 // The avatar addresses of the rows follow one version rule.
 #include "engine/NotificationCenterFactory.h"
 #include "foundation/MLXLanguageManager.h"
-#include "foundation/ValuePipe.h"
 #include "server/ImageCache.h"
 #include "shell/app/AppWindow.h"
 #include "shell/app/AvatarSource.h"
+#include "shell/navigation/NavigationController.h"
 #include "shell/tabs/ConversationRowModel.h"
 #include "shell/tabs/MeEntryModel.h"
 #include "shell/tabs/MessageViewController.h"
 #include "storage/ChatKinds.h"
 #include "support/FakeClock.h"
+#include "support/FakeContactsService.h"
+#include "support/FakeConversationsService.h"
+#include "support/FakeGroupsService.h"
 #include "support/QmlHarness.h"
 #include "support/TestSupport.h"
 #include "support/Wait.h"
@@ -102,29 +105,31 @@ protected:
                                     }});
     }
     ~LiveRowsTest() override {
-        screen.reset();
+        nav.reset();
         AvatarImages::instance().setSource({});
         AvatarImages::instance().clearForTesting();
     }
 
+    // The screen on a stack with the fakes: Ann (2), Ben (3) and Neo (9) are friends, g1 a group.
     MessageViewController& build() {
-        MessageViewController::Inputs in;
-        in.sessions = sessions.signal();
-        in.rowContext.myUserId = QStringLiteral("1001");
-        in.rowContext.isMuted = [this](const MessageDto& d) { return muted.contains(d.gId); };
-        in.rowContext.avatarVersion = [this](const MessageDto& d) -> std::optional<qint64> {
-            return versions.value(d.type == ChatType::kGroup ? d.gId : d.tid, 0);
-        };
-        in.timers = clock;
-        in.window = &window;
-        in.imageCache = &cache;
-        in.loadImage = [](const QString&, std::function<void(const QImage&)>) {};
-        screen = std::make_unique<MessageViewController>(std::move(in));
+        for (const char* uid : {"2", "3", "9"}) contacts->addFriend(QString::fromLatin1(uid));
+        groups->addGroup(QStringLiteral("g1"));
+        screen = new MessageViewController();
+        nav = std::make_unique<NavigationController>(screen);
+        ScreenEnvironment env;
+        env.window = &window;
+        env.timers = clock;
+        auto services = std::make_shared<Services>();
+        services->conversations = conversations;
+        services->contacts = contacts;
+        services->groups = groups;
+        env.services = services;
+        nav->setEnvironment(std::move(env));
+        nav->loadVisibleScreen();
         return *screen;
     }
     void publish(const MessageDtoList& list) {
-        sessions.putNext(SessionsManager::changesBetween(published, list));
-        published = list;
+        conversations->publish(list);
         testsupport::drainMainQueue();
     }
     QStringList titles() const {
@@ -142,13 +147,14 @@ protected:
     QTemporaryDir cacheDir;
     ImageCache cache{cacheDir.path()};
     UIWindow window{clock};
-    ValuePipe<SessionsChanges> sessions;
-    MessageDtoList published;
-    QStringList muted;
-    QHash<QString, qint64> versions;
+    std::shared_ptr<testsupport::FakeConversationsService> conversations =
+        std::make_shared<testsupport::FakeConversationsService>();
+    std::shared_ptr<testsupport::FakeContactsService> contacts = std::make_shared<testsupport::FakeContactsService>();
+    std::shared_ptr<testsupport::FakeGroupsService> groups = std::make_shared<testsupport::FakeGroupsService>();
     QStringList downloads;
     QHash<QString, std::function<void(const QImage&)>> pending;
-    std::unique_ptr<MessageViewController> screen;
+    std::unique_ptr<NavigationController> nav;
+    MessageViewController* screen = nullptr;
 };
 
 TEST_F(LiveRowsTest, AConversationListChangeInsertsMovesUpdatesAndRemovesSingleRows) {
@@ -200,7 +206,7 @@ TEST_F(LiveRowsTest, AConversationListChangeInsertsMovesUpdatesAndRemovesSingleR
 
 TEST_F(LiveRowsTest, AnAvatarArrivalChangesOneRowWithoutAReset) {
     auto& s = build();
-    versions.insert(QStringLiteral("3"), 7);
+    contacts->avatarVersions.insert(QStringLiteral("3"), 7);
     publish({chat("2", "Ann", 300), chat("3", "Ben", 200), group("g1", "Group", 100)});
     ModelLog log(*s.conversations());
 
@@ -225,7 +231,7 @@ TEST_F(LiveRowsTest, AnAvatarArrivalChangesOneRowWithoutAReset) {
 
     // A new avatar version of Ben (the avatar notification): his row again, nothing else.
     log.clear();
-    versions.insert(QStringLiteral("3"), 8);
+    contacts->avatarVersions.insert(QStringLiteral("3"), 8);
     NotificationCenter::defaultCenter().post(NotificationCenter::K_MsgType_UPDATE_AVATAR, QStringLiteral("3"));
     ASSERT_EQ(log.changed.size(), 1);
     EXPECT_EQ(log.changed[0].first, qMakePair(1, 1));
@@ -235,7 +241,7 @@ TEST_F(LiveRowsTest, AnAvatarArrivalChangesOneRowWithoutAReset) {
 
 TEST_F(LiveRowsTest, AGroupAvatarResetFetchesThatGroupsPictureAgainInItsRowOnly) {
     auto& s = build();
-    versions.insert(QStringLiteral("g1"), 5);
+    groups->groups.value(QStringLiteral("g1"))->groupAvatarVersion = QStringLiteral("5");
     publish({chat("2", "Ann", 300), group("g1", "Group", 100)});
     requestAvatar(avatarOf(1));
     testsupport::drainMainQueue();

@@ -1,18 +1,17 @@
-// The messages tab screen against a recording stand-in for the account: the list and its deferred
-// reload, the title and the banner, the swipe actions and the bodies they send, the "+" menu,
-// opening rows, the sign-in take-over, group avatars and the launch-advert list; and its view.
+// The messages tab screen on a stack whose services are the recording fakes: the list and its
+// deferred reload, the title and the banner, the swipe actions and what they ask for, the "+" menu,
+// opening rows, the sign-in take-over and group avatars; and its view.
 
 #include "engine/NotificationCenterFactory.h"
-#include "foundation/AppPaths.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/UserDefaults.h"
-#include "foundation/ValuePipe.h"
-#include "server/ImageCache.h"
 #include "shell/app/AppWindow.h"
-#include "shell/app/LaunchAdvert.h"
 #include "shell/tabs/MessageViewController.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "support/FakeClock.h"
+#include "support/FakeContactsService.h"
+#include "support/FakeConversationsService.h"
+#include "support/FakeGroupsService.h"
 #include "support/QmlHarness.h"
 #include "support/RouteRecorder.h"
 #include "support/TestSupport.h"
@@ -22,11 +21,8 @@
 #include "ui/UIWindow.h"
 
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QJsonDocument>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,75 +46,6 @@ MessageDtoPtr chat(const QString& tid, qint64 unread, qint64 seq = 7) {
     return d;
 }
 
-// Records every call; the mute request completes when the test says so.
-class RecordingServices : public MessageTabServices {
-public:
-    std::shared_ptr<Account> account() const override { return nullptr; }
-    QString currentLoginUserId() const override { return kMe; }
-    QStringList muteGIdRecords() const override { return muted; }
-    RosterElementEntityPtr rosterById(const QString& uid) const override { return roster.value(uid); }
-    QString restBaseUrl() const override { return QStringLiteral("http://rest.example/"); }
-
-    void setMsgPin(const QVariantMap& body) override { calls << QVariantMap{{"op", "setMsgPin"}, {"body", body}}; }
-    void clearUnreadMsg(const QVariantMap& body) override {
-        calls << QVariantMap{{"op", "clearUnreadMsg"}, {"body", body}};
-    }
-    void deleteConversation(const QVariantMap& body) override {
-        calls << QVariantMap{{"op", "deleteConversation"}, {"body", body}};
-    }
-    void submitMuteInfo(const QString& userUid, const QString& gId, int type, bool mute,
-                        std::function<void(bool)> complete) override {
-        calls << QVariantMap{{"op", "submitMuteInfo"}, {"userUid", userUid}, {"gId", gId}, {"type", type}, {"mute", mute}};
-        muteComplete = std::move(complete);
-    }
-    void fetchOpenSAdv(const QVariantMap& body, std::function<void(const QVariant&)> onSuccess) override {
-        calls << QVariantMap{{"op", "fetchOpenSAdv"}, {"body", body}};
-        advertSuccess = std::move(onSuccess);
-    }
-    void loadSessions() override { calls << QVariantMap{{"op", "loadSessions"}}; }
-    void loadUnReadCount() override { calls << QVariantMap{{"op", "loadUnReadCount"}}; }
-    void setAlwaysTop(bool pin, const MessageDto& dto) override {
-        calls << QVariantMap{{"op", "setAlwaysTop"}, {"pin", pin}, {"gId", dto.gId}};
-    }
-    void markReadOrUnread(const MessageDtoPtr& dto, bool hasRead) override {
-        calls << QVariantMap{{"op", "markReadOrUnread"}, {"gId", dto->gId}, {"hasRead", hasRead}};
-    }
-    void clearUnreadMessages() override { calls << QVariantMap{{"op", "clearUnreadMessages"}}; }
-    void deleteMessageDto(const MessageDtoPtr& dto) override {
-        calls << QVariantMap{{"op", "deleteMessageDto"}, {"gId", dto->gId}, {"type", dto->type}};
-    }
-    void sendDidReadMsg(const QString& gid, const QString& fid, const QString& tid, qint64 seq,
-                        quint64 chatType) override {
-        calls << QVariantMap{{"op", "sendDidReadMsg"}, {"gid", gid}, {"fid", fid}, {"tid", tid}, {"seq", seq},
-                             {"chatType", chatType}};
-    }
-    void updateGroupUnnotify(bool mute, const QString& gid) override {
-        calls << QVariantMap{{"op", "updateGroupUnnotify"}, {"mute", mute}, {"gid", gid}};
-    }
-    void clearGroupAvatarCache(const QString& gid) override {
-        calls << QVariantMap{{"op", "clearGroupAvatarCache"}, {"gid", gid}};
-    }
-    void logoutnext() override { calls << QVariantMap{{"op", "logoutnext"}}; }
-
-    QStringList ops() const {
-        QStringList out;
-        for (const QVariant& c : calls) out << c.toMap().value("op").toString();
-        return out;
-    }
-    QList<QVariantMap> callsOf(const QString& op) const {
-        QList<QVariantMap> out;
-        for (const QVariant& c : calls)
-            if (c.toMap().value("op") == op) out << c.toMap();
-        return out;
-    }
-
-    QStringList muted;
-    QHash<QString, RosterElementEntityPtr> roster;
-    QVariantList calls;
-    std::function<void(bool)> muteComplete;
-    std::function<void(const QVariant&)> advertSuccess;
-};
-
 // Drags with the left button from the item's centre by dx, in small steps as a finger would.
 void dragItem(QQuickWindow& window, QQuickItem* item, qreal dx) {
     ASSERT_TRUE(item);
@@ -141,48 +68,44 @@ void dragItem(QQuickWindow& window, QQuickItem* item, qreal dx) {
 
 class MessagesTabTest : public ::testing::Test {
 protected:
+    template <class Fake>
+    std::shared_ptr<Fake> fake() {
+        auto f = std::make_shared<Fake>();
+        f->log = log;
+        return f;
+    }
+
     MessagesTabTest() {
         MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
         UserDefaults::remove(QStringLiteral("OTHERLOGINSTATUS"));
     }
     ~MessagesTabTest() override {
-        screen.reset();
         nav.reset();
         MLXLanguage::setSystemPreferredLanguagesForTesting({});
     }
 
-    MessageViewController::Inputs inputs() {
-        MessageViewController::Inputs in;
-        in.sessions = sessions.signal();
-        in.linkState = link.signal();
-        in.rowContext.myUserId = kMe;
-        in.services = services;
-        in.timers = clock;
-        in.networkType = [this] { return networkType; };
-        in.loadImage = [this](const QString& url, std::function<void(const QImage&)> done) {
-            imageRequests << url;
-            pendingImages.insert(url, std::move(done));
-        };
-        in.imageCache = &cache;
-        in.window = &window;
-        return in;
-    }
-
-    // Builds the screen as the root of a navigation stack.
-    MessageViewController& build(MessageViewController::Inputs in) {
-        screen = std::make_unique<MessageViewController>(std::move(in));
-        auto* raw = screen.release();
+    // Builds the screen as the root of a stack whose services are the fakes, loaded as the tab
+    // bar loads it.
+    MessageViewController& build(ClientCoreSDK* core = nullptr) {
+        auto* raw = new MessageViewController(core);
+        raw->setNetworkType([this] { return networkType; });
         nav = std::make_unique<NavigationController>(raw);
-        screen.reset();
+        ScreenEnvironment env;
+        env.window = &window;
+        env.timers = clock;
+        auto services = std::make_shared<Services>();
+        services->conversations = conversations;
+        services->contacts = contacts;
+        services->groups = groups;
+        env.services = services;
+        nav->setEnvironment(std::move(env));
+        nav->loadVisibleScreen();
         root = raw;
         return *raw;
     }
-    MessageViewController& build() { return build(inputs()); }
 
-    // Publishes the list as SessionsManager does: the changes from the list published before.
     void publish(const MessageDtoList& list) {
-        sessions.putNext(SessionsManager::changesBetween(published, list));
-        published = list;
+        conversations->publish(list);
         testsupport::drainMainQueue();
     }
     QStringList shownIds() const {
@@ -194,17 +117,13 @@ protected:
 
     testsupport::ScopedDataDir dataDir;
     std::shared_ptr<testsupport::FakeClock> clock = std::make_shared<testsupport::FakeClock>();
-    QTemporaryDir cacheDir;
-    ImageCache cache{cacheDir.path()};
     UIWindow window{clock};
-    ValuePipe<SessionsChanges> sessions;
-    MessageDtoList published;
-    ValuePipe<IMNetworkContext> link;
-    std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>();
+    // One log for the three fakes, so the order of their calls shows.
+    std::shared_ptr<testsupport::CallLog> log = std::make_shared<testsupport::CallLog>();
+    std::shared_ptr<testsupport::FakeConversationsService> conversations = fake<testsupport::FakeConversationsService>();
+    std::shared_ptr<testsupport::FakeContactsService> contacts = fake<testsupport::FakeContactsService>();
+    std::shared_ptr<testsupport::FakeGroupsService> groups = fake<testsupport::FakeGroupsService>();
     QString networkType = QStringLiteral("wifi");
-    QStringList imageRequests;
-    QHash<QString, std::function<void(const QImage&)>> pendingImages;
-    std::unique_ptr<MessageViewController> screen;
     std::unique_ptr<NavigationController> nav;
     MessageViewController* root = nullptr;
 };
@@ -215,7 +134,7 @@ TEST_F(MessagesTabTest, FollowsListAndLinkStateWhileVisible) {
     EXPECT_TRUE(s.empty());
 
     s.viewDidAppear();
-    link.putNext(IMNetworkContext(IMNetworkContext::kSignedIn));
+    conversations->link.putNext(IMNetworkContext(IMNetworkContext::kSignedIn));
     publish({conversation("a", "Alice", 2), nullptr, conversation("b", "Bob", 0)});
     EXPECT_EQ(s.title(), QStringLiteral("消息"));
     ASSERT_EQ(s.conversations()->count(), 2);  // a null entry is skipped
@@ -223,7 +142,7 @@ TEST_F(MessagesTabTest, FollowsListAndLinkStateWhileVisible) {
 
     // Hidden: the title keeps its text until the next appearance.
     s.viewDidDisappear();
-    link.putNext(IMNetworkContext(IMNetworkContext::kClosed));
+    conversations->link.putNext(IMNetworkContext(IMNetworkContext::kClosed));
     testsupport::drainMainQueue();
     EXPECT_EQ(s.title(), QStringLiteral("消息"));
     s.viewDidAppear();
@@ -234,9 +153,7 @@ TEST_F(MessagesTabTest, TitleFollowsTheTransportCoreOnlyWhileVisible) {
     ClientCoreSDK::resetTransportForTests();
     ClientCoreSDK& core = ClientCoreSDK::sharedInstance();
     core.setConnectedToServer(false);
-    auto in = inputs();
-    in.transportCore = &core;
-    auto& s = build(std::move(in));
+    auto& s = build(&core);
 
     s.viewDidAppear();
     EXPECT_EQ(s.title(), QStringLiteral("消息(连接中)"));
@@ -255,7 +172,6 @@ TEST_F(MessagesTabTest, TitleFollowsTheTransportCoreOnlyWhileVisible) {
     core.setLocalDeviceNetworkOk(true);
     core.setLocalDeviceNetworkOk(false);
     EXPECT_TRUE(s.netbadVisible());
-    screen.reset();
     nav.reset();
     ClientCoreSDK::resetTransportForTests();
 }
@@ -273,28 +189,27 @@ TEST_F(MessagesTabTest, BannerShowsExactlyWithoutNetwork) {
 
     // Every value of the link-state signal refreshes it, visible or not.
     networkType = QStringLiteral("4g");
-    link.putNext(IMNetworkContext(IMNetworkContext::kClosed));
+    conversations->link.putNext(IMNetworkContext(IMNetworkContext::kClosed));
     testsupport::drainMainQueue();
     EXPECT_FALSE(s.netbadVisible());
     EXPECT_EQ(s.netbadHeight(), 0);
 
     networkType = QString();  // unknown is not "no network"
-    link.putNext(IMNetworkContext(IMNetworkContext::kClosed));
+    conversations->link.putNext(IMNetworkContext(IMNetworkContext::kClosed));
     testsupport::drainMainQueue();
     EXPECT_FALSE(s.netbadVisible());
 }
 
 TEST_F(MessagesTabTest, WillAppearAsksForAFreshListAndCounts) {
-    auto in = inputs();
-    in.networkType = [this] {
-        services->calls << QVariantMap{{"op", "networkType"}};
+    auto& s = build();
+    s.setNetworkType([this] {
+        log->record("networkType");
         return networkType;
-    };
-    auto& s = build(std::move(in));
-    services->calls.clear();
+    });
+    log->clear();
     s.viewWillAppear();
     // The list, then the banner, then the counts.
-    EXPECT_EQ(services->ops(), (QStringList{"loadSessions", "networkType", "loadUnReadCount"}));
+    EXPECT_EQ(log->ops(), (QStringList{"loadSessions", "networkType", "loadUnReadCount"}));
 }
 
 TEST_F(MessagesTabTest, AListPublishedWhileASwipeIsOpenShowsTwoSecondsLater) {
@@ -319,8 +234,8 @@ TEST_F(MessagesTabTest, AListPublishedWhileASwipeIsOpenShowsTwoSecondsLater) {
     publish({conversation("d", "D", 0), conversation("c", "C", 0)});
     EXPECT_EQ(shownIds(), (QStringList{"c", "b", "a"}));
     s.performSwipeAction(1, MessageViewController::SwipeDelete);
-    EXPECT_EQ(services->callsOf("deleteMessageDto").at(0).value("gId"), QStringLiteral("b"));
-    EXPECT_EQ(services->callsOf("deleteConversation").at(0).value("body").toMap().value("gId"), QStringLiteral("b"));
+    EXPECT_EQ(log->callsOf("deleteMessageDto").at(0).value("gId"), QStringLiteral("b"));
+    EXPECT_EQ(log->callsOf("deleteConversation").at(0).value("gId"), QStringLiteral("b"));
     clock->advance(2000);
     EXPECT_EQ(shownIds(), (QStringList{"d", "c"}));
 
@@ -357,7 +272,7 @@ TEST_F(MessagesTabTest, EmptyListShowsTheHint) {
 }
 
 TEST_F(MessagesTabTest, SwipeActionsFollowTypeUnreadAndMuteState) {
-    services->muted = {QStringLiteral("g1")};
+    groups->muted = {QStringLiteral("g1")};
     auto& s = build();
     auto group = conversation("g1", "G", 3, 2);
     auto pinnedChat = chat("2002", 0);
@@ -390,11 +305,11 @@ TEST_F(MessagesTabTest, SwipeActionsFollowTypeUnreadAndMuteState) {
     EXPECT_TRUE(s.swipeActions(9).isEmpty());
 
     // An action the row does not offer does nothing.
-    services->calls.clear();
+    log->clear();
     s.performSwipeAction(2, MessageViewController::SwipePin);
     s.performSwipeAction(1, MessageViewController::SwipeMarkRead);
     s.performSwipeAction(9, MessageViewController::SwipeDelete);
-    EXPECT_TRUE(services->calls.isEmpty());
+    EXPECT_TRUE(log->isEmpty());
 }
 
 TEST_F(MessagesTabTest, PinSendsItsBodyAndTogglesLocally) {
@@ -407,13 +322,11 @@ TEST_F(MessagesTabTest, PinSendsItsBodyAndTogglesLocally) {
     EXPECT_FALSE(s.isFirst());
     s.performSwipeAction(1, MessageViewController::SwipePin);
 
-    const auto pins = services->callsOf("setMsgPin");
+    const auto pins = log->callsOf("setMsgPin");
     ASSERT_EQ(pins.size(), 2);
-    const QVariantMap first = pins[0].value("body").toMap();
-    EXPECT_EQ(first, (QVariantMap{{"userUid", kMe}, {"gId", "g1"}, {"type", 2}, {"pin", "true"}}));
-    EXPECT_EQ(first.value("type").typeId(), QMetaType::Int);  // a number, not text
-    EXPECT_EQ(pins[1].value("body").toMap().value("pin"), QStringLiteral("false"));
-    const auto tops = services->callsOf("setAlwaysTop");
+    EXPECT_EQ(pins[0], (QVariantMap{{"op", "setMsgPin"}, {"gId", "g1"}, {"type", 2}, {"pin", true}}));
+    EXPECT_FALSE(pins[1].value("pin").toBool());
+    const auto tops = log->callsOf("setAlwaysTop");
     ASSERT_EQ(tops.size(), 2);
     EXPECT_TRUE(tops[0].value("pin").toBool());
     EXPECT_FALSE(tops[1].value("pin").toBool());
@@ -426,52 +339,49 @@ TEST_F(MessagesTabTest, MarkReadSendsAReceiptOnlyForOneToOneChats) {
     s.swipeActions(0);
     s.performSwipeAction(0, MessageViewController::SwipeMarkRead);
     EXPECT_FALSE(s.isFirst());
-    EXPECT_EQ(services->ops().mid(1), (QStringList{"sendDidReadMsg", "clearUnreadMsg", "markReadOrUnread"}));
-    const QVariantMap receipt = services->callsOf("sendDidReadMsg").at(0);
+    EXPECT_EQ(log->ops(), (QStringList{"sendDidReadMsg", "clearUnreadMsg", "markReadOrUnread"}));
+    const QVariantMap receipt = log->callsOf("sendDidReadMsg").at(0);
     EXPECT_EQ(receipt.value("gid"), QStringLiteral("1001_2002"));
-    EXPECT_EQ(receipt.value("fid"), kMe);
     EXPECT_EQ(receipt.value("tid"), QStringLiteral("2002"));
     EXPECT_EQ(receipt.value("seq").toLongLong(), 42);
     EXPECT_EQ(receipt.value("chatType").toULongLong(), 0u);
-    EXPECT_EQ(services->callsOf("clearUnreadMsg").at(0).value("body").toMap(),
-              (QVariantMap{{"userUid", kMe}, {"gId", "1001_2002"}, {"type", 0}}));
-    EXPECT_TRUE(services->callsOf("markReadOrUnread").at(0).value("hasRead").toBool());
+    EXPECT_EQ(log->callsOf("clearUnreadMsg").at(0), (QVariantMap{{"op", "clearUnreadMsg"}, {"gId", "1001_2002"}, {"type", 0}}));
+    EXPECT_TRUE(log->callsOf("markReadOrUnread").at(0).value("hasRead").toBool());
 
-    services->calls.clear();
+    log->clear();
     s.performSwipeAction(1, MessageViewController::SwipeMarkRead);
-    EXPECT_EQ(services->ops(), (QStringList{"clearUnreadMsg", "markReadOrUnread"}));
+    EXPECT_EQ(log->ops(), (QStringList{"clearUnreadMsg", "markReadOrUnread"}));
 
     // Without unread messages (the direct call): only the local mark, as unread.
-    services->calls.clear();
+    log->clear();
     s.markRead(chat("2003", 0), 0);
-    EXPECT_EQ(services->ops(), QStringList{"markReadOrUnread"});
-    EXPECT_FALSE(services->callsOf("markReadOrUnread").at(0).value("hasRead").toBool());
+    EXPECT_EQ(log->ops(), QStringList{"markReadOrUnread"});
+    EXPECT_FALSE(log->callsOf("markReadOrUnread").at(0).value("hasRead").toBool());
 }
 
 TEST_F(MessagesTabTest, MuteChangesLocallyOnceTheRequestCompletesEvenOnFailure) {
-    services->muted = {QStringLiteral("g2")};
+    groups->muted = {QStringLiteral("g2")};
     auto& s = build();
     publish({conversation("g1", "G1", 0, 2), conversation("g2", "G2", 0, 2)});
 
     s.swipeActions(0);
     s.performSwipeAction(0, MessageViewController::SwipeMute);
-    ASSERT_EQ(services->callsOf("submitMuteInfo").size(), 1);
-    const QVariantMap req = services->callsOf("submitMuteInfo").at(0);
-    EXPECT_EQ(req.value("userUid"), kMe);
+    ASSERT_EQ(log->callsOf("submitMuteInfo").size(), 1);
+    const QVariantMap req = log->callsOf("submitMuteInfo").at(0);
     EXPECT_EQ(req.value("gId"), QStringLiteral("g1"));
     EXPECT_EQ(req.value("type").toInt(), 2);
     EXPECT_TRUE(req.value("mute").toBool());
-    EXPECT_TRUE(services->callsOf("updateGroupUnnotify").isEmpty());  // not before completion
-    services->muteComplete(false);
-    const QVariantMap local = services->callsOf("updateGroupUnnotify").at(0);
+    EXPECT_TRUE(log->callsOf("updateGroupUnnotify").isEmpty());  // not before completion
+    groups->muteComplete(false);
+    const QVariantMap local = log->callsOf("updateGroupUnnotify").at(0);
     EXPECT_TRUE(local.value("mute").toBool());
     EXPECT_EQ(local.value("gid"), QStringLiteral("g1"));
-    EXPECT_EQ(services->ops().last(), QStringLiteral("loadUnReadCount"));
+    EXPECT_EQ(log->ops().last(), QStringLiteral("loadUnReadCount"));
 
     s.performSwipeAction(1, MessageViewController::SwipeMute);
-    EXPECT_FALSE(services->callsOf("submitMuteInfo").at(1).value("mute").toBool());
-    services->muteComplete(true);
-    EXPECT_FALSE(services->callsOf("updateGroupUnnotify").at(1).value("mute").toBool());
+    EXPECT_FALSE(log->callsOf("submitMuteInfo").at(1).value("mute").toBool());
+    groups->muteComplete(true);
+    EXPECT_FALSE(log->callsOf("updateGroupUnnotify").at(1).value("mute").toBool());
 }
 
 TEST_F(MessagesTabTest, DeleteRefusesSystemEntriesAndSkipsTheServerWithoutAnId) {
@@ -482,16 +392,15 @@ TEST_F(MessagesTabTest, DeleteRefusesSystemEntriesAndSkipsTheServerWithoutAnId) 
     s.swipeActions(0);
     s.performSwipeAction(0, MessageViewController::SwipeDelete);
     EXPECT_FALSE(s.isFirst());
-    EXPECT_TRUE(services->callsOf("deleteMessageDto").isEmpty());
+    EXPECT_TRUE(log->callsOf("deleteMessageDto").isEmpty());
     EXPECT_EQ(window.toast()->texts(), QStringList{"这是系统消息，无法删除！"});
     s.performSwipeAction(3, MessageViewController::SwipeDelete);
-    EXPECT_TRUE(services->callsOf("deleteMessageDto").isEmpty());
+    EXPECT_TRUE(log->callsOf("deleteMessageDto").isEmpty());
 
     s.performSwipeAction(1, MessageViewController::SwipeDelete);
-    EXPECT_EQ(services->ops(), (QStringList{"fetchOpenSAdv", "deleteMessageDto"}));  // no server call
+    EXPECT_EQ(log->ops(), QStringList{"deleteMessageDto"});  // no server call
     s.performSwipeAction(2, MessageViewController::SwipeDelete);
-    EXPECT_EQ(services->callsOf("deleteConversation").at(0).value("body").toMap(),
-              (QVariantMap{{"userUid", kMe}, {"gId", "1001_2002"}, {"type", 0}}));
+    EXPECT_EQ(log->callsOf("deleteConversation").at(0), (QVariantMap{{"op", "deleteConversation"}, {"gId", "1001_2002"}, {"type", 0}}));
 }
 
 TEST_F(MessagesTabTest, MarkEverythingReadSendsOneRequestAndReceiptsForUnreadChats) {
@@ -499,12 +408,12 @@ TEST_F(MessagesTabTest, MarkEverythingReadSendsOneRequestAndReceiptsForUnreadCha
     publish({chat("2002", 2, 11), chat("2003", 0, 12), conversation("g1", "G", 4, 2), chat("2004", 150, 13)});
     s.doAddFriends();
     EXPECT_TRUE(s.menuOpen());
-    services->calls.clear();
+    log->clear();
     s.chooseMenuItem(4);
     EXPECT_FALSE(s.menuOpen());
-    EXPECT_EQ(services->ops(), (QStringList{"clearUnreadMsg", "clearUnreadMessages", "sendDidReadMsg", "sendDidReadMsg"}));
-    EXPECT_EQ(services->callsOf("clearUnreadMsg").at(0).value("body").toMap(), (QVariantMap{{"userUid", kMe}}));
-    const auto receipts = services->callsOf("sendDidReadMsg");
+    EXPECT_EQ(log->ops(), (QStringList{"clearUnreadMsg", "clearUnreadMessages", "sendDidReadMsg", "sendDidReadMsg"}));
+    EXPECT_TRUE(log->callsOf("clearUnreadMsg").at(0).value("gId").toString().isEmpty());  // every conversation
+    const auto receipts = log->callsOf("sendDidReadMsg");
     EXPECT_EQ(receipts[0].value("tid"), QStringLiteral("2002"));
     EXPECT_EQ(receipts[0].value("seq").toLongLong(), 11);
     EXPECT_EQ(receipts[1].value("tid"), QStringLiteral("2004"));
@@ -549,7 +458,7 @@ TEST_F(MessagesTabTest, TappedRowsOpenByType) {
     auto friendRecord = std::make_shared<RosterElementEntity>();
     friendRecord->user_uid = QStringLiteral("2002");
     friendRecord->nickname = QStringLiteral("From roster");
-    services->roster.insert(QStringLiteral("2002"), friendRecord);
+    contacts->roster.insert(QStringLiteral("2002"), friendRecord);
     auto& s = build();
     auto notice = conversation("n", "Accepted", 0, 8);
     notice->msg = QStringLiteral("you are friends now");
@@ -619,34 +528,34 @@ TEST_F(MessagesTabTest, TappedRowsOpenByType) {
 TEST_F(MessagesTabTest, TakeOverShowsTheTextForOneSecondThenSignsOut) {
     auto& s = build();
     (void)s;
-    services->calls.clear();
+    log->clear();
     NotificationCenter::defaultCenter().post(NotificationCenter::OTHERDEVICELOGINOUT, QStringLiteral("signed in elsewhere"));
     EXPECT_EQ(window.toast()->texts(), QStringList{"signed in elsewhere"});
-    EXPECT_TRUE(services->calls.isEmpty());
+    EXPECT_TRUE(log->isEmpty());
     clock->advance(999);
-    EXPECT_TRUE(services->calls.isEmpty());
+    EXPECT_TRUE(log->isEmpty());
     clock->advance(1);
-    EXPECT_EQ(services->ops(), QStringList{"logoutnext"});
+    EXPECT_EQ(log->ops(), QStringList{"logoutnext"});
 
     // An empty text signs out at once, showing nothing.
-    services->calls.clear();
+    log->clear();
     NotificationCenter::defaultCenter().post(NotificationCenter::OTHERDEVICELOGINOUT, QString());
-    EXPECT_EQ(services->ops(), QStringList{"logoutnext"});
+    EXPECT_EQ(log->ops(), QStringList{"logoutnext"});
     EXPECT_EQ(window.toast()->count(), 0);
 
     // Gone: no longer observed.
     nav.reset();
-    services->calls.clear();
+    log->clear();
     NotificationCenter::defaultCenter().post(NotificationCenter::OTHERDEVICELOGINOUT, QString());
-    EXPECT_TRUE(services->calls.isEmpty());
+    EXPECT_TRUE(log->isEmpty());
 }
 
 TEST_F(MessagesTabTest, RecordedTakeOverSignsOutAtOnceWithoutText) {
     UserDefaults::setValue(QStringLiteral("OTHERLOGINSTATUS"), true);
     build();
-    EXPECT_FALSE(services->ops().contains("logoutnext"));  // not while the screen is being built
+    EXPECT_FALSE(log->ops().contains("logoutnext"));  // not while the screen is being built
     testsupport::drainMainQueue();
-    EXPECT_EQ(services->ops().count("logoutnext"), 1);
+    EXPECT_EQ(log->ops().count("logoutnext"), 1);
     EXPECT_EQ(window.toast()->count(), 0);
     UserDefaults::remove(QStringLiteral("OTHERLOGINSTATUS"));
 }
@@ -657,42 +566,7 @@ TEST_F(MessagesTabTest, GroupAvatarResetDropsTheAccountsCopy) {
     build();
     publish({conversation("g1", "G", 0, 2)});
     NotificationCenterFactory::resetGroupAvatarCache_POST(QStringLiteral("g1"));
-    EXPECT_EQ(services->callsOf("clearGroupAvatarCache").at(0).value("gid"), QStringLiteral("g1"));
-}
-
-TEST_F(MessagesTabTest, LaunchAdvertListIsKeptForTheNextStart) {
-    QImage cached(2, 2, QImage::Format_ARGB32);
-    cached.fill(Qt::blue);
-    cache.store(cached, QStringLiteral("http://ad/cached.png"));
-    build();
-    ASSERT_TRUE(services->advertSuccess);
-    EXPECT_EQ(services->callsOf("fetchOpenSAdv").at(0).value("body").toMap(), (QVariantMap{{"userUid", kMe}}));
-
-    const QVariantList entries{QVariantMap{{"urls", "http://ad/1.png,http://ad/cached.png"}, {"duration", 3}},
-                               QVariantMap{{"urls", "http://ad/2.png"}, {"duration", 5}}};
-    services->advertSuccess(entries);
-    EXPECT_EQ(imageRequests, (QStringList{"http://ad/1.png", "http://ad/2.png"}));
-    QImage image(3, 3, QImage::Format_ARGB32);
-    image.fill(Qt::green);
-    pendingImages.take("http://ad/1.png")(image);
-    EXPECT_FALSE(cache.imageFromDisk("http://ad/1.png").isNull());
-
-    const QString path = QDir(AppPaths::documentsDir()).filePath("dic.plist");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QVariantMap stored = QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
-    file.close();
-    EXPECT_EQ(stored.value("dic1"), QStringLiteral("dic1"));
-    EXPECT_EQ(LaunchAdvert::readEntries().size(), 2);
-    EXPECT_EQ(LaunchAdvert::readEntries().at(1).toMap().value("urls"), QStringLiteral("http://ad/2.png"));
-
-    // Not a list: the file stays; an empty list deletes it.
-    services->advertSuccess(QVariantMap());
-    EXPECT_TRUE(QFile::exists(path));
-    services->advertSuccess(QVariantList());
-    EXPECT_FALSE(QFile::exists(path));
-    services->advertSuccess(QVariantList());  // nothing to delete: no harm
-    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(log->callsOf("clearGroupAvatarCache").at(0).value("gid"), QStringLiteral("g1"));
 }
 
 TEST_F(MessagesTabTest, ViewDrivesTheMenuRowsAndBanner) {
@@ -730,20 +604,20 @@ TEST_F(MessagesTabTest, ViewDrivesTheMenuRowsAndBanner) {
             if (a->isVisible()) actionTitles << a->childItems().value(0)->property("text").toString();
     EXPECT_EQ(actionTitles, (QStringList{"删除", "设为已读", "消息静默", "置顶"}));
     EXPECT_TRUE(harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/messages_tab_swipe.png")));
-    services->calls.clear();
+    log->clear();
     ASSERT_TRUE(harness.click("swipeAction3"));
-    EXPECT_EQ(services->ops(), (QStringList{"setMsgPin", "setAlwaysTop"}));
-    EXPECT_EQ(services->callsOf("setMsgPin").at(0).value("body").toMap().value("gId"), QStringLiteral("1001_2002"));
+    EXPECT_EQ(log->ops(), (QStringList{"setMsgPin", "setAlwaysTop"}));
+    EXPECT_EQ(log->callsOf("setMsgPin").at(0).value("gId"), QStringLiteral("1001_2002"));
     EXPECT_FALSE(s.isFirst());
 
-    services->calls.clear();
+    log->clear();
     ASSERT_TRUE(harness.click("addButton"));
     harness.settle();
     EXPECT_TRUE(s.menuOpen());
     ASSERT_TRUE(harness.click("plusMenuItem4"));
     harness.settle();
     EXPECT_FALSE(s.menuOpen());
-    EXPECT_EQ(services->ops().first(), QStringLiteral("clearUnreadMsg"));
+    EXPECT_EQ(log->ops().first(), QStringLiteral("clearUnreadMsg"));
     s.doAddFriends();
     harness.settle();
     EXPECT_TRUE(harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/messages_tab_menu.png")));

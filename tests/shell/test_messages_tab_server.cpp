@@ -1,5 +1,5 @@
-// The messages tab of a signed-in demo user against the local server: the swipe actions and
-// "一键已读" reach the server with their bodies, the mute state follows the reply, and the
+// The messages tab of a signed-in demo user against the local server: the swipe actions (pin,
+// mute, mark read, delete) and "一键已读" reach the server with their bodies, the mute state follows the reply, and the
 // sign-in take-over shows its text for a second and signs out.
 #include "ShellFixture.h"
 
@@ -62,13 +62,14 @@ TEST_F(MessagesTabServerTest, SwipeActionsAndMarkAllReadReachTheServer) {
     screen->toggleMute(*dto);
     // The local mute state follows the completed request.
     ASSERT_TRUE(testsupport::waitUntil([&] { return app->account()->muteGIdRecords().contains(dto->gId); }));
+    screen->markRead(dto, 1);
     screen->markAllRead();
     screen->deleteConversation(dto);
 
     QVariantMap seen;
     ASSERT_TRUE(testsupport::waitUntil([&] {
         seen = conversationSettings(me);
-        return seen.value("requests").toList().size() >= 4;
+        return seen.value("requests").toList().size() >= 5;
     }));
     const auto pin = bodiesOf(seen, "api/msg/setPinInfo");
     ASSERT_EQ(pin.size(), 1);
@@ -84,10 +85,14 @@ TEST_F(MessagesTabServerTest, SwipeActionsAndMarkAllReadReachTheServer) {
     EXPECT_EQ(mute[0].value("gId"), dto->gId);
 
     const auto clear = bodiesOf(seen, "api/msg/clearUnread");
-    ASSERT_EQ(clear.size(), 1);
-    EXPECT_EQ(clear[0].value("userUid").toString(), me);
-    EXPECT_FALSE(clear[0].contains("gId"));  // every conversation of the user
-    EXPECT_FALSE(clear[0].contains("type"));
+    ASSERT_EQ(clear.size(), 2);
+    EXPECT_EQ(clear[0].value("userUid").toString(), me);  // the one conversation
+    EXPECT_EQ(clear[0].value("gId"), dto->gId);
+    EXPECT_NE(clear[0].value("type").typeId(), QMetaType::QString);
+    EXPECT_EQ(clear[0].value("type").toInt(), 0);
+    EXPECT_EQ(clear[1].value("userUid").toString(), me);
+    EXPECT_FALSE(clear[1].contains("gId"));  // every conversation of the user
+    EXPECT_FALSE(clear[1].contains("type"));
 
     const auto clean = bodiesOf(seen, "api/msg/cleanChatInfo");
     ASSERT_EQ(clean.size(), 1);

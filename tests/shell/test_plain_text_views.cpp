@@ -9,6 +9,7 @@
 #include "shell/tabs/FindingsViewController.h"
 #include "shell/tabs/MessageViewController.h"
 #include "shell/navigation/NavigationController.h"
+#include "support/FakeConversationsService.h"
 #include "support/FakeWebPage.h"
 #include "support/QmlHarness.h"
 #include "support/QmlImageProbe.h"
@@ -48,22 +49,19 @@ protected:
 };
 
 TEST_F(PlainTextTabs, MessagesTabShowsAPeersNameAndMessageAsTheyStand) {
-    ValuePipe<SessionsChanges> sessions;
-    ValuePipe<IMNetworkContext> link;
-    QTemporaryDir cacheDir;
-    ImageCache cache(cacheDir.path());
+    auto conversations = std::make_shared<testsupport::FakeConversationsService>();
+    auto services = std::make_shared<Services>();
+    services->conversations = conversations;
     UIWindow window(clock);
-    MessageViewController::Inputs in;
-    in.sessions = sessions.signal();
-    in.linkState = link.signal();
-    in.rowContext.myUserId = QStringLiteral("1001");
-    in.timers = clock;
-    in.networkType = [] { return QStringLiteral("wifi"); };
-    in.loadImage = [](const QString&, std::function<void(const QImage&)>) {};
-    in.imageCache = &cache;
-    in.window = &window;
-    auto* screen = new MessageViewController(std::move(in));
+    ScreenEnvironment env;
+    env.window = &window;
+    env.timers = clock;
+    env.services = services;
+    auto* screen = new MessageViewController();
+    screen->setNetworkType([] { return QStringLiteral("wifi"); });
     NavigationController nav(screen);
+    nav.setEnvironment(std::move(env));
+    nav.loadVisibleScreen();
 
     auto peer = std::make_shared<MessageDto>();
     peer->gId = QStringLiteral("1001_2002");
@@ -71,7 +69,7 @@ TEST_F(PlainTextTabs, MessagesTabShowsAPeersNameAndMessageAsTheyStand) {
     peer->name = kMarkup;
     peer->msg = kMarkup;
     peer->num = 1;
-    sessions.putNext(SessionsManager::changesBetween({}, {peer}));
+    conversations->publish({peer});
     testsupport::drainMainQueue();
 
     testsupport::QmlHarness harness;

@@ -18,6 +18,8 @@
 #include "shell/navigation/ViewControllerFactory.h"
 #include "shell/tabs/WebViewProgressLayer.h"
 #include "shell/tabs/WebFloatView.h"
+#include "support/FakeContactsService.h"
+#include "support/FakeConversationsService.h"
 #include "support/FakeWebPage.h"
 #include "support/QmlHarness.h"
 #include "support/RouteRecorder.h"
@@ -34,16 +36,17 @@ namespace {
 using shelltest::ShellTest;
 using shelltest::signInPlaceholder;
 
-// Tabs fed by a pipe instead of an account.
+// Tabs over the fakes instead of an account.
 struct Tabs {
-    ValuePipe<UnreadCounts> counts;
-    qint64 friendRequests = 0;
+    std::shared_ptr<testsupport::FakeConversationsService> conversations =
+        std::make_shared<testsupport::FakeConversationsService>();
+    std::shared_ptr<testsupport::FakeContactsService> contacts = std::make_shared<testsupport::FakeContactsService>();
     std::unique_ptr<MainTabsViewController> controller;
     Tabs() {
-        MainTabsViewController::Inputs inputs;
-        inputs.unreadCounts = counts.signal();
-        inputs.friendRequestCount = [this] { return friendRequests; };
-        controller = std::make_unique<MainTabsViewController>(nullptr, inputs);
+        auto services = std::make_shared<Services>();
+        services->conversations = conversations;
+        services->contacts = contacts;
+        controller = std::make_unique<MainTabsViewController>(services);
     }
 };
 
@@ -55,14 +58,15 @@ TEST_F(ShellTest, TabBadgesFollowTheUnreadAndFriendRequestTotals) {
     };
     const Case cases[] = {{0, "", 0}, {99, "99", 99}, {100, "99+", 99}, {150, "99+", 99}, {-3, "", 0}, {1, "1", 1}};
     Tabs tabs;
+    EXPECT_EQ(tabs.conversations->log->ops(), QStringList{"loadUnReadCount"});  // the counts now
     QVariant posted;
     QObject observer;
     NotificationCenter::defaultCenter().addObserver(NotificationCenterFactory::AddFrendNum, &observer,
                                                     [&](const QVariant& object, const QVariantMap&) { posted = object; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.total);
-        tabs.friendRequests = c.total;
-        tabs.counts.putNext(UnreadCounts{c.total, 0});
+        tabs.contacts->friendRequests = c.total;
+        tabs.conversations->counts.putNext(UnreadCounts{c.total, 0});
         EXPECT_EQ(tabs.controller->messageBadge(), QString::fromLatin1(c.badge));
         EXPECT_EQ(tabs.controller->friendBadge(), QString::fromLatin1(c.badge));
         EXPECT_EQ(tabs.controller->applicationIconBadgeNumber(), c.iconBadge);
@@ -277,7 +281,7 @@ TEST_F(ShellTest, EveryShellViewLoadsWithoutWarnings) {
     Tabs tabs;
     auto* placeholder = new PlaceholderViewController(QStringLiteral("FindPalController"));
     NavigationController nav(placeholder);
-    auto messages = std::make_unique<MessageViewController>(MessageViewController::Inputs{});
+    auto messages = std::make_unique<MessageViewController>();
     FakeWebPage page;
     auto webTab = std::make_unique<TabbarWebViewViewController>(TabbarWebViewViewController::Inputs{});
     WebViewProgressLayer progressLine;

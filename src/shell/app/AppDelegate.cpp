@@ -13,8 +13,11 @@
 #include "foundation/UserDefaults.h"
 #include "server/AppConfig.h"
 #include "server/HttpService.h"
+#include "server/IPServer.h"
 #include "server/LocalizedText.h"
+#include "shell/app/AvatarSource.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/services/Services.h"
 #include "storage/GroupEntity.h"
 #include "storage/RosterElementEntity.h"
 #include "transport/TransportEnvironment.h"
@@ -105,6 +108,12 @@ bool AppDelegate::didFinishLaunching() {
     sharedContext_ = std::make_unique<AppSharedContext>(window_.get(), [self]() -> IMLoginUserPtr {
         return self ? self->currentUser() : nullptr;
     });
+    // Avatars come from the configuration's avatar base, read at each use.
+    shell::installAvatarSource({[self]() -> QString {
+                                    return self && self->sharedContext_ ? self->sharedContext_->ipServer()->ALIYUNOSS
+                                                                        : QString();
+                                },
+                                nullptr, nullptr});
     // 6-8. Map kit, face verification, push kit.
     IMLOG(options_.kits.map->setCoordinateType(2) ? QStringLiteral("经纬度类型设置成功")
                                                    : QStringLiteral("经纬度类型设置失败"));
@@ -207,7 +216,8 @@ void AppDelegate::dropAccount() {
 void AppDelegate::switchToMainViewController() {
     if (!account_) return;
     MainTabsViewController* old = mainViewController_;
-    mainViewController_ = new MainTabsViewController(account_, MainTabsViewController::inputsFor(account_), this);
+    mainViewController_ = new MainTabsViewController(Services::fromAccount(account_), this);
+    advert_->getOpenSAdv(account_->currentLoginUserId(), LaunchAdvert::fetchOpenSAdv(account_));
     NavigationController* oldSignIn = signInNavigation_;
     signInNavigation_ = nullptr;
     emit rootChanged();
@@ -263,8 +273,11 @@ void AppDelegate::setIconBadge(int number) {
 }
 
 NavigationController* AppDelegate::selectedNavigationController() const {
-    if (mainViewController_) return mainViewController_->selectedNavigationController();
-    return signInNavigation_;
+    NavigationController* nav =
+        mainViewController_ ? mainViewController_->selectedNavigationController() : signInNavigation_.data();
+    // What the selected stack presents is on top of it.
+    while (nav && nav->presentedNavigationController()) nav = nav->presentedNavigationController();
+    return nav;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -272,7 +285,7 @@ NavigationController* AppDelegate::selectedNavigationController() const {
 
 void AppDelegate::applicationDidEnterBackground() {
     if (!account_) return;
-    MainTabsViewController::publishUnreadCount(*account_);
+    if (const auto sessions = account_->sessionsMgr()) sessions->loadUnReadCount();
     updateDeviceStatus(true);
 }
 

@@ -4,7 +4,7 @@
 // sign-in (trusted at once; the server checks the token in the background) or shows the sign-in
 // screen, switches the root between the sign-in screen and the main tabs, reacts to sign-out,
 // reports foreground and background to the server, handles push notifications and link payloads,
-// and shows the launch advert. Main thread only; one per process.
+// shows the launch advert and, once signed in, fetches the next launches' advert list. Main thread only; one per process.
 
 #include "foundation/Disposable.h"
 #include "shell/app/AppSharedContext.h"
@@ -92,6 +92,9 @@ public:
     void loginSuccess(const IMLoginUser& user);
     void updateDeviceStatus(bool background);
     void backHomePage();
+    // The stack new screens go on: the selected tab's (the sign-in stack while signed out), or the
+    // top-most stack presented over it.
+    NavigationController* selectedNavigationController() const;
 
     // ---- application life cycle ----
     void applicationDidEnterBackground();
@@ -121,7 +124,6 @@ private:
     void installProcessServices();
     void setIconBadge(int number);
     void dropAccount();
-    NavigationController* selectedNavigationController() const;
 
     Options options_;
     std::unique_ptr<UIWindow> window_;

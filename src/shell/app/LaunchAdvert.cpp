@@ -4,9 +4,18 @@
 #include "foundation/Json.h"
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
+#include "engine/Account.h"
+#include "server/FileDownloadHelper.h"
+#include "server/QX_HttpRestHelper.h"
+#include "server/ImageCache.h"
+#include "server/SharedContext.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QSaveFile>
 
 namespace {
 const QString kAdpos = QStringLiteral("adpos");
@@ -96,4 +105,65 @@ void LaunchAdvert::skip() {
     if (timer_) timer_->stop();
     visible_ = false;
     emit changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The list for the next launches
+
+LaunchAdvert::ListFetch LaunchAdvert::fetchOpenSAdv(const std::shared_ptr<Account>& account) {
+    std::weak_ptr<Account> weak = account;
+    return [weak](const QVariantMap& body, std::function<void(const QVariant&)> onSuccess) {
+        const auto a = weak.lock();
+        if (!a || !a->sharedContext() || !a->sharedContext()->httpHelper()) return;
+        a->sharedContext()->httpHelper()->apiOpenSAdvToServer(body, [onSuccess](const RestOutcome& outcome) {
+            if (outcome.ok() && onSuccess) onSuccess(outcome.object);
+        });
+    };
+}
+
+QByteArray LaunchAdvert::launchAdvertFile(const QVariantList& entries) {
+    const QVariantMap file{{"arr", entries}, {"dic1", "dic1"}};
+    return QJsonDocument::fromVariant(file).toJson(QJsonDocument::Compact);
+}
+
+void LaunchAdvert::getOpenSAdv(const QString& userUid, const ListFetch& fetch) {
+    if (!fetch) return;
+    QPointer<LaunchAdvert> self(this);
+    fetch({{"userUid", userUid}}, [self](const QVariant& data) {
+        const QString path = QDir(AppPaths::documentsDir()).filePath(fileName());
+        if (data.typeId() != QMetaType::QVariantList) {
+            IMLOG(QStringLiteral("launch advert list is not a list; dic.plist kept"));
+            return;
+        }
+        const QVariantList entries = data.toList();
+        if (entries.isEmpty()) {
+            QFile::remove(path);
+            return;
+        }
+        if (self) self->preloadAdvertImages(entries);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(launchAdvertFile(entries)) < 0 || !file.commit())
+            IMLOG(QStringLiteral("launch advert list not written: %1").arg(file.errorString()));
+    });
+}
+
+void LaunchAdvert::preloadAdvertImages(const QVariantList& entries) {
+    ImageCache* cache = imageCache_ ? imageCache_ : &ImageCache::shared();
+    for (const QVariant& entry : entries) {
+        const QString urls = entry.toMap().value(QStringLiteral("urls")).toString();
+        for (const QString& raw : urls.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString url = raw.trimmed();
+            if (url.isEmpty()) continue;
+            if (!cache->imageFromMemory(url).isNull() || !cache->imageFromDisk(url).isNull()) continue;
+            const auto store = [cache, url](const QImage& image) {
+                if (!image.isNull()) cache->store(image, url);
+            };
+            if (loadImage_) {
+                loadImage_(url, store);
+            } else {
+                FileDownloadHelper::downloadImage(url, store);
+            }
+        }
+    }
 }

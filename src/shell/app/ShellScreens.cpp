@@ -5,6 +5,7 @@
 #include "shell/tabs/MineViewController.h"
 #include "shell/tabs/PersonalViewController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "transport/ClientCoreSDK.h"
 
 namespace shell {
 
@@ -13,7 +14,7 @@ using AccountPtr = ViewControllerFactory::AccountPtr;
 
 void install() {
     ViewControllerFactory::route<Routes::Messages>([](const NoArgs&, AccountPtr a) {
-        return a ? new MessageViewController(MessageViewController::fromAccount(a)) : nullptr;
+        return a ? new MessageViewController(&ClientCoreSDK::sharedInstance()) : nullptr;
     });
     ViewControllerFactory::route<Routes::Findings>([](const NoArgs&, AccountPtr a) {
         return a ? new FindingsViewController(FindingsViewController::fromAccount(a)) : nullptr;

@@ -2,7 +2,6 @@
 
 #include "engine/Account.h"
 #include "engine/NotificationCenterFactory.h"
-#include "engine/SessionsManager.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/UserDefaults.h"
@@ -10,6 +9,7 @@
 #include "storage/MyDataBase.h"
 #include "shell/navigation/PlaceholderViewController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/services/ContactsService.h"
 
 #include <QPointer>
 
@@ -32,32 +32,10 @@ QString floatingBallKey(const QString& uid) { return QStringLiteral("%1+Floating
 
 }  // namespace
 
-MainTabsViewController::Inputs MainTabsViewController::inputsFor(const std::shared_ptr<Account>& account) {
-    Inputs inputs;
-    if (!account) return inputs;
-    std::weak_ptr<Account> weak = account;
-    if (auto sessions = account->sessionsMgr()) {
-        // [total, friend-request count] from the conversation list.
-        inputs.unreadCounts = sessions->allUnReadMessagesCountSignal().map(
-            [](const QList<qint64>& v) { return UnreadCounts{v.value(0), v.value(1)}; });
-    }
-    inputs.friendRequestCount = [weak]() -> qint64 {
-        auto a = weak.lock();
-        return a ? a->addFriendsReqs().size() : 0;
-    };
-    inputs.loadUnReadCount = [weak] {
-        if (auto a = weak.lock()) publishUnreadCount(*a);
-    };
-    return inputs;
-}
-
-void MainTabsViewController::publishUnreadCount(Account& account) {
-    if (auto sessions = account.sessionsMgr()) sessions->loadUnReadCount();
-}
-
-MainTabsViewController::MainTabsViewController(const std::shared_ptr<Account>& account, Inputs inputs, QObject* parent)
-    : QObject(parent), account_(account), inputs_(std::move(inputs)), services_(Services::fromAccount(account)) {
+MainTabsViewController::MainTabsViewController(std::shared_ptr<const Services> services, QObject* parent)
+    : QObject(parent), services_(services ? std::move(services) : std::make_shared<const Services>()) {
     for (const TabSpec& spec : kTabs) addTab(QString::fromLatin1(spec.className));
+    tabs_[selected_]->loadVisibleScreen();
     connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this, [this] {
         const QStringList names = titles();
         for (int i = 0; i < tabs_.size(); ++i)
@@ -66,11 +44,13 @@ MainTabsViewController::MainTabsViewController(const std::shared_ptr<Account>& a
     });
 
     // Badges follow every publication of the unread counts.
-    QPointer<MainTabsViewController> self(this);
-    unreadCountDisposable_->set(inputs_.unreadCounts.deliverOnMainQueue().start([self](const UnreadCounts& c) {
-        if (self) self->refreshUnreadNumShow(c.unread, c.friendRequests);
-    }));
-    if (inputs_.loadUnReadCount) inputs_.loadUnReadCount();
+    if (const auto conversations = services_->conversations) {
+        QPointer<MainTabsViewController> self(this);
+        unreadCountDisposable_->set(conversations->unreadCounts().deliverOnMainQueue().start([self](const UnreadCounts& c) {
+            if (self) self->refreshUnreadNumShow(c.unread, c.friendRequests);
+        }));
+        conversations->loadUnReadCount();
+    }
 
     NotificationCenter::defaultCenter().addObserver(kShowFloatingBall, this,
                                                     [this](const QVariant& object, const QVariantMap&) {
@@ -97,7 +77,7 @@ QStringList MainTabsViewController::imageNames() const {
 }
 
 void MainTabsViewController::addTab(const QString& className) {
-    BaseViewController* root = ViewControllerFactory::create(className, account_.lock());
+    BaseViewController* root = ViewControllerFactory::create(className, account());
     root->setTitle(titles().value(tabs_.size()));
     auto* nav = new NavigationController(root, this);
     ScreenEnvironment env;
@@ -146,7 +126,7 @@ void MainTabsViewController::refreshUnreadNumShow(qint64 unread, qint64) {
     messageBadge_ = badgeText(unread);
     iconBadge_ = unread >= 100 ? 99 : (unread <= 0 ? 0 : int(unread));
 
-    const qint64 requests = inputs_.friendRequestCount ? inputs_.friendRequestCount() : 0;
+    const qint64 requests = services_->contacts ? services_->contacts->friendRequestCount() : 0;
     NotificationCenterFactory::addFrendNum_POST(requests);
     UserDefaults::setValue(QStringLiteral("frendCount"), requests);
     friendBadge_ = badgeText(requests);
@@ -160,7 +140,7 @@ void MainTabsViewController::setFloatingBallVisible(bool visible) {
 }
 
 void MainTabsViewController::loadFloatingBallImage() {
-    const auto account = account_.lock();
+    const auto account = this->account();
     QString address;
     if (account && account->database() && account->database()->meunPathTable()) {
         const QString uid = account->currentLoginUserId();
@@ -191,7 +171,7 @@ void MainTabsViewController::viewWillAppear() {
 
 void MainTabsViewController::viewDidAppear() {
     if (NavigationController* nav = selectedNavigationController()) nav->endAppearanceTransition();
-    const auto account = account_.lock();
+    const auto account = this->account();
     if (!account) return;
     loadFloatingBallImage();
     setFloatingBallVisible(UserDefaults::stringValue(floatingBallKey(account->currentLoginUserId())).toLongLong() != 0);
@@ -208,7 +188,7 @@ void MainTabsViewController::viewDidDisappear() {
 }
 
 void MainTabsViewController::tapFloatingBall() {
-    const auto account = account_.lock();
+    const auto account = this->account();
     if (!account || !account->database()) return;
     const QString uid = account->currentLoginUserId();
     std::optional<QVariantMap> row;

@@ -2,11 +2,13 @@
 // The root screen of a signed-in user: four tabs (messages, friends, discover, me), each its own
 // navigation stack, with the unread-message badge on the messages tab (and the application icon)
 // and the friend-request badge on the friends tab, and the floating web ball. The tab roots come
-// from the screen factory (a placeholder until their subsystem registers them).
+// from the screen factory (a placeholder until their subsystem registers them). The badges come
+// from the services' unread counts and friend requests.
 
 #include "foundation/Disposable.h"
 #include "foundation/Signal.h"
 #include "shell/navigation/NavigationController.h"
+#include "shell/services/ConversationsService.h"
 
 #include <QObject>
 #include <QRectF>
@@ -14,14 +16,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
-
-class Account;
-
-// One publication of the unread counts: (total unread messages, friend requests).
-struct UnreadCounts {
-    qint64 unread = 0;
-    qint64 friendRequests = 0;
-};
 
 class MainTabsViewController : public QObject {
     Q_OBJECT
@@ -40,23 +34,14 @@ class MainTabsViewController : public QObject {
     Q_PROPERTY(QString floatingBallImage READ floatingBallImage NOTIFY floatingBallImageChanged)
 
 public:
-    // Where the badges come from: the unread counts (delivered on any thread), the number of
-    // pending friend requests, and the request to publish the counts now.
-    struct Inputs {
-        Signal<UnreadCounts> unreadCounts;
-        std::function<qint64()> friendRequestCount;
-        std::function<void()> loadUnReadCount;
-    };
-    // The account's own sources.
-    static Inputs inputsFor(const std::shared_ptr<Account>& account);
-    // Asks the account's conversation list to publish its unread counts now.
-    static void publishUnreadCount(Account& account);
-
     static constexpr int kTabCount = 4;
     static constexpr int kMessagesTab = 0;
     static constexpr int kFriendsTab = 1;
 
-    MainTabsViewController(const std::shared_ptr<Account>& account, Inputs inputs, QObject* parent = nullptr);
+    // The services go into every tab's stack; their account is the one the tab roots are made for
+    // (null services: no account, nothing on the badges). The selected tab's root loads at once,
+    // so the messages tab follows the conversations and a take-over from sign-in on.
+    explicit MainTabsViewController(std::shared_ptr<const Services> services, QObject* parent = nullptr);
     ~MainTabsViewController() override;
 
     int count() const { return kTabCount; }
@@ -109,8 +94,8 @@ private:
     // Reads the ball's picture address again.
     void loadFloatingBallImage();
 
-    std::weak_ptr<Account> account_;
-    Inputs inputs_;
+    std::shared_ptr<Account> account() const { return services_->account; }
+
     std::shared_ptr<const Services> services_;  // the environment of every tab's stack
     QList<NavigationController*> tabs_;
     int selected_ = 0;

@@ -1,140 +1,56 @@
 #include "shell/tabs/MessageViewController.h"
 
-#include "engine/Account.h"
-#include "engine/ContactManager.h"
-#include "engine/ConversationManager.h"
 #include "engine/NotificationCenterFactory.h"
-#include "engine/QunProvider.h"
-#include "foundation/AppPaths.h"
 #include "foundation/BasicTool.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/UserDefaults.h"
 #include "server/AppConfig.h"
-#include "server/FileDownloadHelper.h"
-#include "server/ImageCache.h"
-#include "server/SharedContext.h"
-#include "shell/app/AvatarSource.h"
-#include "shell/app/LaunchAdvert.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/services/ContactsService.h"
+#include "shell/services/ConversationsService.h"
+#include "shell/services/GroupsService.h"
 #include "storage/ChatKinds.h"
 #include "transport/ClientCoreSDK.h"
 #include "ui/AvatarImageProvider.h"
 #include "ui/BasicToolFeedback.h"
-#include "ui/UIWindow.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonDocument>
-#include <QSaveFile>
-#include <QUrl>
 
 namespace {
 
 const QString kOtherLoginStatus = QStringLiteral("OTHERLOGINSTATUS");
 
-// The account's own services. Holds the account weakly: the tab never keeps a signed-out
-// account alive.
-class AccountTabServices final : public MessageTabServices {
-public:
-    explicit AccountTabServices(const std::shared_ptr<Account>& account) : account_(account) {}
-
-    std::shared_ptr<Account> account() const override { return account_.lock(); }
-    QString currentLoginUserId() const override {
-        const auto a = account();
-        return a ? a->currentLoginUserId() : QString();
-    }
-    QStringList muteGIdRecords() const override {
-        const auto a = account();
-        return a ? a->muteGIdRecords() : QStringList();
-    }
-    RosterElementEntityPtr rosterById(const QString& uid) const override {
-        const auto a = account();
-        return a && a->contactMgr() ? a->contactMgr()->rosterById(uid) : nullptr;
-    }
-    QString restBaseUrl() const override {
-        const auto a = account();
-        return a && a->sharedContext() ? a->sharedContext()->ipServer()->BASE_URL : QString();
-    }
-
-    void setMsgPin(const QVariantMap& body) override {
-        if (auto* rest = restClient()) rest->setMsgPin(body, nullptr);
-    }
-    void clearUnreadMsg(const QVariantMap& body) override {
-        if (auto* rest = restClient()) rest->clearUnreadMsg(body, nullptr);
-    }
-    void deleteConversation(const QVariantMap& body) override {
-        if (auto* rest = restClient()) rest->deleteConversation(body, nullptr);
-    }
-    void submitMuteInfo(const QString& userUid, const QString& gId, int type, bool mute,
-                        std::function<void(bool)> complete) override {
-        if (auto* rest = restClient()) {
-            rest->submitMuteInfoToServer(userUid, gId, type, mute, complete);
-        } else if (complete) {
-            complete(false);
+// What a row needs from the roster and the groups.
+ConversationRowContext rowContextOf(const Services& services) {
+    ConversationRowContext ctx;
+    if (services.conversations) ctx.myUserId = services.conversations->myUserId();
+    const auto contacts = services.contacts;
+    const auto groups = services.groups;
+    ctx.isMuted = [contacts, groups](const MessageDto& d) {
+        if (!groups) return false;
+        const QStringList muted = groups->muteGIdRecords();
+        if (d.type == ChatType::kSingle) {
+            // A friend missing from the roster counts as not muted.
+            const auto f = contacts ? contacts->rosterById(d.tid) : nullptr;
+            return f && !f->gId.isEmpty() && muted.contains(f->gId);
         }
-    }
-    void fetchOpenSAdv(const QVariantMap& body, std::function<void(const QVariant&)> onSuccess) override {
-        const auto a = account();
-        if (!a || !a->sharedContext() || !a->sharedContext()->httpHelper()) return;
-        a->sharedContext()->httpHelper()->apiOpenSAdvToServer(body, [onSuccess](const RestOutcome& outcome) {
-            if (outcome.ok() && onSuccess) onSuccess(outcome.object);
-        });
-    }
-
-    void loadSessions() override {
-        if (auto s = sessions()) s->loadSessions();
-    }
-    void loadUnReadCount() override {
-        if (auto s = sessions()) s->loadUnReadCount();
-    }
-    void setAlwaysTop(bool pin, const MessageDto& dto) override {
-        if (auto s = sessions()) s->setAlwaysTop(pin, dto);
-    }
-    void markReadOrUnread(const MessageDtoPtr& dto, bool hasRead) override {
-        if (auto s = sessions()) s->markReadOrUnread(dto, hasRead);
-    }
-    void clearUnreadMessages() override {
-        if (auto s = sessions()) s->clearUnreadMessages();
-    }
-    void deleteMessageDto(const MessageDtoPtr& dto) override {
-        if (auto s = sessions()) s->deleteMessageDto(dto);
-    }
-    void sendDidReadMsg(const QString& gid, const QString& fid, const QString& tid, qint64 seq,
-                        quint64 chatType) override {
-        const auto a = account();
-        if (const auto cm = a ? a->conversationManager() : nullptr) cm->sendDidReadMsg(gid, fid, tid, seq, chatType);
-    }
-    void updateGroupUnnotify(bool mute, const QString& gid) override {
-        const auto a = account();
-        if (a && a->qunProvider()) a->qunProvider()->updateGroupUnnotify(mute, gid);
-    }
-    void clearGroupAvatarCache(const QString& gid) override {
-        const auto a = account();
-        if (!a || !a->sharedContext()) return;
-        FileDownloadHelper helper(a->currentLoginUserId(), TransferContext::fromSharedContext(*a->sharedContext()));
-        helper.clearGroupAvatarCache(gid);
-    }
-    void logoutnext() override {
-        if (const auto a = account()) a->logoutnext();
-    }
-
-private:
-    QX_HttpRestHelper* restClient() const {
-        const auto a = account();
-        return a ? a->restClient() : nullptr;
-    }
-    std::shared_ptr<SessionsManager> sessions() const {
-        const auto a = account();
-        return a ? a->sessionsMgr() : nullptr;
-    }
-
-    std::weak_ptr<Account> account_;
-};
-
-QString avatarBaseOf(const Account& account) {
-    return account.sharedContext() ? account.sharedContext()->ipServer()->ALIYUNOSS : QString();
+        if (d.type == ChatType::kGroup) {
+            const auto g = groups->getGroupInfoByGid(d.gId);
+            return g && !g->g_id.isEmpty() && muted.contains(g->g_id);
+        }
+        return false;
+    };
+    ctx.avatarVersion = [contacts, groups](const MessageDto& d) -> std::optional<qint64> {
+        if (d.type == ChatType::kSingle) {
+            if (d.tid.isEmpty() || !contacts || !contacts->rosterById(d.tid)) return std::nullopt;
+            return contacts->avatarVersion(d.tid);
+        }
+        if (d.type == ChatType::kGroup && !d.gId.isEmpty()) {
+            const auto g = groups ? groups->getGroupInfoByGid(d.gId) : nullptr;
+            return g ? g->groupAvatarVersion.toLongLong() : 0;
+        }
+        return std::nullopt;
+    };
+    return ctx;
 }
 
 }  // namespace
@@ -142,76 +58,8 @@ QString avatarBaseOf(const Account& account) {
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-std::shared_ptr<MessageTabServices> MessageViewController::servicesFor(const std::shared_ptr<Account>& account) {
-    return account ? std::make_shared<AccountTabServices>(account) : nullptr;
-}
-
-MessageViewController::Inputs MessageViewController::fromAccount(const std::shared_ptr<Account>& account) {
-    Inputs in;
-    if (!account) return in;
-    if (const auto sessions = account->sessionsMgr()) in.sessions = sessions->subscribeSessionsChanges();
-    in.linkState = account->serverLinkStateChanged();
-    in.services = servicesFor(account);
-    in.transportCore = &ClientCoreSDK::sharedInstance();
-
-    std::weak_ptr<Account> weak = account;
-    ConversationRowContext& ctx = in.rowContext;
-    ctx.myUserId = account->currentLoginUserId();
-    ctx.isMuted = [weak](const MessageDto& d) {
-        const auto a = weak.lock();
-        if (!a) return false;
-        const QStringList muted = a->muteGIdRecords();
-        if (d.type == ChatType::kSingle) {
-            // A friend missing from the roster counts as not muted.
-            const auto f = a->contactMgr() ? a->contactMgr()->rosterById(d.tid) : nullptr;
-            return f && !f->gId.isEmpty() && muted.contains(f->gId);
-        }
-        if (d.type == ChatType::kGroup) {
-            const auto g = a->qunProvider() ? a->qunProvider()->getGroupInfoByGid(d.gId) : nullptr;
-            return g && !g->g_id.isEmpty() && muted.contains(g->g_id);
-        }
-        return false;
-    };
-    ctx.avatarVersion = [weak](const MessageDto& d) -> std::optional<qint64> {
-        const auto a = weak.lock();
-        if (!a) return std::nullopt;
-        if (d.type == ChatType::kSingle) {
-            const auto contacts = a->contactMgr();
-            if (d.tid.isEmpty() || !contacts || !contacts->rosterById(d.tid)) return std::nullopt;
-            return contacts->avatarVersion(d.tid);
-        }
-        if (d.type == ChatType::kGroup && !d.gId.isEmpty()) {
-            const auto g = a->qunProvider() ? a->qunProvider()->getGroupInfoByGid(d.gId) : nullptr;
-            return g ? g->groupAvatarVersion.toLongLong() : 0;
-        }
-        return std::nullopt;
-    };
-    // The avatar provider's pictures come from this configuration's avatar base.
-    shell::installAvatarSource({[weak]() -> QString {
-                                    const auto a = weak.lock();
-                                    return a ? avatarBaseOf(*a) : QString();
-                                },
-                                nullptr, nullptr});
-    return in;
-}
-
-MessageViewController::MessageViewController(Inputs inputs, QObject* parent)
-    : ShowNavBarViewController(QStringLiteral("MessageView"), QStringLiteral("Shell"), parent), in_(std::move(inputs)) {
-    if (!in_.timers) in_.timers = TimerFactory::defaultFactory();
-    if (!in_.imageCache) in_.imageCache = &ImageCache::shared();
-    if (!in_.loadImage) in_.loadImage = [](const QString& url, std::function<void(const QImage&)> done) {
-        FileDownloadHelper::downloadImage(url, done);
-    };
-    core_ = in_.transportCore;
-
-    model_.setContext(in_.rowContext);
-
-    QPointer<MessageViewController> self(this);
-    reloadTimer_ = in_.timers->createTimer([self] {
-        if (!self) return;
-        self->setIsFirst(false);
-        self->showSessions();
-    });
+MessageViewController::MessageViewController(ClientCoreSDK* transportCore, QObject* parent)
+    : ShowNavBarViewController(QStringLiteral("MessageView"), QStringLiteral("Shell"), parent), core_(transportCore) {
     updateTitle();
     // The bar's right side: "+" outermost, then search.
     navigationItem()->addRightItem(QStringLiteral("addButton"), QStringLiteral("+"), [this] { doAddFriends(); })
@@ -220,65 +68,59 @@ MessageViewController::MessageViewController(Inputs inputs, QObject* parent)
         ->setTextStyle(18, false);
     // The tab bar retitles its roots when the language changes; keep the link state in it.
     connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this, [this] { updateTitle(); });
-
-    // Observers first, then the two subscriptions.
-    auto& center = NotificationCenter::defaultCenter();
-    observers_ << center.addObserver(NotificationCenter::OTHERDEVICELOGINOUT, this,
-                                     [self](const QVariant& object, const QVariantMap&) {
-                                         const QString text = object.toString();
-                                         if (self) QMetaObject::invokeMethod(self, [self, text] {
-                                                 if (self) self->otherDeviceLoginOut(text);
-                                             });
-                                     });
-    // A user's new avatar version: the rows of that user's chats.
-    observers_ << center.addObserver(NotificationCenter::K_MsgType_UPDATE_AVATAR, this,
-                                     [self](const QVariant& object, const QVariantMap&) {
-                                         if (self) self->model_.refreshAvatar(ui::AvatarImages::kUser, object.toString());
-                                     });
-
-    disposableSet().add(in_.linkState.deliverOnMainQueue().start([self](const IMNetworkContext& link) {
-        if (!self) return;
-        self->setLinkUp(link.state() == IMNetworkContext::kSignedIn);
-        self->refreshNetworkStatusShow();
-    }));
-    disposableSet().add(in_.sessions.deliverOnMainQueue().start([self](const SessionsChanges& changes) {
-        if (!self) return;
-        // The screen's own copies of the entries.
-        SessionsChanges copy = changes;
-        for (auto& c : copy)
-            if (c.value) c.value = std::make_shared<MessageDto>(*c.value);
-        applyListChanges(self->sessions_, copy);
-        self->pending_ += copy;
-        self->refreshTable();
-    }));
-
-    NotificationCenterFactory::resetGroupAvatarCache_ADD(this, [self](const QVariant& object, const QVariantMap&) {
-        const QString gid = object.toString();
-        if (self) QMetaObject::invokeMethod(self, [self, gid] {
-                if (self) self->clearGroupAvatarCache(gid);
-            });
-    });
-
-    // A take-over recorded before the screen was built signs out without a text. On the next
-    // turn: the screen is built while the tab bar and the signed-in state are being set up, and
-    // signing out in the middle of that leaves the builder with an account that is gone.
-    if (UserDefaults::value(kOtherLoginStatus).toBool()) {
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self && UserDefaults::value(kOtherLoginStatus).toBool()) self->otherDeviceLoginOut(QString());
-            },
-            Qt::QueuedConnection);
-    }
-    getOpenSAdv();
 }
 
 MessageViewController::~MessageViewController() {
-    for (const auto& c : observers_) disconnect(c);
-    for (const auto& c : coreObservers_) disconnect(c);
     NotificationCenterFactory::resetGroupAvatarCache_REMOVE(this);
     if (reloadTimer_) reloadTimer_->stop();
     disposableSet().dispose();
+}
+
+void MessageViewController::viewDidLoad() {
+    model_.setContext(rowContextOf(services()));
+    reloadTimer_ = context().timers()->createTimer(whileAlive([this] {
+        setIsFirst(false);
+        showSessions();
+    }));
+
+    // Observers first, then the two subscriptions.
+    auto& center = NotificationCenter::defaultCenter();
+    center.addObserver(NotificationCenter::OTHERDEVICELOGINOUT, this,
+                       [this](const QVariant& object, const QVariantMap&) { otherDeviceLoginOut(object.toString()); });
+    // A user's new avatar version: the rows of that user's chats.
+    center.addObserver(NotificationCenter::K_MsgType_UPDATE_AVATAR, this, [this](const QVariant& object, const QVariantMap&) {
+        model_.refreshAvatar(ui::AvatarImages::kUser, object.toString());
+    });
+    NotificationCenterFactory::resetGroupAvatarCache_ADD(
+        this, [this](const QVariant& object, const QVariantMap&) { clearGroupAvatarCache(object.toString()); });
+
+    if (const auto conversations = services().conversations) {
+        disposableSet().add(conversations->linkState().deliverOnMainQueue().start(
+            whileAlive([this](const IMNetworkContext& link) {
+                setLinkUp(link.state() == IMNetworkContext::kSignedIn);
+                refreshNetworkStatusShow();
+            })));
+        disposableSet().add(conversations->sessionsChanges().deliverOnMainQueue().start(
+            whileAlive([this](const SessionsChanges& changes) {
+                // The screen's own copies of the entries.
+                SessionsChanges copy = changes;
+                for (auto& c : copy)
+                    if (c.value) c.value = std::make_shared<MessageDto>(*c.value);
+                applyListChanges(sessions_, copy);
+                pending_ += copy;
+                refreshTable();
+            })));
+    }
+
+    // A take-over recorded before the screen was loaded signs out without a text. On the next
+    // turn: the screen loads while the tab bar and the signed-in state are being set up, and
+    // signing out in the middle of that leaves the builder with an account that is gone.
+    if (UserDefaults::value(kOtherLoginStatus).toBool()) {
+        QMetaObject::invokeMethod(this, whileAlive([this] {
+                                      if (UserDefaults::value(kOtherLoginStatus).toBool()) otherDeviceLoginOut(QString());
+                                  }),
+                                  Qt::QueuedConnection);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -305,10 +147,11 @@ bool MessageViewController::ishideSystmeMsg(quint64 msgType) { return ChatMessag
 // Appearance and title
 
 void MessageViewController::viewWillAppear() {
-    if (in_.services) in_.services->loadSessions();
+    const auto conversations = services().conversations;
+    if (conversations) conversations->loadSessions();
     refreshNetworkStatusShow();
-    if (in_.services) in_.services->loadUnReadCount();
-    if (NavigationController* n = nav()) n->setNavigationBarHidden(false, true);
+    if (conversations) conversations->loadUnReadCount();
+    if (NavigationController* n = navigationController()) n->setNavigationBarHidden(false, true);
 }
 
 void MessageViewController::viewDidAppear() {
@@ -386,7 +229,7 @@ MessageDtoPtr MessageViewController::shownAt(int row) const {
 }
 
 bool MessageViewController::isMutedId(const QString& gId) const {
-    return in_.services && !gId.isEmpty() && in_.services->muteGIdRecords().contains(gId);
+    return services().groups && !gId.isEmpty() && services().groups->muteGIdRecords().contains(gId);
 }
 
 QVariantList MessageViewController::swipeActions(int row) {
@@ -437,12 +280,12 @@ void MessageViewController::selectRow(int row) {
 // Row actions
 
 void MessageViewController::chatWithMessageDto(const MessageDto& dto) {
-    const auto acct = account();
-    NavigationController* n = nav();
+    const auto acct = services().account;
+    NavigationController* n = navigationController();
     switch (dto.type) {
     case ChatType::kFriendRequest: ViewControllerFactory::goVerificationsViewController(n, acct); return;
     case ChatType::kSingle: {
-        RosterElementEntityPtr user = in_.services ? in_.services->rosterById(dto.tid) : nullptr;
+        RosterElementEntityPtr user = services().contacts ? services().contacts->rosterById(dto.tid) : nullptr;
         if (!user) {
             user = std::make_shared<RosterElementEntity>();
             user->nickname = dto.name;
@@ -454,18 +297,16 @@ void MessageViewController::chatWithMessageDto(const MessageDto& dto) {
     }
     case ChatType::kGroup: ViewControllerFactory::goGroupChattingViewController(n, dto.gId, dto.name, acct); return;
     case ChatType::kNotice:
-        BasicToolFeedback::showAlert(dto.name, dto.msg, mlxTr(QStringLiteral("知道了")), window());
+        BasicToolFeedback::showAlert(dto.name, dto.msg, mlxTr(QStringLiteral("知道了")), context().window());
         return;
     case ChatType::kGuide:
-        if (UIWindow* w = window()) w->toast()->showGuideView();
+        if (Toast* t = context().toast()) t->showGuideView();
         return;
     case ChatType::kHelp: {
-        const QStringList languages =
-            in_.preferredLanguages ? in_.preferredLanguages() : MLXLanguage::systemPreferredLanguages();
-        const bool chinese = BasicTool::isChineseSimple(languages);
+        const bool chinese = BasicTool::isChineseSimple(MLXLanguage::systemPreferredLanguages());
         const QString path = chinese ? QStringLiteral("/clause/qna_cn.html") : QStringLiteral("/clause/qna.html");
         // The web view loads only full addresses: the page lives on the REST host.
-        QString base = in_.services ? in_.services->restBaseUrl() : QString();
+        QString base = services().conversations ? services().conversations->restBaseUrl() : QString();
         while (base.endsWith(QLatin1Char('/'))) base.chop(1);
         ViewControllerFactory::goWebViewController(base + path, chinese ? mlxTr(QStringLiteral("常见问题"))
                                                                         : QStringLiteral("FAQ"),
@@ -473,73 +314,62 @@ void MessageViewController::chatWithMessageDto(const MessageDto& dto) {
         return;
     }
     default:
-        if (UIWindow* w = window()) w->toast()->showToastWarn(mlxTr(QStringLiteral("此\"消息\"类型尚未实现！")));
+        if (Toast* t = context().toast()) t->showToastWarn(mlxTr(QStringLiteral("此\"消息\"类型尚未实现！")));
         return;
     }
 }
 
 void MessageViewController::updateCovnersationPin(const MessageDto& dto) {
-    if (!in_.services) return;
-    in_.services->setMsgPin({{"userUid", in_.services->currentLoginUserId()},
-                             {"gId", dto.gId},
-                             {"type", dto.type},
-                             {"pin", dto.isTop ? QStringLiteral("false") : QStringLiteral("true")}});
-    in_.services->setAlwaysTop(!dto.isTop, dto);
+    const auto conversations = services().conversations;
+    if (!conversations) return;
+    conversations->setMsgPin(dto.gId, dto.type, !dto.isTop);
+    conversations->setAlwaysTop(!dto.isTop, dto);
 }
 
 void MessageViewController::clearUnreadMsg(const QString& gId, qint64 type) {
-    if (!in_.services) return;
-    QVariantMap body{{"userUid", in_.services->currentLoginUserId()}};
-    if (!gId.isEmpty()) {
-        body.insert("gId", gId);
-        body.insert("type", type);
-    }
-    in_.services->clearUnreadMsg(body);
+    if (const auto conversations = services().conversations) conversations->clearUnreadMsg(gId, type);
 }
 
 void MessageViewController::deleteConversation(const MessageDtoPtr& dto) {
-    if (!in_.services || !dto) return;
-    in_.services->deleteMessageDto(dto);
-    if (dto->gId.isEmpty()) return;
-    in_.services->deleteConversation(
-        {{"userUid", in_.services->currentLoginUserId()}, {"gId", dto->gId}, {"type", dto->type}});
+    const auto conversations = services().conversations;
+    if (!conversations || !dto) return;
+    conversations->deleteMessageDto(dto);
+    if (!dto->gId.isEmpty()) conversations->deleteConversation(dto->gId, dto->type);
 }
 
 void MessageViewController::markRead(const MessageDtoPtr& dto, qint64 unreadShown) {
     setIsFirst(false);
-    if (!in_.services || !dto) return;
+    const auto conversations = services().conversations;
+    if (!conversations || !dto) return;
     const bool hadUnread = unreadShown > 0;
     if (hadUnread) {
-        if (dto->type == ChatType::kSingle)
-            in_.services->sendDidReadMsg(dto->gId, in_.services->currentLoginUserId(), dto->tid, dto->seq,
-                                         quint64(dto->type));
+        if (dto->type == ChatType::kSingle) conversations->sendDidReadMsg(dto->gId, dto->tid, dto->seq, quint64(dto->type));
         clearUnreadMsg(dto->gId, dto->type);
     }
-    in_.services->markReadOrUnread(dto, hadUnread);
+    conversations->markReadOrUnread(dto, hadUnread);
 }
 
 void MessageViewController::toggleMute(const MessageDto& dto) {
-    if (!in_.services) return;
+    const auto groups = services().groups;
+    if (!groups) return;
     const bool mute = !isMutedId(dto.gId);
     const QString gid = dto.gId;
-    QPointer<MessageViewController> self(this);
-    std::weak_ptr<MessageTabServices> services = in_.services;
+    std::weak_ptr<GroupsService> weakGroups = groups;
+    std::weak_ptr<ConversationsService> weakConversations = services().conversations;
     // The local state follows once the request completes, whatever its outcome.
-    in_.services->submitMuteInfo(in_.services->currentLoginUserId(), gid, dto.type, mute,
-                                 [self, services, mute, gid](bool) {
-                                     if (const auto s = services.lock()) {
-                                         s->updateGroupUnnotify(mute, gid);
-                                         s->loadUnReadCount();
-                                     }
-                                     if (self) self->model_.refresh();
-                                 });
+    groups->submitMuteInfo(gid, dto.type, mute, [this, self = QPointer<MessageViewController>(this), weakGroups,
+                                                 weakConversations, mute, gid](bool) {
+        if (const auto g = weakGroups.lock()) g->updateGroupUnnotify(mute, gid);
+        if (const auto c = weakConversations.lock()) c->loadUnReadCount();
+        if (self) model_.refresh();
+    });
 }
 
 void MessageViewController::deleteRow(const MessageDtoPtr& dto) {
     setIsFirst(false);
     if (!dto) return;
     if (SessionsManager::isSystemDefineAlarm(dto->type)) {
-        if (UIWindow* w = window()) w->toast()->showToastWarn(mlxTr(QStringLiteral("这是系统消息，无法删除！")));
+        if (Toast* t = context().toast()) t->showToastWarn(mlxTr(QStringLiteral("这是系统消息，无法删除！")));
         return;
     }
     deleteConversation(dto);
@@ -560,8 +390,8 @@ void MessageViewController::closeMenu() { setMenuOpen(false); }
 
 void MessageViewController::chooseMenuItem(int position) {
     closeMenu();
-    const auto acct = account();
-    NavigationController* n = nav();
+    const auto acct = services().account;
+    NavigationController* n = navigationController();
     switch (position) {
     case 1: ViewControllerFactory::goFindFriendViewController(n, acct); break;
     case 2:
@@ -574,24 +404,24 @@ void MessageViewController::chooseMenuItem(int position) {
 }
 
 void MessageViewController::markAllRead() {
-    if (!in_.services) return;
+    const auto conversations = services().conversations;
+    if (!conversations) return;
     clearUnreadMsg(QString(), 0);
-    in_.services->clearUnreadMessages();
+    conversations->clearUnreadMessages();
     // Read receipts for the one-to-one conversations that showed unread messages.
-    const QString me = in_.services->currentLoginUserId();
     for (const MessageDtoPtr& d : shown_)
-        if (d->type == ChatType::kSingle && d->num > 0) in_.services->sendDidReadMsg(d->gId, me, d->tid, d->seq, quint64(d->type));
+        if (d->type == ChatType::kSingle && d->num > 0) conversations->sendDidReadMsg(d->gId, d->tid, d->seq, quint64(d->type));
 }
 
 void MessageViewController::searchAction() {
-    ViewControllerFactory::open<Routes::SearchChatRecord>(nav(), {}, account(), false);
+    ViewControllerFactory::open<Routes::SearchChatRecord>(navigationController(), {}, services().account, false);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Banner, take-over, group avatars, launch adverts
+// Banner, take-over, group avatars
 
 void MessageViewController::refreshNetworkStatusShow() {
-    const QString type = in_.networkType ? in_.networkType() : AppConfig::netconnType();
+    const QString type = networkType_ ? networkType_() : AppConfig::netconnType();
     showNetbadHintLayout(type == QLatin1String("no network"));
 }
 
@@ -602,13 +432,13 @@ void MessageViewController::showNetbadHintLayout(bool show) {
 }
 
 void MessageViewController::otherDeviceLoginOut(const QString& text) {
-    std::weak_ptr<MessageTabServices> services = in_.services;
-    auto signOut = [services] {
-        if (const auto s = services.lock()) s->logoutnext();
+    std::weak_ptr<ConversationsService> conversations = services().conversations;
+    auto signOut = [conversations] {
+        if (const auto c = conversations.lock()) c->logoutnext();
     };
-    UIWindow* w = window();
-    if (w && !text.isEmpty()) {
-        w->toast()->showLogoutWarn(text, signOut);
+    Toast* toast = context().toast();
+    if (toast && !text.isEmpty()) {
+        toast->showLogoutWarn(text, signOut);
     } else {
         signOut();
     }
@@ -617,63 +447,11 @@ void MessageViewController::otherDeviceLoginOut(const QString& text) {
 void MessageViewController::clearGroupAvatarCache(const QString& gid) {
     IMLOG(QStringLiteral("clear group avatar cache: %1").arg(gid));
     if (gid.isEmpty()) return;
-    if (in_.services) in_.services->clearGroupAvatarCache(gid);
+    if (services().groups) services().groups->clearGroupAvatarCache(gid);
     // The picture of the version the row shows goes; the row asks for it again.
     qint64 version = 0;
     if (const int row = model_.indexOf(SessionsManager::keyOf(ChatType::kGroup, gid));
-        row >= 0 && in_.rowContext.avatarVersion)
-        version = in_.rowContext.avatarVersion(model_.sessionAt(row)).value_or(0);
+        row >= 0 && model_.context().avatarVersion)
+        version = model_.context().avatarVersion(model_.sessionAt(row)).value_or(0);
     ui::AvatarImages::instance().forget(ui::AvatarImages::kGroup, gid, version);
-}
-
-QByteArray MessageViewController::launchAdvertFile(const QVariantList& entries) {
-    const QVariantMap file{{"arr", entries}, {"dic1", "dic1"}};
-    return QJsonDocument::fromVariant(file).toJson(QJsonDocument::Compact);
-}
-
-void MessageViewController::getOpenSAdv() {
-    if (!in_.services) return;
-    QPointer<MessageViewController> self(this);
-    in_.services->fetchOpenSAdv({{"userUid", in_.services->currentLoginUserId()}}, [self](const QVariant& data) {
-        const QString path = QDir(AppPaths::documentsDir()).filePath(LaunchAdvert::fileName());
-        if (data.typeId() != QMetaType::QVariantList) {
-            IMLOG(QStringLiteral("launch advert list is not a list; dic.plist kept"));
-            return;
-        }
-        const QVariantList entries = data.toList();
-        if (entries.isEmpty()) {
-            QFile::remove(path);
-            return;
-        }
-        if (self) self->preloadAdvertImages(entries);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(launchAdvertFile(entries)) < 0 || !file.commit())
-            IMLOG(QStringLiteral("launch advert list not written: %1").arg(file.errorString()));
-    });
-}
-
-void MessageViewController::preloadAdvertImages(const QVariantList& entries) {
-    ImageCache* cache = in_.imageCache;
-    for (const QVariant& entry : entries) {
-        const QString urls = entry.toMap().value(QStringLiteral("urls")).toString();
-        for (const QString& raw : urls.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            const QString url = raw.trimmed();
-            if (url.isEmpty()) continue;
-            if (!cache->imageFromMemory(url).isNull() || !cache->imageFromDisk(url).isNull()) continue;
-            in_.loadImage(url, [cache, url](const QImage& image) {
-                if (!image.isNull()) cache->store(image, url);
-            });
-        }
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-
-UIWindow* MessageViewController::window() const { return in_.window ? in_.window : UIWindow::keyWindow(); }
-
-NavigationController* MessageViewController::nav() const { return navigationController(); }
-
-std::shared_ptr<Account> MessageViewController::account() const {
-    return in_.services ? in_.services->account() : nullptr;
 }

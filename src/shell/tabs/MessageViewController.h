@@ -3,67 +3,18 @@
 // publishes them (its changes applied row by row), the link state in the title ("消息", or
 // "消息(连接中)" while the link is down), the no-network banner, the swipe actions of a row (pin,
 // mark read, mute, delete), the "+" menu (add friend, create group, scan, mark everything read),
-// the search button, opening a row, the sign-in take-over ("OTHERDEVICELOGINOUT") and the
-// launch-advert list.
+// the search button, opening a row and the sign-in take-over ("OTHERDEVICELOGINOUT").
 
-#include "engine/QueuesManager.h"
-#include "engine/SessionsManager.h"
-#include "foundation/Signal.h"
 #include "foundation/Timer.h"
 #include "shell/navigation/BaseViewController.h"
 #include "shell/tabs/ConversationRowModel.h"
-#include "storage/GroupEntity.h"
-#include "storage/RosterElementEntity.h"
 
-#include <QImage>
 #include <QPointer>
-#include <QSet>
 #include <QVariantList>
 #include <functional>
 #include <memory>
 
 class ClientCoreSDK;
-class ImageCache;
-class UIWindow;
-
-// What the tab does to the account, its conversation list and the server. The account's own
-// (MessageViewController::servicesFor) in the application; tests put in their own.
-class MessageTabServices {
-public:
-    virtual ~MessageTabServices() = default;
-
-    // The account handed to the screens the tab opens; may be null.
-    virtual std::shared_ptr<Account> account() const = 0;
-    virtual QString currentLoginUserId() const = 0;
-    virtual QStringList muteGIdRecords() const = 0;
-    virtual RosterElementEntityPtr rosterById(const QString& uid) const = 0;
-    // The REST base address (the help page's host).
-    virtual QString restBaseUrl() const = 0;
-
-    // ---- the server; the replies of the first three are not read ----
-    virtual void setMsgPin(const QVariantMap& body) = 0;
-    virtual void clearUnreadMsg(const QVariantMap& body) = 0;
-    virtual void deleteConversation(const QVariantMap& body) = 0;
-    // The completion runs whatever the outcome.
-    virtual void submitMuteInfo(const QString& userUid, const QString& gId, int type, bool mute,
-                                std::function<void(bool)> complete) = 0;
-    // The launch-advert entries, only for a successful reply.
-    virtual void fetchOpenSAdv(const QVariantMap& body, std::function<void(const QVariant& data)> onSuccess) = 0;
-
-    // ---- the conversation list and the engine ----
-    virtual void loadSessions() = 0;
-    virtual void loadUnReadCount() = 0;
-    virtual void setAlwaysTop(bool pin, const MessageDto& dto) = 0;
-    virtual void markReadOrUnread(const MessageDtoPtr& dto, bool hasRead) = 0;
-    virtual void clearUnreadMessages() = 0;
-    virtual void deleteMessageDto(const MessageDtoPtr& dto) = 0;
-    virtual void sendDidReadMsg(const QString& gid, const QString& fid, const QString& tid, qint64 seq,
-                                quint64 chatType) = 0;
-    virtual void updateGroupUnnotify(bool mute, const QString& gid) = 0;
-    // Drops the cached avatar of a group.
-    virtual void clearGroupAvatarCache(const QString& gid) = 0;
-    virtual void logoutnext() = 0;
-};
 
 class MessageViewController : public ShowNavBarViewController {
     Q_OBJECT
@@ -88,32 +39,15 @@ public:
                      SwipeMute = ConversationSwipeAction::Mute, SwipePin = ConversationSwipeAction::Pin };
     Q_ENUM(SwipeKind)
 
-    // What the screen listens to and works with; fromAccount() takes them from a signed-in account.
-    struct Inputs {
-        // The conversation list as changes: the current rows first, then every change.
-        Signal<SessionsChanges> sessions;
-        Signal<IMNetworkContext> linkState;
-        ConversationRowContext rowContext;
-        std::shared_ptr<MessageTabServices> services;  // null: the actions do nothing
-        std::shared_ptr<TimerFactory> timers;         // the deferred reload; the default factory when null
-        std::function<QString()> networkType;         // AppConfig::netconnType when empty
-        // Its connectedToServer sets the title, its localDeviceNetworkOk refreshes the banner, while
-        // the screen is visible. Without one the title follows the link-state signal.
-        ClientCoreSDK* transportCore = nullptr;
-        // Downloads a launch-advert image (a null image on failure); FileDownloadHelper::downloadImage
-        // when empty.
-        std::function<void(const QString& url, std::function<void(const QImage&)> done)> loadImage;
-        ImageCache* imageCache = nullptr;  // the launch-advert images; the shared cache when null
-        UIWindow* window = nullptr;        // toasts, alerts, the guide; the key window when null
-        // The device's preferred languages (the help page's language); the system's when empty.
-        std::function<QStringList()> preferredLanguages;
-    };
-    static Inputs fromAccount(const std::shared_ptr<Account>& account);
-    static std::shared_ptr<MessageTabServices> servicesFor(const std::shared_ptr<Account>& account);
-
-    // Builds the screen: observers, subscriptions, a recorded take-over, the launch-advert fetch.
-    explicit MessageViewController(Inputs inputs, QObject* parent = nullptr);
+    // Made by the tab bar (the route's creator). It works with context().services() from
+    // viewDidLoad on. `transportCore`: while the screen is visible, its connectedToServer sets the
+    // title and its localDeviceNetworkOk refreshes the banner; without one the title follows the
+    // conversations' link state.
+    explicit MessageViewController(ClientCoreSDK* transportCore = nullptr, QObject* parent = nullptr);
     ~MessageViewController() override;
+
+    // The device's network type for the banner; AppConfig::netconnType when empty.
+    void setNetworkType(std::function<QString()> networkType) { networkType_ = std::move(networkType); }
 
     ConversationRowModel* conversations() { return &model_; }
     // Follows the latest list at once, also while the rows wait for a deferred reload.
@@ -131,7 +65,9 @@ public:
     // The list behind the shown rows.
     const MessageDtoList& shownSessions() const { return shown_; }
 
-    // ---- appearance (called by the navigation stack) ----
+    // ---- the life of the screen (called by the navigation stack) ----
+    // Observers and subscriptions, the row context, a recorded take-over.
+    void viewDidLoad() override;
     void viewWillAppear() override;
     void viewDidAppear() override;
     void viewDidDisappear() override;
@@ -172,9 +108,6 @@ public:
     void otherDeviceLoginOut(const QString& text);
     // A group's new avatar under the same version: its stored picture goes and is fetched again.
     void clearGroupAvatarCache(const QString& gid);
-    void getOpenSAdv();
-    // The launch-advert file's contents for the entries: {"arr": entries, "dic1": "dic1"}.
-    static QByteArray launchAdvertFile(const QVariantList& entries);
     static bool ishideSystmeMsg(quint64 msgType);
 
 signals:
@@ -191,14 +124,11 @@ private:
     void setMenuOpen(bool open);
     void setEmpty(bool empty);
     void showSessions();
-    void preloadAdvertImages(const QVariantList& entries);
     MessageDtoPtr shownAt(int row) const;
     bool isMutedId(const QString& gId) const;
-    UIWindow* window() const;
-    NavigationController* nav() const;
-    std::shared_ptr<Account> account() const;
+    const Services& services() const { return context().services(); }
 
-    Inputs in_;
+    std::function<QString()> networkType_;
     ConversationRowModel model_;
     MessageDtoList sessions_;  // the latest list published
     MessageDtoList shown_;     // the list the rows show
@@ -211,6 +141,5 @@ private:
     bool observingCore_ = false;
     QPointer<ClientCoreSDK> core_;
     std::unique_ptr<Timer> reloadTimer_;
-    QList<QMetaObject::Connection> observers_;
     QList<QMetaObject::Connection> coreObservers_;
 };
