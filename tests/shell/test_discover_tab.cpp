@@ -10,6 +10,9 @@
 #include "shell/navigation/PlaceholderViewController.h"
 #include "shell/app/ShellScreens.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/services/MomentsService.h"
+#include "support/FakeDiscoverService.h"
+#include "support/FakeMomentsService.h"
 #include "support/FakeWebPage.h"
 #include "support/QmlHarness.h"
 #include "support/RouteRecorder.h"
@@ -46,8 +49,8 @@ QString h5config(const QList<std::pair<QString, QString>>& entries) {
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
-const QString kThree = h5config({{"Games", "https://games.test/"}, {"News", "https://news.test/"},
-                                 {"Shop", "https://shop.test/"}});
+using Page = DiscoverService::Page;
+const QList<Page> kThree = {{"Games", "https://games.test/"}, {"News", "https://news.test/"}, {"Shop", "https://shop.test/"}};
 
 QStringList backCalls(const FakeWebPage& page) {
     QStringList out;
@@ -77,18 +80,26 @@ protected:
         WebPage::installExternalOpener({});
     }
 
-    // The discover tab as the root of its navigation stack, reading `config`.
+    // The discover tab as the root of its navigation stack, with the recording services.
     FindingsViewController* makeTab() {
-        FindingsViewController::Inputs inputs;
-        inputs.h5config = [this] { return config; };
-        inputs.timers = clock;
-        auto* tab = new FindingsViewController(std::move(inputs));
+        auto* tab = new FindingsViewController();
         nav = std::make_unique<NavigationController>(tab);
+        ScreenEnvironment env;
+        env.timers = clock;
+        auto services = std::make_shared<Services>();
+        services->discover = discover;
+        services->moments = moments;
+        env.services = services;
+        nav->setEnvironment(std::move(env));
         return tab;
     }
     DataWebViewController* top() const { return qobject_cast<DataWebViewController*>(nav->topViewController()); }
+    // Only the top screen's navigation item hides the bar.
+    bool barHidden() const { return nav->topViewController()->navigationItem()->barHidden(); }
 
-    QString config;
+    std::shared_ptr<testsupport::FakeDiscoverService> discover = std::make_shared<testsupport::FakeDiscoverService>();
+    std::shared_ptr<testsupport::FakeMomentsService> moments = std::make_shared<testsupport::FakeMomentsService>();
+    QList<Page>& config = discover->configuredPages;
     std::vector<FakeWebPage*> made;
     std::unique_ptr<NavigationController> nav;
 };
@@ -105,7 +116,8 @@ TEST(DiscoverConfig, KeepsTheUsableEntriesOfTheConfiguration) {
         {"not JSON", QStringLiteral("[{\"title\":"), {}},
         {"an object", QStringLiteral("{\"title\":\"A\",\"url\":\"https://a.test\"}"), {}},
         {"empty array", QStringLiteral("[]"), {}},
-        {"three", kThree, {"Games", "News", "Shop"}},
+        {"three", h5config({{"Games", "https://games.test/"}, {"News", "https://news.test/"}, {"Shop", "https://shop.test/"}}),
+         {"Games", "News", "Shop"}},
         {"unusable entries skipped",
          QStringLiteral("[1, \"x\", {\"title\":\"NoUrl\"}, {\"url\":\"https://n.test\"}, {\"title\":5,\"url\":\"https://n.test\"},"
                         "{\"title\":\"File\",\"url\":\"file:///etc/passwd\"}, {\"title\":\"Js\",\"url\":\"javascript:alert(1)\"},"
@@ -115,7 +127,7 @@ TEST(DiscoverConfig, KeepsTheUsableEntriesOfTheConfiguration) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList titles;
-        for (const auto& entry : FindingsViewController::parseH5Config(c.text)) titles << entry.title;
+        for (const auto& entry : DiscoverService::parseH5Config(c.text)) titles << entry.title;
         EXPECT_EQ(titles, c.titles);
     }
 }
@@ -128,9 +140,10 @@ TEST_F(DiscoverTest, WithoutPagesEveryAppearanceReadsTheConfigurationAgain) {
     EXPECT_EQ(tab->webPageCount(), 0);
     EXPECT_TRUE(made.empty());
 
-    config = QStringLiteral("not json");
+    EXPECT_EQ(discover->log->ops(), QStringList{"pages"});
     tab->viewWillAppear();
     EXPECT_EQ(tab->dataList().size(), 2);
+    EXPECT_EQ(discover->log->ops(), (QStringList{"pages", "pages"}));
 
     config = kThree;
     tab->viewWillAppear();
@@ -143,7 +156,7 @@ TEST_F(DiscoverTest, WithoutPagesEveryAppearanceReadsTheConfigurationAgain) {
     EXPECT_EQ(tab->webPageAt(1), made[1]);
 
     // Once pages exist the content stays: a changed configuration shows only in a later tab bar.
-    config = h5config({{"Other", "https://other.test/"}});
+    config = {{"Other", "https://other.test/"}};
     tab->viewWillAppear();
     EXPECT_EQ(tab->dataList().size(), 5);
     EXPECT_EQ(made.size(), 3u);
@@ -162,8 +175,8 @@ TEST_F(DiscoverTest, ClosingStepsThePageOneBackAndTheNextOpeningShowsIt) {
     EXPECT_EQ(tab->capsuleTitle(), QStringLiteral("Games"));
     EXPECT_EQ(tab->webView(), made[0]);
     EXPECT_EQ(tab->capsuleState(), FindingsViewController::CapsuleHidden);
-    EXPECT_TRUE(nav->isNavigationBarHidden());
-    EXPECT_TRUE(nav->lastBarAnimated());
+    EXPECT_TRUE(barHidden());
+    EXPECT_TRUE(nav->lastAnimated());
     EXPECT_TRUE(nav->hidesBottomBar());
 
     made[0]->followLink(QUrl("https://games.test/a"));
@@ -173,8 +186,8 @@ TEST_F(DiscoverTest, ClosingStepsThePageOneBackAndTheNextOpeningShowsIt) {
 
     web->popBtnCilck();
     EXPECT_EQ(nav->depth(), 1);
-    EXPECT_FALSE(nav->isNavigationBarHidden());
-    EXPECT_TRUE(nav->lastBarAnimated());
+    EXPECT_FALSE(barHidden());
+    EXPECT_TRUE(nav->lastAnimated());
     EXPECT_EQ(made[0]->url(), QUrl("https://games.test/a"));
     deletePopped();
     EXPECT_FALSE(web);
@@ -199,7 +212,7 @@ TEST_F(DiscoverTest, MinimisedPageComesBackThroughTheCapsuleUnchanged) {
     EXPECT_TRUE(top()->bottomViewShown());
     top()->packupBtnCilck();
     EXPECT_EQ(nav->depth(), 1);
-    EXPECT_FALSE(nav->isNavigationBarHidden());
+    EXPECT_FALSE(barHidden());
     EXPECT_EQ(made[1]->calls, callsBefore);  // not stepped back, not reloaded
     EXPECT_EQ(tab->capsuleState(), FindingsViewController::CapsulePeeking);
     EXPECT_EQ(tab->capsuleInset(), 45);
@@ -274,7 +287,7 @@ TEST_F(DiscoverTest, FixedRowsOpenTheirScreensByNameThroughTheFactory) {
         EXPECT_EQ(screens.count<Routes::ScanQRCode>(), 1u);
     }
     EXPECT_EQ(ViewControllerFactory::screenClassOf(nav->topViewController()), QStringLiteral("ScanQRCodeViewController"));
-    EXPECT_FALSE(nav->isNavigationBarHidden());
+    EXPECT_FALSE(barHidden());
     nav->popViewControllerAnimated(false);
 
     tab->selectRow(2);  // no such row
@@ -282,7 +295,7 @@ TEST_F(DiscoverTest, FixedRowsOpenTheirScreensByNameThroughTheFactory) {
     EXPECT_EQ(nav->depth(), 1);
 
     // Off any stack nothing opens.
-    FindingsViewController loose(FindingsViewController::Inputs{});
+    FindingsViewController loose;
     loose.viewWillAppear();
     loose.selectRow(0);
     loose.selectRow(1);
@@ -378,18 +391,20 @@ TEST_F(DiscoverTest, BarComesBackForAnyOtherScreen) {
     FindingsViewController* tab = makeTab();
     tab->viewWillAppear();
     tab->selectRow(2);
-    ASSERT_TRUE(nav->isNavigationBarHidden());
+    ASSERT_TRUE(barHidden());
     // A screen pushed over the page (none of the tab's rows does it, but any screen counts).
     nav->pushViewController(new PlaceholderViewController(QStringLiteral("X")), false);
-    EXPECT_FALSE(nav->isNavigationBarHidden());
-    EXPECT_FALSE(nav->lastBarAnimated());
+    EXPECT_FALSE(barHidden());
+    EXPECT_FALSE(nav->lastAnimated());
     nav->popViewControllerAnimated(true);
-    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_TRUE(barHidden());
     top()->popBtnCilck();
     deletePopped();
+    EXPECT_FALSE(barHidden());
+    // The page never takes the stack over to hide the bar.
     EXPECT_EQ(nav->delegate(), nullptr);
     tab->selectRow(0);
-    EXPECT_FALSE(nav->isNavigationBarHidden());
+    EXPECT_FALSE(barHidden());
 }
 
 TEST(DiscoverWebPage, GeometryOfTallAndShortScreens) {
@@ -525,6 +540,24 @@ TEST_F(DiscoverTest, PanelOfATallScreenSitsAboveTheBottomInset) {
     EXPECT_EQ(harness.warnings(), QStringList());
 }
 
+TEST_F(DiscoverTest, BackgroundChangeGoesToTheFriendCircle) {
+    FindingsViewController* tab = makeTab();
+    std::optional<bool> stored;
+    tab->changeBackground(QStringLiteral("https://bg.test/two.png"), [&stored](bool ok) { stored = ok; });
+    ASSERT_EQ(moments->log->ops(), QStringList{"changeBackground"});
+    EXPECT_EQ(moments->log->calls[0].value("address").toString(), QStringLiteral("https://bg.test/two.png"));
+    EXPECT_FALSE(stored.has_value());
+    moments->answer(true);
+    EXPECT_EQ(stored, std::optional<bool>(true));
+
+    // Off a stack there is no friend circle: not stored.
+    FindingsViewController loose;
+    stored.reset();
+    loose.changeBackground(QStringLiteral("https://bg.test/three.png"), [&stored](bool ok) { stored = ok; });
+    EXPECT_EQ(stored, std::optional<bool>(false));
+    EXPECT_EQ(moments->log->calls.size(), 1);
+}
+
 // ---- with the local server ----
 
 TEST_F(DiscoverTest, ConfiguredPagesArriveWithTheAppConfigOfTheServer) {
@@ -562,17 +595,17 @@ TEST_F(DiscoverTest, BackgroundChangeKeepsTheAddressTheServerConfirms) {
     const QString uid = launchArchivedDemo1();
     ASSERT_FALSE(uid.isEmpty());
     ASSERT_TRUE(app->account());
-    FindingsViewController tab(FindingsViewController::fromAccount(app->account()));
+    const auto moments = MomentsService::overAccount(app->account());
     const QString key = QStringLiteral("backgroundPath");
     std::optional<bool> stored;
-    tab.changeBackground(QStringLiteral("https://bg.test/one.png"), [&stored](bool ok) { stored = ok; });
+    moments->changeBackground(QStringLiteral("https://bg.test/one.png"), [&stored](bool ok) { stored = ok; });
     ASSERT_TRUE(testsupport::waitUntil([&] { return stored.has_value(); }));
     EXPECT_TRUE(*stored);
     EXPECT_EQ(UserDefaults::stringValue(key), QStringLiteral("https://bg.test/one.png"));
 
     // A refused change keeps the stored address.
     stored.reset();
-    tab.changeBackground(QString(), [&stored](bool ok) { stored = ok; });
+    moments->changeBackground(QString(), [&stored](bool ok) { stored = ok; });
     ASSERT_TRUE(testsupport::waitUntil([&] { return stored.has_value(); }));
     EXPECT_FALSE(*stored);
     EXPECT_EQ(UserDefaults::stringValue(key), QStringLiteral("https://bg.test/one.png"));

@@ -1,21 +1,22 @@
-// The me tab and the earlier me page: entries by the wallet switch, row heights, the header row,
-// what a selection opens, the avatar notification, the navigation bar and their views.
+// The me tab and the earlier me page on a stack with the recording services: entries by the wallet
+// switch, row heights, the header row and its avatar, what a selection opens, the avatar's
+// changes, the navigation bar and their views.
 #include "ShellFixture.h"
 
-#include "engine/NotificationCenterFactory.h"
-#include "foundation/UserDefaults.h"
 #include "shell/app/AppWindow.h"
-#include "shell/tabs/MineViewController.h"
-#include "shell/tabs/PersonalViewController.h"
 #include "shell/navigation/PlaceholderViewController.h"
 #include "shell/navigation/ViewControllerFactory.h"
-#include "storage/DocumentImageCache.h"
+#include "shell/tabs/MainTabsViewController.h"
+#include "shell/tabs/MineViewController.h"
+#include "shell/tabs/PersonalViewController.h"
+#include "support/FakeProfileService.h"
+#include "support/FakeWalletService.h"
 #include "support/QmlHarness.h"
 #include "support/RouteRecorder.h"
+#include "ui/AvatarImageProvider.h"
 
 #include <QDir>
 #include <map>
-#include <thread>
 
 namespace {
 
@@ -34,43 +35,44 @@ RosterElementEntity demoUser(qint64 avatarVersion = 0) {
     return u;
 }
 
-QImage redImage() {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    return image;
+QString avatarUrl(qint64 version) {
+    return ui::AvatarImages::url(ui::AvatarImages::kUser, QStringLiteral("42"), version, QStringLiteral("小明"));
 }
 
-// A signed-in user and app config for the me tab, with an avatar loader that answers when told.
-struct MeTab {
-    RosterElementEntity user = demoUser();
-    QString ob = QStringLiteral("1");
-    int avatarTaps = 0;
-    struct Load {
-        QString url;
-        std::function<void(const QImage&)> done;
-    };
-    QList<Load> loads;
+// A screen as the root of a stack whose environment holds the recording profile and wallet.
+struct MeStack {
+    std::shared_ptr<testsupport::FakeProfileService> profile = std::make_shared<testsupport::FakeProfileService>();
+    std::shared_ptr<testsupport::FakeWalletService> wallet = std::make_shared<testsupport::FakeWalletService>();
+    std::unique_ptr<NavigationController> nav;
 
-    PersonalViewController::Inputs inputs() {
-        PersonalViewController::Inputs in;
-        in.loginRostoer = [this] { return user; };
-        in.ob = [this] { return ob; };
-        in.avatarBase = [] { return kBase; };
-        in.loadImage = [this](const QString& url, std::function<void(const QImage&)> done) {
-            loads.append({url, std::move(done)});
-        };
-        in.showAvatar = [this] { ++avatarTaps; };
-        return in;
+    MeStack() { profile->user = demoUser(); }
+
+    // The stack, not shown yet.
+    template <class Screen>
+    Screen* build(Screen* screen) {
+        nav = std::make_unique<NavigationController>(screen);
+        ScreenEnvironment env;
+        auto services = std::make_shared<Services>();
+        services->profile = profile;
+        services->wallet = wallet;
+        env.services = services;
+        nav->setEnvironment(std::move(env));
+        return screen;
     }
+    template <class Screen>
+    Screen* show(Screen* screen) {
+        build(screen);
+        nav->setShown(true);
+        return screen;
+    }
+    bool barShown() const { return !nav->topViewController()->navigationItem()->barHidden(); }
 };
-
 
 QString topScreen(const NavigationController& nav) { return ViewControllerFactory::screenClassOf(nav.topViewController()); }
 
 TEST_F(ShellTest, MeTabEntriesAndRowHeightsFollowTheWalletSwitch) {
     struct Case {
-        const char* ob;
-        int isshow;
+        int ob;
         QStringList titles;
         QStringList icons;
         QList<int> heights;  // rows 0 .. count
@@ -80,64 +82,71 @@ TEST_F(ShellTest, MeTabEntriesAndRowHeightsFollowTheWalletSwitch) {
     const QStringList walletIcons{"my_wallet", "my_photo", "my_bq", "my_set"};
     const QStringList plainIcons{"my_photo", "my_bq", "my_set"};
     const Case cases[] = {
-        {"1", 1, withWallet, walletIcons, {145, 60, 50, 60, 50}},
-        {"0", 0, without, plainIcons, {145, 60, 50, 50}},
-        {"2", 2, without, plainIcons, {145, 60, 50, 60}},  // not the wallet, yet row 3 is 60 high
-        {"", 0, without, plainIcons, {145, 60, 50, 50}},
-        {"abc", 0, without, plainIcons, {145, 60, 50, 50}},
+        {1, withWallet, walletIcons, {145, 60, 50, 60, 50}},
+        {0, without, plainIcons, {145, 60, 50, 50}},
+        {2, without, plainIcons, {145, 60, 50, 60}},  // not the wallet, yet row 3 is 60 high
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ob);
-        MeTab me;
-        me.ob = QString::fromLatin1(c.ob);
-        PersonalViewController tab(me.inputs());
-        tab.loadViewIfNeeded();
-        EXPECT_EQ(tab.isshow(), c.isshow);
-        EXPECT_EQ(tab.title(), QStringLiteral("我的"));
-        EXPECT_EQ(tab.entries()->titles(), c.titles);
+        MeStack me;
+        me.wallet->ob = c.ob;
+        PersonalViewController* tab = me.show(new PersonalViewController());
+        EXPECT_EQ(tab->isshow(), c.ob);
+        EXPECT_EQ(tab->title(), QStringLiteral("我的"));
+        EXPECT_EQ(tab->entries()->titles(), c.titles);
         QStringList icons;
-        for (const MeEntry& e : tab.entries()->entries()) icons << e.icon;
+        for (const MeEntry& e : tab->entries()->entries()) icons << e.icon;
         EXPECT_EQ(icons, c.icons);
-        ASSERT_EQ(tab.numberOfRows(), c.heights.size());
+        ASSERT_EQ(tab->numberOfRows(), c.heights.size());
         QList<int> heights;
-        for (int r = 0; r < tab.numberOfRows(); ++r) heights << tab.rowHeight(r);
+        for (int r = 0; r < tab->numberOfRows(); ++r) heights << tab->rowHeight(r);
         EXPECT_EQ(heights, c.heights);
-        EXPECT_EQ(tab.rowHeight(9), 50);
+        EXPECT_EQ(tab->rowHeight(9), 50);
     }
     // The switch is read when the tab is first shown, and only then.
-    MeTab me;
-    me.ob = QStringLiteral("0");
-    PersonalViewController tab(me.inputs());
-    EXPECT_EQ(tab.entries()->count(), 0);
-    EXPECT_TRUE(me.loads.isEmpty());
-    me.ob = QStringLiteral("1");
-    tab.viewWillAppear();
-    EXPECT_TRUE(tab.isViewLoaded());
-    EXPECT_EQ(tab.entries()->count(), 4);
-    me.ob = QStringLiteral("0");
-    tab.viewWillDisappear();
-    tab.viewWillAppear();
-    EXPECT_EQ(tab.entries()->count(), 4);
+    MeStack me;
+    me.wallet->ob = 0;
+    PersonalViewController* tab = me.build(new PersonalViewController());
+    EXPECT_EQ(tab->entries()->count(), 0);
+    EXPECT_FALSE(tab->isViewLoaded());
+    EXPECT_TRUE(me.wallet->log->isEmpty());
+    me.wallet->ob = 1;
+    me.nav->setShown(true);
+    EXPECT_TRUE(tab->isViewLoaded());
+    EXPECT_EQ(tab->entries()->count(), 4);
+    me.wallet->ob = 0;
+    me.nav->setShown(false);
+    me.nav->setShown(true);
+    EXPECT_EQ(tab->entries()->count(), 4);
+    EXPECT_EQ(me.wallet->log->ops(), QStringList{"walletSwitch"});
+}
+
+TEST(WalletSwitch, IsTheNumberTheTextStartsWith) {
+    struct Case {
+        const char* ob;
+        int value;
+    };
+    const Case cases[] = {{"1", 1}, {"0", 0}, {"2", 2}, {"", 0}, {"abc", 0}, {"99999999999", 2147483647}};
+    for (const Case& c : cases) EXPECT_EQ(WalletService::switchOf(QString::fromLatin1(c.ob)), c.value) << c.ob;
 }
 
 TEST_F(ShellTest, MeTabSelectionOpensTheScreensByName) {
     struct Case {
-        const char* ob;
+        int ob;
         QStringList opened;  // rows 0 .. count
     };
     const Case cases[] = {
-        {"1", {"UserViewController", "MyWalletViewController", "PhotoAlbumViewController", "EmojiViewController",
-               "SettingViewController"}},
-        {"0", {"UserViewController", "PhotoAlbumViewController", "EmojiViewController", "SettingViewController"}},
+        {1, {"UserViewController", "MyWalletViewController", "PhotoAlbumViewController", "EmojiViewController",
+             "SettingViewController"}},
+        {0, {"UserViewController", "PhotoAlbumViewController", "EmojiViewController", "SettingViewController"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ob);
         // None of these screens exists yet: each opens as a placeholder naming it.
-        MeTab me;
-        me.ob = QString::fromLatin1(c.ob);
-        auto* tab = new PersonalViewController(me.inputs());
-        tab->loadViewIfNeeded();
-        NavigationController nav(tab);
+        MeStack me;
+        me.wallet->ob = c.ob;
+        PersonalViewController* tab = me.show(new PersonalViewController());
+        NavigationController& nav = *me.nav;
         for (int row = 0; row < c.opened.size(); ++row) {
             tab->didSelectRow(row);
             ASSERT_EQ(nav.depth(), 2) << row;
@@ -155,11 +164,9 @@ TEST_F(ShellTest, MeTabSelectionOpensTheScreensByName) {
 
 TEST_F(ShellTest, MeTabHandsTheWalletTheHeaderValues) {
     testsupport::RouteRecorder<Routes::Wallet, Routes::PhotoAlbum> screens;
-    MeTab me;
-    me.user = demoUser(1700);
-    auto* tab = new PersonalViewController(me.inputs());
-    tab->loadViewIfNeeded();
-    NavigationController nav(tab);
+    MeStack me;
+    me.profile->user = demoUser(1700);
+    PersonalViewController* tab = me.show(new PersonalViewController());
     tab->didSelectRow(1);
     ASSERT_EQ(screens.count<Routes::Wallet>(), 1u);
     const Routes::WalletArgs& wallet = screens.last<Routes::Wallet>();
@@ -173,128 +180,106 @@ TEST_F(ShellTest, MeTabHandsTheWalletTheHeaderValues) {
 TEST_F(ShellTest, MeTabHeaderShowsTheSignedInUser) {
     struct Case {
         qint64 version;
-        const char* isCert;  // nullptr: not stored
+        bool certified;
         const char* sex;
         QString avatarpath;
-        bool certified;
-        const char* sexIcon;
+        qint64 shownVersion;
     };
     const Case cases[] = {
-        {0, "1", "1", kBase + "user/42/42.png", true, "myqrcode_boy"},
-        {1700000000123, "0", "0", kBase + "user/42/42.png?timestamp=1700000000123", false, "myqrcode_girl"},
-        {-5, nullptr, "", kBase + "user/42/42.png", false, "myqrcode_girl"},
-        {1, "true", "1", kBase + "user/42/42.png?timestamp=1", false, "myqrcode_boy"},
+        {0, true, "1", kBase + "user/42/42.png", 0},
+        {1700000000123, false, "0", kBase + "user/42/42.png?timestamp=1700000000123", 1700000000123},
+        {-5, false, "", kBase + "user/42/42.png", 0},
+        {1, false, "1", kBase + "user/42/42.png?timestamp=1", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
-        if (c.isCert) UserDefaults::setValue(QStringLiteral("isCert"), QString::fromLatin1(c.isCert));
-        else UserDefaults::remove(QStringLiteral("isCert"));
-        MeTab me;
-        me.user = demoUser(c.version);
-        me.user.user_sex = QString::fromLatin1(c.sex);
-        PersonalViewController tab(me.inputs());
-        tab.loadViewIfNeeded();
-        EXPECT_EQ(tab.avatarpath(), c.avatarpath);
-        EXPECT_EQ(tab.certified(), c.certified);
-        EXPECT_EQ(tab.sexIcon(), QString::fromLatin1(c.sexIcon));
-        EXPECT_EQ(tab.username(), QStringLiteral("小明"));
-        EXPECT_EQ(tab.userIdText(), QStringLiteral("用户ID:c42"));
-        ASSERT_FALSE(me.loads.isEmpty());
-        EXPECT_EQ(me.loads.last().url, c.avatarpath);
+        MeStack me;
+        me.profile->user = demoUser(c.version);
+        me.profile->user.user_sex = QString::fromLatin1(c.sex);
+        me.profile->certified = c.certified;
+        PersonalViewController* tab = me.show(new PersonalViewController());
+        EXPECT_EQ(tab->avatarpath(), c.avatarpath);
+        EXPECT_EQ(tab->avatarSource(), avatarUrl(c.shownVersion));
+        EXPECT_EQ(tab->certified(), c.certified);
+        EXPECT_EQ(tab->sex(), QLatin1String(c.sex) == QLatin1String("1"));
+        EXPECT_EQ(tab->username(), QStringLiteral("小明"));
+        EXPECT_EQ(tab->userIdText(), QStringLiteral("用户ID:c42"));
 
         // The view: the sex icon sits 2 points right of the certification icon (0 wide without one).
         testsupport::QmlHarness harness;
         shell::setupEngine(harness.engine());
         ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("PersonalView"), QStringLiteral("IMClient.Shell")),
-                                 {{QStringLiteral("controller"), QVariant::fromValue(&tab)}}));
+                                 {{QStringLiteral("controller"), QVariant::fromValue(tab)}}));
         harness.settle();
         EXPECT_EQ(harness.find("certIcon")->width(), c.certified ? 16 : 0);
         EXPECT_EQ(harness.find("sexIcon")->x(), c.certified ? 118 : 102);
         EXPECT_EQ(harness.find("nickname")->property("text").toString(), QStringLiteral("小明"));
         EXPECT_EQ(harness.find("userIdLabel")->property("text").toString(), QStringLiteral("用户ID:c42"));
+        EXPECT_EQ(harness.find("avatarPicture")->property("source").toUrl(), QUrl(avatarUrl(c.shownVersion)));
         EXPECT_EQ(harness.warnings(), QStringList());
     }
 }
 
-TEST_F(ShellTest, MeTabShowsTheAvatarOfTheCurrentAddressOnly) {
-    MeTab me;
-    PersonalViewController tab(me.inputs());
-    tab.loadViewIfNeeded();
-    ASSERT_EQ(me.loads.size(), 1);
-    EXPECT_TRUE(tab.avatarSource().isEmpty());  // the placeholder until the picture is there
+TEST_F(ShellTest, MeTabHeaderFollowsTheAvatar) {
+    MeStack me;
+    PersonalViewController* tab = me.show(new PersonalViewController());
+    testsupport::QmlHarness harness;
+    shell::setupEngine(harness.engine());
+    ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("PersonalView"), QStringLiteral("IMClient.Shell")),
+                             {{QStringLiteral("controller"), QVariant::fromValue(tab)}}));
+    harness.settle();
+    // The avatar provider's address, never a picture's data.
+    const QString first = harness.find("avatarPicture")->property("source").toUrl().toString();
+    EXPECT_TRUE(first.startsWith(QStringLiteral("image://avatar/user/42?v=0"))) << first.toStdString();
+    EXPECT_EQ(me.profile->observerCount(), 1);
 
-    // The avatar changes before the first picture arrives: the late picture is not shown.
-    me.user.avatarVersion = 5;
-    tab.reloadData();
-    ASSERT_EQ(me.loads.size(), 2);
-    me.loads[0].done(redImage());
-    EXPECT_TRUE(tab.avatarSource().isEmpty());
-    me.loads[1].done(QImage());  // a failed download keeps the placeholder
-    EXPECT_TRUE(tab.avatarSource().isEmpty());
-    tab.reloadData();
-    me.loads.last().done(redImage());
-    EXPECT_TRUE(tab.avatarSource().startsWith(QStringLiteral("data:image/png;base64,")));
+    // A new version: the header shows it, and the wallet gets its address.
+    me.profile->user.avatarVersion = 5;
+    me.profile->changeAvatar();
+    harness.settle();
+    EXPECT_EQ(harness.find("avatarPicture")->property("source").toUrl(), QUrl(avatarUrl(5)));
+    EXPECT_TRUE(tab->avatarSource().startsWith(QStringLiteral("image://avatar/user/42?v=5")));
+    EXPECT_EQ(tab->avatarpath(), kBase + "user/42/42.png?timestamp=5");
+    EXPECT_EQ(harness.warnings(), QStringList());
 
-    tab.fingerTappedUserAvatar();
-    EXPECT_EQ(me.avatarTaps, 1);
-}
+    // The avatar opens full screen on the screen's window.
+    tab->fingerTappedUserAvatar();
+    const auto shown = me.profile->log->callsOf(QStringLiteral("showAvatarFullScreen"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].value(QStringLiteral("window")).value<void*>(), static_cast<void*>(tab->context().window()));
 
-TEST_F(ShellTest, MeTabReloadsOnlyForTheSignedInUsersAvatar) {
-    MeTab me;
-    PersonalViewController tab(me.inputs());
-    tab.loadViewIfNeeded();
-    const int reloads = tab.reloadCount();
-    me.user.avatarVersion = 99;
-
-    for (const QVariant& other : {QVariant(QStringLiteral("43")), QVariant(), QVariant(QStringLiteral("")), QVariant(420)}) {
-        NotificationCenter::defaultCenter().post(NotificationCenter::K_MsgType_UPDATE_AVATAR, other);
-        EXPECT_EQ(tab.reloadCount(), reloads) << other.toString().toStdString();
-    }
-    EXPECT_EQ(tab.avatarpath(), kBase + "user/42/42.png");
-
-    NotificationCenter::defaultCenter().post(NotificationCenter::K_MsgType_UPDATE_AVATAR, QStringLiteral("42"));
-    EXPECT_EQ(tab.reloadCount(), reloads + 1);
-    EXPECT_EQ(tab.avatarpath(), kBase + "user/42/42.png?timestamp=99");
-
-    // Posted from another thread, the reload runs on the tab's.
-    std::thread poster([] { NotificationCenter::defaultCenter().post(NotificationCenter::K_MsgType_UPDATE_AVATAR, QStringLiteral("42")); });
-    poster.join();
-    EXPECT_EQ(tab.reloadCount(), reloads + 1);
-    testsupport::drainMainQueue();
-    EXPECT_EQ(tab.reloadCount(), reloads + 2);
+    // The screen gone, so is its subscription.
+    me.nav.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(me.profile->observerCount(), 0);
+    me.profile->changeAvatar();
 }
 
 TEST_F(ShellTest, MeTabHidesTheNavigationBarWhileOnScreen) {
-    MeTab me;
-    me.user.user_sex = QStringLiteral("0");
-    auto* tab = new PersonalViewController(me.inputs());
-    tab->loadViewIfNeeded();
-    NavigationController nav(tab);
-    EXPECT_FALSE(tab->sex());
+    MeStack me;
+    me.profile->user.user_sex = QStringLiteral("0");
+    PersonalViewController* tab = me.build(new PersonalViewController());
+    NavigationController& nav = *me.nav;
+    // The tab's navigation item hides the bar; the screen itself never touches it.
+    EXPECT_TRUE(tab->navigationItem()->barHidden());
 
-    // Coming on screen reads the sex again.
-    me.user.user_sex = QStringLiteral("1");
-    tab->viewWillAppear();
-    EXPECT_TRUE(nav.isNavigationBarHidden());
-    EXPECT_TRUE(tab->sex());
-    tab->viewWillDisappear();
-    EXPECT_FALSE(nav.isNavigationBarHidden());
-
-    // The same through the views, the stack on screen: a pushed screen gets the bar back, popping
-    // hides it again.
     testsupport::QmlHarness harness;
     shell::setupEngine(harness.engine());
     nav.setShown(true);
+    EXPECT_FALSE(tab->sex());
     ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("NavigationView"), QStringLiteral("IMClient.Shell")),
                              {{QStringLiteral("navigation"), QVariant::fromValue(&nav)}}));
     harness.settle();
     EXPECT_FALSE(harness.find("navigationBar")->isVisible());
     EXPECT_EQ(harness.findAll("entryRow").size(), 4);
 
+    // A pushed screen gets the bar back, popping hides it again; coming back reads the sex again.
+    me.profile->user.user_sex = QStringLiteral("1");
     ASSERT_TRUE(harness.click("headerRowArea"));
     harness.settle();
     EXPECT_EQ(topScreen(nav), QStringLiteral("UserViewController"));
     EXPECT_TRUE(harness.find("navigationBar")->isVisible());
+    EXPECT_TRUE(me.barShown());
     // Not built yet: the placeholder's title says so, without the class name.
     EXPECT_EQ(harness.find("navigationTitle")->property("text").toString(), QStringLiteral("敬请期待"));
 
@@ -302,58 +287,81 @@ TEST_F(ShellTest, MeTabHidesTheNavigationBarWhileOnScreen) {
     harness.settle();
     EXPECT_EQ(nav.depth(), 1);
     EXPECT_FALSE(harness.find("navigationBar")->isVisible());
+    EXPECT_FALSE(me.barShown());
+    EXPECT_TRUE(tab->sex());
 
     ASSERT_TRUE(harness.click("avatarArea"));
-    EXPECT_EQ(me.avatarTaps, 1);
+    EXPECT_EQ(me.profile->log->callsOf(QStringLiteral("showAvatarFullScreen")).size(), 1);
     EXPECT_EQ(nav.depth(), 1);
+    EXPECT_EQ(harness.warnings(), QStringList());
+}
+
+TEST_F(ShellTest, MeTabsBarHidesAndComesBackWithTheTab) {
+    MeStack me;
+    auto services = std::make_shared<Services>();
+    services->profile = me.profile;
+    services->wallet = me.wallet;
+    // Without an account the tab roots are placeholders: the me tab goes in by hand.
+    MainTabsViewController tabs(services);
+    auto* tab = new PersonalViewController();
+    tabs.tab(3)->setViewControllers({tab});
+    tabs.viewWillAppear();
+    tabs.viewDidAppear();
+
+    testsupport::QmlHarness harness;
+    shell::setupEngine(harness.engine());
+    ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("MainTabsView"), QStringLiteral("IMClient.Shell")),
+                             {{QStringLiteral("controller"), QVariant::fromValue(&tabs)}}));
+    harness.settle();
+    auto barsShown = [&harness] {
+        int shown = 0;
+        for (QQuickItem* bar : harness.findAll(QStringLiteral("navigationBar"))) shown += bar->isVisible();
+        return shown;
+    };
+    EXPECT_EQ(barsShown(), 1);  // the messages tab's
+
+    struct Step {
+        int tab;
+        int barsShown;
+    };
+    const Step steps[] = {{3, 0}, {0, 1}, {3, 0}, {2, 1}, {3, 0}};
+    for (const Step& s : steps) {
+        tabs.setSelectedIndex(s.tab);
+        harness.settle();
+        EXPECT_EQ(barsShown(), s.barsShown) << s.tab;
+    }
+    EXPECT_TRUE(tab->isViewLoaded());
+    EXPECT_EQ(harness.find(QStringLiteral("nickname"))->property("text").toString(), QStringLiteral("小明"));
     EXPECT_EQ(harness.warnings(), QStringList());
 }
 
 // ---- the earlier me page ----
 
-struct MinePage {
-    RosterElementEntity user = demoUser(1700);
-    QStringList downloads;
-    std::shared_ptr<DocumentImageManager> files = std::make_shared<DocumentImageManager>([this](const QString& url) {
-        downloads << url;  // on the download worker; read after the page shows the picture
-        return redImage();
-    });
-    int avatarTaps = 0;
-
-    MineViewController::Inputs inputs() {
-        MineViewController::Inputs in;
-        in.loginRostoer = [this] { return user; };
-        in.avatarBase = [] { return kBase; };
-        in.myFileManager = files;
-        in.showAvatar = [this] { ++avatarTaps; };
-        return in;
-    }
-};
-
 TEST_F(ShellTest, MinePageListsItsFourEntries) {
-    MinePage p;
-    MineViewController page(p.inputs());
-    EXPECT_EQ(page.title(), QStringLiteral("我的"));
-    EXPECT_TRUE(page.hasBackButton());
-    EXPECT_EQ(page.entries()->titles(), (QStringList{"钱包", "相册", "表情", "设置"}));
+    MeStack me;
+    MineViewController* page = me.show(new MineViewController());
+    EXPECT_EQ(page->title(), QStringLiteral("我的"));
+    EXPECT_TRUE(page->hasBackButton());
+    EXPECT_EQ(page->entries()->titles(), (QStringList{"钱包", "相册", "表情", "设置"}));
     QStringList icons;
     QList<int> heights;
-    for (int r = 0; r < page.entries()->count(); ++r) {
-        icons << page.entries()->entries().at(r).icon;
-        heights << page.rowHeight(r);
+    for (int r = 0; r < page->entries()->count(); ++r) {
+        icons << page->entries()->entries().at(r).icon;
+        heights << page->rowHeight(r);
     }
     EXPECT_EQ(icons, (QStringList{"mine_wallet", "mine_album", "mine_bq", "mine_set"}));
     EXPECT_EQ(heights, (QList<int>{70, 60, 70, 60}));
-    // Filled right after it is built: the stand-in texts never show.
-    EXPECT_EQ(page.usernameText(), QStringLiteral("小明"));
-    EXPECT_EQ(page.userIdText(), QStringLiteral("用户ID:c42"));
+    EXPECT_EQ(page->rowHeight(4), 0);
+    EXPECT_EQ(page->username(), QStringLiteral("小明"));
+    EXPECT_EQ(page->userIdText(), QStringLiteral("用户ID:c42"));
 }
 
 TEST_F(ShellTest, MinePageSelectionAndQrCode) {
     testsupport::RouteRecorder<Routes::Wallet, Routes::QRCode> screens;
-    MinePage p;
-    auto* page = new MineViewController(p.inputs());
-    NavigationController nav(page);
+    MeStack me;
+    me.profile->user = demoUser(1700);
+    MineViewController* page = me.show(new MineViewController());
+    NavigationController& nav = *me.nav;
     struct Case {
         int row;
         const char* opened;  // nullptr: nothing
@@ -387,38 +395,37 @@ TEST_F(ShellTest, MinePageSelectionAndQrCode) {
 TEST_F(ShellTest, MinePageAvatarNeedsAnAvatarFileName) {
     {
         testsupport::RouteRecorder<Routes::Wallet> screens;
-        MinePage p;
-        p.user.userAvatarFileName = QStringLiteral("  ");
-        auto* page = new MineViewController(p.inputs());
-        NavigationController nav(page);
+        MeStack me;
+        me.profile->user.userAvatarFileName = QStringLiteral("  ");
+        MineViewController* page = me.show(new MineViewController());
         EXPECT_TRUE(page->avatarpath().isEmpty());
-        testsupport::drainMainQueue();
-        EXPECT_TRUE(p.downloads.isEmpty());
         EXPECT_TRUE(page->avatarSource().isEmpty());
         page->didSelectRow(0);
         ASSERT_EQ(screens.count<Routes::Wallet>(), 1u);
         EXPECT_TRUE(screens.last<Routes::Wallet>().avatarpath.isEmpty());
     }
-    MinePage p;
-    MineViewController page(p.inputs());
-    EXPECT_EQ(page.avatarpath(), kBase + "user/42/42.png");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !page.avatarSource().isEmpty(); }));
-    EXPECT_EQ(p.downloads, QStringList{kBase + "user/42/42.png"});
-    // Kept in the page's avatar folder: a second page shows it without a download.
-    MineViewController again(p.inputs());
-    EXPECT_FALSE(again.avatarSource().isEmpty());
-    EXPECT_EQ(p.downloads.size(), 1);
-    again.fingerTappedUserAvatar();
-    EXPECT_EQ(p.avatarTaps, 1);
+    MeStack me;
+    me.profile->user = demoUser(1700);
+    MineViewController* page = me.show(new MineViewController());
+    EXPECT_EQ(page->avatarpath(), kBase + "user/42/42.png");
+    // The picture of the avatar file, without the version, through the avatar provider.
+    EXPECT_EQ(page->avatarSource(), avatarUrl(0));
+
+    // A new avatar file shows once the avatar changes.
+    me.profile->user.userAvatarFileName.clear();
+    me.profile->changeAvatar();
+    EXPECT_TRUE(page->avatarSource().isEmpty());
+    page->fingerTappedUserAvatar();
+    EXPECT_EQ(me.profile->log->callsOf(QStringLiteral("showAvatarFullScreen")).size(), 1);
 }
 
 TEST_F(ShellTest, MinePageViewShowsTheHeaderAndRows) {
-    MinePage p;
-    MineViewController page(p.inputs());
+    MeStack me;
+    MineViewController* page = me.show(new MineViewController());
     testsupport::QmlHarness harness;
     shell::setupEngine(harness.engine());
     ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("MineView"), QStringLiteral("IMClient.Shell")),
-                             {{QStringLiteral("controller"), QVariant::fromValue(&page)}}));
+                             {{QStringLiteral("controller"), QVariant::fromValue(page)}}));
     harness.settle();
     EXPECT_EQ(harness.find("nickname")->property("text").toString(), QStringLiteral("小明"));
     EXPECT_EQ(harness.find("userIdLabel")->property("text").toString(), QStringLiteral("用户ID:c42"));
@@ -430,9 +437,8 @@ TEST_F(ShellTest, MinePageViewShowsTheHeaderAndRows) {
     for (QQuickItem* l : harness.findAll("entryLine")) lines += l->isVisible();
     EXPECT_EQ(bands, 2);
     EXPECT_EQ(lines, 1);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !page.avatarSource().isEmpty(); }));
-    harness.settle();
-    EXPECT_TRUE(harness.find("avatar")->isVisible());
+    EXPECT_TRUE(harness.find("avatarPicture")->isVisible());
+    EXPECT_EQ(harness.find("avatarPicture")->property("source").toUrl(), QUrl(avatarUrl(0)));
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
     EXPECT_TRUE(harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/mine-page.png")));
     EXPECT_EQ(harness.warnings(), QStringList());

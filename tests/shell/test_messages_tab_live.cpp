@@ -8,6 +8,7 @@
 #include "shell/app/AppWindow.h"
 #include "shell/tabs/MainTabsViewController.h"
 #include "shell/tabs/MessageViewController.h"
+#include "shell/services/ProfileService.h"
 #include "shell/tabs/PersonalViewController.h"
 #include "shell/app/ShellScreens.h"
 #include "shell/navigation/ViewControllerFactory.h"
@@ -108,6 +109,11 @@ TEST_F(MessagesTabLiveTest, SignedInDemoUserSeesTheMessagesAndMeTabs) {
     EXPECT_EQ(text(harness, QStringLiteral("nickname")), QStringLiteral("Demo One"));
     const QString chatId = app->account()->loginRostoer().chatid;
     EXPECT_EQ(text(harness, QStringLiteral("userIdLabel")), QStringLiteral("用户ID:") + chatId);
+    // The list lays its rows out on a later frame.
+    testsupport::waitUntil([&] {
+        harness.settle();
+        return texts(harness, QStringLiteral("entryTitle")).size() == 4;
+    });
     EXPECT_EQ(texts(harness, QStringLiteral("entryTitle")),
               (QStringList{QStringLiteral("我的钱包"), QStringLiteral("相册"), QStringLiteral("表情"), QStringLiteral("设置")}));
     const QImage meShot(screenshot(harness, QStringLiteral("live-me-tab.png")));
@@ -118,7 +124,8 @@ TEST_F(MessagesTabLiveTest, SignedInDemoUserSeesTheMessagesAndMeTabs) {
     BaseViewController::installImageBrowser({[&](const QString& url) { shown << url; }, nullptr});
     ASSERT_TRUE(harness.click(QStringLiteral("avatarArea")));
     BaseViewController::installImageBrowser({});
-    EXPECT_EQ(shown, QStringList{BaseViewController::localUserAvatarAddress(*app->account())});
+    EXPECT_EQ(shown, QStringList{ProfileService::overAccount(app->account())->avatarAddress(
+                         app->account()->loginRostoer().avatarVersion)});
     EXPECT_TRUE(shown.value(0).startsWith(app->sharedContext()->ipServer()->ALIYUNOSS + QStringLiteral("user/%1/%1.png").arg(me)))
         << shown.value(0).toStdString();
     EXPECT_EQ(tabs->tab(3)->depth(), 1);

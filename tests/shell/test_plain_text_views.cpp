@@ -10,6 +10,7 @@
 #include "shell/tabs/MessageViewController.h"
 #include "shell/navigation/NavigationController.h"
 #include "support/FakeConversationsService.h"
+#include "support/FakeDiscoverService.h"
 #include "support/FakeWebPage.h"
 #include "support/QmlHarness.h"
 #include "support/QmlImageProbe.h"
@@ -85,12 +86,16 @@ TEST_F(PlainTextTabs, MessagesTabShowsAPeersNameAndMessageAsTheyStand) {
 
 TEST_F(PlainTextTabs, DiscoverTabShowsTheServersPageTitlesAsTheyStand) {
     WebPage::installMaker([] { return std::make_unique<FakeWebPage>(); });
-    const QJsonArray pages = {QJsonObject{{"title", kMarkup}, {"url", "https://games.test/"}}};
-    FindingsViewController::Inputs in;
-    in.h5config = [&pages] { return QString::fromUtf8(QJsonDocument(pages).toJson(QJsonDocument::Compact)); };
-    in.timers = clock;
-    auto* tab = new FindingsViewController(std::move(in));
+    auto discover = std::make_shared<testsupport::FakeDiscoverService>();
+    discover->configuredPages = {{kMarkup, QStringLiteral("https://games.test/")}};
+    auto services = std::make_shared<Services>();
+    services->discover = discover;
+    ScreenEnvironment env;
+    env.timers = clock;
+    env.services = services;
+    auto* tab = new FindingsViewController();
     NavigationController nav(tab);
+    nav.setEnvironment(std::move(env));
     nav.setShown(true);
 
     testsupport::QmlHarness harness;

@@ -283,14 +283,14 @@ TEST_F(ShellTest, EveryShellViewLoadsWithoutWarnings) {
     NavigationController nav(placeholder);
     auto messages = std::make_unique<MessageViewController>();
     FakeWebPage page;
-    auto webTab = std::make_unique<TabbarWebViewViewController>(TabbarWebViewViewController::Inputs{});
+    auto webTab = std::make_unique<TabbarWebViewViewController>();
     WebViewProgressLayer progressLine;
     WebFloatView floatTarget(QSizeF(375, 667));
-    auto findings = std::make_unique<FindingsViewController>(FindingsViewController::Inputs{});
+    auto findings = std::make_unique<FindingsViewController>();
     DataWebViewController dataWeb;
     dataWeb.setWebView(&page);
-    auto me = std::make_unique<PersonalViewController>(PersonalViewController::Inputs{});
-    auto mine = std::make_unique<MineViewController>(MineViewController::Inputs{});
+    auto me = std::make_unique<PersonalViewController>();
+    auto mine = std::make_unique<MineViewController>();
     const std::map<QString, QVariantMap> views = {
         {QStringLiteral("AppWindowView"), {{QStringLiteral("app"), QVariant::fromValue(app.get())}}},
         {QStringLiteral("ConversationRow"), {}},

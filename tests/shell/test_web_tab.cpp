@@ -2,14 +2,13 @@
 // pull-to-refresh, hand-over of payment links, the timer-driven progress line, and the view.
 #include "ShellFixture.h"
 
-#include "foundation/ValuePipe.h"
-#include "server/IPServer.h"
 #include "shell/app/AppWindow.h"
 #include "shell/tabs/MainTabsViewController.h"
 #include "shell/navigation/PlaceholderViewController.h"
 #include "shell/tabs/TabbarWebViewViewController.h"
 #include "shell/tabs/WebViewProgressLayer.h"
 #include "support/FakeClock.h"
+#include "support/FakeDiscoverService.h"
 #include "support/FakeWebPage.h"
 #include "support/QmlHarness.h"
 #include "support/TestSupport.h"
@@ -26,13 +25,13 @@ const QString kExplore = QStringLiteral("https://explore.example/home");
 
 class WebTabTest : public ::testing::Test {
 protected:
-    WebTabTest() : clock(std::make_shared<testsupport::FakeClock>()), config(std::make_shared<IPServer>()) {
+    WebTabTest() : clock(std::make_shared<testsupport::FakeClock>()), config(std::make_shared<testsupport::FakeDiscoverService>()) {
         MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
         config->discovery = kDiscovery;
         config->explore = kExplore;
-        MainTabsViewController::Inputs inputs;
-        inputs.unreadCounts = counts.signal();
-        tabs = std::make_unique<MainTabsViewController>(nullptr, inputs);
+        tabs = std::make_unique<MainTabsViewController>(environment().services);
+        // Every tab's screens read the recording discover service and the fake clock.
+        for (int i = 0; i < MainTabsViewController::kTabCount; ++i) tabs->tab(i)->setEnvironment(environment());
     }
     ~WebTabTest() override {
         tabs.reset();
@@ -40,12 +39,15 @@ protected:
         MLXLanguage::setSystemPreferredLanguagesForTesting({});
     }
 
-    TabbarWebViewViewController* makeScreen() {
-        TabbarWebViewViewController::Inputs inputs;
-        inputs.ipServer = [this] { return config; };
-        inputs.timers = clock;
-        return new TabbarWebViewViewController(inputs);
+    ScreenEnvironment environment(bool withDiscover = true) const {
+        ScreenEnvironment env;
+        env.timers = clock;
+        auto services = std::make_shared<Services>();
+        if (withDiscover) services->discover = config;
+        env.services = services;
+        return env;
     }
+    static TabbarWebViewViewController* makeScreen() { return new TabbarWebViewViewController(); }
     // A screen on the stack of the tab, the tab selected.
     TabbarWebViewViewController* screenInTab(int index) {
         TabbarWebViewViewController* screen = makeScreen();
@@ -62,9 +64,8 @@ protected:
 
     testsupport::ScopedDataDir dataDir;
     std::shared_ptr<testsupport::FakeClock> clock;
-    std::shared_ptr<IPServer> config;
+    std::shared_ptr<testsupport::FakeDiscoverService> config;
     FakeWebPages web;
-    ValuePipe<UnreadCounts> counts;
     std::unique_ptr<MainTabsViewController> tabs;
 };
 
@@ -108,8 +109,9 @@ TEST_F(WebTabTest, AnUnsetConfigurationAddressLeavesThePageEmptyUntilOneIsSet) {
 }
 
 TEST_F(WebTabTest, AScreenWithoutConfigurationOrOutsideTheTabsLoadsNothing) {
-    // An account without a shared context.
-    auto* screen = new TabbarWebViewViewController(std::shared_ptr<Account>());
+    // No discover service.
+    tabs->tab(3)->setEnvironment(environment(false));
+    auto* screen = new TabbarWebViewViewController();
     tabs->tab(3)->pushViewController(screen, false);
     tabs->setSelectedIndex(3);
     appear(screen);
@@ -117,10 +119,12 @@ TEST_F(WebTabTest, AScreenWithoutConfigurationOrOutsideTheTabsLoadsNothing) {
 
     // On a stack that is not a tab.
     NavigationController nav(new PlaceholderViewController(QStringLiteral("Root"), true));
+    nav.setEnvironment(environment());
     TabbarWebViewViewController* loose = makeScreen();
     nav.pushViewController(loose, false);
     appear(loose);
     EXPECT_TRUE(loose->webUrl().isEmpty());
+    EXPECT_TRUE(config->log->isEmpty());
 }
 
 TEST_F(WebTabTest, AnAddressSetByTheCreatorLoadsWhenTheViewIsBuiltIfItIsAWebAddress) {
@@ -144,11 +148,10 @@ TEST_F(WebTabTest, AnAddressSetByTheCreatorLoadsWhenTheViewIsBuiltIfItIsAWebAddr
     }
 }
 
-TEST_F(WebTabTest, AppearingShowsTheNavigationBar) {
+TEST_F(WebTabTest, TheScreenKeepsTheNavigationBar) {
     TabbarWebViewViewController* screen = screenInTab(3);
-    tabs->tab(3)->setNavigationBarHidden(true);
-    screen->viewWillAppear();
-    EXPECT_FALSE(tabs->tab(3)->isNavigationBarHidden());
+    appear(screen);
+    EXPECT_FALSE(screen->navigationItem()->barHidden());
 }
 
 TEST_F(WebTabTest, ThePagesTitleBecomesTheScreensTitle) {

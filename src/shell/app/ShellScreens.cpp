@@ -17,13 +17,13 @@ void install() {
         return a ? new MessageViewController(&ClientCoreSDK::sharedInstance()) : nullptr;
     });
     ViewControllerFactory::route<Routes::Findings>([](const NoArgs&, AccountPtr a) {
-        return a ? new FindingsViewController(FindingsViewController::fromAccount(a)) : nullptr;
+        return a ? new FindingsViewController() : nullptr;
     });
     ViewControllerFactory::route<Routes::Personal>([](const NoArgs&, AccountPtr a) {
-        return a ? new PersonalViewController(PersonalViewController::fromAccount(a)) : nullptr;
+        return a ? new PersonalViewController() : nullptr;
     });
     ViewControllerFactory::route<Routes::Mine>([](const NoArgs&, AccountPtr a) {
-        return a ? new MineViewController(MineViewController::fromAccount(a)) : nullptr;
+        return a ? new MineViewController() : nullptr;
     });
 }
 

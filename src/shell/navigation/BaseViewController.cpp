@@ -1,12 +1,9 @@
 #include "shell/navigation/BaseViewController.h"
 
-#include "engine/Account.h"
 #include "foundation/BasicTool.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
-#include "server/HeadHelper.h"
 #include "server/ImageCache.h"
-#include "server/SharedContext.h"
 #include "shell/navigation/NavigationController.h"
 #include "ui/BasicToolFeedback.h"
 
@@ -88,20 +85,6 @@ void BaseViewController::dismissViewControllerAnimated(bool animated) {
 
 void BaseViewController::backBtnPressed() {
     if (navigation_) navigation_->popViewControllerAnimated(true);
-}
-
-QString BaseViewController::localUserAvatarAddress(const Account& account) {
-    const RosterElementEntity me = account.loginRostoer();
-    const QString base = account.sharedContext() ? account.sharedContext()->ipServer()->ALIYUNOSS : QString();
-    QString url = QStringLiteral("%1%2/%3/%4%5").arg(base, QStringLiteral("user"), me.user_uid, me.user_uid,
-                                                     QStringLiteral(".png"));
-    if (me.avatarVersion > 0) url += QStringLiteral("?timestamp=%1").arg(me.avatarVersion);
-    return url;
-}
-
-void BaseViewController::showLocalUserAvatarBigImage(const Account& account) {
-    showUserAvatarBigImage(account.loginRostoer().user_uid, localUserAvatarAddress(account), &ImageCache::shared(),
-                           context().window());
 }
 
 void BaseViewController::showUserAvatarBigImage(const QString& userId, const QString& avatarAddress, ImageCache* cache,

@@ -122,10 +122,7 @@ public:
     // Pops this screen's navigation stack by one.
     Q_INVOKABLE virtual void backBtnPressed();
 
-    // Full-screen avatar viewing. The address of the signed-in user's avatar: avatar base + "user/"
-    // + id + "/" + id + ".png", with "?timestamp=<version>" when the version is above 0.
-    static QString localUserAvatarAddress(const Account& account);
-    void showLocalUserAvatarBigImage(const Account& account);
+    // Full-screen avatar viewing (the signed-in user's own: ProfileService::showAvatarFullScreen).
     // Warns (on the window, the key window when null) and opens nothing for an empty id or
     // address; otherwise shows the cached picture or, without one, the address (the image browser
     // downloads it).

@@ -71,7 +71,7 @@ class NavigationItem : public QObject {
     // "controller"; empty: the title.
     Q_PROPERTY(QUrl titleView READ titleView NOTIFY titleViewChanged)
     Q_PROPERTY(bool hidesBackButton READ hidesBackButton WRITE setHidesBackButton NOTIFY hidesBackButtonChanged)
-    // No bar while this screen is on top.
+    // No bar while this screen is on top; the one way to hide the bar.
     Q_PROPERTY(bool barHidden READ barHidden WRITE setBarHidden NOTIFY barHiddenChanged)
 
 public:

@@ -32,8 +32,8 @@ Item {
     Rectangle {
         id: bar
         objectName: "navigationBar"
-        visible: root.navigation !== null && !root.navigation.navigationBarHidden
-                 && !(root.navItem !== null && root.navItem.barHidden)
+        // Hidden only by the top screen's navigation item.
+        visible: root.navigation !== null && !(root.navItem !== null && root.navItem.barHidden)
         z: 1
         width: root.width
         height: root.barHeight

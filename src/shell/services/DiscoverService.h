@@ -1,14 +1,35 @@
 #pragma once
-// The discover tab's configured web pages. Implemented once over the signed-in account; tests use the recording fake in
-// tests/support.
+// What the discover tab and the web tab read from the app config: the configured web pages
+// ("h5config", a JSON array of {"title", "url"}) and the web tab's "discovery" and "explore"
+// addresses. Read at each call (the app config may arrive late). Implemented once over the
+// signed-in account; tests use the recording fake in tests/support.
 
+#include <QList>
+#include <QString>
 #include <memory>
 
 class Account;
 
 class DiscoverService {
 public:
+    // One configured web page.
+    struct Page {
+        QString title;
+        QString url;
+        bool operator==(const Page&) const = default;
+    };
+
     virtual ~DiscoverService() = default;
+
+    // The usable pages of "h5config" (parseH5Config); none before the app config arrived.
+    virtual QList<Page> pages() const = 0;
+    virtual QString discoveryAddress() const = 0;
+    virtual QString exploreAddress() const = 0;
+
+    // The usable entries of an "h5config" text: none for an empty text, a text that is not JSON or
+    // not an array. Elements that are not objects with a "title" text and an http(s) "url" are
+    // skipped.
+    static QList<Page> parseH5Config(const QString& text);
 
     static std::shared_ptr<DiscoverService> overAccount(const std::shared_ptr<Account>& account);
 };

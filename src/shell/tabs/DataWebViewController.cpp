@@ -5,10 +5,11 @@
 
 #include <chrono>
 
-DataWebViewController::DataWebViewController(std::shared_ptr<TimerFactory> timers, QObject* parent)
+DataWebViewController::DataWebViewController(QObject* parent)
     : BaseViewController(QStringLiteral("DataWebView"), QStringLiteral("Shell"), parent),
-      timers_(timers ? std::move(timers) : TimerFactory::defaultFactory()),
-      progressBar_(std::make_unique<WebProgressBar>(timers_)) {}
+      progressBar_(std::make_unique<WebProgressBar>([this] { return context().timers(); })) {
+    navigationItem()->setBarHidden(true);
+}
 
 DataWebViewController::~DataWebViewController() { disconnect(titleConnection_); }
 
@@ -30,21 +31,12 @@ void DataWebViewController::setWebView(WebPage* page) {
     emit webViewChanged();
 }
 
-void DataWebViewController::viewDidLoad(NavigationController* nav) {
-    if (!nav) return;
-    nav->setDelegate(this, [](NavigationController* n, BaseViewController* screen, bool animated) {
-        n->setNavigationBarHidden(qobject_cast<DataWebViewController*>(screen) != nullptr, animated);
-    });
-}
-
 DataWebViewController* DataWebViewController::open(NavigationController* nav, WebPage* page,
-                                                   std::function<void()> packup,
-                                                   std::shared_ptr<TimerFactory> timers) {
+                                                   std::function<void()> packup) {
     if (!nav) return nullptr;
-    auto* screen = new DataWebViewController(std::move(timers));
+    auto* screen = new DataWebViewController();
     screen->setWebView(page);
     screen->setPackupWebView(std::move(packup));
-    screen->viewDidLoad(nav);
     nav->pushViewController(screen, true);
     return screen;
 }
@@ -78,7 +70,7 @@ void DataWebViewController::refreshBtnCilck() {
     // The scroll runs even when the screen has gone by then: the timer keeps itself until it fires.
     QPointer<WebPage> page = webView_;
     auto holder = std::make_shared<std::unique_ptr<Timer>>();
-    *holder = timers_->createTimer([holder, page] {
+    *holder = context().timers()->createTimer([holder, page] {
         if (page) page->scrollToTop();
         Queue::main()->async([holder] { holder->reset(); });
     });

@@ -1,11 +1,10 @@
 #pragma once
 // One of the discover tab's preloaded web pages, full screen like a small embedded application:
-// no navigation bar, a coloured strip over the status-bar area and a two-part capsule at the top
+// no navigation bar (its navigation item hides it), a coloured strip over the status-bar area and a two-part capsule at the top
 // right. The capsule's left half opens a bottom panel (minimise, "刷新", cancel); its right half
 // closes the screen and steps the page one page back. The page belongs to the discover tab, which
 // hands it to a new screen at every opening, so it keeps its history and position.
 
-#include "foundation/Timer.h"
 #include "shell/navigation/BaseViewController.h"
 #include "shell/tabs/WebPage.h"
 
@@ -23,8 +22,7 @@ class DataWebViewController : public BaseViewController {
     Q_PROPERTY(int statusBarHeight READ statusBarHeight CONSTANT)
 
 public:
-    // Timers for the delayed scroll of "刷新" and the progress bar; the default factory when null.
-    explicit DataWebViewController(std::shared_ptr<TimerFactory> timers = nullptr, QObject* parent = nullptr);
+    explicit DataWebViewController(QObject* parent = nullptr);
     ~DataWebViewController() override;
 
     WebPage* webView() const { return webView_.data(); }
@@ -34,14 +32,9 @@ public:
     // Run when the user minimises the page; may be unset.
     void setPackupWebView(std::function<void()> callback) { packupWebView_ = std::move(callback); }
 
-    // Becomes the delegate of the navigation controller it is about to be pushed on: the bar
-    // hides while a discover web page is on top and comes back for any other screen.
-    void viewDidLoad(NavigationController* nav);
-    using BaseViewController::viewDidLoad;
-    // Makes the screen for the page, loads it for the navigation controller and pushes it
-    // animated. Without a navigation controller nothing is made and the result is null.
-    static DataWebViewController* open(NavigationController* nav, WebPage* page, std::function<void()> packup,
-                                       std::shared_ptr<TimerFactory> timers = nullptr);
+    // Makes the screen for the page and pushes it animated. Without a navigation controller
+    // nothing is made and the result is null.
+    static DataWebViewController* open(NavigationController* nav, WebPage* page, std::function<void()> packup);
 
     // The capsule's halves.
     Q_INVOKABLE void moreBtnCilck();
@@ -83,7 +76,6 @@ private:
     QPointer<WebPage> webView_;
     QMetaObject::Connection titleConnection_;
     std::function<void()> packupWebView_;
-    std::shared_ptr<TimerFactory> timers_;
     std::unique_ptr<WebProgressBar> progressBar_;
     bool bottomViewShown_ = false;
 };

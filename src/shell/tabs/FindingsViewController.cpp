@@ -1,72 +1,23 @@
 #include "shell/tabs/FindingsViewController.h"
 
-#include "engine/Account.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
-#include "foundation/UserDefaults.h"
-#include "server/SharedContext.h"
-#include "shell/tabs/DataWebViewController.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/services/DiscoverService.h"
+#include "shell/services/MomentsService.h"
+#include "shell/tabs/DataWebViewController.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
 #include <QUrl>
 
 namespace {
 const QString kWebRowIcon = QStringLiteral("groupIcon");
 }  // namespace
 
-FindingsViewController::Inputs FindingsViewController::fromAccount(const std::shared_ptr<Account>& account) {
-    Inputs in;
-    if (!account) return in;
-    in.account = account;
-    SharedContext* context = account->sharedContext();
-    std::shared_ptr<IPServer> ip = context ? context->ipServer() : nullptr;
-    in.h5config = [ip] { return ip ? ip->h5config : QString(); };
-    std::weak_ptr<Account> weak = account;
-    in.currentUserId = [weak] {
-        const auto a = weak.lock();
-        return a ? a->currentLoginUserId() : QString();
-    };
-    in.rest = context ? context->httpHelper() : nullptr;
-    return in;
-}
-
-FindingsViewController::FindingsViewController(Inputs inputs, QObject* parent)
-    : ShowNavBarViewController(QStringLiteral("FindingsView"), QStringLiteral("Shell"), parent),
-      inputs_(std::move(inputs)) {}
+FindingsViewController::FindingsViewController(QObject* parent)
+    : ShowNavBarViewController(QStringLiteral("FindingsView"), QStringLiteral("Shell"), parent) {}
 
 FindingsViewController::~FindingsViewController() = default;
-
-QList<FindingsViewController::H5Entry> FindingsViewController::parseH5Config(const QString& text) {
-    QList<H5Entry> entries;
-    if (text.trimmed().isEmpty()) return entries;
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
-        IMLOG(QStringLiteral("h5config is not a JSON array; only the fixed rows are shown"));
-        return entries;
-    }
-    const QJsonArray array = doc.array();
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        const QJsonValue element = array.at(i);
-        const QJsonValue title = element.toObject().value(QStringLiteral("title"));
-        const QJsonValue url = element.toObject().value(QStringLiteral("url"));
-        const QUrl address(url.toString(), QUrl::StrictMode);
-        const QString scheme = address.scheme().toLower();
-        // Pages load at once, without a tap: only web addresses.
-        if (!element.isObject() || !title.isString() || !url.isString() || !address.isValid() ||
-            address.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-            IMLOG(QStringLiteral("h5config entry %1 skipped: it needs a \"title\" text and an http(s) \"url\"").arg(i));
-            continue;
-        }
-        entries.append(H5Entry{title.toString(), url.toString()});
-    }
-    return entries;
-}
 
 void FindingsViewController::viewWillAppear() {
     if (webviewArray_.empty()) initGUI();
@@ -85,11 +36,12 @@ void FindingsViewController::initGUI() {
     webviewArray_.clear();
     webUrls_.clear();
     webView_ = nullptr;
-    for (const H5Entry& entry : parseH5Config(inputs_.h5config ? inputs_.h5config() : QString())) {
-        dataList_.append(entry.title);
+    const auto& discover = context().services().discover;
+    for (const DiscoverService::Page& page : discover ? discover->pages() : QList<DiscoverService::Page>()) {
+        dataList_.append(page.title);
         iconList_.append(kWebRowIcon);
-        webviewArray_.push_back(createWebviewWithUrl(entry.url));
-        webUrls_.append(entry.url);
+        webviewArray_.push_back(createWebviewWithUrl(page.url));
+        webUrls_.append(page.url);
     }
     isShow_ = false;
     capsule_ = CapsuleHidden;
@@ -106,11 +58,11 @@ void FindingsViewController::selectRow(int section) {
     NavigationController* nav = navigationController();
     if (!nav) return;
     if (section == 0) {
-        ViewControllerFactory::open<Routes::CircleFriends>(nav, {}, inputs_.account.lock());
+        ViewControllerFactory::open<Routes::CircleFriends>(nav, {}, context().services().account);
         return;
     }
     if (section == 1) {
-        ViewControllerFactory::open<Routes::ScanQRCode>(nav, {}, inputs_.account.lock());
+        ViewControllerFactory::open<Routes::ScanQRCode>(nav, {}, context().services().account);
         return;
     }
     WebPage* page = webPageAt(section - 2);
@@ -126,14 +78,11 @@ void FindingsViewController::selectRow(int section) {
 }
 
 void FindingsViewController::openWebView() {
-    DataWebViewController::open(navigationController(), webView_.data(), packupCallback(), inputs_.timers);
+    DataWebViewController::open(navigationController(), webView_.data(), packupCallback());
 }
 
 std::function<void()> FindingsViewController::packupCallback() {
-    QPointer<FindingsViewController> self(this);
-    return [self] {
-        if (self) self->setCapsule(CapsulePeeking);
-    };
+    return whileAlive([this] { setCapsule(CapsulePeeking); });
 }
 
 void FindingsViewController::recoverBtnCilck() {
@@ -175,27 +124,10 @@ void FindingsViewController::setCapsuleTitle(const QString& title) {
 }
 
 void FindingsViewController::changeBackground(const QString& address, std::function<void(bool)> done) {
-    if (!inputs_.rest) {
-        IMLOG(QStringLiteral("changeBackground: no REST client"));
-        if (done) done(false);
+    if (const auto& moments = context().services().moments) {
+        moments->changeBackground(address, std::move(done));
         return;
     }
-    const QVariantMap params{
-        {QStringLiteral("userUid"), inputs_.currentUserId ? inputs_.currentUserId() : QString()},
-        {QStringLiteral("backgroundAddress"), address},
-    };
-    inputs_.rest->apiChangeBgToServer(params, [done](const RestOutcome& outcome) {
-        bool stored = false;
-        if (outcome.ok()) {
-            const QVariant value = outcome.object.toMap().value(QStringLiteral("backgroundAddress"));
-            // A reply without the address keeps the one stored before.
-            if (value.typeId() == QMetaType::QString && !value.toString().isEmpty()) {
-                UserDefaults::setValue(QStringLiteral("backgroundPath"), value.toString());
-                stored = true;
-            } else {
-                IMLOG(QStringLiteral("changeBackground: the reply carries no \"backgroundAddress\""));
-            }
-        }
-        if (done) done(stored);
-    });
+    IMLOG(QStringLiteral("changeBackground: no friend-circle service"));
+    if (done) done(false);
 }

@@ -6,8 +6,6 @@
 // its discover web page leaves a capsule at the right edge that brings it back. Where pages can
 // only be shown in the system browser, a page's row hands its address over when tapped.
 
-#include "foundation/Timer.h"
-#include "server/RestEndpoints.h"
 #include "shell/navigation/BaseViewController.h"
 #include "shell/tabs/WebPage.h"
 
@@ -17,8 +15,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-class Account;
 
 class FindingsViewController : public ShowNavBarViewController {
     Q_OBJECT
@@ -38,32 +34,12 @@ public:
     enum CapsuleState { CapsuleHidden, CapsulePeeking, CapsuleExpanded };
     Q_ENUM(CapsuleState)
 
-    // What the screen reads and calls; fromAccount() takes them from a signed-in account.
-    struct Inputs {
-        std::weak_ptr<Account> account;       // handed to the screens the fixed rows open
-        std::function<QString()> h5config;    // read at every build
-        std::function<QString()> currentUserId;
-        RestEndpoints* rest = nullptr;        // the friend-circle background change
-        std::shared_ptr<TimerFactory> timers; // for the discover web pages
-    };
-    static Inputs fromAccount(const std::shared_ptr<Account>& account);
-
-    explicit FindingsViewController(Inputs inputs, QObject* parent = nullptr);
+    explicit FindingsViewController(QObject* parent = nullptr);
     ~FindingsViewController() override;
-
-    // One configured web page.
-    struct H5Entry {
-        QString title;
-        QString url;
-    };
-    // The usable entries of an "h5config" text: an empty list for an empty text, a text that is
-    // not JSON or not an array. Elements that are not objects with a "title" text and an http(s)
-    // "url" are skipped.
-    static QList<H5Entry> parseH5Config(const QString& text);
 
     // The view is about to appear: builds the content while no configured page exists.
     void viewWillAppear() override;
-    // Builds the rows and the configured pages anew.
+    // Builds the rows and the configured pages (DiscoverService::pages) anew.
     void initGUI();
 
     // Row of section s: 0 the friend circle, 1 the scanner, 2 + k the page of entry k.
@@ -75,8 +51,8 @@ public:
     // screen weakly.
     std::function<void()> packupCallback();
 
-    // Posts the friend-circle background and, when that succeeds, keeps the reply's address under
-    // "backgroundPath"; `done` hears whether an address was stored.
+    // The friend-circle background (MomentsService::changeBackground); without the service `done`
+    // hears false.
     void changeBackground(const QString& address, std::function<void(bool stored)> done = {});
 
     QStringList dataList() const { return dataList_; }
@@ -106,7 +82,6 @@ private:
     void openWebView();
     std::unique_ptr<WebPage> createWebviewWithUrl(const QString& url);
 
-    Inputs inputs_;
     QStringList dataList_;
     QStringList iconList_;
     std::vector<std::unique_ptr<WebPage>> webviewArray_;

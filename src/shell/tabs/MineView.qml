@@ -17,22 +17,14 @@ Rectangle {
         height: 130
         color: "#DDE8F8"
     }
-    Rectangle {
-        objectName: "avatarPlaceholder"
+    AvatarImage {
+        objectName: "avatar"
         x: 20
         y: 30
         width: 70
         height: 70
         radius: 5
-        clip: true
-        color: "#E6E8EB"
-        Image {
-            objectName: "avatar"
-            anchors.fill: parent
-            visible: source != ""
-            fillMode: Image.PreserveAspectCrop
-            source: root.controller ? root.controller.avatarSource : ""
-        }
+        source: root.controller ? root.controller.avatarSource : ""
         MouseArea {
             objectName: "avatarArea"
             anchors.fill: parent
@@ -49,7 +41,7 @@ Rectangle {
         elide: Text.ElideRight
         color: Qt.rgba(82 / 255, 82 / 255, 82 / 255, 1)
         font: Fonts.named("Helvetica", 20)
-        text: root.controller ? root.controller.usernameText : ""
+        text: root.controller ? root.controller.username : ""
     }
     TextLabel {
         objectName: "userIdLabel"

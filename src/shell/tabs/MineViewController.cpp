@@ -1,15 +1,10 @@
 #include "shell/tabs/MineViewController.h"
 
-#include "engine/Account.h"
 #include "foundation/BasicTool.h"
 #include "foundation/MLXLanguageManager.h"
-#include "foundation/ViewHelpers.h"
-#include "server/IPServer.h"
-#include "server/SharedContext.h"
 #include "shell/navigation/ViewControllerFactory.h"
-#include "storage/DocumentImageCache.h"
-
-#include <QPointer>
+#include "shell/services/ProfileService.h"
+#include "ui/AvatarImageProvider.h"
 
 namespace {
 
@@ -31,86 +26,42 @@ MeEntry entry(const char* titleKey, const char* icon, int height, MeEntry::Separ
 
 }  // namespace
 
-// Hands the downloaded avatar to the page while the page lives.
-class MineViewController::AvatarView : public DocumentImageView {
-public:
-    explicit AvatarView(MineViewController* page) : page_(page) {}
-    void setImage(const QImage& image) override {
-        if (page_) page_->setAvatarImage(image);
-    }
-
-private:
-    QPointer<MineViewController> page_;
-};
-
-MineViewController::Inputs MineViewController::fromAccount(const std::shared_ptr<Account>& account) {
-    Inputs in;
-    in.account = account;
-    in.myFileManager = std::make_shared<DocumentImageManager>();
-    if (!account) return in;
-    Account* a = account.get();  // the page holds the account for as long as it lives
-    in.loginRostoer = [a] { return a->loginRostoer(); };
-    in.avatarBase = [a] {
-        const auto server = a->sharedContext() ? a->sharedContext()->ipServer() : std::shared_ptr<IPServer>();
-        return server ? server->ALIYUNOSS : QString();
-    };
-    return in;
-}
-
-QString MineViewController::avatarFolder() { return QStringLiteral("MineAvatar"); }
-
-MineViewController::MineViewController(Inputs inputs, QObject* parent)
-    : BaseViewController(QStringLiteral("MineView"), QStringLiteral("Shell"), parent), inputs_(std::move(inputs)) {
-    avatarView_ = std::make_shared<AvatarView>(this);
+MineViewController::MineViewController(QObject* parent)
+    : BaseViewController(QStringLiteral("MineView"), QStringLiteral("Shell"), parent) {
+    setTitle(mlxTr(QStringLiteral("我的")));
     connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this, [this] {
         setTitle(mlxTr(QStringLiteral("我的")));
         emit headerChanged();
     });
-    initGUI();
-    refreshDatas();
-}
-
-MineViewController::~MineViewController() = default;
-
-void MineViewController::initGUI() {
-    setTitle(mlxTr(QStringLiteral("我的")));
     entries_.setEntries({
         entry<Routes::Wallet>(MLX_KEY("钱包"), "mine_wallet", 70, MeEntry::Band),
         entry(MLX_KEY("相册"), "mine_album", 60, MeEntry::Line),
         entry<Routes::Emoji>(MLX_KEY("表情"), "mine_bq", 70, MeEntry::Band),
         entry<Routes::Setting>(MLX_KEY("设置"), "mine_set", 60, MeEntry::NoSeparator),
     });
-    usernameText_ = QStringLiteral("username");
-    userIdValue_ = QStringLiteral("1121");
-    emit headerChanged();
+}
+
+void MineViewController::viewDidLoad() {
+    refreshDatas();
+    if (const auto& profile = context().services().profile)
+        disposableSet().add(profile->observeAvatarChanges(whileAlive([this] { refreshDatas(); })));
 }
 
 void MineViewController::refreshDatas() {
-    const RosterElementEntity user = inputs_.loginRostoer ? inputs_.loginRostoer() : RosterElementEntity();
+    const auto& profile = context().services().profile;
+    if (!profile) return;
+    const RosterElementEntity user = profile->me();
     username_ = user.nickname;
     chatId_ = user.chatid;
-    usernameText_ = username_;
-    userIdValue_ = chatId_;
-    if (!BasicTool::isStringEmpty(user.userAvatarFileName)) {
-        const QString base = inputs_.avatarBase ? inputs_.avatarBase() : QString();
-        avatarpath_ = QStringLiteral("%1%2/%3/%4%5").arg(base, QStringLiteral("user"), user.user_uid, user.user_uid,
-                                                        QStringLiteral(".png"));
-        setAvatarImage(QImage());
-        if (inputs_.myFileManager)
-            inputs_.myFileManager->addImgFromDocument(avatarView_, avatarFolder(), avatarpath_, false);
-    }
+    // The page shows the avatar file's picture without a version.
+    const bool hasAvatar = !BasicTool::isStringEmpty(user.userAvatarFileName);
+    avatarpath_ = hasAvatar ? profile->avatarAddress(0) : QString();
+    avatarSource_ = hasAvatar ? ui::AvatarImages::url(ui::AvatarImages::kUser, user.user_uid, 0, user.nickname) : QString();
     emit headerChanged();
 }
 
 QString MineViewController::userIdText() const {
-    return QStringLiteral("%1:%2").arg(mlxTr(QStringLiteral("用户ID")), userIdValue_);
-}
-
-void MineViewController::setAvatarImage(const QImage& image) {
-    const QString source = Image::pngDataUrl(image);
-    if (source == avatarSource_) return;
-    avatarSource_ = source;
-    emit avatarSourceChanged();
+    return QStringLiteral("%1:%2").arg(mlxTr(QStringLiteral("用户ID")), chatId_);
 }
 
 int MineViewController::rowHeight(int row) const {
@@ -122,21 +73,18 @@ void MineViewController::didSelectRow(int row) {
     if (row < 0 || row >= entries_.count()) return;
     const MeEntry& e = entries_.entries().at(row);
     if (e.screenClass.isEmpty()) return;
+    const auto& account = context().services().account;
     if (e.screenClass == QLatin1String(Routes::Wallet::name))
-        ViewControllerFactory::open<Routes::Wallet>(navigationController(), {avatarpath_, username_, chatId_},
-                                                    inputs_.account);
+        ViewControllerFactory::open<Routes::Wallet>(navigationController(), {avatarpath_, username_, chatId_}, account);
     else
-        ViewControllerFactory::open(navigationController(), e.screenClass, inputs_.account);
+        ViewControllerFactory::open(navigationController(), e.screenClass, account);
 }
 
 void MineViewController::fingerTappedUserAvatar() {
-    if (inputs_.showAvatar) {
-        inputs_.showAvatar();
-    } else if (inputs_.account) {
-        showLocalUserAvatarBigImage(*inputs_.account);
-    }
+    if (const auto& profile = context().services().profile) profile->showAvatarFullScreen(context().window());
 }
 
 void MineViewController::qrcodeClick() {
-    ViewControllerFactory::open<Routes::QRCode>(navigationController(), {QStringLiteral("user")}, inputs_.account);
+    ViewControllerFactory::open<Routes::QRCode>(navigationController(), {QStringLiteral("user")},
+                                                context().services().account);
 }

@@ -41,22 +41,14 @@ Rectangle {
                     anchors.fill: parent
                     onClicked: root.controller.didSelectRow(0)
                 }
-                Rectangle {
-                    objectName: "avatarPlaceholder"
+                AvatarImage {
+                    objectName: "avatar"
                     x: 20
                     y: 30
                     width: 70
                     height: 70
                     radius: 5
-                    clip: true
-                    color: "#E6E8EB"
-                    Image {
-                        objectName: "avatar"
-                        anchors.fill: parent
-                        visible: source != ""
-                        fillMode: Image.PreserveAspectCrop
-                        source: root.controller ? root.controller.avatarSource : ""
-                    }
+                    source: root.controller ? root.controller.avatarSource : ""
                     MouseArea {
                         objectName: "avatarArea"
                         anchors.fill: parent

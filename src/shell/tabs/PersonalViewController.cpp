@@ -1,18 +1,10 @@
 #include "shell/tabs/PersonalViewController.h"
 
-#include "engine/Account.h"
-#include "engine/NotificationCenterFactory.h"
-#include "foundation/Json.h"
 #include "foundation/MLXLanguageManager.h"
-#include "foundation/UserDefaults.h"
-#include "foundation/ViewHelpers.h"
-#include "server/FileDownloadHelper.h"
-#include "server/HeadHelper.h"
-#include "server/ImageCache.h"
-#include "server/SharedContext.h"
 #include "shell/navigation/ViewControllerFactory.h"
-
-#include <QPointer>
+#include "shell/services/ProfileService.h"
+#include "shell/services/WalletService.h"
+#include "ui/AvatarImageProvider.h"
 
 namespace {
 
@@ -29,51 +21,18 @@ MeEntry entry(const char* titleKey, const char* icon) {
 
 }  // namespace
 
-PersonalViewController::Inputs PersonalViewController::fromAccount(const std::shared_ptr<Account>& account) {
-    Inputs in;
-    in.account = account;
-    in.loadImage = &PersonalViewController::loadCachedImage;
-    if (!account) return in;
-    Account* a = account.get();  // the screen holds the account for as long as it lives
-    in.loginRostoer = [a] { return a->loginRostoer(); };
-    auto server = [a] { return a->sharedContext() ? a->sharedContext()->ipServer() : std::shared_ptr<IPServer>(); };
-    in.ob = [server] {
-        const auto s = server();
-        return s ? s->ob : QString();
-    };
-    in.avatarBase = [server] {
-        const auto s = server();
-        return s ? s->ALIYUNOSS : QString();
-    };
-    return in;
-}
-
-void PersonalViewController::loadCachedImage(const QString& url, std::function<void(const QImage&)> done) {
-    const QImage cached = ImageCache::shared().imageFromMemory(url);
-    if (!cached.isNull()) {
-        if (done) done(cached);
-        return;
-    }
-    FileDownloadHelper::downloadImage(url, [url, done](const QImage& image) {
-        if (!image.isNull()) ImageCache::shared().store(image, url);
-        if (done) done(image);
-    });
-}
-
-PersonalViewController::PersonalViewController(Inputs inputs, QObject* parent)
-    : ShowNavBarViewController(QStringLiteral("PersonalView"), QStringLiteral("Shell"), parent),
-      inputs_(std::move(inputs)) {
+PersonalViewController::PersonalViewController(QObject* parent)
+    : ShowNavBarViewController(QStringLiteral("PersonalView"), QStringLiteral("Shell"), parent) {
     setTitle(mlxTr(QStringLiteral("我的")));
+    navigationItem()->setBarHidden(true);
     connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this,
             &PersonalViewController::headerChanged);
 }
 
-void PersonalViewController::loadViewIfNeeded() {
-    if (loaded_) return;
+void PersonalViewController::viewDidLoad() {
     loaded_ = true;
-    // The wallet switch is read when the tab is first shown, by which time the app config has
-    // usually arrived; it is not read again.
-    isshow_ = Numbers::clampTo<int>(Json::leadingInteger(inputs_.ob ? inputs_.ob() : QString()));
+    const Services& services = context().services();
+    isshow_ = services.wallet ? services.wallet->walletSwitch() : 0;
     emit isshowChanged();
 
     QList<MeEntry> list;
@@ -87,26 +46,14 @@ void PersonalViewController::loadViewIfNeeded() {
     }
     entries_.setEntries(list);
 
-    // Posted on the engine's thread; the reload runs on this screen's.
-    NotificationCenter::defaultCenter().addObserver(
-        NotificationCenter::K_MsgType_UPDATE_AVATAR, this, [this](const QVariant& object, const QVariantMap&) {
-            QMetaObject::invokeMethod(this, [this, object] { reloadAvatar(object); });
-        });
-
-    sex_ = me().isMan();
-    reloadData();
+    if (services.profile)
+        disposableSet().add(services.profile->observeAvatarChanges(whileAlive([this] { reloadData(); })));
 }
 
-RosterElementEntity PersonalViewController::me() const {
-    return inputs_.loginRostoer ? inputs_.loginRostoer() : RosterElementEntity();
-}
+void PersonalViewController::viewWillAppear() { reloadData(); }
 
 QString PersonalViewController::userIdText() const {
-    return QStringLiteral("%1:%2").arg(mlxTr(QStringLiteral("用户ID")), chatId_);
-}
-
-QString PersonalViewController::sexIcon() const {
-    return sex_ ? QStringLiteral("myqrcode_boy") : QStringLiteral("myqrcode_girl");
+    return QStringLiteral("%1:%2").arg(mlxTr(QStringLiteral("用户ID")), me_.chatid);
 }
 
 int PersonalViewController::rowHeight(int row) const {
@@ -119,70 +66,32 @@ int PersonalViewController::rowHeight(int row) const {
     }
 }
 
-void PersonalViewController::viewWillAppear() {
-    loadViewIfNeeded();
-    if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true, false);
-    sex_ = me().isMan();
-    reloadData();
-}
-
-void PersonalViewController::viewWillDisappear() {
-    if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false, false);
-}
-
 void PersonalViewController::reloadData() {
-    ++reloads_;
-    const RosterElementEntity user = me();
-    const QString base = inputs_.avatarBase ? inputs_.avatarBase() : QString();
-    avatarpath_ = HeadHelper::userAvatarURL(base, user.user_uid,
-                                            user.avatarVersion > 0 ? QString::number(user.avatarVersion) : QString());
-    username_ = user.nickname;
-    chatId_ = user.chatid;
-    certified_ = UserDefaults::stringValue(QStringLiteral("isCert")) == QLatin1String("1");
+    const auto& profile = context().services().profile;
+    if (!profile) return;
+    me_ = profile->me();
+    sex_ = me_.isMan();
+    certified_ = profile->isCertified();
+    avatarpath_ = profile->avatarAddress(me_.avatarVersion);
+    avatarSource_ = ui::AvatarImages::url(ui::AvatarImages::kUser, me_.user_uid, me_.avatarVersion, me_.nickname);
     emit headerChanged();
-
-    // The placeholder shows until the picture of this address is there.
-    if (avatarSourceUrl_ != avatarpath_) setAvatarImage(QImage());
-    if (!inputs_.loadImage) return;
-    const QString url = avatarpath_;
-    QPointer<PersonalViewController> self(this);
-    inputs_.loadImage(url, [self, url](const QImage& image) {
-        if (!self || image.isNull() || self->avatarpath_ != url) return;
-        self->avatarSourceUrl_ = url;
-        self->setAvatarImage(image);
-    });
-}
-
-void PersonalViewController::setAvatarImage(const QImage& image) {
-    const QString source = Image::pngDataUrl(image);
-    if (image.isNull()) avatarSourceUrl_.clear();
-    if (source == avatarSource_) return;
-    avatarSource_ = source;
-    emit avatarSourceChanged();
-}
-
-void PersonalViewController::reloadAvatar(const QVariant& userId) {
-    if (userId.toString() == me().user_uid) reloadData();
 }
 
 void PersonalViewController::didSelectRow(int row) {
     NavigationController* nav = navigationController();
+    const auto& account = context().services().account;
     if (row == 0) {
-        ViewControllerFactory::goUserViewController(nav, inputs_.account);
+        ViewControllerFactory::goUserViewController(nav, account);
         return;
     }
     if (row < 1 || row > entries_.count()) return;
     const MeEntry& e = entries_.entries().at(row - 1);
     if (e.screenClass == QLatin1String(Routes::Wallet::name))
-        ViewControllerFactory::open<Routes::Wallet>(nav, {avatarpath_, username_, chatId_}, inputs_.account);
+        ViewControllerFactory::open<Routes::Wallet>(nav, {avatarpath_, me_.nickname, me_.chatid}, account);
     else
-        ViewControllerFactory::open(nav, e.screenClass, inputs_.account);
+        ViewControllerFactory::open(nav, e.screenClass, account);
 }
 
 void PersonalViewController::fingerTappedUserAvatar() {
-    if (inputs_.showAvatar) {
-        inputs_.showAvatar();
-    } else if (inputs_.account) {
-        showLocalUserAvatarBigImage(*inputs_.account);
-    }
+    if (const auto& profile = context().services().profile) profile->showAvatarFullScreen(context().window());
 }

@@ -1,35 +1,17 @@
 #include "shell/tabs/TabbarWebViewViewController.h"
 
-#include "engine/Account.h"
 #include "foundation/Log.h"
-#include "server/IPServer.h"
-#include "server/SharedContext.h"
-#include "shell/tabs/MainTabsViewController.h"
 #include "shell/navigation/NavigationController.h"
+#include "shell/services/DiscoverService.h"
+#include "shell/tabs/MainTabsViewController.h"
 
 namespace {
 constexpr double kNavigationBarHeight = 44;
 }
 
-TabbarWebViewViewController::Inputs TabbarWebViewViewController::fromAccount(const std::shared_ptr<Account>& account) {
-    Inputs inputs;
-    std::weak_ptr<Account> weak = account;
-    inputs.ipServer = [weak]() -> std::shared_ptr<IPServer> {
-        const auto a = weak.lock();
-        return a && a->sharedContext() ? a->sharedContext()->ipServer() : nullptr;
-    };
-    return inputs;
-}
-
-TabbarWebViewViewController::TabbarWebViewViewController(const std::shared_ptr<Account>& account, QObject* parent)
-    : TabbarWebViewViewController(fromAccount(account), parent) {
-    account_ = account;
-}
-
-TabbarWebViewViewController::TabbarWebViewViewController(Inputs inputs, QObject* parent)
+TabbarWebViewViewController::TabbarWebViewViewController(QObject* parent)
     : ShowNavBarViewController(QStringLiteral("TabbarWebView"), QStringLiteral("Shell"), parent),
-      inputs_(std::move(inputs)),
-      progress_(inputs_.timers) {
+      progress_([this] { return context().timers(); }) {
     navigationItem()->addLeftItem(QStringLiteral("webTabBack"), QStringLiteral("‹"), [this] { backBtnPressed(); })
         ->setTextStyle(26, true);
     navigationItem()->addRightItem(QStringLiteral("webTabRefresh"), QStringLiteral("↻"), [this] { reload(); })
@@ -83,20 +65,16 @@ void TabbarWebViewViewController::viewDidLoad() {
     if (webUrl_.startsWith(QLatin1String("http"))) load(webUrl_);
 }
 
-void TabbarWebViewViewController::viewWillAppear() {
-    if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false);
-}
-
 void TabbarWebViewViewController::viewDidAppear() {
     const MainTabsViewController* tabs = MainTabsViewController::tabBarControllerOf(this);
     if (!tabs) return;
-    const std::shared_ptr<IPServer> config = inputs_.ipServer ? inputs_.ipServer() : nullptr;
+    const auto& discover = context().services().discover;
     if (webUrl_.isEmpty() && tabs->selectedIndex() == kDiscoveryTab) {
-        setWebUrl(config ? config->discovery : QString());
+        setWebUrl(discover ? discover->discoveryAddress() : QString());
         load(webUrl_);
     }
     if (webUrl_.isEmpty() && tabs->selectedIndex() == kExploreTab) {
-        setWebUrl(config ? config->explore : QString());
+        setWebUrl(discover ? discover->exploreAddress() : QString());
         load(webUrl_);
     }
 }

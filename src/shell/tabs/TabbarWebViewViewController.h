@@ -3,18 +3,14 @@
 // index 3, the explore address in the tab at index 2 (unless the creator set an address). A back
 // button that steps back through the page's history, a refresh button, pull-to-refresh, a thin
 // progress bar until the first navigation finishes, and the page's title in the navigation bar.
+// The addresses come from DiscoverService.
 
-#include "foundation/Timer.h"
 #include "shell/navigation/BaseViewController.h"
 #include "shell/tabs/WebPage.h"
 
 #include <QRectF>
 #include <QSizeF>
-#include <functional>
 #include <memory>
-
-class Account;
-class IPServer;
 
 class TabbarWebViewViewController : public ShowNavBarViewController {
     Q_OBJECT
@@ -29,17 +25,7 @@ public:
     static constexpr int kDiscoveryTab = 3;
     static constexpr int kExploreTab = 2;
 
-    // Where the screen takes its configuration and timers from.
-    struct Inputs {
-        // The server configuration (its discovery and explore addresses); may return null.
-        std::function<std::shared_ptr<IPServer>()> ipServer;
-        std::shared_ptr<TimerFactory> timers;
-    };
-    // The configuration of the account's shared context and the default timers.
-    static Inputs fromAccount(const std::shared_ptr<Account>& account);
-
-    explicit TabbarWebViewViewController(const std::shared_ptr<Account>& account, QObject* parent = nullptr);
-    explicit TabbarWebViewViewController(Inputs inputs, QObject* parent = nullptr);
+    explicit TabbarWebViewViewController(QObject* parent = nullptr);
     ~TabbarWebViewViewController() override;
 
     QString webUrl() const { return webUrl_; }
@@ -59,7 +45,6 @@ public:
 
     // The view's life: built once, then every appearance.
     void viewDidLoad() override;
-    void viewWillAppear() override;
     void viewDidAppear() override;
 
     // The right button.
@@ -82,8 +67,6 @@ private:
     void setRefreshing(bool refreshing);
     bool decideNavigation(const QUrl& url);
 
-    std::weak_ptr<Account> account_;
-    Inputs inputs_;
     QString webUrl_;
     std::unique_ptr<WebPage> page_;
     WebProgressBar progress_;

@@ -51,12 +51,15 @@ void ExternalBrowserWebPage::reload() {
     if (!url_.isEmpty()) load(url_);
 }
 
-WebProgressBar::WebProgressBar(std::shared_ptr<TimerFactory> timers, QObject* parent) : QObject(parent) {
-    if (!timers) timers = TimerFactory::defaultFactory();
-    reset_ = timers->createTimer([this] { set(0, false); });
-}
+WebProgressBar::WebProgressBar(std::shared_ptr<TimerFactory> timers, QObject* parent)
+    : WebProgressBar(std::function<std::shared_ptr<TimerFactory>()>([timers] { return timers; }), parent) {}
 
-WebProgressBar::~WebProgressBar() { reset_->stop(); }
+WebProgressBar::WebProgressBar(std::function<std::shared_ptr<TimerFactory>()> timers, QObject* parent)
+    : QObject(parent), timers_(std::move(timers)) {}
+
+WebProgressBar::~WebProgressBar() {
+    if (reset_) reset_->stop();
+}
 
 void WebProgressBar::follow(WebPage* page) {
     disconnect(progressConnection_);
@@ -73,7 +76,13 @@ void WebProgressBar::follow(WebPage* page) {
 
 void WebProgressBar::setProgress(double value) {
     set(value, true);
-    if (value >= 1.0) reset_->start(std::chrono::milliseconds(kResetDelayMs), false);
+    if (value < 1.0) return;
+    if (!reset_) {
+        std::shared_ptr<TimerFactory> timers = timers_ ? timers_() : nullptr;
+        if (!timers) timers = TimerFactory::defaultFactory();
+        reset_ = timers->createTimer([this] { set(0, false); });
+    }
+    reset_->start(std::chrono::milliseconds(kResetDelayMs), false);
 }
 
 void WebProgressBar::navigationFinished() {

@@ -135,6 +135,8 @@ public:
     static constexpr int kResetDelayMs = 500;
 
     explicit WebProgressBar(std::shared_ptr<TimerFactory> timers = nullptr, QObject* parent = nullptr);
+    // Timers asked for when first needed (a screen's context().timers()).
+    explicit WebProgressBar(std::function<std::shared_ptr<TimerFactory>()> timers, QObject* parent = nullptr);
     ~WebProgressBar() override;
 
     // Follows the page's progress and its finished navigations (one page at a time).
@@ -154,6 +156,7 @@ signals:
 private:
     void set(double value, bool animated);
 
+    std::function<std::shared_ptr<TimerFactory>()> timers_;
     std::unique_ptr<Timer> reset_;
     QPointer<WebPage> page_;
     QMetaObject::Connection progressConnection_;
