@@ -22,19 +22,22 @@ void ConfirmAlertView::buttonEvent(int tag) {
     deleteLater();
 }
 
-UIAlertController::UIAlertController(const QString& title, const QString& message, QObject* parent)
-    : QObject(parent), title_(title), message_(message) {}
+AlertActionModel::AlertActionModel(QObject* parent)
+    : RowListModel({{"title", [](const AlertAction& a) { return QVariant(a.title); }},
+                    {"style", [](const AlertAction& a) { return QVariant(a.style); }}},
+                   [](const AlertAction& a) { return QString::number(a.index); }, parent) {}
 
-QVariantList UIAlertController::actions() const {
-    QVariantList out;
-    for (const Action& a : actions_)
-        out << QVariantMap{{QStringLiteral("title"), a.title}, {QStringLiteral("style"), int(a.style)}};
+UIAlertController::UIAlertController(const QString& title, const QString& message, QObject* parent)
+    : QObject(parent), title_(title), message_(message), actions_(new AlertActionModel(this)) {}
+
+QStringList UIAlertController::actionTitles() const {
+    QStringList out;
+    for (const AlertAction& a : actions_->rows()) out << a.title;
     return out;
 }
 
 void UIAlertController::addAction(const QString& title, ActionStyle style, std::function<void()> handler) {
-    actions_.append({title, style, std::move(handler)});
-    emit actionsChanged();
+    actions_->append({actionCount(), title, int(style), std::move(handler)});
 }
 
 void UIAlertController::present(UIWindow* window) {
@@ -53,8 +56,8 @@ void UIAlertController::dismiss() {
 }
 
 void UIAlertController::tapAction(int index) {
-    if (!window_ || index < 0 || index >= actions_.size()) return;
-    const Action action = actions_[index];
+    if (!window_ || index < 0 || index >= actionCount()) return;
+    const AlertAction action = actions_->at(index);
     if (!rejectsDismiss_ || action.style == Cancel) dismiss();
     if (action.handler) action.handler();
 }

@@ -3,10 +3,11 @@
 // UIAlertController with its shortcut forms and the "rejects dismiss" flag. Both are shown on a
 // UIWindow's alert stack and drawn by its overlay (ConfirmAlertView.qml, SystemAlertView.qml).
 
+#include "ui/RowListModel.h"
 #include "ui/UIWindow.h"
 
 #include <QObject>
-#include <QVariantList>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
@@ -54,14 +55,32 @@ private:
     QPointer<UIWindow> window_;
 };
 
+// One button of a UIAlertController.
+struct AlertAction {
+    int index = 0;  // the row's id: buttons are only ever added
+    QString title;
+    int style = 0;  // a UIAlertController::ActionStyle
+    std::function<void()> handler;
+};
+
+// The buttons of a UIAlertController, one row each: "title" and "style" (0 default, 1 cancel,
+// 2 destructive). A button added later inserts its row only.
+class AlertActionModel : public ui::RowListModel<AlertAction> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("belongs to a UIAlertController")
+
+public:
+    explicit AlertActionModel(QObject* parent = nullptr);
+};
+
 class UIAlertController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made in C++")
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString message READ message CONSTANT)
-    // [{ "title": ..., "style": 0 default / 1 cancel / 2 destructive }]
-    Q_PROPERTY(QVariantList actions READ actions NOTIFY actionsChanged)
+    Q_PROPERTY(AlertActionModel* actions READ actions CONSTANT)
 
 public:
     enum ActionStyle { Default = 0, Cancel = 1, Destructive = 2 };
@@ -73,8 +92,9 @@ public:
 
     QString title() const { return title_; }
     QString message() const { return message_; }
-    QVariantList actions() const;
-    int actionCount() const { return int(actions_.size()); }
+    AlertActionModel* actions() const { return actions_; }
+    int actionCount() const { return actions_->count(); }
+    QStringList actionTitles() const;
 
     void addAction(const QString& title, ActionStyle style, std::function<void()> handler = nullptr);
     // When set, tapping any button other than a cancel-style one runs its handler and the alert
@@ -97,18 +117,10 @@ public:
     // Title "友情提示", one button "确定".
     static UIAlertController* alertMessage(const QString& message, TapBlock tapBlock, UIWindow* window = nullptr);
 
-signals:
-    void actionsChanged();
-
 private:
     void dismiss();
-    struct Action {
-        QString title;
-        ActionStyle style;
-        std::function<void()> handler;
-    };
     QString title_, message_;
-    QList<Action> actions_;
+    AlertActionModel* actions_;
     bool rejectsDismiss_ = false;
     QPointer<UIWindow> window_;
 };

@@ -48,19 +48,24 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
             }
         }
-        Grid {
+        // Placed by hand rather than by a Grid, so that a button added later puts the others in
+        // place at once.
+        Item {
             id: actions
             anchors.top: texts.bottom
             width: parent.width
-            readonly property bool sideBySide: root.alert.actions.length === 2
-            columns: sideBySide ? 2 : 1
+            readonly property bool sideBySide: root.alert.actions.count === 2
+            height: sideBySide ? 44 : root.alert.actions.count * 44
             Repeater {
                 model: root.alert.actions
                 delegate: Rectangle {
                     id: button
-                    required property var modelData
+                    required property string title
+                    required property int style
                     required property int index
                     objectName: "alertAction" + index
+                    x: actions.sideBySide ? button.index * actions.width / 2 : 0
+                    y: actions.sideBySide ? 0 : button.index * 44
                     width: actions.sideBySide ? actions.width / 2 : actions.width
                     height: 44
                     color: area.pressed ? Qt.rgba(0.85, 0.85, 0.85, 1) : "transparent"
@@ -73,9 +78,9 @@ Rectangle {
                     }
                     TextLabel {
                         anchors.centerIn: parent
-                        text: button.modelData.title
-                        color: button.modelData.style === 2 ? "#FF3B30" : "#007AFF"
-                        font: button.modelData.style === 1 ? Fonts.bold(17) : Fonts.system(17)
+                        text: button.title
+                        color: button.style === 2 ? "#FF3B30" : "#007AFF"
+                        font: button.style === 1 ? Fonts.bold(17) : Fonts.system(17)
                     }
                     MouseArea {
                         id: area

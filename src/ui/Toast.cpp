@@ -14,44 +14,62 @@ bool postedToOwnThread(QObject* self, F&& call) {
     QMetaObject::invokeMethod(self, std::forward<F>(call), Qt::QueuedConnection);
     return true;
 }
+
+QString imageOf(int kind) {
+    switch (Toast::Kind(kind)) {
+    case Toast::Warning:
+    case Toast::LogoutWarning: return QStringLiteral("toast_warn");
+    case Toast::Error: return QStringLiteral("toast_error");
+    case Toast::Sms: return QStringLiteral("toast_loading_still");
+    case Toast::Loading: return QStringLiteral("toast_loading");
+    case Toast::CheckMark: return QStringLiteral("Checkmark");
+    case Toast::GlobalHud: return QStringLiteral("spinner");
+    case Toast::Text: return QString();
+    }
+    return QString();
+}
+
+// In the order of Toast::Role.
+std::vector<ui::RowListModel<ToastRow>::Role> toastRoles() {
+    return {
+        {"kind", [](const ToastRow& r) { return QVariant(r.kind); }},
+        {"image", [](const ToastRow& r) { return QVariant(imageOf(r.kind)); }},
+        {"text", [](const ToastRow& r) { return QVariant(r.text); }},
+        {"blocking", [](const ToastRow& r) { return QVariant(r.kind != Toast::Text); }},
+        {"onWindow", [](const ToastRow& r) { return QVariant(r.kind == Toast::GlobalHud || r.kind == Toast::Text); }},
+        {"serial", [](const ToastRow& r) { return QVariant(r.serial); }},
+    };
+}
 }  // namespace
 
 Toast::Toast(std::shared_ptr<TimerFactory> timers, QObject* parent)
-    : QAbstractListModel(parent), timers_(timers ? std::move(timers) : TimerFactory::defaultFactory()) {}
+    : RowListModel(toastRoles(), [](const ToastRow& r) { return idOf(r.serial); }, parent),
+      timers_(timers ? std::move(timers) : TimerFactory::defaultFactory()) {}
 
 Toast::~Toast() = default;
 
 void Toast::add(Kind kind, const QString& text, int hideAfterMs, std::function<void()> atHide) {
-    auto entry = std::make_unique<Entry>();
-    entry->serial = nextSerial_++;
-    entry->kind = kind;
-    entry->text = text;
-    entry->atHide = std::move(atHide);
+    const quint64 serial = nextSerial_++;
+    Pending& pending = pending_[serial];
+    pending.atHide = std::move(atHide);
     if (hideAfterMs >= 0) {
-        const quint64 serial = entry->serial;
-        entry->timer = timers_->createTimer([this, serial] { hide(serial); });
-        entry->timer->start(std::chrono::milliseconds(hideAfterMs), false);
+        pending.timer = timers_->createTimer([this, serial] { hide(serial); });
+        pending.timer->start(std::chrono::milliseconds(hideAfterMs), false);
     }
-    const int row = int(entries_.size());
-    beginInsertRows(QModelIndex(), row, row);
-    entries_.push_back(std::move(entry));
-    endInsertRows();
+    append(ToastRow{serial, int(kind), text});
     emit changed();
 }
 
 void Toast::hide(quint64 serial) {
-    const auto it = std::find_if(entries_.begin(), entries_.end(),
-                                 [serial](const auto& e) { return e->serial == serial; });
-    if (it == entries_.end()) return;
-    const int row = int(it - entries_.begin());
-    std::unique_ptr<Entry> entry = std::move(*it);
-    beginRemoveRows(QModelIndex(), row, row);
-    entries_.erase(entries_.begin() + row);
-    endRemoveRows();
+    const auto it = pending_.find(serial);
+    if (it == pending_.end()) return;
+    // The block may show the next toast; it runs after this one is gone. The timer (whose
+    // callback may be running right now) is released afterwards.
+    Pending gone = std::move(it->second);
+    pending_.erase(it);
+    remove(idOf(serial));
     emit changed();
-    // The block may show the next toast; it runs after this one is gone. The entry (and its
-    // timer, whose callback may be running right now) is released afterwards.
-    if (entry->atHide) entry->atHide();
+    if (gone.atHide) gone.atHide();
 }
 
 void Toast::showToastWarn(const QString& text) {
@@ -103,17 +121,11 @@ void Toast::removeToast() {
     if (postedToOwnThread(this, [this] { removeToast(); })) return;
     // A loading HUD is the one toast that never hides by itself: it goes first, so that a
     // warning shown over it cannot leave it covering the window for good.
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-        if ((*it)->kind == Loading) {
-            hide((*it)->serial);
-            return;
-        }
+    for (auto it = rows().crbegin(); it != rows().crend(); ++it) {
+        if (it->kind == Loading) return hide(it->serial);
     }
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-        if (onRootView((*it)->kind)) {
-            hide((*it)->serial);
-            return;
-        }
+    for (auto it = rows().crbegin(); it != rows().crend(); ++it) {
+        if (onRootView(Kind(it->kind))) return hide(it->serial);
     }
 }
 
@@ -123,11 +135,8 @@ void Toast::showGlobalHUD(bool show) {
         add(GlobalHud, QString(), -1);
         return;
     }
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-        if ((*it)->kind == GlobalHud) {
-            hide((*it)->serial);
-            return;
-        }
+    for (auto it = rows().crbegin(); it != rows().crend(); ++it) {
+        if (it->kind == GlobalHud) return hide(it->serial);
     }
 }
 
@@ -145,49 +154,17 @@ void Toast::enterFromGuide() {
 }
 
 bool Toast::blocking() const {
-    return std::any_of(entries_.begin(), entries_.end(), [](const auto& e) { return e->kind != Text; });
+    return std::any_of(rows().begin(), rows().end(), [](const ToastRow& r) { return r.kind != Text; });
 }
 
 QStringList Toast::texts() const {
     QStringList out;
-    for (const auto& e : entries_) out << e->text;
+    for (const ToastRow& r : rows()) out << r.text;
     return out;
 }
 
 QList<Toast::Kind> Toast::kinds() const {
     QList<Kind> out;
-    for (const auto& e : entries_) out << e->kind;
+    for (const ToastRow& r : rows()) out << Kind(r.kind);
     return out;
-}
-
-int Toast::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(entries_.size()); }
-
-QVariant Toast::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || index.row() >= int(entries_.size())) return {};
-    const Entry& e = *entries_[size_t(index.row())];
-    switch (role) {
-    case KindRole: return int(e.kind);
-    case ImageRole:
-        switch (e.kind) {
-        case Warning:
-        case LogoutWarning: return QStringLiteral("toast_warn");
-        case Error: return QStringLiteral("toast_error");
-        case Sms: return QStringLiteral("toast_loading_still");
-        case Loading: return QStringLiteral("toast_loading");
-        case CheckMark: return QStringLiteral("Checkmark");
-        case GlobalHud: return QStringLiteral("spinner");
-        case Text: return QString();
-        }
-        return QString();
-    case TextRole: return e.text;
-    case BlockingRole: return e.kind != Text;
-    case OnWindowRole: return !onRootView(e.kind);
-    case SerialRole: return e.serial;
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> Toast::roleNames() const {
-    return {{KindRole, "kind"},       {ImageRole, "image"},       {TextRole, "text"},
-            {BlockingRole, "blocking"}, {OnWindowRole, "onWindow"}, {SerialRole, "serial"}};
 }

@@ -3,25 +3,32 @@
 // client: warning, error, SMS, loading, sign-out warning, check mark, info text, global HUD and
 // the guide pages); one QML overlay (ToastOverlay.qml) draws what this model holds.
 //
-// Each toast is one row, in the order shown; later rows are drawn on top. Timed toasts hide by
-// themselves on the injected timers; the loading HUD stays until removeToast(). The operations
-// belong to the main thread; a call from another thread is carried over to it.
+// Each toast is one row, in the order shown; later rows are drawn on top. Showing or hiding one
+// toast inserts or removes its row only, so the boxes of the others stay as they are. Timed
+// toasts hide by themselves on the injected timers; the loading HUD stays until removeToast().
+// The operations belong to the main thread; a call from another thread is carried over to it.
 
 #include "foundation/Timer.h"
+#include "ui/RowListModel.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <map>
 #include <memory>
-#include <vector>
 
-class Toast : public QAbstractListModel {
+// One shown toast.
+struct ToastRow {
+    quint64 serial = 0;  // the row's id; never reused
+    int kind = 0;        // a Toast::Kind
+    QString text;
+};
+
+class Toast : public ui::RowListModel<ToastRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Toast belongs to a UIWindow")
     // True while a HUD covers the root view, so that no tap reaches the screen under it.
     Q_PROPERTY(bool blocking READ blocking NOTIFY changed)
-    Q_PROPERTY(int count READ count NOTIFY changed)
     Q_PROPERTY(bool guideVisible READ guideVisible NOTIFY guideVisibleChanged)
 
 public:
@@ -60,34 +67,28 @@ public:
     Q_INVOKABLE void enterFromGuide();
 
     bool blocking() const;
-    int count() const { return int(entries_.size()); }
     bool guideVisible() const { return guideVisible_; }
     // The texts of the rows, in order (for tests and diagnostics).
     QStringList texts() const;
     QList<Kind> kinds() const;
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
 
 signals:
     void changed();
     void guideVisibleChanged();
 
 private:
-    struct Entry {
-        quint64 serial = 0;
-        Kind kind = Warning;
-        QString text;
+    // What a shown toast does when it goes.
+    struct Pending {
         std::unique_ptr<Timer> timer;
         std::function<void()> atHide;
     };
+    static QString idOf(quint64 serial) { return QString::number(serial); }
     void add(Kind kind, const QString& text, int hideAfterMs, std::function<void()> atHide = nullptr);
     void hide(quint64 serial);
     static bool onRootView(Kind kind) { return kind != GlobalHud && kind != Text; }
 
     std::shared_ptr<TimerFactory> timers_;
-    std::vector<std::unique_ptr<Entry>> entries_;
+    std::map<quint64, Pending> pending_;
     quint64 nextSerial_ = 1;
     bool guideVisible_ = false;
 };

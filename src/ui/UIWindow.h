@@ -3,41 +3,37 @@
 // HUDs (Toast) and the alerts shown over everything (an AlertStack). The app shell creates one
 // window and makes it the key window; the QML overlay of that window draws both.
 
+#include "ui/RowListModel.h"
 #include "ui/Toast.h"
 
-#include <QAbstractListModel>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+// One alert on the window.
+struct AlertRow {
+    QString id;  // the alert's address, fixed when pushed (still known while it goes away)
+    QObject* alert = nullptr;
+    QString type;  // "confirm" or "system"
+};
+
 // The alerts on the window, in the order shown (the last one on top). Each row is an alert
-// object: a ConfirmAlertView or a UIAlertController.
-class AlertStack : public QAbstractListModel {
+// object: a ConfirmAlertView or a UIAlertController. Pushing or removing one alert inserts or
+// removes its row only.
+class AlertStack : public ui::RowListModel<AlertRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("AlertStack belongs to a UIWindow")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
+    // In the order of the role table.
     enum Role { AlertRole = Qt::UserRole + 1, TypeRole };
-    using QAbstractListModel::QAbstractListModel;
+    explicit AlertStack(QObject* parent = nullptr);
 
     // The stack does not own the alert; an alert removes itself when it closes or goes away.
     void push(QObject* alert, const QString& type);
     void remove(QObject* alert);
-    int count() const { return int(alerts_.size()); }
-    QObject* top() const { return alerts_.isEmpty() ? nullptr : alerts_.last().first; }
-    QObject* at(int i) const { return alerts_.value(i).first; }
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-signals:
-    void countChanged();
-
-private:
-    QList<QPair<QObject*, QString>> alerts_;
+    QObject* top() const { return rows().isEmpty() ? nullptr : rows().constLast().alert; }
 };
 
 class UIWindow : public QObject {

@@ -1,9 +1,13 @@
 // Alerts: the confirm alert's buttons and layout, the platform-style alert with its shortcut forms
 // and the "rejects dismiss" flag, and the feedback shortcuts of the basic tool.
+#include "ModelChanges.h"
 #include "UiTestSupport.h"
 #include "support/QmlHarness.h"
 #include "ui/Alerts.h"
 #include "ui/BasicToolFeedback.h"
+
+#include <QPointer>
+#include <QQuickItem>
 
 namespace {
 
@@ -188,9 +192,7 @@ TEST_F(AlertTest, ShortcutFormsHaveTheirTitlesButtonsAndIndexZero) {
         UIAlertController* alert = c.make();
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->title(), c.title);
-        QStringList buttons;
-        for (const QVariant& a : alert->actions()) buttons << a.toMap().value(QStringLiteral("title")).toString();
-        EXPECT_EQ(buttons, c.buttons);
+        EXPECT_EQ(alert->actionTitles(), c.buttons);
         if (!c.buttons.isEmpty()) {
             alert->tapAction(c.buttons.size() - 1);
             ASSERT_EQ(taps.size(), 1);
@@ -203,6 +205,84 @@ TEST_F(AlertTest, ShortcutFormsHaveTheirTitlesButtonsAndIndexZero) {
         }
         EXPECT_EQ(alerts().count(), 0);
     }
+}
+
+// One alert shown or closed over or under another announces its own row only; the other
+// alert's box stays the same item.
+TEST_F(AlertTest, ShowingOrClosingOneAlertAnnouncesOnlyItsRow) {
+    ASSERT_TRUE(load());
+    auto* lower = UIAlertController::alertMessage(QStringLiteral("内容"), nullptr, window_.get());
+    ASSERT_TRUE(lower);
+    harness_.settle();
+    const QPointer<QQuickItem> lowerBox = harness_.find(QStringLiteral("systemAlertBox"));
+    ASSERT_TRUE(lowerBox);
+    ModelChanges changes(&alerts());
+
+    auto* upper = new ConfirmAlertView(QStringLiteral("标题"), QStringLiteral("内容"), QStringLiteral("确认"),
+                                       QStringLiteral("取消"));
+    upper->showAlertView(window_.get());
+    harness_.settle();
+    EXPECT_EQ(changes.take(), QStringList{QStringLiteral("inserted 1")});
+    EXPECT_EQ(harness_.find(QStringLiteral("systemAlertBox")), lowerBox.data());
+    const QPointer<QQuickItem> upperBox = harness_.find(QStringLiteral("confirmAlertBox"));
+    ASSERT_TRUE(upperBox);
+
+    lower->tapAction(0);
+    harness_.settle();
+    EXPECT_EQ(changes.take(), QStringList{QStringLiteral("removed 0")});
+    EXPECT_EQ(alerts().top(), upper);
+    EXPECT_FALSE(harness_.find(QStringLiteral("systemAlertBox")));
+    ASSERT_TRUE(upperBox);
+    EXPECT_EQ(harness_.find(QStringLiteral("confirmAlertBox")), upperBox.data());
+
+    // An alert that goes away without closing leaves its row too, and only its row.
+    auto* next = new UIAlertController(QStringLiteral("标题"), QString());
+    next->present(window_.get());
+    EXPECT_EQ(changes.take(), QStringList{QStringLiteral("inserted 1")});
+    delete next;
+    EXPECT_EQ(changes.take(), QStringList{QStringLiteral("removed 1")});
+    upper->buttonEvent(ConfirmAlertView::kCancelTag);
+    EXPECT_EQ(changes.take(), QStringList{QStringLiteral("removed 0")});
+    EXPECT_EQ(alerts().count(), 0);
+    EXPECT_EQ(harness_.warnings(), QStringList());
+}
+
+// A button added to a shown alert adds its own button; the one drawn stays the same item.
+TEST_F(AlertTest, AButtonAddedToAShownAlertAddsOnlyItsButton) {
+    ASSERT_TRUE(load());
+    auto* alert = new UIAlertController(QStringLiteral("发现新版本"), QString());
+    alert->addAction(QStringLiteral("更新"), UIAlertController::Default);
+    alert->present(window_.get());
+    harness_.settle();
+    const QPointer<QQuickItem> first = harness_.find(QStringLiteral("alertAction0"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->width(), 270);
+    ModelChanges changes(alert->actions());
+    alert->addAction(QStringLiteral("取消"), UIAlertController::Cancel);
+    harness_.settle();
+    EXPECT_EQ(changes.take(), QStringList{QStringLiteral("inserted 1")});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(harness_.find(QStringLiteral("alertAction0")), first.data());
+    // Two buttons stand side by side.
+    EXPECT_EQ(first->width(), 135);
+    QQuickItem* second = harness_.find(QStringLiteral("alertAction1"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->mapToScene({0, 0}), first->mapToScene({135, 0}));
+    // A third one stacks them all.
+    alert->addAction(QStringLiteral("稍后"), UIAlertController::Default);
+    harness_.settle();
+    EXPECT_EQ(changes.take(), QStringList{QStringLiteral("inserted 2")});
+    QQuickItem* third = harness_.find(QStringLiteral("alertAction2"));
+    ASSERT_TRUE(third);
+    EXPECT_EQ(harness_.find(QStringLiteral("alertAction0")), first.data());
+    for (QQuickItem* button : {first.data(), second, third}) EXPECT_EQ(button->width(), 270);
+    EXPECT_EQ(second->mapToScene({0, 0}), first->mapToScene({0, 44}));
+    EXPECT_EQ(third->mapToScene({0, 0}), first->mapToScene({0, 88}));
+    EXPECT_EQ(alert->actionTitles(),
+              (QStringList{QStringLiteral("更新"), QStringLiteral("取消"), QStringLiteral("稍后")}));
+    ASSERT_TRUE(harness_.click(QStringLiteral("alertAction1")));
+    EXPECT_EQ(alerts().count(), 0);
+    EXPECT_EQ(harness_.warnings(), QStringList());
 }
 
 TEST_F(AlertTest, FeedbackShortcutsUseTheKeyWindow) {

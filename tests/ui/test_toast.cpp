@@ -1,6 +1,10 @@
 // Toasts and HUDs: what is shown, for how long (on the fake clock), and how the overlay draws them.
+#include "ModelChanges.h"
 #include "UiTestSupport.h"
 #include "support/QmlHarness.h"
+
+#include <QPointer>
+#include <QQuickItem>
 
 #include <QCoreApplication>
 #include <functional>
@@ -146,6 +150,44 @@ TEST_F(ToastTest, GoingAwayWithToastsShownRunsNoBlock) {
     EXPECT_EQ(calls, 0);
 }
 
+// One toast coming or going while others are shown announces its own row only, never a reset.
+TEST_F(ToastTest, ShowingOrHidingOneToastAnnouncesOnlyItsRow) {
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        QStringList events;
+        QList<Kind> shown;
+    };
+    toast().showLoadingWithContent();
+    ModelChanges changes(&toast());
+    const Step steps[] = {
+        {"a warning over the loading HUD", [this] { toast().showToastWarn(QStringLiteral("网络错误")); },
+         {QStringLiteral("inserted 1")}, {Toast::Loading, Toast::Warning}},
+        {"a text toast on top", [this] { toast().showToastInfo(QStringLiteral("资料已更新")); },
+         {QStringLiteral("inserted 2")}, {Toast::Loading, Toast::Warning, Toast::Text}},
+        {"the warning hides by itself", [this] { clock_->advance(1000); },
+         {QStringLiteral("removed 1")}, {Toast::Loading, Toast::Text}},
+        {"the loading HUD is removed", [this] { toast().removeToast(); },
+         {QStringLiteral("removed 0")}, {Toast::Text}},
+        {"the global HUD comes", [this] { toast().showGlobalHUD(true); },
+         {QStringLiteral("inserted 1")}, {Toast::Text, Toast::GlobalHud}},
+        {"the global HUD goes", [this] { toast().showGlobalHUD(false); },
+         {QStringLiteral("removed 1")}, {Toast::Text}},
+        {"a check mark comes and goes",
+         [this] {
+             toast().showUserDefineToast_OK(QStringLiteral("已保存"));
+             clock_->advance(500);
+         },
+         {QStringLiteral("inserted 1"), QStringLiteral("removed 1")}, {Toast::Text}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(changes.take(), step.events);
+        EXPECT_EQ(toast().kinds(), step.shown);
+    }
+}
+
 TEST_F(ToastTest, CallsFromAnotherThreadArriveOnTheMainThread) {
     std::thread worker([this] {
         toast().showLoadingWithContent();
@@ -211,6 +253,25 @@ TEST_F(ToastOverlayTest, LoadingHudBlocksTapsUntilRemoved) {
     harness_.settle();
     EXPECT_FALSE(blocker->isVisible());
     EXPECT_EQ(harness_.findAll(QStringLiteral("toastBox")).size(), 0);
+}
+
+// The box of a toast that stays is the same item while another toast comes and goes.
+TEST_F(ToastOverlayTest, AToastComingOrGoingLeavesTheOtherBoxesAlone) {
+    ASSERT_TRUE(load());
+    toast().showLoadingWithContent(QStringLiteral("正在上传"));
+    harness_.settle();
+    const QPointer<QQuickItem> loadingBox = harness_.find(QStringLiteral("toastBox"));
+    ASSERT_TRUE(loadingBox);
+    toast().showToastWarn(QStringLiteral("网络错误"));
+    harness_.settle();
+    EXPECT_EQ(harness_.findAll(QStringLiteral("toastBox")).size(), 2);
+    ASSERT_TRUE(loadingBox);
+    EXPECT_TRUE(harness_.findAll(QStringLiteral("toastBox")).contains(loadingBox.data()));
+    clock_->advance(1000);
+    harness_.settle();
+    ASSERT_TRUE(loadingBox);
+    EXPECT_EQ(harness_.findAll(QStringLiteral("toastBox")), QList<QQuickItem*>{loadingBox.data()});
+    EXPECT_EQ(harness_.warnings(), QStringList());
 }
 
 TEST_F(ToastOverlayTest, InfoToastDrawsOnlyTheText) {
