@@ -13,6 +13,7 @@ IMCLIENT_DECLARE_QML_MODULE(IMClient_Media);
 
 MX_WebViewController::MX_WebViewController(std::shared_ptr<WebViewService> service, QObject* parent)
     : BaseViewController(QStringLiteral("MX_WebView"), QStringLiteral("Media"), parent), service_(std::move(service)) {
+    if (!service_) service_ = WebViewService::forAccount(nullptr);
     progressView_ = std::make_unique<WebProgressBar>(context().timers());
 }
 

@@ -47,7 +47,7 @@ public:
     static constexpr int kFrameMs = 16;
     static inline const QString kShowFloatingBall = QStringLiteral("__NC_Show_FloatingBall__");
 
-    // `service`: WebViewService::forAccount(the screen's account, or null).
+    // `service`: WebViewService::forAccount(the screen's account); null is forAccount(nullptr).
     explicit MX_WebViewController(std::shared_ptr<WebViewService> service, QObject* parent = nullptr);
     ~MX_WebViewController() override;
 

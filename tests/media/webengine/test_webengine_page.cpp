@@ -232,7 +232,7 @@ TEST(WebEnginePage, TheWebViewScreenShowsTheEnginesPageInItsWindow) {
     ASSERT_TRUE(media::installWebEngine());
     media::registerQmlTypes();
     PageServer server;
-    auto screen = std::make_unique<MX_WebViewController>(MX_WebViewController::Services{});
+    auto screen = std::make_unique<MX_WebViewController>(WebViewService::forAccount(nullptr));
     screen->setWebUrl(server.url("/2").toString());
     testsupport::QmlHarness harness;
     shell::setupEngine(harness.engine());
