@@ -831,7 +831,7 @@ bool Account::isConversationWith(const QString& gid, const QString& uid) {
     if (gid.isEmpty() || uid.isEmpty()) return false;
     if (const auto f = rosterByUid(uid); f && f->gId == gid) return true;
     if (!sessionsMgr_) return false;
-    const MessageDtoPtr row = sessionsMgr_->syncFindMessageDto(gid, 0);
+    const MessageDtoPtr row = sessionsMgr_->syncFindMessageDto(gid, ChatType::kSingle);
     return row && row->tid == uid;
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/UserDefaults.h"
 #include "server/HttpRestHelper.h"
 #include "server/QX_HttpRestHelper.h"
+#include "storage/ChatKinds.h"
 #include "storage/MyDataBase.h"
 
 namespace {
@@ -173,8 +174,8 @@ Signal<bool> ContactManager::deleteFriend(const QString& friendUid, const QStrin
             if (!object || !me) return finish(false);
             me->onDb(
                 [gid](MyDataBase& db) {
-                    db.chatListTable()->deleteChatHistory(gid, 0);
-                    db.chatMsgHistoryTable()->deleteMessages(gid, 0);
+                    db.chatListTable()->deleteChatHistory(gid, ChatType::kSingle);
+                    db.chatMsgHistoryTable()->deleteMessages(gid, ChatType::kSingle);
                 },
                 false);
             me->deleteFromLocalData(friendUid, gid);

@@ -167,8 +167,8 @@ void ConversationManager::sendImage(const QImage& image, const QString& to, cons
     onMessageQueue([self, image, to, gid, assistName, chatType, done] {
         const auto name = self->fm_ ? self->fm_->preparedImageForUpload(image, false) : std::nullopt;
         auto m = ChatMessageHelpers::createMediaInfoWihtToId(to, gid, chatType, name.value_or(QString()), assistName,
-                                                             self->avatar(), 6, image.width(), image.height(),
-                                                             QString(), 0);
+                                                             self->avatar(), MsgType::kImage, image.width(),
+                                                             image.height(), QString(), 0);
         self->saveAndRefreshUI(m);
         self->uploadAndSend(m, done);
     });
@@ -181,7 +181,8 @@ void ConversationManager::sendGifImageData(const QByteArray& gif, const QString&
     onMessageQueue([self, gif, to, gid, width, height, assistName, chatType, done] {
         const auto name = self->fm_ ? self->fm_->preparedGifImageForUpload(gif, false) : std::nullopt;
         auto m = ChatMessageHelpers::createMediaInfoWihtToId(to, gid, chatType, name.value_or(QString()), assistName,
-                                                             self->avatar(), 6, width, height, QString(), 0);
+                                                             self->avatar(), MsgType::kImage, width, height,
+                                                             QString(), 0);
         self->saveAndRefreshUI(m);
         self->uploadAndSend(m, done);
     });
@@ -202,8 +203,8 @@ void ConversationManager::sendVoice(const QString& path, qint64 seconds, const Q
                                     const QString& senderName, quint64 chatType, SendResult done) {
     auto self = shared_from_this();
     onMessageQueue([self, path, seconds, to, gid, senderName, chatType, done] {
-        auto m = ChatMessageHelpers::createMediaInfoWihtToId(to, gid, chatType, path, senderName, self->avatar(), 15,
-                                                             0, 0, QString(), seconds);
+        auto m = ChatMessageHelpers::createMediaInfoWihtToId(to, gid, chatType, path, senderName, self->avatar(),
+                                                             MsgType::kVoice, 0, 0, QString(), seconds);
         self->saveAndRefreshUI(m);
         self->uploadAndSend(m, done);
     });
@@ -214,8 +215,8 @@ void ConversationManager::sendImageFile(const QString& url, const QString& to, c
                                         SendResult done) {
     auto self = shared_from_this();
     onMessageQueue([self, url, to, gid, senderName, chatType, width, height, done] {
-        auto m = ChatMessageHelpers::createMediaInfoWihtToId(to, gid, chatType, url, senderName, self->avatar(), 6,
-                                                             width, height, QString(), 0);
+        auto m = ChatMessageHelpers::createMediaInfoWihtToId(to, gid, chatType, url, senderName, self->avatar(),
+                                                             MsgType::kImage, width, height, QString(), 0);
         self->sendMessage(m, true, done);
     });
 }
@@ -642,15 +643,16 @@ void ConversationManager::deleteMessage(const ChatMessagePtr& message, const QSt
     onDb([fp](MyDataBase& db) { db.chatMsgHistoryTable()->deleteMessageWihtFp(fp); });
     if (!needAddChatAlarm || !sessions_) return;
     const QString target = chatType == ChatType::kGroup ? gid : (message->fid == loginUid_ ? message->tid : message->fid);
-    sessions_->addChatMsgAlarmForLocal(gid, target, mlxTr(QStringLiteral("您删除了一条消息")), name, chatType, 5);
+    sessions_->addChatMsgAlarmForLocal(gid, target, mlxTr(QStringLiteral("您删除了一条消息")), name, chatType,
+                                       MsgType::kText);
 }
 
 void ConversationManager::deleteGroupMsgInfo(const QString& gid) {
-    if (sessions_) sessions_->deleteMessageDtoWithGId(gid, 2);
+    if (sessions_) sessions_->deleteMessageDtoWithGId(gid, ChatType::kGroup);
     if (delegate_) delegate_->removeGroupFromList(gid);
     if (!db_ || !queues_) return;
     auto db = db_;
-    queues_->dbQueue()->sync([db, gid] { db->chatMsgHistoryTable()->deleteMessages(gid, 2); });
+    queues_->dbQueue()->sync([db, gid] { db->chatMsgHistoryTable()->deleteMessages(gid, ChatType::kGroup); });
 }
 
 void ConversationManager::deleteConversation(const QString& gid, qint64 chatType) {

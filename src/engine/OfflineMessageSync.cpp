@@ -142,7 +142,8 @@ void OfflineMessageSync::syncOfflineSessions(const QString& readTime, const QStr
                 const QString gid = textOf(item.value(QStringLiteral("gId")));
                 const QString friendId = textOf(item.value(QStringLiteral("friendId")));
                 if (self->env_.removeFriend && !friendId.isEmpty()) self->env_.removeFriend(friendId);
-                if (self->env_.sessions && !gid.isEmpty()) self->env_.sessions->deleteMessageDtoWithGId(gid, 0);
+                if (self->env_.sessions && !gid.isEmpty())
+                    self->env_.sessions->deleteMessageDtoWithGId(gid, ChatType::kSingle);
                 if (self->env_.forgetReadSeq && !gid.isEmpty()) self->env_.forgetReadSeq(gid);
             }
             db->offlineMsgTimeTable()->deleteWithRecordWithReadTime(readTime.isNull() ? QStringLiteral("") : readTime,
@@ -249,7 +250,7 @@ void OfflineMessageSync::renameFromServer(const QString& gid) {
     env_.fetchGroup(gid, [weak, gid](bool, const GroupEntityPtr& group) {
         auto self = weak.lock();
         if (!self || !group || !self->env_.sessions) return;
-        self->env_.sessions->updateChatName(group->g_name, gid, 2);
+        self->env_.sessions->updateChatName(group->g_name, gid, ChatType::kGroup);
         self->env_.sessions->loadSessions();
     });
 }
@@ -397,13 +398,13 @@ void OfflineMessageSync::asyncProcessMessages(const QVariantMap& data, const Pag
         if (item.typeId() != QMetaType::QVariantMap) continue;
         auto m = std::make_shared<ChatMessage>();
         ChatMessage::fieldTable().fill(*m, item.toMap());
-        if (m->msgType == 98) {
+        if (m->msgType == MsgType::kRecall) {
             if (!m->sourceFp.isEmpty()) db.chatMsgHistoryTable()->deleteMessageWihtFp(m->sourceFp);
             if (m->type == ChatType::kGroup && role == QLatin1String("2")) continue;
         } else if (m->msgType == MsgType::kGroupChanged) {
             if (env_.sessions)
                 if (auto group = getGroupEntity(request.gId))
-                    env_.sessions->updateChatName(group->g_name, request.gId, 2);
+                    env_.sessions->updateChatName(group->g_name, request.gId, ChatType::kGroup);
             renameFromServer(request.gId);
         } else if (m->msgType == MsgType::kGroupDismissed) {
             if (env_.deleteGroup) env_.deleteGroup(m->gId);

@@ -7,6 +7,7 @@
 // the offline-sync tables, so an interrupted catch-up resumes after a restart.
 
 #include "server/RestEndpoints.h"
+#include "storage/ChatKinds.h"
 #include "storage/ChatMessage.h"
 #include "storage/GroupEntity.h"
 #include "storage/OfflineMsgBriefTable.h"
@@ -67,7 +68,7 @@ public:
     };
 
     struct PageRequest {
-        qint64 chatType = 0;
+        qint64 chatType = ChatType::kSingle;
         QString readTime;
         QString gId;
         qint64 page = 1;

@@ -25,14 +25,16 @@ class ChatTransDataEvent {
 public:
     virtual ~ChatTransDataEvent() = default;
     virtual void updateContactOnline(bool online, const QString& uid) = 0;
-    virtual void processACKMsg(const ChatMessagePtr& packet) = 0;           // 3
-    virtual void processCommonMsg(const ChatMessagePtr& packet) = 0;        // 5-8, 14-16
-    virtual void processSystemMsg(const ChatMessagePtr& packet) = 0;        // 30, 31, 40, 90-99
-    virtual void processAddFriendMsg(const ChatMessagePtr& packet) = 0;     // 9
-    virtual void processAgreeFriendRequest(const ChatMessagePtr& packet) = 0;  // 10
-    virtual void processActionMsg(const ChatMessagePtr& packet) = 0;        // 17
-    virtual void processDidReadMsg(const ChatMessagePtr& packet) = 0;       // 18
-    virtual void processConversationMsg(const ChatMessagePtr& packet) = 0;  // 19-22
+    virtual void processACKMsg(const ChatMessagePtr& packet) = 0;           // MsgType::kReceipt
+    // Text, image, red packet, system notice, file, voice and video.
+    virtual void processCommonMsg(const ChatMessagePtr& packet) = 0;
+    virtual void processSystemMsg(const ChatMessagePtr& packet) = 0;        // MsgType::isSystem
+    virtual void processAddFriendMsg(const ChatMessagePtr& packet) = 0;     // MsgType::kFriendRequest
+    virtual void processAgreeFriendRequest(const ChatMessagePtr& packet) = 0;  // MsgType::kFriendAccepted
+    virtual void processActionMsg(const ChatMessagePtr& packet) = 0;        // MsgType::kAction
+    virtual void processDidReadMsg(const ChatMessagePtr& packet) = 0;       // MsgType::kDidRead
+    // MsgType::kClearUnread, kPin, kDeleteConversation and kMute.
+    virtual void processConversationMsg(const ChatMessagePtr& packet) = 0;
     virtual void onErrorResponse(int code, const QString& message) = 0;
     // Before every sign-in packet.
     virtual void recordOffLineMsgTime() = 0;

@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "server/SharedContext.h"
+#include "storage/ChatKinds.h"
 #include "storage/IMLoginUser.h"
 #include "transport/AutoReLoginDaemon.h"
 #include "transport/ClientCoreSDK.h"
@@ -206,7 +207,7 @@ void LocalUDPSocketProvider::handleMessage(const ChatMessagePtr& packet) {
     QoS4ReciveDaemon& received = QoS4ReciveDaemon::sharedInstance();
     const bool duplicate = received.hasRecieved(packet->fp);
     const quint64 type = packet->msgType;
-    if (type != 0 && type != 3 && type != 4) {
+    if (type != MsgType::kSignIn && type != MsgType::kReceipt && type != MsgType::kKeepAlive) {
         if (!packet->fp.isEmpty()) received.addRecieved(packet);
         sendRecievedBack(packet);
     }
@@ -216,7 +217,7 @@ void LocalUDPSocketProvider::handleMessage(const ChatMessagePtr& packet) {
     }
     // Sign-in replies, receipts, keep-alive replies and online notices are the server's own: a
     // packet relayed from a user always names its sender.
-    if (type <= 4 && !isFromServer(*packet)) {
+    if (MsgType::isControl(type) && !isFromServer(*packet)) {
         IMLOG(QStringLiteral("【ZIZEDO】控制消息不是来自服务器，已忽略：msgType=%1 fid=%2").arg(type).arg(packet->fid));
         return;
     }
@@ -224,7 +225,7 @@ void LocalUDPSocketProvider::handleMessage(const ChatMessagePtr& packet) {
     ClientCoreSDK& core = ClientCoreSDK::sharedInstance();
     const auto data = core.chatTransDataEvent();
     switch (type) {
-    case 0:
+    case MsgType::kSignIn:
         switch (packet->signIn) {
         case 200:
         case 401:
@@ -259,42 +260,51 @@ void LocalUDPSocketProvider::handleMessage(const ChatMessagePtr& packet) {
             break;
         }
         return;
-    case 1:
-    case 2:
-        if (data) data->updateContactOnline(type == 1, packet->uid);
+    case MsgType::kOnline:
+    case MsgType::kOffline:
+        if (data) data->updateContactOnline(type == MsgType::kOnline, packet->uid);
         return;
-    case 3: {
+    case MsgType::kReceipt: {
         QoS4SendDaemon& qos = QoS4SendDaemon::sharedInstance();
         if (auto qosEvent = core.messageQoSEvent()) qosEvent->messagesBeReceived(qos.fetchMsg(packet->ack), packet->ack);
         if (data) data->processACKMsg(packet);
         qos.remove(packet->ack);
         return;
     }
-    case 4:
+    case MsgType::kKeepAlive:
         KeepAliveDaemon::sharedInstance().updateGetKeepAliveResponseFromServerTimstamp();
         return;
-    case 5: case 6: case 7: case 8: case 14: case 15: case 16:
+    case MsgType::kText:
+    case MsgType::kImage:
+    case MsgType::kRedPacket:
+    case MsgType::kSystemNotice:
+    case MsgType::kFile:
+    case MsgType::kVoice:
+    case MsgType::kVideo:
         if (data) data->processCommonMsg(packet);
         return;
-    case 9:
+    case MsgType::kFriendRequest:
         if (data) data->processAddFriendMsg(packet);
         return;
-    case 10:
+    case MsgType::kFriendAccepted:
         if (data) data->processAgreeFriendRequest(packet);
         return;
-    case 17:
+    case MsgType::kAction:
         if (data) data->processActionMsg(packet);
         return;
-    case 18:
+    case MsgType::kDidRead:
         if (data) data->processDidReadMsg(packet);
         return;
-    case 19: case 20: case 21: case 22:
+    case MsgType::kClearUnread:
+    case MsgType::kPin:
+    case MsgType::kDeleteConversation:
+    case MsgType::kMute:
         if (data) data->processConversationMsg(packet);
         return;
     default:
         break;
     }
-    if (type == 30 || type == 31 || type == 40 || (type >= 90 && type <= 99)) {
+    if (MsgType::isSystem(type)) {
         if (received.hasRecievedSourceFp(packet->sourceFp)) {
             IMLOG(QStringLiteral("【ZIZEDO】系统消息已处理过，已忽略：sourceFp=%1").arg(packet->sourceFp));
             return;

@@ -1,6 +1,7 @@
 #include "transport/MessageFactory.h"
 
 #include "foundation/Log.h"
+#include "storage/ChatKinds.h"
 #include "transport/ToolKits.h"
 #include "transport/TransportEnvironment.h"
 
@@ -153,7 +154,7 @@ MessagePtr MessageFactory::createLogOutInfo() {
     m->tid = QStringLiteral("0");
     m->device = TransportEnvironment::current().deviceType;
     m->route = QStringLiteral("3");
-    m->msgType = 13;
+    m->msgType = MsgType::kSignOut;
     m->isBot = false;
     return m;
 }
@@ -196,7 +197,7 @@ void MessageFactory::initWithType(Message& m, quint64 type, const QString& name,
 void MessageFactory::initWithTxt(Message& m, const QString& txt, quint64 type, const QString& name,
                                  const QString& avatar, const QString& tid, const QString& gid,
                                  const QStringList& remind) {
-    initWithType(m, type, name, avatar, tid, gid, 5, txt, QString(), remind, 0, 0, 0, 0);
+    initWithType(m, type, name, avatar, tid, gid, MsgType::kText, txt, QString(), remind, 0, 0, 0, 0);
 }
 
 void MessageFactory::initWithMedia(Message& m, const QString& media, quint64 type, const QString& name,
@@ -210,7 +211,7 @@ void MessageFactory::initWithMedia(Message& m, const QString& media, quint64 typ
 void MessageFactory::initWithFilePath(Message& m, const QString& filePath, quint64 type, const QString& name,
                                       const QString& avatar, const QString& tid, const QString& gid,
                                       qint64 mediaFileLength, const QString& mediaName) {
-    initWithType(m, type, name, avatar, tid, gid, 14, QString(), filePath, {}, 0, 0, 0, 0);
+    initWithType(m, type, name, avatar, tid, gid, MsgType::kFile, QString(), filePath, {}, 0, 0, 0, 0);
     if (mediaFileLength != 0) m.mediaFileLength = mediaFileLength;
     m.mediaName = mediaName;
 }
@@ -218,12 +219,12 @@ void MessageFactory::initWithFilePath(Message& m, const QString& filePath, quint
 void MessageFactory::initRedPackMsgWihtToId(Message& m, const QString& toId, const QString& gid, quint64 type,
                                             const QString& txt, const QString& name, const QString& avatar,
                                             qint64 redId, qint64 redPackType) {
-    initWithType(m, type, name, avatar, toId, gid, 7, txt, QString(), {}, 0, 0, redId, redPackType);
+    initWithType(m, type, name, avatar, toId, gid, MsgType::kRedPacket, txt, QString(), {}, 0, 0, redId, redPackType);
 }
 
 void MessageFactory::initWithdrawMsgWihtToId(Message& m, const QString& toId, const QString& gid, quint64 type,
                                              const QString& txt, const QString& name) {
-    initWithType(m, type, name, QStringLiteral(""), toId, gid, 98, txt, QString(), {}, 0, 0, 0, 0);
+    initWithType(m, type, name, QStringLiteral(""), toId, gid, MsgType::kRecall, txt, QString(), {}, 0, 0, 0, 0);
 }
 
 // ---- dictionaries ---------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "transport/QoS4SendDaemon.h"
 
 #include "foundation/Log.h"
+#include "storage/ChatKinds.h"
 #include "transport/ClientCoreSDK.h"
 #include "transport/LocalUDPDataSender.h"
 #include "transport/ToolKits.h"
@@ -116,7 +117,8 @@ void QoS4SendDaemon::run() {
         }
         if (now - e.registered > kResendAfterMs) {
             LocalUDPDataSender& sender = LocalUDPDataSender::sharedInstance();
-            const int code = e.packet->msgType == 18 ? sender.sendReadMessage(e.packet) : sender.sendCommonData(e.packet);
+            const int code = e.packet->msgType == MsgType::kDidRead ? sender.sendReadMessage(e.packet)
+                                                                    : sender.sendCommonData(e.packet);
             if (code == 0) {
                 ++resends_;
                 std::lock_guard<std::mutex> lock(mutex_);

@@ -65,11 +65,16 @@ TEST_F(ReceivePathTest, EachTypeReachesItsHandler) {
         QList<ChatMessagePtr> RecordingAccount::*list;
     } cases[] = {
         {5, &RecordingAccount::common},        {6, &RecordingAccount::common},
+        {7, &RecordingAccount::common},        {8, &RecordingAccount::common},
+        {14, &RecordingAccount::common},       {15, &RecordingAccount::common},
         {16, &RecordingAccount::common},       {9, &RecordingAccount::addFriend},
         {10, &RecordingAccount::agreeFriend},  {17, &RecordingAccount::actions},
         {18, &RecordingAccount::didRead},      {19, &RecordingAccount::conversation},
+        {20, &RecordingAccount::conversation}, {21, &RecordingAccount::conversation},
         {22, &RecordingAccount::conversation}, {30, &RecordingAccount::system},
-        {40, &RecordingAccount::system},       {99, &RecordingAccount::system},
+        {31, &RecordingAccount::system},       {40, &RecordingAccount::system},
+        {90, &RecordingAccount::system},       {94, &RecordingAccount::system},
+        {99, &RecordingAccount::system},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -77,8 +82,9 @@ TEST_F(ReceivePathTest, EachTypeReachesItsHandler) {
         handle(packet(c.msgType, QStringLiteral("t-%1").arg(++n)));
         EXPECT_EQ(((*account).*c.list).size(), before + 1) << c.msgType;
     }
-    for (quint64 ignored : {11ull, 23ull, 50ull, 100ull}) handle(packet(ignored, QStringLiteral("i-%1").arg(ignored)));
-    EXPECT_EQ(account->common.size() + account->system.size() + account->conversation.size(), 8);
+    for (quint64 ignored : {11ull, 12ull, 13ull, 23ull, 29ull, 32ull, 39ull, 41ull, 50ull, 89ull, 100ull})
+        handle(packet(ignored, QStringLiteral("i-%1").arg(ignored)));
+    EXPECT_EQ(account->common.size() + account->system.size() + account->conversation.size(), 17);
 
     handle(packet(1, QString(), R"(, "uid": "77")"));
     handle(packet(2, QString(), R"(, "uid": "78")"));
