@@ -20,7 +20,7 @@ TEST(MediaViews, EveryMediaViewLoadsWithoutWarnings) {
     WebPage::installMaker([] { return std::make_unique<FakeWebPage>(); });
     TimerFactory::setDefaultFactory(clock);
     media::registerQmlTypes();
-    MX_WebViewController web(std::make_shared<FakeWebViewService>());
+    MX_WebViewController web(std::make_shared<testsupport::FakeWebViewService>());
     web.setWebUrl(QStringLiteral("http://example.test/"));
     web.setType(2);
     const std::map<QString, QVariantMap> views = {

@@ -48,7 +48,7 @@ protected:
     }
 
     // The account's service (paths recorded), or that of a screen without an account.
-    std::shared_ptr<FakeWebViewService> services(bool withAccount = true) { return withAccount ? web : noAccount; }
+    std::shared_ptr<testsupport::FakeWebViewService> services(bool withAccount = true) { return withAccount ? web : noAccount; }
     Toast& toasts() { return *window->toast(); }
 
     // A screen pushed on a stack over a root, its view loaded (as the navigation view does).
@@ -72,8 +72,8 @@ protected:
     FakeWebPages pages;
     QObject observer;
     QVariantList posted;
-    std::shared_ptr<FakeWebViewService> web = std::make_shared<FakeWebViewService>(kUser);
-    std::shared_ptr<FakeWebViewService> noAccount = std::make_shared<FakeWebViewService>(QString(), kUser);
+    std::shared_ptr<testsupport::FakeWebViewService> web = std::make_shared<testsupport::FakeWebViewService>(kUser);
+    std::shared_ptr<testsupport::FakeWebViewService> noAccount = std::make_shared<testsupport::FakeWebViewService>(QString(), kUser);
 };
 
 TEST_F(WebViewTest, AddressesLoadAndOtherTextsShowAsPlainText) {
@@ -190,13 +190,13 @@ TEST_F(WebViewTest, FromTheFloatingBallOnlyTheApplicationsPathIsStoredAndOtherKi
     EXPECT_EQ(web->stored()[kPseudoGroup + "|" + kUser], QStringLiteral("http://example.test/2"));
     nav.popToRootViewControllerAnimated(false);
 
-    web->pathCalls.clear();
+    web->log->clear();
     open(QStringLiteral("http://example.test/1"), 0);
     page()->followLink(QUrl(QStringLiteral("http://example.test/2")));
     open(QStringLiteral("http://example.test/1"), 2, QString(), false);  // no account: no database
     page()->followLink(QUrl(QStringLiteral("http://example.test/2")));
-    EXPECT_TRUE(web->pathCalls.isEmpty());
-    EXPECT_TRUE(noAccount->pathCalls.isEmpty());
+    EXPECT_TRUE(web->log->callsOf("updatePaths").isEmpty());
+    EXPECT_TRUE(noAccount->log->callsOf("updatePaths").isEmpty());
 }
 
 TEST_F(WebViewTest, ThePathWriterKeepsTheLastAddressInTheWebMenuTable) {
@@ -325,7 +325,7 @@ TEST_F(WebViewTest, RefreshReloadsAndCopyTakesTheOpenedAddress) {
 
     screen->appearClick();
     screen->copyClick();
-    EXPECT_EQ(web->copied, QStringList{QStringLiteral("http://example.test/1")});
+    EXPECT_EQ(web->copied(), QStringList{QStringLiteral("http://example.test/1")});
     EXPECT_EQ(toasts().texts(), QStringList{QStringLiteral("复制成功")});
     EXPECT_EQ(toasts().kinds(), QList<Toast::Kind>{Toast::CheckMark});
     EXPECT_TRUE(screen->panelClosing());
@@ -341,7 +341,7 @@ TEST_F(WebViewTest, AScreenWithoutAnAccountShowsNoToast) {
     MX_WebViewController* screen = open(QStringLiteral("http://example.test/1"), 2, QString(), false);
     screen->appearClick();
     screen->copyClick();
-    EXPECT_EQ(noAccount->copied, QStringList{QStringLiteral("http://example.test/1")});
+    EXPECT_EQ(noAccount->copied(), QStringList{QStringLiteral("http://example.test/1")});
     EXPECT_EQ(toasts().count(), 0);
 }
 
@@ -462,17 +462,17 @@ TEST_F(EdgeSwipe, TheHapticTapComesOncePerEntryIntoTheCircle) {
     s->beginEdgeSwipe(true);
     s->edgePanBegan(QPointF(5, 300));
     move(s, 0.7 * W, inside);
-    EXPECT_EQ(web->impacts, 1);
+    EXPECT_EQ(web->impacts(), 1);
     // Frames with the finger still inside give no further tap.
     frame();
     frame();
     move(s, 0.71 * W, QPointF(365, 805));
-    EXPECT_EQ(web->impacts, 1);
+    EXPECT_EQ(web->impacts(), 1);
     move(s, 0.6 * W, outside);
     EXPECT_DOUBLE_EQ(s->floatView()->scale(), 1.0);
     EXPECT_FALSE(s->hadAnimal());
     move(s, 0.7 * W, inside);
-    EXPECT_EQ(web->impacts, 2);
+    EXPECT_EQ(web->impacts(), 2);
     s->edgePanEnded(false, true);
 }
 
@@ -504,14 +504,14 @@ TEST_F(EdgeSwipe, ANewSwipeDoesNotInheritTheLastOnesPosition) {
     s->edgePanEnded(false);
     EXPECT_EQ(UserDefaults::stringValue(kFloatKey), QStringLiteral("1"));
     UserDefaults::setValue(kFloatKey, QStringLiteral("0"));
-    const int tapsBefore = web->impacts;
+    const int tapsBefore = web->impacts();
     // A swipe that ends before any move.
     s->beginEdgeSwipe(true);
     s->edgePanBegan(QPointF(5, 300));
     frame();
     s->edgePanEnded(false);
     EXPECT_EQ(UserDefaults::stringValue(kFloatKey), QStringLiteral("0"));
-    EXPECT_EQ(web->impacts, tapsBefore);
+    EXPECT_EQ(web->impacts(), tapsBefore);
 }
 
 // ---- the view ----
@@ -663,7 +663,7 @@ TEST_F(EdgeSwipe, ASwipeFromTheViewsLeftEdgeDrivesTheTargetAndPops) {
     frame();
     EXPECT_TRUE(s->isContains());
     EXPECT_EQ(s->floatView()->frame().topLeft(), QPointF(250, 687));
-    EXPECT_EQ(web->impacts, 1);
+    EXPECT_EQ(web->impacts(), 1);
     QPointer<MX_WebViewController> guard(s);
     mouse(QEvent::MouseButtonRelease, QPointF(365, 805), Qt::NoButton);
     EXPECT_EQ(UserDefaults::stringValue(kFloatKey), QStringLiteral("1"));

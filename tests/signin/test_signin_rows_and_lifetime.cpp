@@ -89,9 +89,9 @@ TEST_F(SignInTest, APickedLineChangesTheTwoMarkedRowsWithoutAReset) {
 }
 
 TEST_F(SignInTest, ANewCallingCodeAnswerInsertsAndRemovesRowsWithoutAReset) {
-    auto service = std::make_shared<FakeSignInService>();
+    auto service = std::make_shared<testsupport::FakeSignInService>();
     AreaViewController picker(service);
-    EXPECT_EQ(service->calls, QStringList{QStringLiteral("callingCodes ")});
+    EXPECT_EQ(service->log->calls, (QList<QVariantMap>{{{"op", "callingCodes"}, {"country", ""}}}));
     service->callingCodesDone({area("中国", "+86"), area("Indonesia", "+62")});
     AreaListModel* model = picker.datas();
     ModelSignals seen(model);
@@ -109,7 +109,7 @@ TEST_F(SignInTest, ANewCallingCodeAnswerInsertsAndRemovesRowsWithoutAReset) {
 }
 
 TEST_F(SignInTest, AnswersAfterTheScreenHasGoneOnlyShowTheirToast) {
-    auto service = std::make_shared<FakeSignInService>();
+    auto service = std::make_shared<testsupport::FakeSignInService>();
     auto* picker = new AreaViewController(service);
     auto answer = service->callingCodesDone;
     delete picker;
@@ -121,7 +121,11 @@ TEST_F(SignInTest, AnswersAfterTheScreenHasGoneOnlyShowTheirToast) {
     signUp->setPassword(QStringLiteral("p"));
     signUp->setNickname(QStringLiteral("n"));
     signUp->doRegister();
-    ASSERT_EQ(service->calls.last(), QStringLiteral("registerUser abc 86  p   n"));
+    ASSERT_EQ(service->log->ops(), (QStringList{"callingCodes", "registerUser"}));
+    const QVariantMap sent = service->log->calls.last();
+    EXPECT_EQ(sent.value("mobile"), QStringLiteral("abc"));
+    EXPECT_EQ(sent.value("areaCode"), QStringLiteral("86"));
+    EXPECT_EQ(sent.value("nickname"), QStringLiteral("n"));
     auto done = service->registerUserDone;
     delete signUp;
     done();

@@ -1,22 +1,22 @@
 #pragma once
-// A recording SignInService: answers the server's switches set on it, records each call with its
-// arguments in `calls`, and keeps each request's completion so that the test answers it.
+// A recording SignInService: answers the server's switches and the user set on it, records every
+// call in `log` with its arguments, and keeps each request's completion so that the test answers it.
 //
-//     auto service = std::make_shared<FakeSignInService>();
-//     AreaViewController picker(service);          // calls: "callingCodes "
-//     service->callingCodesDone({area});           // the server's answer
+//     auto service = std::make_shared<testsupport::FakeSignInService>();
+//     AreaViewController picker(service);                 // log: {"op": "callingCodes", "country": ""}
+//     service->callingCodesDone({area});                  // the server's answer
 
 #include "signin/SignInService.h"
+#include "support/CallLog.h"
 
-#include <QStringList>
+namespace testsupport {
 
 class FakeSignInService : public signin::SignInService {
 public:
+    std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
     bool mobileRegister = false;
     bool invite = false;
     QString uid;
-    QStringList calls;  // "<operation> <arguments separated by spaces>"
-    int logouts = 0;
 
     // The completions of the last request of each kind.
     std::function<void(IMLoginUserPtr)> signInDone;
@@ -36,62 +36,67 @@ public:
     QString legalTermsUrl() const override { return QStringLiteral("http://h.test/agreement.html"); }
 
     void signIn(const QVariantMap& params, std::function<void(IMLoginUserPtr)> done) override {
-        record({QStringLiteral("signIn"), params.value(QStringLiteral("userName")).toString()});
+        log->record("signIn", params);
         signInDone = std::move(done);
     }
     void sendSignInSms(const QString& mobile, const QString& areaCode, std::function<void()> done) override {
-        record({QStringLiteral("sendSignInSms"), mobile, areaCode});
+        log->record("sendSignInSms", {{"mobile", mobile}, {"areaCode", areaCode}});
         sendSignInSmsDone = std::move(done);
     }
     void imageCode(const QString& phone, std::function<void(const QImage&)> done) override {
-        record({QStringLiteral("imageCode"), phone});
+        log->record("imageCode", {{"phone", phone}});
         imageCodeDone = std::move(done);
     }
     void smsCode(const QString& phone, const QString& areaCode, const QString& imgCode,
                  std::function<void(bool)> done) override {
-        record({QStringLiteral("smsCode"), phone, areaCode, imgCode});
+        log->record("smsCode", {{"phone", phone}, {"areaCode", areaCode}, {"imgCode", imgCode}});
         smsCodeDone = std::move(done);
     }
     void registerUser(const Registration& r, std::function<void()> done) override {
-        record({QStringLiteral("registerUser"), r.mobile, r.areaCode, r.mobileCode, r.password, r.invitationCode,
-                r.imgCode, r.nickname});
+        log->record("registerUser", {{"mobile", r.mobile},
+                                     {"areaCode", r.areaCode},
+                                     {"mobileCode", r.mobileCode},
+                                     {"password", r.password},
+                                     {"invitationCode", r.invitationCode},
+                                     {"imgCode", r.imgCode},
+                                     {"nickname", r.nickname}});
         registerUserDone = std::move(done);
     }
     void resetPassword(const PasswordReset& r, std::function<void()> done) override {
-        record({QStringLiteral("resetPassword"), r.mobile, r.areaCode, r.mobileCode, r.newPwd, r.imgCode});
+        log->record("resetPassword", {{"mobile", r.mobile},
+                                      {"areaCode", r.areaCode},
+                                      {"mobileCode", r.mobileCode},
+                                      {"newPwd", r.newPwd},
+                                      {"imgCode", r.imgCode}});
         resetPasswordDone = std::move(done);
     }
     void callingCodes(const QString& country, std::function<void(const QList<AreaModel>&)> done) override {
-        record({QStringLiteral("callingCodes"), country});
+        log->record("callingCodes", {{"country", country}});
         callingCodesDone = std::move(done);
     }
     void serverLines(std::function<void(const NetWorkingConfigInfo&)> done) override {
-        record({QStringLiteral("serverLines")});
+        log->record("serverLines");
         serverLinesDone = std::move(done);
     }
     void applyServerLine(const std::optional<ServerConfigInfo>& line) override {
-        record({QStringLiteral("applyServerLine"), line ? line->apiUrl : QString()});
+        log->record("applyServerLine", {{"apiUrl", line ? line->apiUrl : QString()}});
     }
     QString userUid() const override { return uid; }
-    void logout() override {
-        record({QStringLiteral("logout")});
-        ++logouts;
-    }
-    void fetchCertifyId(const QString& name, const QString& idCard, const QString&,
+    void logout() override { log->record("logout"); }
+    void fetchCertifyId(const QString& name, const QString& idCard, const QString& metaInfoJson,
                         std::function<void(bool, const QVariant&)> done) override {
-        record({QStringLiteral("fetchCertifyId"), name, idCard});
+        log->record("fetchCertifyId", {{"name", name}, {"idCard", idCard}, {"mateInfo", metaInfoJson}});
         fetchCertifyIdDone = std::move(done);
     }
-    void reportVerified() override { record({QStringLiteral("reportVerified")}); }
+    void reportVerified() override { log->record("reportVerified"); }
     void reportWebScan(const QString& uuid, std::function<void(const QVariantMap&)> done) override {
-        record({QStringLiteral("reportWebScan"), uuid});
+        log->record("reportWebScan", {{"uuid", uuid}});
         reportWebScanDone = std::move(done);
     }
     void confirmWebSignIn(const QString& uuid, std::function<void(const QVariantMap&)> done) override {
-        record({QStringLiteral("confirmWebSignIn"), uuid});
+        log->record("confirmWebSignIn", {{"uuid", uuid}});
         confirmWebSignInDone = std::move(done);
     }
-
-private:
-    void record(const QStringList& call) { calls << call.join(QLatin1Char(' ')); }
 };
+
+}  // namespace testsupport
