@@ -3,7 +3,7 @@
 // SMS code) or account mode (account name, nickname and password), following useMobileRegister;
 // an invitation code when the server's inviteSwitch was on when the screen was built. The checks
 // run in a fixed order with one warning for the first failure; the requests go through the
-// sign-up helper. After an account-mode registration the callback gets the calling code, the
+// sign-in service. After an account-mode registration the callback gets the calling code, the
 // account name and the password, and the screen closes.
 
 #include "shell/navigation/BaseViewController.h"
