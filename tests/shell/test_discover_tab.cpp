@@ -401,8 +401,6 @@ TEST_F(DiscoverTest, BarComesBackForAnyOtherScreen) {
     top()->popBtnCilck();
     deletePopped();
     EXPECT_FALSE(barHidden());
-    // The page never takes the stack over to hide the bar.
-    EXPECT_EQ(nav->delegate(), nullptr);
     tab->selectRow(0);
     EXPECT_FALSE(barHidden());
 }

@@ -33,7 +33,6 @@ void PersonalViewController::viewDidLoad() {
     loaded_ = true;
     const Services& services = context().services();
     isshow_ = services.wallet ? services.wallet->walletSwitch() : 0;
-    emit isshowChanged();
 
     QList<MeEntry> list;
     if (isshow_ == 1) list << entry<Routes::Wallet>(MLX_KEY("我的钱包"), "my_wallet");

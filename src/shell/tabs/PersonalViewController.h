@@ -13,7 +13,6 @@ class PersonalViewController : public ShowNavBarViewController {
     QML_ELEMENT
     QML_UNCREATABLE("made in C++")
     Q_PROPERTY(MeEntryModel* entries READ entries CONSTANT)
-    Q_PROPERTY(int isshow READ isshow NOTIFY isshowChanged)
     Q_PROPERTY(QString avatarSource READ avatarSource NOTIFY headerChanged)
     Q_PROPERTY(QString username READ username NOTIFY headerChanged)
     Q_PROPERTY(QString userIdText READ userIdText NOTIFY headerChanged)
@@ -27,6 +26,7 @@ public:
     static constexpr int kTableHeaderHeight = 70;
 
     MeEntryModel* entries() { return &entries_; }
+    // The wallet switch as read when the tab was first shown.
     int isshow() const { return isshow_; }
     // The avatar's address for the wallet, and for the view (AvatarImages::url).
     QString avatarpath() const { return avatarpath_; }
@@ -52,7 +52,6 @@ public:
     void viewWillAppear() override;
 
 signals:
-    void isshowChanged();
     void headerChanged();
 
 private:
