@@ -1,7 +1,8 @@
 #pragma once
 // Where the avatar provider (ui/AvatarImageProvider.h) takes its pictures from: the avatar
 // addresses of HeadHelper under the server configuration's avatar base, the image cache, and a
-// download that stores what it gets in that cache.
+// download that stores what it gets in that cache. The application delegate installs it once at
+// launch.
 
 #include <QImage>
 #include <QString>

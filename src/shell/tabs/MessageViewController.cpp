@@ -208,7 +208,7 @@ void MessageViewController::setEmpty(bool empty) {
 void MessageViewController::refreshTable() {
     // The table or the empty hint at once; only the rows wait while a swipe is open.
     setEmpty(sessions_.isEmpty());
-    if (!isFirst_) {
+    if (!isFirst_ || !reloadTimer_) {
         showSessions();
         return;
     }
