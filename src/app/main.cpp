@@ -87,11 +87,7 @@ int main(int argc, char** argv) {
     // The screens, which the shell reaches through the screen factory and the sign-in screen maker.
     installSubsystems();
     AppDelegate::Options options;
-    options.makeSignInScreen = [](SharedContext* context, AppDelegate::LoginSuccess success) -> BaseViewController* {
-        return new signin::SignInViewController(context, [success](IMLoginUserPtr user) {
-            if (user) success(*user);
-        });
-    };
+    options.makeSignInScreen = &signin::makeSignInScreen;
     const ClientConfig::LoadResult loaded = ClientConfig::loadAndInstall();
     if (!loaded.config) {
         options.configError = loaded.error;

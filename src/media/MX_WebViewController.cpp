@@ -114,7 +114,6 @@ void MX_WebViewController::pageUrlChanged() {
 
 void MX_WebViewController::viewWillAppear() {
     viewDidLoad();
-    if (NavigationController* nav = context().navigation()) nav->setNavigationBarHidden(false, true);
 }
 
 void MX_WebViewController::viewDidAppear() {

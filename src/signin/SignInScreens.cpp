@@ -36,4 +36,10 @@ void registerQmlTypes() {
     (void)once;
 }
 
+BaseViewController* makeSignInScreen(SharedContext* context, AppDelegate::LoginSuccess success) {
+    return new SignInViewController(SignInService::over(context), [success = std::move(success)](IMLoginUserPtr user) {
+        if (user && success) success(*user);
+    });
+}
+
 }  // namespace signin

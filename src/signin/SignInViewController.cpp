@@ -55,9 +55,6 @@ SignInViewController::SignInViewController(std::shared_ptr<SignInService> servic
     loadDelay_->start(std::chrono::seconds(1), false);
 }
 
-SignInViewController::SignInViewController(SharedContext* sharedContext, LoginSuccess loginSuccess, QObject* parent)
-    : SignInViewController(SignInService::over(sharedContext), std::move(loginSuccess), parent) {}
-
 SignInViewController::~SignInViewController() = default;
 
 void SignInViewController::set(QString& field, const QString& value) {

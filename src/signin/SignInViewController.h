@@ -44,8 +44,6 @@ public:
     using LoginSuccess = std::function<void(IMLoginUserPtr)>;
 
     SignInViewController(std::shared_ptr<SignInService> service, LoginSuccess loginSuccess, QObject* parent = nullptr);
-    // Over the process-wide REST client (the application's sign-in screen maker).
-    SignInViewController(SharedContext* sharedContext, LoginSuccess loginSuccess, QObject* parent = nullptr);
     ~SignInViewController() override;
 
     QString userName() const { return userName_; }

@@ -3,6 +3,7 @@
 #include "shell/ShellFixture.h"
 
 #include "foundation/UserDefaults.h"
+#include "signin/SignInScreens.h"
 #include "signin/SignInViewController.h"
 
 namespace {
@@ -12,11 +13,7 @@ class SignInToMainTabs : public shelltest::ShellTest {};
 TEST_F(SignInToMainTabs, PasswordSignInReachesTheMainTabs) {
     startServer();
     UserDefaults::setValue(QStringLiteral("checkFlag"), QStringLiteral("0"));
-    launch(QString(), [](SharedContext* context, AppDelegate::LoginSuccess success) -> BaseViewController* {
-        return new signin::SignInViewController(context, [success](IMLoginUserPtr user) {
-            if (user) success(*user);
-        });
-    });
+    launch(QString(), &signin::makeSignInScreen);
     auto* screen = qobject_cast<signin::SignInViewController*>(app->signInScreen());
     ASSERT_TRUE(screen);
     clock->advance(1000);  // an earlier test's tap guard has run out

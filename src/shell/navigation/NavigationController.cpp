@@ -44,7 +44,6 @@ void NavigationController::pushViewController(BaseViewController* screen, bool a
     transition(topViewController(), screen, topVisible(), [&] {
         stack_.append(screen);
         lastAnimated_ = animated;
-        willShowTop(animated);
         emit stackChanged();
     });
 }
@@ -69,7 +68,6 @@ QList<BaseViewController*> NavigationController::popToViewController(BaseViewCon
     transition(topViewController(), screen, topVisible(), [&] {
         stack_.resize(index + 1);
         lastAnimated_ = animated;
-        willShowTop(animated);
         emit stackChanged();
     });
     for (BaseViewController* gone : popped) release(gone);
@@ -93,7 +91,6 @@ void NavigationController::setViewControllers(const QList<BaseViewController*>& 
     transition(topViewController(), nextTop, topVisible(), [&] {
         stack_ = next;
         lastAnimated_ = animated;
-        willShowTop(animated);
         emit stackChanged();
     });
     for (BaseViewController* screen : gone) release(screen);
@@ -240,25 +237,4 @@ void NavigationController::endBackSwipe(bool completed, bool cancelled) {
     if (top) top->backSwipeEnded(completed && !cancelled, cancelled);
     // The screen may have left the stack on its own meanwhile.
     if (completed && !cancelled && top && top == topViewController()) popViewControllerAnimated(true);
-}
-
-// ---- the bar and the delegate ----
-
-void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
-    lastBarAnimated_ = animated;
-    if (hidden == barHidden_) return;
-    barHidden_ = hidden;
-    emit navigationBarHiddenChanged();
-}
-
-void NavigationController::setDelegate(QObject* owner, WillShowHandler handler) {
-    delegateOwner_ = owner;
-    willShow_ = owner ? std::move(handler) : WillShowHandler();
-}
-
-void NavigationController::willShowTop(bool animated) {
-    if (!delegateOwner_ || !willShow_) return;
-    // The handler may replace the delegate.
-    const WillShowHandler handler = willShow_;
-    handler(this, topViewController(), animated);
 }

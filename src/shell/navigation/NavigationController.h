@@ -8,7 +8,7 @@
 // window for a root stack, the tab bar for a tab's stack, the presenting stack for a presented
 // one. For a push, a pop or a replacement, in this order: viewDidLoad (first time only) of the
 // screen coming up, viewWillDisappear of the leaving top, viewWillAppear of the new top, the
-// delegate, the views follow, viewDidDisappear, viewDidAppear. Screens that are passed over (the
+// views follow, viewDidDisappear, viewDidAppear. Screens that are passed over (the
 // middle of a pop-to) are not called.
 //
 // A stack can present another stack over the window (a modal screen with its own stack);
@@ -32,7 +32,6 @@ class NavigationController : public QObject {
     Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
     Q_PROPERTY(bool hidesBottomBar READ hidesBottomBar NOTIFY stackChanged)
     Q_PROPERTY(bool lastAnimated READ lastAnimated NOTIFY stackChanged)
-    Q_PROPERTY(bool navigationBarHidden READ isNavigationBarHidden NOTIFY navigationBarHiddenChanged)
     Q_PROPERTY(NavigationController* presentedNavigationController READ presentedNavigationController NOTIFY presentedChanged)
     Q_PROPERTY(bool presentedAnimated READ presentedAnimated NOTIFY presentedChanged)
 
@@ -105,27 +104,14 @@ public:
     Q_INVOKABLE void moveBackSwipe(double translationX, QPointF location);
     Q_INVOKABLE void endBackSwipe(bool completed, bool cancelled = false);
 
-    // The bar over the screens; shown unless a screen hides it.
-    bool isNavigationBarHidden() const { return barHidden_; }
-    void setNavigationBarHidden(bool hidden, bool animated = false);
-    bool lastBarAnimated() const { return lastBarAnimated_; }
-
-    // The delegate hears, after every push or pop and before the views follow, which screen is
-    // about to be shown on top. One delegate at a time; it is dropped when its owner is destroyed.
-    using WillShowHandler = std::function<void(NavigationController* nav, BaseViewController* screen, bool animated)>;
-    void setDelegate(QObject* owner, WillShowHandler handler);
-    QObject* delegate() const { return delegateOwner_.data(); }
-
 signals:
     void stackChanged();
-    void navigationBarHiddenChanged();
     void presentedChanged();
 
 private:
     // Adopts a screen coming onto the stack.
     void adopt(BaseViewController* screen);
     void release(BaseViewController* screen);
-    void willShowTop(bool animated);
     // Moves appearance from `from` to `to` around `change` (which updates the stack and tells the
     // views) when `visible`.
     static void transition(BaseViewController* from, BaseViewController* to, bool visible,
@@ -135,12 +121,8 @@ private:
 
     QList<QPointer<BaseViewController>> stack_;
     bool lastAnimated_ = false;
-    bool barHidden_ = false;
-    bool lastBarAnimated_ = false;
     bool shown_ = false;
     bool swiping_ = false;
-    QPointer<QObject> delegateOwner_;
-    WillShowHandler willShow_;
     QPointer<NavigationController> presented_;
     QPointer<NavigationController> presenting_;
     bool presentedAnimated_ = false;

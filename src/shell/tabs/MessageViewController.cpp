@@ -151,7 +151,6 @@ void MessageViewController::viewWillAppear() {
     if (conversations) conversations->loadSessions();
     refreshNetworkStatusShow();
     if (conversations) conversations->loadUnReadCount();
-    if (NavigationController* n = navigationController()) n->setNavigationBarHidden(false, true);
 }
 
 void MessageViewController::viewDidAppear() {
