@@ -282,16 +282,25 @@ TEST_F(AccountIntegrationTest, AvatarChangesAndGroupRemovalFollowTheServer) {
     // demo2 announces its own new avatar; the server announces demo1's.
     push(demo1.uid, {{"msgType", 40}, {"fid", demo2.uid}, {"tid", demo2.uid}, {"avatar", "555"}});
     push(demo1.uid, {{"msgType", 40}, {"tid", demo1.uid}, {"avatar", "888"}});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return account->loginUser().avatarVersion == "888"; }));
+    // The notices reach their observers on a later turn of the main thread than the change.
+    const auto announced = [&] {
+        QStringList out;
+        for (const auto& i : posted.items)
+            if (std::get<0>(i) == NotificationCenter::K_MsgType_UPDATE_AVATAR) out << std::get<1>(i).toString();
+        return out;
+    };
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return account->loginUser().avatarVersion == "888" && announced().size() >= 2; }));
     EXPECT_EQ(Account::unarchive()->avatarVersion, "888");
-    QStringList announced;
-    for (const auto& i : posted.items)
-        if (std::get<0>(i) == NotificationCenter::K_MsgType_UPDATE_AVATAR) announced << std::get<1>(i).toString();
-    EXPECT_EQ(announced, (QStringList{demo2.uid, demo1.uid}));
+    EXPECT_EQ(announced(), (QStringList{demo2.uid, demo1.uid}));
 
     // The server removes demo1 from the group.
     push(demo1.uid, {{"msgType", 95}, {"type", 2}, {"uid", demo1.uid}, {"gId", gid}, {"txt", "removed"}});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !account->qunProvider()->isUserInGroupList(gid); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return !account->qunProvider()->isUserInGroupList(gid) &&
+               posted.find(NotificationCenter::QuitOrDismissGroupComplete).has_value() &&
+               posted.find(NotificationCenterFactory::ResetGroupAvatarCache).has_value();
+    }));
     EXPECT_TRUE(posted.find(NotificationCenterFactory::ResetGroupAvatarCache).has_value());
     const auto quit = posted.find(NotificationCenter::QuitOrDismissGroupComplete);
     ASSERT_TRUE(quit.has_value());
