@@ -13,10 +13,8 @@
 #include "shell/tabs/MessageViewController.h"
 #include "storage/ChatKinds.h"
 #include "support/FakeClock.h"
-#include "support/FakeContactsService.h"
-#include "support/FakeConversationsService.h"
-#include "support/FakeGroupsService.h"
 #include "support/QmlHarness.h"
+#include "support/ScreenStack.h"
 #include "support/TestSupport.h"
 #include "support/Wait.h"
 #include "ui/AvatarImageProvider.h"
@@ -114,18 +112,9 @@ protected:
     MessageViewController& build() {
         for (const char* uid : {"2", "3", "9"}) contacts->addFriend(QString::fromLatin1(uid));
         groups->addGroup(QStringLiteral("g1"));
-        screen = new MessageViewController();
-        nav = std::make_unique<NavigationController>(screen);
-        ScreenEnvironment env;
-        env.window = &window;
-        env.timers = clock;
-        auto services = std::make_shared<Services>();
-        services->conversations = conversations;
-        services->contacts = contacts;
-        services->groups = groups;
-        env.services = services;
-        nav->setEnvironment(std::move(env));
-        nav->loadVisibleScreen();
+        stack.window = &window;
+        stack.timers = clock;
+        screen = stack.load(new MessageViewController());
         return *screen;
     }
     void publish(const MessageDtoList& list) {
@@ -147,13 +136,13 @@ protected:
     QTemporaryDir cacheDir;
     ImageCache cache{cacheDir.path()};
     UIWindow window{clock};
-    std::shared_ptr<testsupport::FakeConversationsService> conversations =
-        std::make_shared<testsupport::FakeConversationsService>();
-    std::shared_ptr<testsupport::FakeContactsService> contacts = std::make_shared<testsupport::FakeContactsService>();
-    std::shared_ptr<testsupport::FakeGroupsService> groups = std::make_shared<testsupport::FakeGroupsService>();
+    testsupport::ScreenStack stack;
+    std::shared_ptr<testsupport::FakeConversationsService>& conversations = stack.conversations;
+    std::shared_ptr<testsupport::FakeContactsService>& contacts = stack.contacts;
+    std::shared_ptr<testsupport::FakeGroupsService>& groups = stack.groups;
     QStringList downloads;
     QHash<QString, std::function<void(const QImage&)>> pending;
-    std::unique_ptr<NavigationController> nav;
+    std::unique_ptr<NavigationController>& nav = stack.nav;
     MessageViewController* screen = nullptr;
 };
 

@@ -11,11 +11,10 @@
 #include "shell/app/ShellScreens.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "shell/services/MomentsService.h"
-#include "support/FakeDiscoverService.h"
-#include "support/FakeMomentsService.h"
 #include "support/FakeWebPage.h"
 #include "support/QmlHarness.h"
 #include "support/RouteRecorder.h"
+#include "support/ScreenStack.h"
 #include "ui/QmlBridges.h"
 
 #include <QDir>
@@ -82,26 +81,19 @@ protected:
 
     // The discover tab as the root of its navigation stack, with the recording services.
     FindingsViewController* makeTab() {
-        auto* tab = new FindingsViewController();
-        nav = std::make_unique<NavigationController>(tab);
-        ScreenEnvironment env;
-        env.timers = clock;
-        auto services = std::make_shared<Services>();
-        services->discover = discover;
-        services->moments = moments;
-        env.services = services;
-        nav->setEnvironment(std::move(env));
-        return tab;
+        stack.timers = clock;
+        return stack.build(new FindingsViewController());
     }
     DataWebViewController* top() const { return qobject_cast<DataWebViewController*>(nav->topViewController()); }
     // Only the top screen's navigation item hides the bar.
     bool barHidden() const { return nav->topViewController()->navigationItem()->barHidden(); }
 
-    std::shared_ptr<testsupport::FakeDiscoverService> discover = std::make_shared<testsupport::FakeDiscoverService>();
-    std::shared_ptr<testsupport::FakeMomentsService> moments = std::make_shared<testsupport::FakeMomentsService>();
+    testsupport::ScreenStack stack;
+    std::shared_ptr<testsupport::FakeDiscoverService>& discover = stack.discover;
+    std::shared_ptr<testsupport::FakeMomentsService>& moments = stack.moments;
     QList<Page>& config = discover->configuredPages;
     std::vector<FakeWebPage*> made;
-    std::unique_ptr<NavigationController> nav;
+    std::unique_ptr<NavigationController>& nav = stack.nav;
 };
 
 TEST(DiscoverConfig, KeepsTheUsableEntriesOfTheConfiguration) {

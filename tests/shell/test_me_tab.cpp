@@ -9,10 +9,9 @@
 #include "shell/tabs/MainTabsViewController.h"
 #include "shell/tabs/MineViewController.h"
 #include "shell/tabs/PersonalViewController.h"
-#include "support/FakeProfileService.h"
-#include "support/FakeWalletService.h"
 #include "support/QmlHarness.h"
 #include "support/RouteRecorder.h"
+#include "support/ScreenStack.h"
 #include "ui/AvatarImageProvider.h"
 
 #include <QDir>
@@ -39,32 +38,10 @@ QString avatarUrl(qint64 version) {
     return ui::AvatarImages::url(ui::AvatarImages::kUser, QStringLiteral("42"), version, QStringLiteral("小明"));
 }
 
-// A screen as the root of a stack whose environment holds the recording profile and wallet.
-struct MeStack {
-    std::shared_ptr<testsupport::FakeProfileService> profile = std::make_shared<testsupport::FakeProfileService>();
-    std::shared_ptr<testsupport::FakeWalletService> wallet = std::make_shared<testsupport::FakeWalletService>();
-    std::unique_ptr<NavigationController> nav;
-
+// A screen as the root of a stack whose environment holds the recording fakes, the signed-in
+// user's record in the profile.
+struct MeStack : testsupport::ScreenStack {
     MeStack() { profile->user = demoUser(); }
-
-    // The stack, not shown yet.
-    template <class Screen>
-    Screen* build(Screen* screen) {
-        nav = std::make_unique<NavigationController>(screen);
-        ScreenEnvironment env;
-        auto services = std::make_shared<Services>();
-        services->profile = profile;
-        services->wallet = wallet;
-        env.services = services;
-        nav->setEnvironment(std::move(env));
-        return screen;
-    }
-    template <class Screen>
-    Screen* show(Screen* screen) {
-        build(screen);
-        nav->setShown(true);
-        return screen;
-    }
     bool barShown() const { return !nav->topViewController()->navigationItem()->barHidden(); }
 };
 
@@ -118,7 +95,7 @@ TEST_F(ShellTest, MeTabEntriesAndRowHeightsFollowTheWalletSwitch) {
     me.nav->setShown(false);
     me.nav->setShown(true);
     EXPECT_EQ(tab->entries()->count(), 4);
-    EXPECT_EQ(me.wallet->log->ops(), QStringList{"walletSwitch"});
+    EXPECT_EQ(me.log->callsOf(QStringLiteral("walletSwitch")).size(), 1);
 }
 
 TEST(WalletSwitch, IsTheNumberTheTextStartsWith) {
@@ -298,11 +275,8 @@ TEST_F(ShellTest, MeTabHidesTheNavigationBarWhileOnScreen) {
 
 TEST_F(ShellTest, MeTabsBarHidesAndComesBackWithTheTab) {
     MeStack me;
-    auto services = std::make_shared<Services>();
-    services->profile = me.profile;
-    services->wallet = me.wallet;
     // Without an account the tab roots are placeholders: the me tab goes in by hand.
-    MainTabsViewController tabs(services);
+    MainTabsViewController tabs(me.services());
     auto* tab = new PersonalViewController();
     tabs.tab(3)->setViewControllers({tab});
     tabs.viewWillAppear();

@@ -9,11 +9,9 @@
 #include "shell/tabs/MessageViewController.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "support/FakeClock.h"
-#include "support/FakeContactsService.h"
-#include "support/FakeConversationsService.h"
-#include "support/FakeGroupsService.h"
 #include "support/QmlHarness.h"
 #include "support/RouteRecorder.h"
+#include "support/ScreenStack.h"
 #include "support/TestSupport.h"
 #include "support/Wait.h"
 #include "transport/ClientCoreSDK.h"
@@ -68,14 +66,9 @@ void dragItem(QQuickWindow& window, QQuickItem* item, qreal dx) {
 
 class MessagesTabTest : public ::testing::Test {
 protected:
-    template <class Fake>
-    std::shared_ptr<Fake> fake() {
-        auto f = std::make_shared<Fake>();
-        f->log = log;
-        return f;
-    }
-
     MessagesTabTest() {
+        stack.window = &window;
+        stack.timers = clock;
         MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
         UserDefaults::remove(QStringLiteral("OTHERLOGINSTATUS"));
     }
@@ -89,18 +82,7 @@ protected:
     MessageViewController& build(ClientCoreSDK* core = nullptr) {
         auto* raw = new MessageViewController(core);
         raw->setNetworkType([this] { return networkType; });
-        nav = std::make_unique<NavigationController>(raw);
-        ScreenEnvironment env;
-        env.window = &window;
-        env.timers = clock;
-        auto services = std::make_shared<Services>();
-        services->conversations = conversations;
-        services->contacts = contacts;
-        services->groups = groups;
-        env.services = services;
-        nav->setEnvironment(std::move(env));
-        nav->loadVisibleScreen();
-        root = raw;
+        root = stack.load(raw);
         return *raw;
     }
 
@@ -118,13 +100,14 @@ protected:
     testsupport::ScopedDataDir dataDir;
     std::shared_ptr<testsupport::FakeClock> clock = std::make_shared<testsupport::FakeClock>();
     UIWindow window{clock};
-    // One log for the three fakes, so the order of their calls shows.
-    std::shared_ptr<testsupport::CallLog> log = std::make_shared<testsupport::CallLog>();
-    std::shared_ptr<testsupport::FakeConversationsService> conversations = fake<testsupport::FakeConversationsService>();
-    std::shared_ptr<testsupport::FakeContactsService> contacts = fake<testsupport::FakeContactsService>();
-    std::shared_ptr<testsupport::FakeGroupsService> groups = fake<testsupport::FakeGroupsService>();
+    testsupport::ScreenStack stack;
+    // One log for the fakes, so the order of their calls shows.
+    std::shared_ptr<testsupport::CallLog>& log = stack.log;
+    std::shared_ptr<testsupport::FakeConversationsService>& conversations = stack.conversations;
+    std::shared_ptr<testsupport::FakeContactsService>& contacts = stack.contacts;
+    std::shared_ptr<testsupport::FakeGroupsService>& groups = stack.groups;
     QString networkType = QStringLiteral("wifi");
-    std::unique_ptr<NavigationController> nav;
+    std::unique_ptr<NavigationController>& nav = stack.nav;
     MessageViewController* root = nullptr;
 };
 

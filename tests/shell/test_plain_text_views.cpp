@@ -9,11 +9,10 @@
 #include "shell/tabs/FindingsViewController.h"
 #include "shell/tabs/MessageViewController.h"
 #include "shell/navigation/NavigationController.h"
-#include "support/FakeConversationsService.h"
-#include "support/FakeDiscoverService.h"
 #include "support/FakeWebPage.h"
 #include "support/QmlHarness.h"
 #include "support/QmlImageProbe.h"
+#include "support/ScreenStack.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,19 +49,13 @@ protected:
 };
 
 TEST_F(PlainTextTabs, MessagesTabShowsAPeersNameAndMessageAsTheyStand) {
-    auto conversations = std::make_shared<testsupport::FakeConversationsService>();
-    auto services = std::make_shared<Services>();
-    services->conversations = conversations;
     UIWindow window(clock);
-    ScreenEnvironment env;
-    env.window = &window;
-    env.timers = clock;
-    env.services = services;
+    testsupport::ScreenStack stack;
+    stack.window = &window;
+    stack.timers = clock;
     auto* screen = new MessageViewController();
     screen->setNetworkType([] { return QStringLiteral("wifi"); });
-    NavigationController nav(screen);
-    nav.setEnvironment(std::move(env));
-    nav.loadVisibleScreen();
+    stack.load(screen);
 
     auto peer = std::make_shared<MessageDto>();
     peer->gId = QStringLiteral("1001_2002");
@@ -70,7 +63,7 @@ TEST_F(PlainTextTabs, MessagesTabShowsAPeersNameAndMessageAsTheyStand) {
     peer->name = kMarkup;
     peer->msg = kMarkup;
     peer->num = 1;
-    conversations->publish({peer});
+    stack.conversations->publish({peer});
     testsupport::drainMainQueue();
 
     testsupport::QmlHarness harness;
@@ -86,17 +79,10 @@ TEST_F(PlainTextTabs, MessagesTabShowsAPeersNameAndMessageAsTheyStand) {
 
 TEST_F(PlainTextTabs, DiscoverTabShowsTheServersPageTitlesAsTheyStand) {
     WebPage::installMaker([] { return std::make_unique<FakeWebPage>(); });
-    auto discover = std::make_shared<testsupport::FakeDiscoverService>();
-    discover->configuredPages = {{kMarkup, QStringLiteral("https://games.test/")}};
-    auto services = std::make_shared<Services>();
-    services->discover = discover;
-    ScreenEnvironment env;
-    env.timers = clock;
-    env.services = services;
-    auto* tab = new FindingsViewController();
-    NavigationController nav(tab);
-    nav.setEnvironment(std::move(env));
-    nav.setShown(true);
+    testsupport::ScreenStack stack;
+    stack.timers = clock;
+    stack.discover->configuredPages = {{kMarkup, QStringLiteral("https://games.test/")}};
+    auto* tab = stack.show(new FindingsViewController());
 
     testsupport::QmlHarness harness;
     testsupport::QmlImageProbe* probe = prepare(harness);

@@ -6,8 +6,8 @@
 #include "shell/navigation/BaseViewController.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
-#include "support/FakeGroupsService.h"
 #include "support/QmlHarness.h"
+#include "support/ScreenStack.h"
 #include "support/TestSupport.h"
 #include "ui/Toast.h"
 #include "ui/UIWindow.h"
@@ -89,23 +89,15 @@ protected:
 
     // The screen of the route on a stack with the fakes, shown (viewDidLoad, will and did appear).
     GroupNoticeViewController* show(const GroupEntityPtr& opened) {
-        auto* screen = qobject_cast<GroupNoticeViewController*>(
-            ViewControllerFactory::create<Routes::GroupNotice>({opened}, nullptr));
-        nav = std::make_unique<NavigationController>(screen);
-        ScreenEnvironment env;
-        env.window = &window;
-        auto services = std::make_shared<Services>();
-        services->groups = groups;
-        env.services = services;
-        nav->setEnvironment(std::move(env));
-        nav->setShown(true);
-        return screen;
+        stack.window = &window;
+        return stack.show(qobject_cast<GroupNoticeViewController*>(
+            ViewControllerFactory::create<Routes::GroupNotice>({opened}, nullptr)));
     }
 
     ViewControllerFactory::ScopedRoutes routes{ViewControllerFactory::ScopedRoutes::Empty};
     UIWindow window;
-    std::shared_ptr<testsupport::FakeGroupsService> groups = std::make_shared<testsupport::FakeGroupsService>();
-    std::unique_ptr<NavigationController> nav;
+    testsupport::ScreenStack stack;
+    std::shared_ptr<testsupport::FakeGroupsService>& groups = stack.groups;
 };
 
 TEST_F(GroupNoticeScreen, ShowsTheDevicesLatestNoticeElseTheOneItWasOpenedWith) {

@@ -8,9 +8,9 @@
 #include "shell/tabs/TabbarWebViewViewController.h"
 #include "shell/tabs/WebViewProgressLayer.h"
 #include "support/FakeClock.h"
-#include "support/FakeDiscoverService.h"
 #include "support/FakeWebPage.h"
 #include "support/QmlHarness.h"
+#include "support/ScreenStack.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -25,7 +25,9 @@ const QString kExplore = QStringLiteral("https://explore.example/home");
 
 class WebTabTest : public ::testing::Test {
 protected:
-    WebTabTest() : clock(std::make_shared<testsupport::FakeClock>()), config(std::make_shared<testsupport::FakeDiscoverService>()) {
+    WebTabTest() {
+        stack.timers = clock;
+        config->log = std::make_shared<testsupport::CallLog>();  // the discover service's calls alone
         MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
         config->discovery = kDiscovery;
         config->explore = kExplore;
@@ -40,11 +42,12 @@ protected:
     }
 
     ScreenEnvironment environment(bool withDiscover = true) const {
-        ScreenEnvironment env;
-        env.timers = clock;
-        auto services = std::make_shared<Services>();
-        if (withDiscover) services->discover = config;
-        env.services = services;
+        ScreenEnvironment env = stack.environment();
+        if (!withDiscover) {
+            auto services = stack.services();
+            services->discover = nullptr;
+            env.services = services;
+        }
         return env;
     }
     static TabbarWebViewViewController* makeScreen() { return new TabbarWebViewViewController(); }
@@ -63,8 +66,9 @@ protected:
     FakeWebPage* pageOf(TabbarWebViewViewController* screen) { return static_cast<FakeWebPage*>(screen->webView()); }
 
     testsupport::ScopedDataDir dataDir;
-    std::shared_ptr<testsupport::FakeClock> clock;
-    std::shared_ptr<testsupport::FakeDiscoverService> config;
+    std::shared_ptr<testsupport::FakeClock> clock = std::make_shared<testsupport::FakeClock>();
+    testsupport::ScreenStack stack;
+    std::shared_ptr<testsupport::FakeDiscoverService>& config = stack.discover;
     FakeWebPages web;
     std::unique_ptr<MainTabsViewController> tabs;
 };

@@ -1,0 +1,98 @@
+#pragma once
+// A screen under test on a navigation stack whose environment holds one recording fake per area
+// (all writing into one call log, so the order of their calls shows), the test's window and its
+// timers:
+//
+//     testsupport::ScreenStack stack;
+//     stack.groups->addGroup(QStringLiteral("g1"));
+//     auto* screen = stack.show(new GroupNoticeViewController({group}));  // viewDidLoad, will/did appear
+//     EXPECT_EQ(stack.log->callsOf(QStringLiteral("submitMuteInfo")).size(), 1);
+//
+// An area set to null before the stack is made stands for one the screen does not get.
+// Header only: the test links the shell.
+
+#include "shell/navigation/NavigationController.h"
+#include "shell/services/Services.h"
+#include "support/CallLog.h"
+#include "support/FakeContactsService.h"
+#include "support/FakeConversationsService.h"
+#include "support/FakeDiscoverService.h"
+#include "support/FakeGroupsService.h"
+#include "support/FakeMomentsService.h"
+#include "support/FakeProfileService.h"
+#include "support/FakeWalletService.h"
+
+#include <memory>
+
+namespace testsupport {
+
+class ScreenStack {
+public:
+    std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
+    std::shared_ptr<FakeConversationsService> conversations = fake<FakeConversationsService>();
+    std::shared_ptr<FakeContactsService> contacts = fake<FakeContactsService>();
+    std::shared_ptr<FakeGroupsService> groups = fake<FakeGroupsService>();
+    std::shared_ptr<FakeProfileService> profile = fake<FakeProfileService>();
+    std::shared_ptr<FakeDiscoverService> discover = fake<FakeDiscoverService>();
+    std::shared_ptr<FakeWalletService> wallet = fake<FakeWalletService>();
+    std::shared_ptr<FakeMomentsService> moments = fake<FakeMomentsService>();
+    // Null: the key window and the default timers.
+    UIWindow* window = nullptr;
+    std::shared_ptr<TimerFactory> timers;
+
+    // The fakes as a stack's services.
+    std::shared_ptr<Services> services() const {
+        auto s = std::make_shared<Services>();
+        s->conversations = conversations;
+        s->contacts = contacts;
+        s->groups = groups;
+        s->profile = profile;
+        s->discover = discover;
+        s->wallet = wallet;
+        s->moments = moments;
+        return s;
+    }
+    ScreenEnvironment environment() const {
+        ScreenEnvironment env;
+        env.window = window;
+        env.timers = timers;
+        env.services = services();
+        return env;
+    }
+
+    // The screen as the root of a new stack with the environment, not shown yet (replacing the
+    // previous stack, whose screens go with it).
+    template <class Screen>
+    Screen* build(Screen* screen) {
+        nav.reset();
+        nav = std::make_unique<NavigationController>(screen);
+        nav->setEnvironment(environment());
+        return screen;
+    }
+    // The same, shown as a window shows its root.
+    template <class Screen>
+    Screen* show(Screen* screen) {
+        build(screen);
+        nav->setShown(true);
+        return screen;
+    }
+    // The same, loaded (viewDidLoad) without coming on screen, as the tab bar loads a tab's root.
+    template <class Screen>
+    Screen* load(Screen* screen) {
+        build(screen);
+        nav->loadVisibleScreen();
+        return screen;
+    }
+
+    std::unique_ptr<NavigationController> nav;
+
+private:
+    template <class Fake>
+    std::shared_ptr<Fake> fake() {
+        auto f = std::make_shared<Fake>();
+        f->log = log;
+        return f;
+    }
+};
+
+}  // namespace testsupport
