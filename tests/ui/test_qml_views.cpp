@@ -22,7 +22,7 @@ TEST_F(QmlViewTest, EveryModuleFileLoadsWithoutWarnings) {
     auto* system = new UIAlertController(QStringLiteral("标题"), QStringLiteral("内容"), window_.get());
     system->addAction(QStringLiteral("确定"), UIAlertController::Default);
     const QVariant window = QVariant::fromValue(window_.get());
-    // The views and the properties they need; Tr.qml is the singleton every other file uses.
+    // The views and the properties they need; Tr, Theme and Icons are singletons the others use.
     const std::map<QString, QVariantMap> views = {
         {QStringLiteral("ToastOverlay"), {{QStringLiteral("window"), window}}},
         {QStringLiteral("HudBox"), {{QStringLiteral("image"), QStringLiteral("toast_warn")}, {QStringLiteral("text"), QStringLiteral("提示")}}},
@@ -40,7 +40,10 @@ TEST_F(QmlViewTest, EveryModuleFileLoadsWithoutWarnings) {
         {QStringLiteral("AvatarImage"), {{QStringLiteral("width"), 48}, {QStringLiteral("height"), 48},
                                          {QStringLiteral("source"), QStringLiteral("image://avatar/user/42?v=0&name=Li")}}},
         {QStringLiteral("DemoWindow"), {{QStringLiteral("window"), window}}},
+        {QStringLiteral("Icon"), {{QStringLiteral("name"), QStringLiteral("tab_msg")}}},
         {QStringLiteral("Tr"), {}},
+        {QStringLiteral("Theme"), {}},
+        {QStringLiteral("Icons"), {}},
     };
     // Every file of the module is in the table.
     const QDir source(QStringLiteral(IMCLIENT_SOURCE_DIR "/src/ui"));
@@ -48,7 +51,7 @@ TEST_F(QmlViewTest, EveryModuleFileLoadsWithoutWarnings) {
         EXPECT_TRUE(views.count(file.baseName())) << qPrintable(file.fileName()) << " has no load test";
 
     for (const auto& [name, properties] : views) {
-        if (name == QLatin1String("Tr")) continue;
+        if (name == QLatin1String("Tr") || name == QLatin1String("Theme") || name == QLatin1String("Icons")) continue;
         SCOPED_TRACE(qPrintable(name));
         testsupport::QmlHarness harness;
         EXPECT_TRUE(harness.load(name, properties));

@@ -1,0 +1,126 @@
+pragma Singleton
+import QtQuick
+
+// The client's colours and metrics, by name: color: Theme.brand, height: Theme.rowHeight.
+// Views hold no colour of their own (ThemeCheck in tests/ui fails on a colour literal in a view
+// outside this file): a new colour gets a name here, in the group of the screens that use it.
+QtObject {
+    // ---- the palette ----
+    readonly property color brand: "#076FFF"          // bars, main buttons, selected marks
+    readonly property color brandPressed: Qt.darker(brand, 1.15)
+    readonly property color link: "#4995FF"
+    readonly property color systemBlue: "#007AFF"     // alert buttons
+    readonly property color danger: "#FF3B30"         // destructive actions, drafts
+    readonly property color badge: "#F74C31"          // unread counts
+    readonly property color badgeMuted: "#C8C8C8"     // unread counts of a muted chat
+    readonly property color success: "#2DB84D"
+    readonly property color online: "#4CD964"
+    readonly property color white: "#FFFFFF"
+    readonly property color black: "#000000"
+
+    readonly property color text: "#333333"
+    readonly property color textStrong: "#001227"     // titles and names
+    readonly property color textSecondary: "#999999"
+    readonly property color textMuted: "#B4B4B4"      // placeholders, the chevron's text
+    readonly property color textHint: "#707071"
+    readonly property color textCaption: "#7F7F80"
+    readonly property color textDisabled: "#A6A6A6"
+    readonly property color chevron: "#C7C7CC"
+
+    readonly property color separator: "#E6E6E6"
+    readonly property color separatorLight: "#EEEEEE"
+    readonly property color hairline: "#E0E0E0"
+
+    readonly property color background: "#F5F7FA"         // plain screens
+    readonly property color groupedBackground: "#F6F6F6"  // grouped tables (me, settings)
+    readonly property color webBackground: "#EFEFF4"
+    readonly property color fieldBackground: "#F2F2F2"
+    readonly property color avatarPlaceholder: "#E6E8EB"
+    readonly property color scrim: "#80000000"        // under pop-ups and sheets
+    readonly property color scrimDark: "#B3000000"    // under the first-launch guide
+    readonly property color hud: "#CC000000"          // toasts and HUD boxes
+
+    // ---- metrics (points) ----
+    readonly property int barHeight: 64               // status area and navigation bar
+    readonly property int tabBarHeight: 49
+    readonly property int rowHeight: 72               // conversation and contact rows
+    readonly property int cellHeight: 50              // disclosure rows
+    readonly property int separatorWidth: 1
+    readonly property int avatarSide: 48
+    readonly property int avatarRadius: 8
+    readonly property int margin: 15
+    readonly property int iconSize: 24
+
+    // ---- the bars ----
+    readonly property QtObject bar: QtObject {
+        readonly property color background: "#076FFF"
+        readonly property color title: "#FFFFFF"
+    }
+    readonly property QtObject tabBar: QtObject {
+        readonly property color background: "#FAFAFA"
+        readonly property color line: "#E6E6E6"
+        readonly property color selected: "#076FFF"
+        readonly property color normal: "#929292"
+        readonly property color badge: "#FF0028"
+    }
+
+    // ---- the messages tab ----
+    readonly property QtObject messages: QtObject {
+        readonly property color pinnedRow: "#F7F7F7"
+        readonly property color banner: "#FFF1EF"
+        readonly property color bannerText: "#FF3720"
+        readonly property color menu: "#4C4C4C"
+        readonly property color menuLine: "#E8EAEE"
+        readonly property color emptyText: "#A5A7A5"
+        readonly property color searchBackground: "#F0F1F3"
+        readonly property color mention: "#FEA356"
+        readonly property color time: "#CCCCCC"
+        readonly property color preview: "#A8A8A8"
+    }
+
+    // ---- the me pages ----
+    readonly property QtObject me: QtObject {
+        readonly property color header: "#DDE8F8"
+        readonly property color boy: "#4A90E2"
+        readonly property color girl: "#F36C9A"
+        readonly property color name: "#080808"
+        readonly property color detail: "#787878"
+        readonly property color entry: "#0B0B0B"
+    }
+
+    // ---- the discover tab and web pages ----
+    readonly property QtObject discover: QtObject {
+        readonly property color background: "#F6F6F6"
+        readonly property color rowPressed: "#EDEDED"
+        readonly property color circle: "#3CB371"
+        readonly property color capsule: "#F2FFFFFF"
+        readonly property color capsuleBorder: "#DDDDDD"
+        readonly property color closeBackground: "#E5E5E5"
+    }
+    readonly property QtObject web: QtObject {
+        readonly property color progress: "#00FF00"
+        readonly property color floatTarget: "#5A585A"
+        readonly property color menuText: "#0D0D0D"
+    }
+
+    // ---- the signed-out screens ----
+    readonly property QtObject signIn: QtObject {
+        readonly property color fieldBorder: "#B4B4B4"
+        readonly property color codeLine: "#D9D9D9"
+        readonly property color optionText: "#101010"
+        readonly property color optionHint: "#9C9C9C"
+        readonly property color areaLine: "#EBEBEB"
+        readonly property color version: "#AAAAAA"
+        readonly property color qrMark: "#1879FF"
+        readonly property color qrWarning: "#FA3C3C"
+        readonly property color qrCancel: "#475D8B"
+    }
+
+    // ---- alerts and the guide ----
+    readonly property QtObject alert: QtObject {
+        readonly property color title: "#333333"
+        readonly property color message: "#999999"
+        readonly property color cancel: "#030303"
+    }
+    readonly property var guideTints: ["#076FFF", "#2DB84D", "#F74C31", "#8E44AD"]
+}
