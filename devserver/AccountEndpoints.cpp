@@ -1,6 +1,7 @@
 // Accounts: registration, sign-in by password, SMS code or token, sign-out, SMS codes, password
 // reset and change, profile fields, the phone number, the ways others may add a user, calling
 // codes, and user look-up.
+#include "devserver/CodePicture.h"
 #include "devserver/Endpoints.h"
 
 #include <QHttpServerRequest>
@@ -85,20 +86,14 @@ void registerAccountEndpoints(RestServer& server, const std::shared_ptr<SocialSt
         return RestReply::ok(QVariantMap{{"authed_info", social->authedInfo(user->uid, token)}});
     });
 
-    // The image code of a phone number: the code is issued (and printed, or the fixed one), the
-    // picture is a plain placeholder: this server draws no text.
+    // The image code of a phone number: the code is issued (and printed, or the fixed one) and
+    // drawn into the picture, so that a person can read it.
     server.http().route("/api/general/getImgCode/<arg>", QHttpServerRequest::Method::Get,
                         [&c](const QString& phone, const QHttpServerRequest&) {
-                            static const QByteArray png(
-                                "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01"
-                                "\x00\x00\x00\x01\x08\x00\x00\x00\x00\x3a\x7e\x9b\x55\x00\x00\x00\x0a\x49\x44\x41"
-                                "\x54\x78\x9c\x63\xf8\x0f\x00\x01\x01\x01\x00\xb1\x38\xf6\x14\x00\x00\x00\x00\x49"
-                                "\x45\x4e\x44\xae\x42\x60\x82",
-                                67);
                             if (!isPhoneNumber(phone))
                                 return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
-                            c.codes.issue(QStringLiteral("image:") + phone);
-                            return QHttpServerResponse(QByteArray("image/png"), png);
+                            const QString code = c.codes.issue(QStringLiteral("image:") + phone);
+                            return QHttpServerResponse(QByteArray("image/png"), codePicturePng(code));
                         });
 
     server.addEndpoint(QStringLiteral("api/general/getSmsCode"), Access::Public, [&c](const RestRequest& r) {

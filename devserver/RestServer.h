@@ -70,6 +70,9 @@ private:
 
 // The route file and the app config ("route.json", "api/config/appConfig").
 void registerConfigEndpoints(RestServer& server);
+// The service agreement and privacy terms pages ("/agreement/service.html",
+// "/agreement/privacy.html" and both on "/agreement.html"); "?lang=zh" or "?lang=en" keeps one.
+void registerAgreementPages(RestServer& server);
 // Endpoints that tests drive ("api/dev/..."); only with --test-endpoints.
 void registerDevEndpoints(RestServer& server);
 

@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
     devserver::RestServer rest(context);
     rest.setLimits(limits);
     devserver::registerConfigEndpoints(rest);
+    devserver::registerAgreementPages(rest);
     devserver::registerFileEndpoints(rest);
     if (!devserver::registerSocialEndpoints(rest))
         return fail(QStringLiteral("cannot prepare the social tables: %1").arg(store.lastError()));
