@@ -94,7 +94,7 @@ QString fingerprintSender(const QString& fp) { return fp.section(QLatin1Char('-'
 // Creation
 
 Account::Account(SharedContext* context, const IMLoginUser& user)
-    : context_(context), loginUser_(user), uid_(user.userUidText()) {}
+    : context_(context), loginUser_(user), uid_(user.userUidText()), onLoginProgress_(timers()) {}
 
 std::shared_ptr<Account> Account::create(SharedContext* context, const IMLoginUser& user) {
     std::shared_ptr<Account> account(new Account(context, user));
@@ -151,7 +151,7 @@ void Account::configIMParam() {
 
 void Account::setup() {
     std::weak_ptr<Account> weak = weak_from_this();
-    onLoginProgress_.setOnLoginTimeoutObserver([weak] {
+    onLoginProgress_.setOnLoginTimeoutObserver([weak](const QVariant&, const QVariant&) {
         IMLOG(QStringLiteral("IM连接超时返回 连接IM服务器超时，可能是网络或服务器故障，是否重试？"));
         if (auto a = weak.lock()) a->reconnect();
     });

@@ -9,6 +9,7 @@
 
 #include "engine/AccountDelegate.h"
 #include "engine/NeighbourServices.h"
+#include "engine/OnLoginProgress.h"
 #include "engine/QueuesManager.h"
 #include "foundation/Disposable.h"
 #include "foundation/Signal.h"

@@ -30,17 +30,3 @@ class EmojiWriteData {
 public:
     static void writeDataArr(const QVariantList& sets);
 };
-
-// The sign-in watcher: holds a time-out observer that nothing starts (there is no progress
-// display in the engine); success and stop clear it.
-class OnLoginProgress {
-public:
-    using Observer = std::function<void()>;
-    void setOnLoginTimeoutObserver(Observer observer) { observer_ = std::move(observer); }
-    void onSuccess() { observer_ = nullptr; }
-    void stop() { observer_ = nullptr; }
-    bool hasObserver() const { return bool(observer_); }
-
-private:
-    Observer observer_;
-};
