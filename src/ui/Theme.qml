@@ -76,6 +76,15 @@ QtObject {
         readonly property color mention: "#FEA356"
         readonly property color time: "#CCCCCC"
         readonly property color preview: "#A8A8A8"
+        readonly property color swipeDelete: "#FB3D3A"
+        readonly property color swipeMarkRead: "#FC9B27"
+        readonly property color swipeMute: "#007AFF"
+        readonly property color swipePin: "#C7C7CC"
+        readonly property color badgeMutedChat: "#A5A5A5"
+        readonly property color badgeMutedGroup: "#AAAAAA"
+        readonly property color menuPressed: "#5A5A5A"
+        readonly property color badge: "#F74C31"
+        readonly property color entryPicture: "#3D8AF7"   // friend requests and notices without an avatar
     }
 
     // ---- the me pages ----
@@ -86,6 +95,13 @@ QtObject {
         readonly property color name: "#080808"
         readonly property color detail: "#787878"
         readonly property color entry: "#0B0B0B"
+        readonly property color mineBackground: "#EDEDED"
+        readonly property color mineName: "#525252"
+        readonly property color mineId: "#878787"
+        readonly property color wallet: "#FA9D3B"
+        readonly property color album: "#3D8AF7"
+        readonly property color sticker: "#F5B400"
+        readonly property color settings: "#6E7B8B"
     }
 
     // ---- the discover tab and web pages ----
@@ -101,6 +117,11 @@ QtObject {
         readonly property color progress: "#00FF00"
         readonly property color floatTarget: "#5A585A"
         readonly property color menuText: "#0D0D0D"
+        readonly property color statusStrip: "#2772F5"
+        readonly property color panel: "#D2D2D2"
+        readonly property color panelText: "#424242"
+        readonly property color pageProgress: "#4CD964"
+        readonly property color pullText: "#929292"
     }
 
     // ---- the signed-out screens ----

@@ -34,6 +34,13 @@ RosterElementEntity demoUser(qint64 avatarVersion = 0) {
     return u;
 }
 
+// The view's picture is the avatar's address (the view may add the shape it draws it in).
+bool pictureShows(testsupport::QmlHarness& harness, const QString& address) {
+    const QString shown = harness.find("avatarPicture")->property("source").toUrl().toString();
+    const QString expected = QUrl(address).toString();
+    return shown == expected || shown.startsWith(expected + QLatin1Char('&'));
+}
+
 QString avatarUrl(qint64 version) {
     return ui::AvatarImages::url(ui::AvatarImages::kUser, QStringLiteral("42"), version, QStringLiteral("小明"));
 }
@@ -192,7 +199,7 @@ TEST_F(ShellTest, MeTabHeaderShowsTheSignedInUser) {
         EXPECT_EQ(harness.find("sexIcon")->x(), c.certified ? 118 : 102);
         EXPECT_EQ(harness.find("nickname")->property("text").toString(), QStringLiteral("小明"));
         EXPECT_EQ(harness.find("userIdLabel")->property("text").toString(), QStringLiteral("用户ID:c42"));
-        EXPECT_EQ(harness.find("avatarPicture")->property("source").toUrl(), QUrl(avatarUrl(c.shownVersion)));
+        EXPECT_TRUE(pictureShows(harness, avatarUrl(c.shownVersion)));
         EXPECT_EQ(harness.warnings(), QStringList());
     }
 }
@@ -214,7 +221,7 @@ TEST_F(ShellTest, MeTabHeaderFollowsTheAvatar) {
     me.profile->user.avatarVersion = 5;
     me.profile->changeAvatar();
     harness.settle();
-    EXPECT_EQ(harness.find("avatarPicture")->property("source").toUrl(), QUrl(avatarUrl(5)));
+    EXPECT_TRUE(pictureShows(harness, avatarUrl(5)));
     EXPECT_TRUE(tab->avatarSource().startsWith(QStringLiteral("image://avatar/user/42?v=5")));
     EXPECT_EQ(tab->avatarpath(), kBase + "user/42/42.png?timestamp=5");
     EXPECT_EQ(harness.warnings(), QStringList());
@@ -412,7 +419,7 @@ TEST_F(ShellTest, MinePageViewShowsTheHeaderAndRows) {
     EXPECT_EQ(bands, 2);
     EXPECT_EQ(lines, 1);
     EXPECT_TRUE(harness.find("avatarPicture")->isVisible());
-    EXPECT_EQ(harness.find("avatarPicture")->property("source").toUrl(), QUrl(avatarUrl(0)));
+    EXPECT_TRUE(pictureShows(harness, avatarUrl(0)));
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
     EXPECT_TRUE(harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/mine-page.png")));
     EXPECT_EQ(harness.warnings(), QStringList());

@@ -84,16 +84,16 @@ TEST_F(ConversationRows, BadgeMuteAndAvatar) {
         QString avatar;
     };
     const std::vector<Case> cases = {
-        {0, 0, false, false, "0", "#F74C31", false, "default_avatar"},
-        {0, 150, false, true, "150", "#F74C31", false, "default_avatar"},
-        {0, 2, true, true, "2", "#A5A5A5", true, "default_avatar"},
-        {2, 5, true, true, "5", "#AAAAAA", true, "msg_group_default"},
-        {2, -1, false, false, "0", "#F74C31", false, "msg_group_default"},
-        {3, 1, true, true, "1", "#F74C31", false, "main_alarms_sns_addfriendrequest_message_icon"},
-        {4, 0, true, false, "0", "#F74C31", false, "main_alarms_sns_addfriendreject2r_message_icon"},
-        {6, 0, false, false, "0", "#F74C31", false, "main_alarms_sns_undefine_icon"},
-        {7, 0, false, false, "0", "#F74C31", false, "main_alarms_sns_undefine_icon"},
-        {8, 0, false, false, "0", "#F74C31", false, "default_avatar"},
+        {0, 0, false, false, "0", "badge", false, "default_avatar"},
+        {0, 150, false, true, "150", "badge", false, "default_avatar"},
+        {0, 2, true, true, "2", "badgeMutedChat", true, "default_avatar"},
+        {2, 5, true, true, "5", "badgeMutedGroup", true, "msg_group_default"},
+        {2, -1, false, false, "0", "badge", false, "msg_group_default"},
+        {3, 1, true, true, "1", "badge", false, "main_alarms_sns_addfriendrequest_message_icon"},
+        {4, 0, true, false, "0", "badge", false, "main_alarms_sns_addfriendreject2r_message_icon"},
+        {6, 0, false, false, "0", "badge", false, "main_alarms_sns_undefine_icon"},
+        {7, 0, false, false, "0", "badge", false, "main_alarms_sns_undefine_icon"},
+        {8, 0, false, false, "0", "badge", false, "default_avatar"},
     };
     for (const auto& c : cases) {
         const ConversationRow row = ConversationRowModel::rowFor(dto(c.type, "m", c.num), context(c.mutedRecord));

@@ -3,6 +3,7 @@
 // opening rows, the sign-in take-over and group avatars; and its view.
 
 #include "engine/NotificationCenterFactory.h"
+#include "foundation/CustomFontSizeTool.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/UserDefaults.h"
 #include "shell/app/AppWindow.h"
@@ -19,6 +20,7 @@
 #include "ui/UIWindow.h"
 
 #include <QDir>
+#include <QFont>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -283,8 +285,8 @@ TEST_F(MessagesTabTest, SwipeActionsFollowTypeUnreadAndMuteState) {
         EXPECT_EQ(titles, c.titles) << c.row;
         EXPECT_EQ(kinds, c.kinds) << c.row;
     }
-    EXPECT_EQ(s.swipeActions(0).at(0).toMap().value("color"), QStringLiteral("#FB3D3A"));
-    EXPECT_EQ(s.swipeActions(0).at(1).toMap().value("color"), QStringLiteral("#FC9B27"));
+    EXPECT_EQ(s.swipeActions(0).at(0).toMap().value("tint"), QStringLiteral("swipeDelete"));
+    EXPECT_EQ(s.swipeActions(0).at(1).toMap().value("tint"), QStringLiteral("swipeMarkRead"));
     EXPECT_TRUE(s.swipeActions(9).isEmpty());
 
     // An action the row does not offer does nothing.
@@ -617,6 +619,54 @@ TEST_F(MessagesTabTest, ViewDrivesTheMenuRowsAndBanner) {
     EXPECT_TRUE(harness.find(QStringLiteral("emptyHint"))->isVisible());
     EXPECT_EQ(harness.find(QStringLiteral("emptyHint"))->property("text").toString(), QStringLiteral("没有新消息"));
     EXPECT_EQ(harness.warnings(), QStringList());
+}
+
+// The "+" menu grows with the font scale: a larger scale gives taller rows, larger texts and icons
+// and a menu wide enough for them.
+TEST_F(MessagesTabTest, ThePlusMenuFollowsTheFontScale) {
+    auto& s = build();
+    struct Shown {
+        qreal rowHeight = 0, textSize = 0, iconSize = 0, menuWidth = 0, textWidth = 0;
+    };
+    const auto menuAt = [&](int level) {
+        CustomFontSizeTool::setFontSizeCoefficient(level);
+        testsupport::QmlHarness harness;
+        shell::setupEngine(harness.engine());
+        nav->setShown(true);
+        Shown out;
+        if (!harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("NavigationView"), QStringLiteral("IMClient.Shell")),
+                          {{QStringLiteral("navigation"), QVariant::fromValue(nav.get())}}))
+            return out;
+        s.doAddFriends();
+        harness.settle();
+        QQuickItem* row = harness.find(QStringLiteral("plusMenuItem1"));
+        QQuickItem* text = harness.find(QStringLiteral("plusMenuText1"));
+        QQuickItem* icon = harness.find(QStringLiteral("plusMenuIcon1"));
+        QQuickItem* menu = harness.find(QStringLiteral("plusMenu"));
+        EXPECT_TRUE(row && text && icon && menu);
+        if (row && text && icon && menu) {
+            out = {row->height(), text->property("font").value<QFont>().pixelSize() > 0
+                                      ? qreal(text->property("font").value<QFont>().pixelSize())
+                                      : text->property("font").value<QFont>().pointSizeF(),
+                   icon->width(), menu->width(), text->x() + text->width()};
+            if (level == CustomFontSizeTool::kMaxLevel)
+                harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/messages_tab_menu_large.png"));
+        }
+        EXPECT_EQ(harness.warnings(), QStringList());
+        s.closeMenu();
+        return out;
+    };
+    const Shown standard = menuAt(CustomFontSizeTool::kStandardLevel);
+    const Shown large = menuAt(CustomFontSizeTool::kMaxLevel);
+    CustomFontSizeTool::setFontSizeCoefficient(CustomFontSizeTool::kStandardLevel);
+    EXPECT_EQ(standard.rowHeight, 44);
+    EXPECT_GT(large.rowHeight, standard.rowHeight);
+    EXPECT_GT(large.textSize, standard.textSize);
+    EXPECT_GT(large.iconSize, standard.iconSize);
+    EXPECT_GT(large.menuWidth, standard.menuWidth);
+    // The texts stay inside the menu.
+    EXPECT_LE(standard.textWidth, standard.menuWidth);
+    EXPECT_LE(large.textWidth, large.menuWidth);
 }
 
 }  // namespace

@@ -8,10 +8,10 @@ import IMClient.Shell
 // shell::RootAppearance).
 Rectangle {
     id: root
-    property AppDelegate app
+    required property AppDelegate app
     width: 375
     height: 667
-    color: "white"
+    color: Theme.white
 
     Loader {
         id: rootScreen
@@ -38,7 +38,7 @@ Rectangle {
         objectName: "launchAdvert"
         anchors.fill: parent
         visible: root.app !== null && root.app.advert.visible
-        color: "black"
+        color: Theme.black
         Image {
             anchors.fill: parent
             fillMode: Image.PreserveAspectCrop
@@ -52,10 +52,10 @@ Rectangle {
             width: 72
             height: 28
             radius: 14
-            color: Qt.rgba(0, 0, 0, 0.5)
+            color: Theme.scrim
             TextLabel {
                 anchors.centerIn: parent
-                color: "white"
+                color: Theme.white
                 font: Fonts.system(13)
                 text: Tr.tr("跳过") + " " + (root.app !== null ? root.app.advert.secondsLeft : 0)
             }

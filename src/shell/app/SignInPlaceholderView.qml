@@ -6,8 +6,8 @@ import IMClient.Shell
 // client could not read its configuration file.
 Rectangle {
     id: root
-    property SignInPlaceholderViewController controller
-    color: "#F5F7FA"
+    required property SignInPlaceholderViewController controller
+    color: Theme.background
 
     Column {
         anchors.centerIn: parent
@@ -18,7 +18,7 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            color: "#333333"
+            color: Theme.text
             font: Fonts.system(16)
             text: root.controller ? root.controller.message : ""
         }
@@ -28,7 +28,7 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            color: "#F74C31"
+            color: Theme.badge
             font: Fonts.system(13)
             text: root.controller ? root.controller.configError : ""
         }

@@ -15,9 +15,9 @@ void BarButtonItem::setText(const QString& textKey) {
     emit changed();
 }
 
-void BarButtonItem::setIcon(const QString& source) {
-    if (source == icon_) return;
-    icon_ = source;
+void BarButtonItem::setIcon(const QString& imageName) {
+    if (imageName == icon_) return;
+    icon_ = imageName;
     emit changed();
 }
 
@@ -50,6 +50,24 @@ BarButtonItem* NavigationItem::addLeftItem(const QString& name, const QString& t
 
 BarButtonItem* NavigationItem::addRightItem(const QString& name, const QString& textKey, std::function<void()> action) {
     auto* item = new BarButtonItem(name, textKey, std::move(action), this);
+    right_.append(item);
+    emit itemsChanged();
+    return item;
+}
+
+BarButtonItem* NavigationItem::addLeftIconItem(const QString& name, const QString& imageName,
+                                               std::function<void()> action) {
+    auto* item = new BarButtonItem(name, QString(), std::move(action), this);
+    item->setIcon(imageName);
+    left_.append(item);
+    emit itemsChanged();
+    return item;
+}
+
+BarButtonItem* NavigationItem::addRightIconItem(const QString& name, const QString& imageName,
+                                                std::function<void()> action) {
+    auto* item = new BarButtonItem(name, QString(), std::move(action), this);
+    item->setIcon(imageName);
     right_.append(item);
     emit itemsChanged();
     return item;

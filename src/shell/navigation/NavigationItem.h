@@ -4,7 +4,8 @@
 // whether the bar shows at all. The navigation view draws it; a screen's view never draws into
 // the bar.
 //
-//   navigationItem()->addRightItem(QStringLiteral("addButton"), QStringLiteral("+"), [this] { add(); });
+//   navigationItem()->addRightItem(QStringLiteral("doneButton"), QStringLiteral("完成"), [this] { done(); });
+//   navigationItem()->addRightIconItem(QStringLiteral("addButton"), QStringLiteral("nav_add"), [this] { add(); });
 //   navigationItem()->setBarHidden(true);
 
 #include <QList>
@@ -19,9 +20,9 @@ class BarButtonItem : public QObject {
     QML_UNCREATABLE("made by a NavigationItem")
     // The objectName of the drawn button (tests find and tap it by this name).
     Q_PROPERTY(QString name READ name CONSTANT)
-    // Looked up with mlxTr when shown, again after a language change: a Chinese key or a glyph.
+    // Looked up with mlxTr when shown, again after a language change: a Chinese key.
     Q_PROPERTY(QString text READ text NOTIFY changed)
-    // A picture shown instead of the text; empty: the text.
+    // An image name of the icon table (IMClient.UI Icons), drawn instead of the text; empty: the text.
     Q_PROPERTY(QString icon READ icon NOTIFY changed)
     Q_PROPERTY(double textSize READ textSize NOTIFY changed)
     Q_PROPERTY(bool bold READ bold NOTIFY changed)
@@ -34,10 +35,10 @@ public:
     QString text() const;
     void setText(const QString& textKey);
     QString icon() const { return icon_; }
-    void setIcon(const QString& source);
+    void setIcon(const QString& imageName);
     double textSize() const { return textSize_; }
     bool bold() const { return bold_; }
-    // A glyph's size and weight (16, regular by default).
+    // The text's size and weight (16, regular by default).
     void setTextStyle(double size, bool bold);
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -84,6 +85,9 @@ public:
     // The item owns the buttons it makes.
     BarButtonItem* addLeftItem(const QString& name, const QString& textKey, std::function<void()> action);
     BarButtonItem* addRightItem(const QString& name, const QString& textKey, std::function<void()> action);
+    // A button drawn as the icon of that image name (Icons.qml), e.g. "nav_add", "nav_close".
+    BarButtonItem* addLeftIconItem(const QString& name, const QString& imageName, std::function<void()> action);
+    BarButtonItem* addRightIconItem(const QString& name, const QString& imageName, std::function<void()> action);
     void removeItem(BarButtonItem* item);
     void clearItems();
     // The button of that name on either side; null when there is none.

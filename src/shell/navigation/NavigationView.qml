@@ -10,10 +10,10 @@ import IMClient.Shell
 // The C++ stack decides everything; this view only follows it.
 Item {
     id: root
-    property NavigationController navigation
+    required property NavigationController navigation
     readonly property BaseViewController screen: root.navigation ? root.navigation.topViewController : null
     readonly property NavigationItem navItem: root.screen ? root.screen.navigationItem : null
-    readonly property real barHeight: 64
+    readonly property real barHeight: Theme.barHeight
     readonly property real buttonSize: 44
     // The bar buttons of a screen: at least this wide, inset from the bar's edges.
     readonly property real itemWidth: 32
@@ -26,7 +26,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "white"
+        color: Theme.white
     }
 
     Rectangle {
@@ -37,7 +37,7 @@ Item {
         z: 1
         width: root.width
         height: root.barHeight
-        color: "#076FFF"
+        color: Theme.bar.background
 
         TextLabel {
             objectName: "navigationTitle"
@@ -48,7 +48,7 @@ Item {
             width: Math.min(implicitWidth, root.width - 2 * root.sideWidth - 16)
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
-            color: "white"
+            color: Theme.bar.title
             font: Fonts.system(18)
             text: root.screen ? root.screen.title : ""
         }
@@ -79,11 +79,10 @@ Item {
                 width: root.buttonSize
                 height: root.buttonSize
                 onVisibleChanged: leftButtons.forceLayout()
-                TextLabel {
+                Icon {
                     anchors.centerIn: parent
-                    color: "white"
-                    font: Fonts.bold(26)
-                    text: "‹"
+                    name: "nav_back"
+                    size: 22
                 }
                 MouseArea {
                     anchors.fill: parent
@@ -126,17 +125,16 @@ Item {
                 id: label
                 visible: button.modelData.icon === ""
                 anchors.centerIn: parent
-                color: "white"
+                color: Theme.bar.title
                 font: button.modelData.bold ? Fonts.bold(button.modelData.textSize) : Fonts.system(button.modelData.textSize)
                 text: button.modelData.text
             }
-            Image {
+            Icon {
+                objectName: button.modelData.name + "Icon"
                 visible: button.modelData.icon !== ""
                 anchors.centerIn: parent
-                width: 24
-                height: 24
-                fillMode: Image.PreserveAspectFit
-                source: button.modelData.icon
+                size: Theme.iconSize
+                name: button.modelData.icon
             }
             MouseArea {
                 anchors.fill: parent

@@ -5,8 +5,8 @@ import IMClient.Shell
 // A screen that is not part of the application yet: says so in the user's language.
 Rectangle {
     id: root
-    property PlaceholderViewController controller
-    color: "#F5F7FA"
+    required property PlaceholderViewController controller
+    color: Theme.background
 
     Column {
         anchors.centerIn: parent
@@ -17,7 +17,7 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            color: "#333333"
+            color: Theme.text
             font: Fonts.system(16)
             text: root.controller ? root.controller.message : ""
         }

@@ -11,23 +11,40 @@ Rectangle {
     property string timeText
     property bool badgeVisible
     property string badgeText
-    property string badgeColor: "#F74C31"
+    // A colour name of Theme.messages.
+    property string badgeColor: "badge"
     property bool muted
     property bool pinned
-    property string avatar  // the avatar provider's address; the placeholder when empty
+    property string avatar  // the avatar provider's address; the entry's picture when empty
+    // The picture of an entry without an avatar address (friend requests, notices): an image name.
+    property string avatarImage
     // The stranger flag in front of the title; hidden it takes no space.
     property bool strangerFlagVisible: false
     height: 68
-    color: pinned ? "#F7F7F7" : "#FFFFFF"
+    color: pinned ? Theme.messages.pinnedRow : Theme.white
 
     AvatarImage {
         id: avatar
         objectName: "rowAvatar"
         x: 15
         anchors.verticalCenter: parent.verticalCenter
-        width: 48
-        height: 48
+        width: Theme.avatarSide
+        height: Theme.avatarSide
+        radius: Theme.avatarRadius
+        visible: row.avatar !== ""
         source: row.avatar
+    }
+    Rectangle {
+        objectName: "rowEntryPicture"
+        anchors.fill: avatar
+        visible: row.avatar === ""
+        radius: Theme.avatarRadius
+        color: Theme.messages.entryPicture
+        Icon {
+            anchors.centerIn: parent
+            size: 28
+            name: row.avatarImage
+        }
     }
     Rectangle {
         id: strangerFlag
@@ -37,10 +54,10 @@ Rectangle {
         width: row.strangerFlagVisible ? 16 : 0
         height: 16
         visible: width > 0
-        color: "#FEA356"
+        color: Theme.messages.mention
         TextLabel {
             anchors.centerIn: parent
-            color: "#F5F7FA"
+            color: Theme.background
             font: Fonts.system(11)
             text: Tr.tr("陌")
         }
@@ -52,7 +69,7 @@ Rectangle {
         width: row.width - x - 60
         height: 20
         elide: Text.ElideRight
-        color: "#001227"
+        color: Theme.textStrong
         font: Fonts.system(16)
         text: row.title
     }
@@ -61,7 +78,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 15
         y: 15
-        color: "#CCCCCC"
+        color: Theme.messages.time
         font: Fonts.system(11)
         text: row.timeText
     }
@@ -74,7 +91,7 @@ Rectangle {
         spacing: row.messagePrefix.length > 0 ? 4 : 0
         TextLabel {
             objectName: "rowMessagePrefix"
-            color: "#FF3B30"
+            color: Theme.danger
             font: Fonts.system(12)
             text: row.messagePrefix
         }
@@ -82,37 +99,26 @@ Rectangle {
             objectName: "rowMessage"
             width: parent.width - x
             elide: Text.ElideRight
-            color: "#A8A8A8"
+            color: Theme.messages.preview
             font: Fonts.system(12)
             text: row.messageText
         }
     }
-    Rectangle {
+    Icon {
         objectName: "rowMuteIcon"
         visible: row.muted
         anchors.right: parent.right
         anchors.rightMargin: 15
-        y: 41
-        width: 11
-        height: 11
-        radius: 5.5
-        color: "#CCCCCC"
+        y: 38
+        size: 15
+        name: "row_mute"
     }
-    Rectangle {
+    MLBadgeView {
         objectName: "rowBadge"
         visible: row.badgeVisible
-        x: 70 - width
-        y: 3
-        height: 14
-        width: Math.max(14, badgeLabel.implicitWidth + 8)
-        radius: 7
-        color: row.badgeColor
-        TextLabel {
-            id: badgeLabel
-            anchors.centerIn: parent
-            color: "#FFFFFF"
-            font: Fonts.system(10)
-            text: row.badgeText
-        }
+        x: avatar.x + avatar.width - width / 2 - 2
+        y: 4
+        badgeValue: row.badgeText
+        badgeBackgroundColor: Theme.messages[row.badgeColor] !== undefined ? Theme.messages[row.badgeColor] : Theme.badge
     }
 }

@@ -22,7 +22,7 @@ struct ConversationRow {
     QString timeText;       // short list time
     bool badgeVisible = false;
     QString badgeText;      // "0" when hidden
-    QString badgeColor;     // fill of the badge
+    QString badgeColor;     // fill of the badge: a colour name of Theme.messages ("badge", "badgeMutedChat", ...)
     bool muted = false;     // mute icon shown
     bool pinned = false;    // grey row background
     QString avatarImage;    // image name (placeholder or the fixed icon of the entry)
@@ -74,9 +74,10 @@ public:
         AvatarRole,
     };
 
-    static constexpr const char* kBadgeRed = "#F74C31";        // RGB 247, 76, 49
-    static constexpr const char* kBadgeMutedChat = "#A5A5A5";  // muted one-to-one chat
-    static constexpr const char* kBadgeMutedGroup = "#AAAAAA"; // muted group (system light grey)
+    // The badge fills by their colour names in the theme (IMClient.UI Theme).
+    static constexpr const char* kBadgeRed = "badge";                     // RGB 247, 76, 49
+    static constexpr const char* kBadgeMutedChat = "badgeMutedChat";      // muted one-to-one chat
+    static constexpr const char* kBadgeMutedGroup = "badgeMutedGroup";    // muted group (system light grey)
 
     explicit ConversationRowModel(QObject* parent = nullptr);
 

@@ -6,9 +6,9 @@ import IMClient.Shell
 // progress bar, the two-part capsule at the top right and, while shown, the bottom panel.
 Rectangle {
     id: root
-    property DataWebViewController controller
+    required property DataWebViewController controller
     readonly property int statusHeight: root.controller ? root.controller.statusBarHeight : 20
-    color: "white"
+    color: Theme.white
 
     Rectangle {
         objectName: "dataWebStatusStrip"
@@ -16,7 +16,7 @@ Rectangle {
         y: 0
         width: root.width
         height: root.statusHeight
-        color: Qt.rgba(39 / 255, 114 / 255, 245 / 255, 1)
+        color: Theme.web.statusStrip
     }
 
     WebPageHost {
@@ -36,7 +36,7 @@ Rectangle {
         y: root.statusHeight
         width: root.width * (bar ? bar.progress : 0)
         height: 1
-        color: "#4CD964"
+        color: Theme.web.pageProgress
     }
 
     Rectangle {
@@ -48,31 +48,26 @@ Rectangle {
         height: 30
         radius: 15
         clip: true
-        color: "#F2FFFFFF"
-        border.color: "#DDDDDD"
+        color: Theme.discover.capsule
+        border.color: Theme.discover.capsuleBorder
         border.width: 1
 
-        TextLabel {
+        Icon {
             anchors.centerIn: moreButton
-            color: "#001227"
-            font: Fonts.bold(16)
-            text: "···"
+            size: 20
+            name: "page_more"
         }
         Rectangle {
             x: 47
             y: 7
             width: 1
             height: 16
-            color: "#DDDDDD"
+            color: Theme.discover.capsuleBorder
         }
-        Rectangle {
+        Icon {
             anchors.centerIn: popButton
-            width: 14
-            height: 14
-            radius: 7
-            color: "transparent"
-            border.color: "#001227"
-            border.width: 2
+            size: 18
+            name: "page_close"
         }
         MouseArea {
             id: moreButton
@@ -102,14 +97,14 @@ Rectangle {
         width: root.width
         height: 230
         y: root.height - height - (root.controller ? root.controller.panelBottomInset(root.height) : 0)
-        color: Qt.rgba(210 / 255, 210 / 255, 210 / 255, 1)
+        color: Theme.web.panel
 
         MouseArea { anchors.fill: parent }  // taps on the panel stay off the page
 
         Repeater {
             model: [
-                { name: "dataWebPackup", label: Tr.tr("收起"), glyph: "⌄" },
-                { name: "dataWebRefresh", label: Tr.tr("刷新"), glyph: "↻" }
+                { name: "dataWebPackup", label: Tr.tr("收起"), image: "page_packup" },
+                { name: "dataWebRefresh", label: Tr.tr("刷新"), image: "page_refresh" }
             ]
             delegate: Item {
                 id: cell
@@ -126,12 +121,11 @@ Rectangle {
                     width: 56
                     height: 56
                     radius: 12
-                    color: "white"
-                    TextLabel {
+                    color: Theme.white
+                    Icon {
                         anchors.centerIn: parent
-                        color: Qt.rgba(66 / 255, 66 / 255, 66 / 255, 1)
-                        font: Fonts.bold(24)
-                        text: cell.modelData.glyph
+                        size: 28
+                        name: cell.modelData.image
                     }
                     MouseArea {
                         anchors.fill: parent
@@ -144,7 +138,7 @@ Rectangle {
                     height: 30
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    color: Qt.rgba(66 / 255, 66 / 255, 66 / 255, 1)
+                    color: Theme.web.panelText
                     font: Fonts.named("Helvetica", 14)
                     text: cell.modelData.label
                 }
@@ -157,10 +151,10 @@ Rectangle {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             height: 38
-            color: "white"
+            color: Theme.white
             TextLabel {
                 anchors.centerIn: parent
-                color: Qt.rgba(66 / 255, 66 / 255, 66 / 255, 1)
+                color: Theme.web.panelText
                 font: Fonts.system(16)
                 text: Tr.tr("取消")
             }

@@ -6,10 +6,10 @@ import IMClient.Shell
 // expanded, and the capsule at the right edge that reopens the minimised page.
 Rectangle {
     id: root
-    property FindingsViewController controller
+    required property FindingsViewController controller
     readonly property int capsuleInset: root.controller ? root.controller.capsuleInset : 0
     readonly property bool covered: root.controller !== null && root.controller.isShow
-    color: "#f6f6f6"
+    color: Theme.discover.background
     clip: true  // the hidden parts of the capsule lie beyond the right edge and take no taps
 
     ListView {
@@ -18,7 +18,7 @@ Rectangle {
         anchors.fill: parent
         clip: true
         model: root.controller ? root.controller.dataList : []
-        Rectangle { anchors.fill: parent; z: -1; color: "#EDEDED" }
+        Rectangle { anchors.fill: parent; z: -1; color: Theme.discover.rowPressed }
         delegate: Item {
             id: row
             required property int index
@@ -30,16 +30,13 @@ Rectangle {
             Rectangle {
                 width: parent.width
                 height: 50
-                color: "white"
-                Rectangle {
+                color: Theme.white
+                Icon {
                     objectName: "findingsRowIcon"
-                    property string iconName: root.controller ? (root.controller.iconList[row.index] || "") : ""
-                    x: 16
-                    y: 16
-                    width: 18
-                    height: 18
-                    radius: 4
-                    color: iconName === "groupIcon" ? "#3CB371" : "#076FFF"
+                    x: 14
+                    y: 13
+                    size: 24
+                    name: root.controller ? (root.controller.iconList[row.index] || "") : ""
                 }
                 TextLabel {
                     objectName: "findingsRowTitle"
@@ -49,17 +46,17 @@ Rectangle {
                     height: 30
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
-                    color: "#001227"
+                    color: Theme.textStrong
                     font: Fonts.named("Helvetica", 16)
                     text: row.modelData
                 }
-                TextLabel {
+                Icon {
+                    objectName: "findingsRowChevron"
                     anchors.right: parent.right
-                    anchors.rightMargin: 16
+                    anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
-                    color: "#C7C7CC"
-                    font: Fonts.bold(20)
-                    text: "›"
+                    size: 20
+                    name: "row_chevron"
                 }
                 MouseArea {
                     anchors.fill: parent
@@ -75,7 +72,7 @@ Rectangle {
         y: 0
         width: root.width
         height: root.height
-        color: "white"
+        color: Theme.white
         opacity: 0.9
         MouseArea { anchors.fill: parent }  // keeps taps from reaching the list
     }
@@ -89,7 +86,7 @@ Rectangle {
         height: 36
         radius: 15
         clip: true
-        color: "white"
+        color: Theme.white
         Behavior on x {
             enabled: UiSettings.animations && root.controller !== null && root.controller.capsuleAnimated
             NumberAnimation { duration: 1000 }
@@ -103,8 +100,8 @@ Rectangle {
             width: 26
             height: 26
             radius: 13
-            color: "#076FFF"
-            TextLabel { anchors.centerIn: parent; color: "white"; font: Fonts.bold(16); text: "‹" }
+            color: Theme.brand
+            Icon { anchors.centerIn: parent; size: 20; name: "capsule_open" }
             MouseArea { anchors.fill: parent; onClicked: root.controller.recoverBtnCilck() }
         }
         TextLabel {
@@ -116,7 +113,7 @@ Rectangle {
             leftPadding: 4
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
-            color: "#001227"
+            color: Theme.textStrong
             font: Fonts.named("Helvetica", 14)
             text: root.controller ? root.controller.capsuleTitle : ""
             MouseArea { anchors.fill: parent; onClicked: root.controller.recoverBtnCilck() }
@@ -128,8 +125,8 @@ Rectangle {
             width: 26
             height: 26
             radius: 13
-            color: "#E5E5E5"
-            TextLabel { anchors.centerIn: parent; color: "#001227"; font: Fonts.bold(14); text: "×" }
+            color: Theme.discover.closeBackground
+            Icon { anchors.centerIn: parent; size: 16; name: "capsule_close" }
             MouseArea { anchors.fill: parent; onClicked: root.controller.closeBtnCilck() }
         }
     }

@@ -8,8 +8,8 @@ import IMClient.Shell
 // screens as they were left. The bar hides while a pushed screen is on top of the selected tab.
 Item {
     id: root
-    property MainTabsViewController controller
-    readonly property real tabBarHeight: 49
+    required property MainTabsViewController controller
+    readonly property real tabBarHeight: Theme.tabBarHeight
 
     StackLayout {
         id: tabStacks
@@ -44,8 +44,8 @@ Item {
         anchors.bottom: parent.bottom
         width: root.width
         height: root.tabBarHeight
-        color: "#FAFAFA"
-        Rectangle { width: parent.width; height: 1; color: "#E6E6E6" }
+        color: Theme.tabBar.background
+        Rectangle { width: parent.width; height: Theme.separatorWidth; color: Theme.tabBar.line }
 
         Row {
             anchors.fill: parent
@@ -61,20 +61,14 @@ Item {
                     width: tabBar.width / root.controller.count
                     height: tabBar.height
 
-                    Rectangle {
+                    Icon {
                         id: icon
+                        objectName: "tabIcon" + item.index
                         anchors.horizontalCenter: parent.horizontalCenter
-                        y: 6
-                        width: 22
-                        height: 22
-                        radius: 6
-                        color: item.selected ? "#076FFF" : "#929292"
-                        TextLabel {
-                            anchors.centerIn: parent
-                            color: "white"
-                            font: Fonts.bold(12)
-                            text: (root.controller.titles[item.index] || "").substring(0, 1)
-                        }
+                        y: 5
+                        size: 25
+                        name: root.controller.imageNames[item.index] || ""
+                        color: item.selected ? Theme.tabBar.selected : Icons.colour(icon.name)
                     }
                     MLBadgeView {
                         objectName: "tabBadge" + item.index
@@ -82,13 +76,13 @@ Item {
                         x: icon.x + icon.width - width / 2
                         y: 2
                         badgeValue: item.badge
-                        badgeBackgroundColor: "#FF0028"
+                        badgeBackgroundColor: Theme.tabBar.badge
                     }
                     TextLabel {
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.bottom: parent.bottom
                         anchors.bottomMargin: 3
-                        color: item.selected ? "#076FFF" : "#929292"
+                        color: item.selected ? Theme.tabBar.selected : Theme.tabBar.normal
                         font: Fonts.system(11)
                         text: root.controller.titles[item.index] || ""
                     }
@@ -113,9 +107,16 @@ Item {
         radius: 20
         // Faded while it rests.
         opacity: ballArea.drag.active ? 1 : 0.6
-        color: "#076FFF"
+        color: Theme.brand
         clip: true
+        Icon {
+            anchors.centerIn: parent
+            size: 24
+            name: "float_ball"
+            visible: ballImage.status !== Image.Ready
+        }
         Image {
+            id: ballImage
             objectName: "floatingBallImage"
             anchors.fill: parent
             fillMode: Image.PreserveAspectCrop

@@ -6,8 +6,8 @@ import IMClient.Shell
 // "+" menu and the rows' swipe actions. The "+" and search buttons are the screen's bar buttons.
 Rectangle {
     id: root
-    property MessageViewController controller
-    color: "#FFFFFF"
+    required property MessageViewController controller
+    color: Theme.white
 
     Rectangle {
         id: banner
@@ -18,21 +18,14 @@ Rectangle {
         visible: root.controller !== null && root.controller.netbadVisible
         height: root.controller ? root.controller.netbadHeight : 0
         clip: true
-        color: "#FFF1EF"
-        Rectangle {
+        color: Theme.messages.banner
+        Icon {
             id: bannerIcon
+            objectName: "netbadHintIcon"
             x: 10
             anchors.verticalCenter: parent.verticalCenter
-            width: 22
-            height: 22
-            radius: 11
-            color: "#FF3720"
-            TextLabel {
-                anchors.centerIn: parent
-                color: "white"
-                font: Fonts.bold(14)
-                text: "!"
-            }
+            size: 22
+            name: "no_network"
         }
         TextLabel {
             objectName: "netbadHintText"
@@ -41,7 +34,7 @@ Rectangle {
             height: parent.height
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
-            color: "#FF3720"
+            color: Theme.messages.bannerText
             font: Fonts.system(14)
             text: root.controller ? root.controller.netbadHint : ""
         }
@@ -86,10 +79,10 @@ Rectangle {
                         objectName: "swipeAction" + modelData.kind
                         width: 74
                         height: cell.height
-                        color: modelData.color
+                        color: Theme.messages[modelData.tint]
                         TextLabel {
                             anchors.centerIn: parent
-                            color: "white"
+                            color: Theme.white
                             font: Fonts.system(14)
                             text: modelData.title
                         }
@@ -121,14 +114,15 @@ Rectangle {
                 muted: model.muted
                 pinned: model.pinned
                 avatar: model.avatar
+                avatarImage: model.avatarImage
                 strangerFlagVisible: model.strangerFlagVisible
             }
             Rectangle {
                 x: 76
                 anchors.bottom: parent.bottom
                 width: parent.width - x
-                height: 1
-                color: "#E8EAEE"
+                height: Theme.separatorWidth
+                color: Theme.messages.menuLine
             }
 
             MouseArea {
@@ -158,20 +152,25 @@ Rectangle {
         }
     }
 
-    Rectangle {
+    Item {
         objectName: "emptyHintBox"
         anchors.centerIn: parent
         visible: root.controller !== null && root.controller.empty
         width: parent.width
         height: 181
-        color: "#FFFFFF"
         Rectangle {
             id: noChat
+            objectName: "emptyHintPicture"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 99
             height: 99
             radius: 49.5
-            color: "#F0F1F3"
+            color: Theme.messages.searchBackground
+            Icon {
+                anchors.centerIn: parent
+                size: 56
+                name: "empty_chats"
+            }
         }
         TextLabel {
             objectName: "emptyHint"
@@ -179,7 +178,7 @@ Rectangle {
             anchors.topMargin: 25
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            color: "#A5A7A5"
+            color: Theme.messages.emptyText
             font: Fonts.system(16)
             text: root.controller ? root.controller.emptyHint : ""
         }
@@ -193,38 +192,67 @@ Rectangle {
         visible: root.controller !== null && root.controller.menuOpen
         onClicked: root.controller.closeMenu()
     }
+    // Its rows and texts grow with the font scale; it is as wide as its widest row.
     Rectangle {
+        id: plusMenu
         objectName: "plusMenu"
+        readonly property real rowHeight: Math.round(44 * Fonts.scale)
+        readonly property real iconSize: Math.round(20 * Fonts.scale)
+        property real widest: 0
         z: 21
         visible: root.controller !== null && root.controller.menuOpen
         anchors.right: parent.right
         anchors.rightMargin: 8
         y: 4
-        width: 150
+        width: Math.min(root.width - 16, Math.max(Math.round(150 * Fonts.scale), plusMenu.widest))
         height: menuColumn.height
         radius: 4
-        color: "#4C4C4C"
+        color: Theme.messages.menu
         Column {
             id: menuColumn
             width: parent.width
             Repeater {
                 model: root.controller ? root.controller.menuItems : []
-                delegate: Item {
+                delegate: Rectangle {
+                    id: menuRow
                     required property var modelData
                     required property int index
                     objectName: "plusMenuItem" + (index + 1)
                     width: menuColumn.width
-                    height: 44
-                    TextLabel {
-                        x: 16
+                    height: plusMenu.rowHeight
+                    radius: plusMenu.radius
+                    color: rowArea.pressed ? Theme.messages.menuPressed : "transparent"
+                    readonly property real contentWidth: menuIcon.x + menuIcon.width + 12 + menuText.implicitWidth + 16
+                    onContentWidthChanged: plusMenu.widest = Math.max(plusMenu.widest, menuRow.contentWidth)
+                    Component.onCompleted: plusMenu.widest = Math.max(plusMenu.widest, menuRow.contentWidth)
+                    Icon {
+                        id: menuIcon
+                        objectName: "plusMenuIcon" + (menuRow.index + 1)
+                        x: 14
                         anchors.verticalCenter: parent.verticalCenter
-                        color: "white"
+                        size: plusMenu.iconSize
+                        name: menuRow.modelData.image
+                    }
+                    TextLabel {
+                        id: menuText
+                        objectName: "plusMenuText" + (menuRow.index + 1)
+                        x: menuIcon.x + menuIcon.width + 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: Theme.white
                         font: Fonts.system(15)
-                        text: modelData.title
+                        text: menuRow.modelData.title
+                    }
+                    Rectangle {
+                        visible: menuRow.index > 0
+                        x: menuText.x
+                        width: parent.width - x
+                        height: Theme.separatorWidth
+                        color: Theme.messages.menuPressed
                     }
                     MouseArea {
+                        id: rowArea
                         anchors.fill: parent
-                        onClicked: root.controller.chooseMenuItem(index + 1)
+                        onClicked: root.controller.chooseMenuItem(menuRow.index + 1)
                     }
                 }
             }

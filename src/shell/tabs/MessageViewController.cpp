@@ -62,10 +62,8 @@ MessageViewController::MessageViewController(ClientCoreSDK* transportCore, QObje
     : ShowNavBarViewController(QStringLiteral("MessageView"), QStringLiteral("Shell"), parent), core_(transportCore) {
     updateTitle();
     // The bar's right side: "+" outermost, then search.
-    navigationItem()->addRightItem(QStringLiteral("addButton"), QStringLiteral("+"), [this] { doAddFriends(); })
-        ->setTextStyle(24, false);
-    navigationItem()->addRightItem(QStringLiteral("searchButton"), QStringLiteral("\u2315"), [this] { searchAction(); })
-        ->setTextStyle(18, false);
+    navigationItem()->addRightIconItem(QStringLiteral("addButton"), QStringLiteral("nav_add"), [this] { doAddFriends(); });
+    navigationItem()->addRightIconItem(QStringLiteral("searchButton"), QStringLiteral("nav_search"), [this] { searchAction(); });
     // The tab bar retitles its roots when the language changes; keep the link state in it.
     connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this, [this] { updateTitle(); });
 }
@@ -237,14 +235,15 @@ QVariantList MessageViewController::swipeActions(int row) {
     if (!d) return {};
     QVariantList out;
     for (const ConversationSwipeAction& a : ConversationRowModel::swipeActionsFor(*d, isMutedId(d->gId))) {
-        QString color;
+        // A colour name of Theme.messages.
+        QString tint;
         switch (a.kind) {
-        case ConversationSwipeAction::Delete: color = QStringLiteral("#FB3D3A"); break;    // RGB 251, 61, 58
-        case ConversationSwipeAction::MarkRead: color = QStringLiteral("#FC9B27"); break;  // RGB 252, 155, 39
-        case ConversationSwipeAction::Mute: color = QStringLiteral("#007AFF"); break;      // system blue
-        case ConversationSwipeAction::Pin: color = QStringLiteral("#C7C7CC"); break;       // system default
+        case ConversationSwipeAction::Delete: tint = QStringLiteral("swipeDelete"); break;      // RGB 251, 61, 58
+        case ConversationSwipeAction::MarkRead: tint = QStringLiteral("swipeMarkRead"); break;  // RGB 252, 155, 39
+        case ConversationSwipeAction::Mute: tint = QStringLiteral("swipeMute"); break;          // system blue
+        case ConversationSwipeAction::Pin: tint = QStringLiteral("swipePin"); break;            // system default
         }
-        out << QVariantMap{{"kind", int(a.kind)}, {"title", a.title}, {"color", color}};
+        out << QVariantMap{{"kind", int(a.kind)}, {"title", a.title}, {"tint", tint}};
     }
     return out;
 }

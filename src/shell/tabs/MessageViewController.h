@@ -76,7 +76,8 @@ public:
     // Shows the latest list at once (the changes not shown yet, row by row), or 2 s later while a
     // row's swipe actions are open.
     Q_INVOKABLE void refreshTable();
-    // The swipe actions of a shown row (each {"kind", "title", "color"}), trailing edge first;
+    // The swipe actions of a shown row (each {"kind", "title", "tint": a colour name of
+    // Theme.messages}), trailing edge first;
     // asking for them marks the swipe open.
     Q_INVOKABLE QVariantList swipeActions(int row);
     Q_INVOKABLE void performSwipeAction(int row, int kind);

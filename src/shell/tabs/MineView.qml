@@ -3,11 +3,11 @@ import IMClient.UI
 import IMClient.Shell
 
 // The earlier "me" page: the header (avatar, nickname, user id, QR-code button) over the entry
-// list. Pictures that the application does not ship yet show as neutral placeholders.
+// list.
 Rectangle {
     id: root
-    property MineViewController controller
-    color: Qt.rgba(237 / 255, 237 / 255, 237 / 255, 1)
+    required property MineViewController controller
+    color: Theme.me.mineBackground
 
     Rectangle {
         objectName: "headerImage"
@@ -15,7 +15,7 @@ Rectangle {
         y: 0
         width: root.width
         height: 130
-        color: "#DDE8F8"
+        color: Theme.me.header
     }
     AvatarImage {
         objectName: "avatar"
@@ -39,7 +39,7 @@ Rectangle {
         height: 30
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        color: Qt.rgba(82 / 255, 82 / 255, 82 / 255, 1)
+        color: Theme.me.mineName
         font: Fonts.named("Helvetica", 20)
         text: root.controller ? root.controller.username : ""
     }
@@ -50,27 +50,23 @@ Rectangle {
         width: 300
         height: 30
         verticalAlignment: Text.AlignVCenter
-        color: Qt.rgba(135 / 255, 135 / 255, 135 / 255, 1)
+        color: Theme.me.mineId
         font: Fonts.named("Helvetica", 16)
         text: root.controller ? root.controller.userIdText : ""
     }
-    Rectangle {
+    Icon {
         objectName: "stickerMark"
         x: 100
         y: 85
-        width: 18
-        height: 18
-        radius: 4
-        color: "#E6E8EB"
+        size: 18
+        name: "certified"
     }
-    Rectangle {
+    Icon {
         objectName: "qrcodeButton"
         x: root.width - 50
         y: 60
-        width: 20
-        height: 20
-        radius: 3
-        color: "#E6E8EB"
+        size: 20
+        name: "qr_code"
         MouseArea {
             anchors.fill: parent
             onClicked: root.controller.qrcodeClick()
@@ -98,46 +94,36 @@ Rectangle {
             required property string separator
             width: table.width
             height: entryRow.rowHeight
-            color: "#FFFFFF"
+            color: Theme.white
             clip: true
 
             MouseArea {
                 anchors.fill: parent
                 onClicked: root.controller.didSelectRow(entryRow.index)
             }
-            Rectangle {
+            Icon {
                 objectName: "entryIcon"
-                x: 35
-                y: 21
-                width: 18
-                height: 18
-                radius: 4
-                color: "#076FFF"
-                TextLabel {
-                    anchors.centerIn: parent
-                    color: "#FFFFFF"
-                    font: Fonts.bold(10)
-                    text: entryRow.title.substring(0, 1)
-                }
+                x: 33
+                y: 19
+                size: 22
+                name: entryRow.icon
             }
-            TextLabel {
-                x: entryRow.width - 40
-                y: 24
-                width: 10
-                height: 20
-                verticalAlignment: Text.AlignVCenter
-                color: "#B4B4B4"
-                font: Fonts.system(20)
-                text: "›"
+            Icon {
+                objectName: "entryChevron"
+                x: entryRow.width - 44
+                y: 21
+                size: 18
+                name: "row_chevron"
             }
             TextLabel {
                 objectName: "entryTitle"
                 x: 70
                 y: 15
-                width: 300
+                width: entryRow.width - 120
                 height: 30
                 verticalAlignment: Text.AlignVCenter
-                color: "#000000"
+                elide: Text.ElideRight
+                color: Theme.black
                 font: Fonts.named("Helvetica", 16)
                 text: entryRow.title
             }
@@ -156,8 +142,8 @@ Rectangle {
                 x: 70
                 y: 59
                 width: entryRow.width
-                height: 1
-                color: "#EEEEEE"
+                height: Theme.separatorWidth
+                color: Theme.separatorLight
             }
         }
     }

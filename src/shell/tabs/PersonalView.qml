@@ -2,12 +2,11 @@ import QtQuick
 import IMClient.UI
 import IMClient.Shell
 
-// The me tab: a white table header, the user's header row and the entry rows. Pictures that the
-// application does not ship yet show as neutral placeholders.
+// The me tab: a white table header, the user's header row and the entry rows.
 Rectangle {
     id: root
-    property PersonalViewController controller
-    color: "#F6F6F6"
+    required property PersonalViewController controller
+    color: Theme.groupedBackground
 
     ListView {
         id: table
@@ -26,14 +25,14 @@ Rectangle {
                 objectName: "tableHeaderView"
                 width: parent.width
                 height: 70
-                color: "#FFFFFF"
+                color: Theme.white
             }
             Rectangle {
                 id: headerRow
                 objectName: "headerRow"
                 width: parent.width
                 height: root.controller ? root.controller.rowHeight(0) : 145
-                color: "#FFFFFF"
+                color: Theme.white
                 clip: true
 
                 MouseArea {
@@ -61,26 +60,18 @@ Rectangle {
                     y: 52
                     width: headerRow.width - 140
                     wrapMode: Text.Wrap
-                    color: "#080808"
+                    color: Theme.me.name
                     font: Fonts.bold(18)
                     text: root.controller ? root.controller.username : ""
                 }
-                Rectangle {
+                Icon {
                     id: certIcon
                     objectName: "certIcon"
                     x: 100
                     y: 30
-                    width: root.controller && root.controller.certified ? 16 : 0
-                    height: width
-                    radius: width / 2
+                    size: root.controller && root.controller.certified ? 16 : 0
                     visible: width > 0
-                    color: "#076FFF"
-                    TextLabel {
-                        anchors.centerIn: parent
-                        color: "#FFFFFF"
-                        font: Fonts.bold(10)
-                        text: "✓"
-                    }
+                    name: "certified"
                 }
                 Rectangle {
                     objectName: "sexIcon"
@@ -90,12 +81,11 @@ Rectangle {
                     height: 16
                     radius: 8
                     readonly property bool boy: root.controller !== null && root.controller.sex
-                    color: boy ? "#4A90E2" : "#F36C9A"
-                    TextLabel {
+                    color: boy ? Theme.me.boy : Theme.me.girl
+                    Icon {
                         anchors.centerIn: parent
-                        color: "#FFFFFF"
-                        font: Fonts.bold(11)
-                        text: parent.boy ? "♂" : "♀"
+                        size: 13
+                        name: parent.boy ? "sex_male" : "sex_female"
                     }
                 }
                 TextLabel {
@@ -105,7 +95,7 @@ Rectangle {
                     width: 300
                     height: 30
                     verticalAlignment: Text.AlignVCenter
-                    color: "#787878"
+                    color: Theme.me.detail
                     font: Fonts.named("Helvetica", 15)
                     text: root.controller ? root.controller.userIdText : ""
                 }
@@ -113,26 +103,20 @@ Rectangle {
                     y: 135
                     width: headerRow.width
                     height: 5
-                    color: "#F6F6F6"
+                    color: Theme.groupedBackground
                 }
-                Rectangle {
+                Icon {
                     objectName: "qrcodeIcon"
-                    x: headerRow.width - 60
-                    y: 80
-                    width: 16
-                    height: 16
-                    radius: 2
-                    color: "#C8C8C8"
+                    x: headerRow.width - 62
+                    y: 78
+                    size: 20
+                    name: "qr_code"
                 }
-                TextLabel {
-                    x: headerRow.width - 30
-                    y: 82
-                    width: 6
-                    height: 14
-                    verticalAlignment: Text.AlignVCenter
-                    color: "#B4B4B4"
-                    font: Fonts.system(18)
-                    text: "›"
+                Icon {
+                    x: headerRow.width - 36
+                    y: 79
+                    size: 18
+                    name: "row_chevron"
                 }
             }
         }
@@ -147,46 +131,37 @@ Rectangle {
             required property string separator
             width: table.width
             height: entryRow.rowHeight
-            color: "#FFFFFF"
+            color: entryArea.pressed ? Theme.discover.rowPressed : Theme.white
             clip: true
 
             MouseArea {
+                id: entryArea
                 anchors.fill: parent
                 onClicked: root.controller.didSelectRow(entryRow.index + 1)
             }
-            Rectangle {
+            Icon {
                 objectName: "entryIcon"
                 x: 20
                 y: 11
-                width: 26
-                height: 26
-                radius: 6
-                color: "#076FFF"
-                TextLabel {
-                    anchors.centerIn: parent
-                    color: "#FFFFFF"
-                    font: Fonts.bold(13)
-                    text: entryRow.title.substring(0, 1)
-                }
+                size: 26
+                name: entryRow.icon
             }
-            TextLabel {
-                x: entryRow.width - 30
+            Icon {
+                objectName: "entryChevron"
+                x: entryRow.width - 36
                 y: 15
-                width: 6
-                height: 14
-                verticalAlignment: Text.AlignVCenter
-                color: "#B4B4B4"
-                font: Fonts.system(18)
-                text: "›"
+                size: 18
+                name: "row_chevron"
             }
             TextLabel {
                 objectName: "entryTitle"
                 x: 60
                 y: 9
-                width: 300
+                width: entryRow.width - 100
                 height: 30
                 verticalAlignment: Text.AlignVCenter
-                color: "#0B0B0B"
+                elide: Text.ElideRight
+                color: Theme.me.entry
                 font: Fonts.named("Helvetica", 16)
                 text: entryRow.title
             }
@@ -196,7 +171,7 @@ Rectangle {
                 y: 50
                 width: entryRow.width
                 height: 5
-                color: "#F6F6F6"
+                color: Theme.groupedBackground
             }
             Rectangle {
                 objectName: "entryLine"
@@ -204,8 +179,8 @@ Rectangle {
                 x: 60
                 y: 49
                 width: entryRow.width
-                height: 1
-                color: "#EEEEEE"
+                height: Theme.separatorWidth
+                color: Theme.separatorLight
             }
         }
     }

@@ -6,10 +6,10 @@ import IMClient.Shell
 // refresh buttons are the screen's bar buttons.
 Rectangle {
     id: root
-    property TabbarWebViewViewController controller
+    required property TabbarWebViewViewController controller
     readonly property real pullThreshold: 60
     // Grouped table background.
-    color: "#EFEFF4"
+    color: Theme.webBackground
 
     WebPageHost {
         id: host
@@ -53,11 +53,11 @@ Rectangle {
         z: 1
         width: root.width
         height: 40
-        color: "#EFEFF4"
+        color: Theme.webBackground
         TextLabel {
             objectName: "webTabPullHeaderText"
             anchors.centerIn: parent
-            color: "#929292"
+            color: Theme.web.pullText
             font: Fonts.system(13)
             text: root.controller !== null && root.controller.refreshing ? Tr.tr("正在刷新数据中...")
                   : root.pulled > root.pullThreshold ? Tr.tr("松开立即刷新") : Tr.tr("下拉可以刷新")
@@ -69,11 +69,11 @@ Rectangle {
         visible: root.controller !== null && root.controller.progressView.shown
         width: root.width
         height: 1
-        color: "white"
+        color: Theme.white
         Rectangle {
             width: root.controller ? parent.width * Math.min(1, Math.max(0, root.controller.progressView.progress)) : 0
             height: parent.height
-            color: "#00FF00"
+            color: Theme.web.progress
             Behavior on width {
                 enabled: root.controller !== null && root.controller.progressView.animated
                 NumberAnimation { duration: 200 }

@@ -12,10 +12,8 @@ constexpr double kNavigationBarHeight = 44;
 TabbarWebViewViewController::TabbarWebViewViewController(QObject* parent)
     : ShowNavBarViewController(QStringLiteral("TabbarWebView"), QStringLiteral("Shell"), parent),
       progress_([this] { return context().timers(); }) {
-    navigationItem()->addLeftItem(QStringLiteral("webTabBack"), QStringLiteral("‹"), [this] { backBtnPressed(); })
-        ->setTextStyle(26, true);
-    navigationItem()->addRightItem(QStringLiteral("webTabRefresh"), QStringLiteral("↻"), [this] { reload(); })
-        ->setTextStyle(20, true);
+    navigationItem()->addLeftIconItem(QStringLiteral("webTabBack"), QStringLiteral("nav_back"), [this] { backBtnPressed(); });
+    navigationItem()->addRightIconItem(QStringLiteral("webTabRefresh"), QStringLiteral("nav_refresh"), [this] { reload(); });
 }
 
 TabbarWebViewViewController::~TabbarWebViewViewController() {

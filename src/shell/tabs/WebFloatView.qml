@@ -6,7 +6,7 @@ import IMClient.Shell
 // label. Placed in window coordinates by its WebFloatView object; moves and grows in short animations.
 Item {
     id: root
-    property WebFloatGeometry view: null
+    required property WebFloatGeometry view
 
     objectName: "webFloatView"
     x: root.view ? root.view.frame.x : 0
@@ -28,7 +28,7 @@ Item {
             const ctx = getContext("2d")
             const s = width
             ctx.reset()
-            ctx.fillStyle = "#5a585a"
+            ctx.fillStyle = Theme.web.floatTarget
             ctx.beginPath()
             ctx.moveTo(s, s)
             ctx.arc(s, s, s, Math.PI, 1.5 * Math.PI, false)
@@ -36,17 +36,12 @@ Item {
             ctx.fill()
         }
     }
-    TextLabel {
+    Icon {
         objectName: "webFloatImage"
         x: root.view ? root.view.imageFrame.x : 0
         y: root.view ? root.view.imageFrame.y : 0
-        width: 30
-        height: 20
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        color: "white"
-        font: Fonts.bold(16)
-        text: "\u2022\u2022\u2022"
+        size: 26
+        name: "float_target"
     }
     TextLabel {
         objectName: "webFloatLabel"
@@ -56,7 +51,7 @@ Item {
         height: 30
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        color: "white"
+        color: Theme.white
         font: Fonts.system(12)
         text: Tr.tr("悬浮")
     }
