@@ -9,10 +9,10 @@ import IMClient.Media
 // buttons; the back swipe is the navigation view's.
 Rectangle {
     id: root
-    property MX_WebViewController controller
+    required property MX_WebViewController controller
     readonly property Item windowItem: root.Window.contentItem ? root.Window.contentItem : root
     readonly property size windowSize: Qt.size(root.Window.width, root.Window.height)
-    color: "#EFEFF4"
+    color: Theme.webBackground
 
     onWindowSizeChanged: if (root.controller) root.controller.screenSize = root.windowSize
 
@@ -30,7 +30,7 @@ Rectangle {
         width: root.width - 30
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        color: "#0D0D0D"
+        color: Theme.web.menuText
         font: Fonts.bold(15)
         text: root.controller ? root.controller.plainText : ""
     }
@@ -41,12 +41,12 @@ Rectangle {
         visible: bar !== null && bar.shown
         width: root.width
         height: 1
-        color: "white"
+        color: Theme.white
         Rectangle {
             objectName: "webProgress"
             height: parent.height
             width: parent.bar ? parent.width * parent.bar.progress : 0
-            color: "#4CD964"
+            color: Theme.web.progress
             Behavior on width {
                 enabled: UiSettings.animations && parent.bar !== null && parent.bar.animated
                 NumberAnimation { duration: 200 }
@@ -78,14 +78,14 @@ Rectangle {
         Rectangle {
             objectName: "webPanelBackdrop"
             anchors.fill: parent
-            color: "black"
+            color: Theme.black
             opacity: panelLayer.open && !panelLayer.closing ? 0.2 : 0
             Behavior on opacity { enabled: UiSettings.animations; NumberAnimation { duration: 300 } }
             MouseArea { anchors.fill: parent; onClicked: root.controller.exitClick() }
         }
         Rectangle {
             objectName: "webPanel"
-            color: "white"
+            color: Theme.white
             x: 0
             y: panelLayer.closing ? panelLayer.h - 140 + panelLayer.w
                                   : panelLayer.raised ? panelLayer.h - 140 : panelLayer.h - 140 + 200
@@ -98,9 +98,9 @@ Rectangle {
 
             Repeater {
                 model: [
-                    { name: "webPanelFloat", glyph: "\u25ce", bx: 20, by: 30, bs: 50, lx: 10, lw: 70, action: "float" },
-                    { name: "webPanelRefresh", glyph: "\u21bb", bx: 105, by: 33, bs: 40, lx: 100, lw: 50, action: "refresh" },
-                    { name: "webPanelCopy", glyph: "", bx: 185, by: 33, bs: 40, lx: 170, lw: 70, action: "copy" }
+                    { name: "webPanelFloat", icon: "web_float", bx: 20, by: 30, bs: 50, lx: 10, lw: 70, action: "float" },
+                    { name: "webPanelRefresh", icon: "web_refresh", bx: 105, by: 33, bs: 40, lx: 100, lw: 50, action: "refresh" },
+                    { name: "webPanelCopy", icon: "web_copy", bx: 185, by: 33, bs: 40, lx: 170, lw: 70, action: "copy" }
                 ]
                 delegate: Item {
                     id: entry
@@ -112,27 +112,11 @@ Rectangle {
                         width: entry.modelData.bs
                         height: entry.modelData.bs
                         radius: width / 2
-                        color: "#F2F2F2"
-                        TextLabel {
+                        color: Theme.fieldBackground
+                        Icon {
                             anchors.centerIn: parent
-                            color: "#333333"
-                            font: Fonts.system(20)
-                            text: entry.modelData.glyph
-                        }
-                        // Two sheets: the copy mark.
-                        Repeater {
-                            model: entry.modelData.action === "copy" ? 2 : 0
-                            delegate: Rectangle {
-                                required property int index
-                                x: 12 + index * 5
-                                y: 10 + index * 5
-                                width: 12
-                                height: 15
-                                radius: 2
-                                color: "#F2F2F2"
-                                border.color: "#333333"
-                                border.width: 1.5
-                            }
+                            name: entry.modelData.icon
+                            size: entry.modelData.bs / 2
                         }
                         MouseArea {
                             anchors.fill: parent
@@ -150,7 +134,7 @@ Rectangle {
                         width: entry.modelData.lw
                         height: 20
                         horizontalAlignment: Text.AlignHCenter
-                        color: "black"
+                        color: Theme.black
                         font: Fonts.named("Helvetica", 14)
                         text: entry.modelData.action === "float" ? (root.controller ? root.controller.floatTitle : "")
                               : entry.modelData.action === "refresh" ? Tr.tr("刷新") : Tr.tr("复制链接")

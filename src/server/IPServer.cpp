@@ -48,7 +48,24 @@ void IPServer::applyServerLine(const std::optional<ServerConfigInfo>& line) {
     ALIYUNOSS = startingAvatarBase();
 }
 
+int IPServer::observeUseMobileRegister(std::function<void(bool)> changed) {
+    mobileRegisterObservers_.emplace(++nextObserver_, std::move(changed));
+    return nextObserver_;
+}
+
+void IPServer::removeObserver(int id) { mobileRegisterObservers_.erase(id); }
+
 void IPServer::configureDefaultInfo(const std::optional<QVariantMap>& reply) {
+    const bool mobileRegisterBefore = useMobileRegister;
+    applyAppConfig(reply);
+    if (useMobileRegister == mobileRegisterBefore) return;
+    // A copy: an observer may end its own or another observation.
+    const auto observers = mobileRegisterObservers_;
+    for (const auto& [id, changed] : observers)
+        if (mobileRegisterObservers_.count(id) && changed) changed(useMobileRegister);
+}
+
+void IPServer::applyAppConfig(const std::optional<QVariantMap>& reply) {
     storeOrRemove(reply ? &*reply : nullptr, QStringLiteral("iosAtt2"));
     storeOrRemove(reply ? &*reply : nullptr, QStringLiteral("iosAtt3"));
     if (reply) {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
+#include <map>
 #include <optional>
 
 class IPServer {
@@ -46,9 +48,18 @@ public:
     // is non-empty.
     static QString startingAvatarBase();
 
+    // Runs `changed` with the new value whenever an app config changes useMobileRegister (the
+    // signed-out screens follow it while shown); removeObserver(id) ends it.
+    int observeUseMobileRegister(std::function<void(bool)> changed);
+    void removeObserver(int id);
+
     // User-defaults keys of the server configuration.
     static QString aliyunossKey() { return QStringLiteral("K_aliyunoss"); }
 
 private:
+    void applyAppConfig(const std::optional<QVariantMap>& reply);
+
     QString appVersion_;
+    std::map<int, std::function<void(bool)>> mobileRegisterObservers_;
+    int nextObserver_ = 0;
 };

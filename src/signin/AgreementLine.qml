@@ -1,50 +1,50 @@
 import QtQuick
 import IMClient.UI
 
-// The agreement line with its check box: the two links ("-1" user agreement, "-2" privacy
-// policy) and the box that shows the agreement state. The line is shown as it stands.
+// The agreement line with its check box: the two links ("-1" the service agreement, "-2" the
+// privacy terms) and the box that shows the agreement state. The line is in the user's language.
 Item {
     id: root
     property bool agreed: false
+    // The widest the line may be; a longer line wraps.
+    property real maxWidth: 335
     signal checkPressed()
     signal linkActivated(string link)
-    height: 20
-    width: box.width + 1 + line.implicitWidth
+    height: Math.max(20, line.height)
+    width: box.width + 1 + line.width
 
-    Rectangle {
+    Icon {
         id: box
         objectName: "agreementBox"
-        width: 16
-        height: 16
+        size: 16
         anchors.verticalCenter: parent.verticalCenter
-        radius: 8
-        border.width: 1
-        border.color: root.agreed ? "#076FFF" : "#b4b4b4"
-        color: root.agreed ? "#076FFF" : "white"
-        TextLabel {
-            anchors.centerIn: parent
-            visible: root.agreed
-            text: "✓"
-            color: "white"
-            font: Fonts.bold(11)
-        }
+        name: root.agreed ? "login_checkon" : "login_checkoff"
         MouseArea {
             anchors.fill: parent
             anchors.margins: -8
             onClicked: root.checkPressed()
         }
     }
-    // Rich text, but fixed: nothing from outside is shown in it.
+    // Styled text of our own: its parts are fixed texts from the translation tables.
     Text {
         id: line
         objectName: "agreementLine"
         x: box.width + 1
         anchors.verticalCenter: parent.verticalCenter
+        width: Math.min(implicitWidth, root.maxWidth - box.width - 1)
+        wrapMode: Text.Wrap
         textFormat: Text.StyledText
-        linkColor: "#4995ff"
-        color: "#b4b4b4"
+        linkColor: Theme.link
+        color: Theme.signIn.fieldBorder
         font: Fonts.named("Helvetica", 12)
-        text: "已阅读并理解同意<a href=\"-1\">用户协议</a>和<a href=\"-2\">隐私政策</a>" // not-ui-text: shown as it stands
+        text: Tr.tr("已阅读并理解同意") + "<a href=\"-1\">" + Tr.tr("用户协议") + "</a>" + Tr.tr("和")
+              + "<a href=\"-2\">" + Tr.tr("隐私政策") + "</a>"
         onLinkActivated: (link) => root.linkActivated(link)
+        // The links are the line's only taps: a press outside them reaches nothing else.
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: line.hoveredLink ? Qt.PointingHandCursor : Qt.ArrowCursor
+            acceptedButtons: Qt.NoButton
+        }
     }
 }

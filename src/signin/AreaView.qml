@@ -7,7 +7,7 @@ import IMClient.SignIn
 Rectangle {
     id: root
     required property AreaViewController controller
-    color: "white"
+    color: Theme.white
 
     TextInput {
         id: search
@@ -17,7 +17,7 @@ Rectangle {
         height: 45
         verticalAlignment: TextInput.AlignVCenter
         font: Fonts.system(16)
-        color: "black"
+        color: Theme.black
         clip: true
         onTextEdited: root.controller.textFieldDidChangeSelection(text)
         onAccepted: root.controller.textFieldShouldReturn()
@@ -26,7 +26,7 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             visible: search.text.length === 0 && search.preeditText.length === 0
             text: Tr.tr("请输入国家/地区名")
-            color: "#999999"
+            color: Theme.textSecondary
             font: Fonts.system(17)
         }
     }
@@ -35,9 +35,7 @@ Rectangle {
         anchors.right: parent.right
         width: 45
         height: 45
-        title: "⌕"
-        fontSize: 20
-        titleColor: "#999999"
+        icon: "field_search"
         onClicked: root.controller.clickSearch()
     }
     Rectangle {
@@ -45,7 +43,7 @@ Rectangle {
         y: 45
         width: root.width
         height: 0.5
-        color: "#EBEBEB"
+        color: Theme.signIn.areaLine
     }
     ListView {
         objectName: "areaList"
@@ -63,7 +61,7 @@ Rectangle {
                 x: 15
                 anchors.verticalCenter: parent.verticalCenter
                 text: parent.rowTitle
-                color: "black"
+                color: Theme.black
                 font: Fonts.system(16)
             }
             Rectangle {
@@ -71,7 +69,7 @@ Rectangle {
                 x: 15
                 width: parent.width - 15
                 height: 0.5
-                color: "#EBEBEB"
+                color: Theme.signIn.areaLine
             }
             MouseArea {
                 objectName: "areaRow"

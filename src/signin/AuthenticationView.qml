@@ -6,17 +6,26 @@ import IMClient.SignIn
 Rectangle {
     id: root
     required property AuthenticationViewController controller
-    color: "white"
+    color: Theme.white
 
+    // No bar over the gate: its title is drawn here.
+    TextLabel {
+        objectName: "authTitle"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 30
+        text: root.controller.title
+        color: Theme.textStrong
+        font: Fonts.bold(20)
+    }
     TextLabel {
         id: nameLabel
         x: 20
-        y: 40
+        y: 100
         width: 80
         height: 40
         verticalAlignment: Text.AlignVCenter
         text: Tr.tr("用户姓名:")
-        color: "#333333"
+        color: Theme.text
         font: Fonts.system(16)
     }
     TextInput {
@@ -31,7 +40,7 @@ Rectangle {
         verticalAlignment: TextInput.AlignVCenter
         readOnly: !root.controller.canEdit
         text: root.controller.name
-        color: root.controller.canEdit ? "#333333" : "#A6A6A6"
+        color: root.controller.canEdit ? Theme.text : Theme.textDisabled
         font: Fonts.system(16)
         clip: true
         onTextEdited: root.controller.name = text
@@ -40,7 +49,7 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             visible: nameField.text.length === 0 && nameField.preeditText.length === 0
             text: Tr.tr("请输入姓名(必填)")
-            color: "#B4B4B4"
+            color: Theme.textMuted
             font: Fonts.system(16)
         }
     }
@@ -49,7 +58,7 @@ Rectangle {
         y: nameField.y + 40
         width: nameField.width
         height: 1
-        color: "#E0E0E0"
+        color: Theme.hairline
     }
     TextLabel {
         id: idLabel
@@ -59,7 +68,7 @@ Rectangle {
         height: 40
         verticalAlignment: Text.AlignVCenter
         text: Tr.tr("身份证号:")
-        color: "#333333"
+        color: Theme.text
         font: Fonts.system(16)
     }
     TextInput {
@@ -72,7 +81,7 @@ Rectangle {
         verticalAlignment: TextInput.AlignVCenter
         readOnly: !root.controller.canEdit
         text: root.controller.idCard
-        color: root.controller.canEdit ? "#333333" : "#A6A6A6"
+        color: root.controller.canEdit ? Theme.text : Theme.textDisabled
         font: Fonts.system(16)
         clip: true
         onTextEdited: { if (!root.controller.idCardEdited(text)) undo() }
@@ -81,7 +90,7 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             visible: idField.text.length === 0 && idField.preeditText.length === 0
             text: Tr.tr("请输入身份证号(必填)")
-            color: "#B4B4B4"
+            color: Theme.textMuted
             font: Fonts.system(16)
         }
     }
@@ -90,7 +99,7 @@ Rectangle {
         y: idField.y + 40
         width: idField.width
         height: 1
-        color: "#E0E0E0"
+        color: Theme.hairline
     }
     TextButton {
         id: startButton
@@ -100,11 +109,11 @@ Rectangle {
         width: root.width - 50
         height: 42
         radius: 8
-        color: "#076FFF"
+        color: Theme.brand
         opacity: root.controller.startEnabled ? 1 : 0.6
         enabled: root.controller.startEnabled
         title: Tr.tr("开始刷脸认证")
-        titleColor: "white"
+        titleColor: Theme.white
         fontSize: 18
         onClicked: root.controller.getCertifyId()
     }
@@ -115,9 +124,9 @@ Rectangle {
         width: root.width - 50
         height: 42
         radius: 8
-        color: "#076FFF"
+        color: Theme.brand
         title: Tr.tr("退出登录")
-        titleColor: "white"
+        titleColor: Theme.white
         fontSize: 18
         onClicked: root.controller.logout()
     }

@@ -21,6 +21,8 @@ AuthenticationViewController::AuthenticationViewController(std::shared_ptr<signi
       idCard_(std::move(idCard)),
       canEdit_(canEdit) {
     setTitle(mlxTr(QStringLiteral("实名认证")));
+    // The gate draws its own title: no bar, so no way back.
+    navigationItem()->setBarHidden(true);
 }
 
 AuthenticationViewController::~AuthenticationViewController() = default;

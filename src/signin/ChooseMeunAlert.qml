@@ -12,7 +12,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#80000000"
+        color: Theme.scrim
         MouseArea {
             objectName: "chooserBackground"
             anchors.fill: parent
@@ -26,7 +26,7 @@ Item {
         height: root.chooser.panelHeight
         anchors.centerIn: parent
         radius: 5
-        color: "white"
+        color: Theme.white
         MouseArea { anchors.fill: parent }
 
         TextLabel {
@@ -35,7 +35,7 @@ Item {
             height: 35
             verticalAlignment: Text.AlignVCenter
             text: root.chooser.title
-            color: "#101010"
+            color: Theme.signIn.optionText
             font: Fonts.bold(16)
         }
         TextButton {
@@ -45,8 +45,7 @@ Item {
             anchors.verticalCenter: titleLabel.verticalCenter
             width: 35
             height: 35
-            title: "✕"
-            titleColor: "#9C9C9C"
+            icon: "config_close"
             onClicked: root.chooser.dismiss()
         }
         TextLabel {
@@ -58,7 +57,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             text: root.chooser.subTitle
-            color: "#9C9C9C"
+            color: Theme.signIn.optionHint
             font: Fonts.bold(12)
         }
         TextLabel {
@@ -69,7 +68,7 @@ Item {
             height: 20
             horizontalAlignment: Text.AlignHCenter
             text: Tr.tr("请选择非内/测试线路")
-            color: "red"
+            color: Theme.signIn.optionWarning
             font: Fonts.bold(12)
         }
         ListView {
@@ -89,27 +88,23 @@ Item {
                     width: 180
                     horizontalAlignment: Text.AlignHCenter
                     text: parent.name
-                    color: "#101010"
+                    color: Theme.signIn.optionText
                     font: Fonts.bold(16)
                 }
-                Rectangle {
+                Icon {
                     objectName: "chooserCheck"
                     anchors.right: parent.right
                     anchors.rightMargin: 17
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 20
-                    height: 20
-                    radius: 10
-                    border.width: 1
-                    border.color: parent.selected ? "#076FFF" : "#CCCCCC"
-                    color: parent.selected ? "#076FFF" : "white"
+                    size: 20
+                    name: parent.selected ? "common_check_box_big_on" : "common_check_box_big_off"
                 }
                 Rectangle {
                     x: 40
                     anchors.bottom: parent.bottom
                     width: 220
                     height: 0.5
-                    color: "#F2F2F2"
+                    color: Theme.signIn.optionLine
                 }
                 MouseArea {
                     objectName: "chooserRow"
@@ -126,11 +121,11 @@ Item {
             width: 180
             height: 36
             radius: 18
-            color: "#076FFF"
+            color: Theme.brand
             TextLabel {
                 anchors.centerIn: parent
                 text: Tr.tr("确认")
-                color: "white"
+                color: Theme.white
                 font: Fonts.bold(16)
             }
             MouseArea {
@@ -139,14 +134,13 @@ Item {
             }
         }
     }
-    TextLabel {
+    Icon {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: panel.bottom
         anchors.topMargin: 20
         visible: root.chooser.isFirst
-        text: "⬆"
-        color: "white"
-        font: Fonts.system(40)
+        name: "guide_arrow"
+        size: 60
     }
     TextLabel {
         anchors.horizontalCenter: parent.horizontalCenter
@@ -154,7 +148,7 @@ Item {
         anchors.topMargin: 100
         visible: root.chooser.isFirst
         text: Tr.tr("选择相应的线路，点击确认")
-        color: "white"
+        color: Theme.white
         font: Fonts.system(15)
     }
 }

@@ -8,7 +8,7 @@ import IMClient.SignIn
 Rectangle {
     id: root
     required property PasswordResetScreen controller
-    color: "white"
+    color: Theme.white
 
     Column {
         x: 30
@@ -32,7 +32,7 @@ Rectangle {
                 width: 90
                 height: 40
                 title: root.controller.areaCode
-                titleColor: "black"
+                titleColor: Theme.black
                 onClicked: root.controller.doArea()
             }
         }
@@ -56,7 +56,8 @@ Rectangle {
                 TextButton {
                     width: 40
                     height: 40
-                    title: "↻"
+                    objectName: "forgetRefreshImageCode"
+                    icon: "refresh"
                     onClicked: root.controller.getImageCode()
                 }
             }
@@ -79,9 +80,9 @@ Rectangle {
                     width: 70
                     height: 30
                     radius: 5
-                    color: root.controller.counting ? "#999999" : "#076FFF"
+                    color: root.controller.counting ? Theme.textSecondary : Theme.brand
                     title: root.controller.sendTitle
-                    titleColor: "white"
+                    titleColor: Theme.white
                     enabled: root.controller.sendEnabled
                     onClicked: root.controller.getSmsCode()
                 }

@@ -7,18 +7,14 @@ import IMClient.SignIn
 Rectangle {
     id: root
     required property QRcodeLoginViewController controller
-    color: "white"
+    color: Theme.white
 
-    TextLabel {
+    Icon {
         id: icon
         anchors.horizontalCenter: parent.horizontalCenter
         y: root.height / 2 - 150
-        width: 115
-        height: 100
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        text: "🖥"
-        font: Fonts.system(64)
+        name: "desktop"
+        size: 100
     }
     TextLabel {
         id: headline
@@ -26,7 +22,7 @@ Rectangle {
         anchors.top: icon.bottom
         anchors.topMargin: 30
         text: root.controller.headline
-        color: "#1879FF"
+        color: Theme.signIn.qrMark
         font: Fonts.bold(27)
     }
     TextLabel {
@@ -38,7 +34,7 @@ Rectangle {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: root.controller.descriText
-        color: "#FA3C3C"
+        color: Theme.signIn.qrWarning
         font: Fonts.bold(13)
     }
     TextButton {
@@ -49,9 +45,9 @@ Rectangle {
         width: 167
         height: 36
         radius: 5
-        color: "#076FFF"
+        color: Theme.brand
         title: Tr.tr("登录")
-        titleColor: "white"
+        titleColor: Theme.white
         onClicked: root.controller.qRdoLogin()
     }
     TextButton {
@@ -62,7 +58,7 @@ Rectangle {
         width: 167
         height: 36
         title: Tr.tr("取消登录")
-        titleColor: "#475D8B"
+        titleColor: Theme.signIn.qrCancel
         onClicked: root.controller.cancelClick()
     }
 }

@@ -7,7 +7,7 @@ import IMClient.SignIn
 Rectangle {
     id: root
     required property PasswordResetScreen controller
-    color: "white"
+    color: Theme.white
 
     Flickable {
         anchors.fill: parent
@@ -20,13 +20,22 @@ Rectangle {
             y: 20
             width: root.width - 88
             spacing: 13
-            TextLabel {
-                text: Tr.tr("重置密码")
-                color: "#076FFF"
-                font: Fonts.bold(26)
+            Row {
                 height: 50
+                spacing: 8
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "login_logo"
+                    size: 40
+                }
+                TextLabel {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Tr.tr("重置密码")
+                    color: Theme.brand
+                    font: Fonts.bold(26)
+                }
             }
-            CaptionedField {
+            CaptionedTextField {
                 width: form.width
                 caption: Tr.tr("手机")
                 inputName: "resetPhoneNO"
@@ -36,7 +45,7 @@ Rectangle {
                 onEdited: (t) => root.controller.phone = t
                 onEditingDone: root.controller.phoneEditingFinished()
             }
-            CaptionedField {
+            CaptionedTextField {
                 width: form.width
                 caption: Tr.tr("密码")
                 inputName: "resetPassword"
@@ -47,12 +56,11 @@ Rectangle {
                 rightView: TextButton {
                     width: 60
                     height: 40
-                    title: root.controller.passwordVisible ? "◉" : "◎"
-                    titleColor: "#999999"
+                    icon: root.controller.passwordVisible ? "password_shown" : "password_hidden"
                     onClicked: root.controller.clickPsd()
                 }
             }
-            CaptionedField {
+            CaptionedTextField {
                 width: form.width
                 caption: Tr.tr("密码")
                 inputName: "resetPasswordConfirm"
@@ -63,12 +71,11 @@ Rectangle {
                 rightView: TextButton {
                     width: 60
                     height: 40
-                    title: root.controller.passwordConfirmVisible ? "◉" : "◎"
-                    titleColor: "#999999"
+                    icon: root.controller.passwordConfirmVisible ? "password_shown" : "password_hidden"
                     onClicked: root.controller.click2Psd()
                 }
             }
-            CaptionedField {
+            CaptionedTextField {
                 width: form.width
                 caption: Tr.tr("图形码")
                 inputName: "resetGraphicsCode"
@@ -82,7 +89,7 @@ Rectangle {
                         y: 7
                         width: 60
                         height: 25
-                        color: "#F2F2F2"
+                        color: Theme.fieldBackground
                         Image {
                             anchors.fill: parent
                             source: root.controller.imageCodeSource
@@ -95,7 +102,7 @@ Rectangle {
                     }
                 }
             }
-            CaptionedField {
+            CaptionedTextField {
                 width: form.width
                 caption: Tr.tr("验证码")
                 inputName: "resetVCode"
@@ -108,7 +115,7 @@ Rectangle {
                     height: 40
                     title: root.controller.sendTitle
                     enabled: root.controller.sendEnabled
-                    titleColor: root.controller.sendEnabled ? "#076FFF" : "#001227"
+                    titleColor: root.controller.sendEnabled ? Theme.brand : Theme.textStrong
                     onClicked: root.controller.getSmsCode()
                 }
             }
@@ -121,11 +128,11 @@ Rectangle {
                 width: form.width
                 height: 40
                 radius: 20
-                color: "#076FFF"
+                color: Theme.brand
                 TextLabel {
                     anchors.centerIn: parent
                     text: Tr.tr("修改密码")
-                    color: "white"
+                    color: Theme.white
                     font: Fonts.system(18)
                 }
                 MouseArea {
@@ -139,7 +146,7 @@ Rectangle {
                 height: 40
                 radius: 20
                 border.width: 1
-                border.color: "#B4B4B4"
+                border.color: Theme.signIn.fieldBorder
                 title: Tr.tr("返回登录")
                 onClicked: root.controller.backLogin()
             }
@@ -149,13 +156,20 @@ Rectangle {
         id: areaButton
         width: 60
         height: 40
-        TextLabel {
+        Row {
             anchors.right: parent.right
-            anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
-            text: root.controller.areaCode + " ▾"
-            color: "#707071"
-            font: Fonts.bold(14)
+            TextLabel {
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.controller.areaCode
+                color: Theme.textHint
+                font: Fonts.bold(14)
+            }
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "area_down_arrow"
+                size: 18
+            }
         }
         MouseArea {
             anchors.fill: parent

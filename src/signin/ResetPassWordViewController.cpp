@@ -136,7 +136,9 @@ void PasswordResetScreen::backLogin() {
 ResetPassWordViewController::ResetPassWordViewController(std::shared_ptr<signin::SignInService> service,
                                                          QObject* parent)
     : PasswordResetScreen(std::move(service), QStringLiteral("ResetPassWordView"), {true, mlxTr(QStringLiteral("发送"))},
-                          parent) {}
+                          parent) {
+    navigationItem()->setBarHidden(true);
+}
 
 ForgetViewController::ForgetViewController(std::shared_ptr<signin::SignInService> service, QObject* parent)
     : PasswordResetScreen(std::move(service), QStringLiteral("ForgetView"), {false, mlxTr(QStringLiteral("重新发送"))},

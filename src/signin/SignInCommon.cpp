@@ -7,6 +7,7 @@
 #include "shell/navigation/ViewControllerFactory.h"
 #include "signin/AreaViewController.h"
 #include "signin/SignInService.h"
+#include "signin/TreatyController.h"
 #include "ui/Toast.h"
 
 namespace signin {
@@ -49,10 +50,10 @@ QString plainAreaCode(const QString& title) {
     return out;
 }
 
-void openAgreementLink(BaseViewController& screen, const SignInService& service, const QString& link) {
+void openAgreementLink(BaseViewController& screen, std::shared_ptr<SignInService> service, const QString& link) {
     NavigationController* nav = screen.context().navigation();
     if (!nav || (link != u"-1" && link != u"-2")) return;
-    ViewControllerFactory::goWebViewController(service.legalTermsUrl(), mlxTr(QStringLiteral("隐私协议")), nav);
+    nav->pushViewController(new TreatyController(std::move(service), link == u"-1"), true);
 }
 
 void pickCallingCode(BaseViewController& screen, std::shared_ptr<SignInService> service,

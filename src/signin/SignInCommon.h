@@ -27,15 +27,12 @@ QString insertedByEdit(const QString& oldText, const QString& newText);
 // A calling-code title as the server wants it: every "+" and " " removed.
 QString plainAreaCode(const QString& title);
 
-// A link of the agreement line ("-1" or "-2") opens the legal terms in the in-app web page.
-void openAgreementLink(BaseViewController& screen, const SignInService& service, const QString& link);
+// A link of the agreement line opens the agreement page over the screen: "-1" the service
+// agreement, "-2" the privacy terms; any other link nothing.
+void openAgreementLink(BaseViewController& screen, std::shared_ptr<SignInService> service, const QString& link);
 // Pushes the calling-code picker over the screen; the picked code goes to `picked` while the
 // screen lives.
 void pickCallingCode(BaseViewController& screen, std::shared_ptr<SignInService> service,
                      std::function<void(const QString& code)> picked);
-
-// The theme blue and the counting colour of the "发送" buttons.
-inline constexpr const char* kThemeBlue = "#076FFF";
-inline constexpr const char* kCountingColor = "#001227";
 
 }  // namespace signin

@@ -5,6 +5,7 @@
 #include "signin/QRcodeLoginViewController.h"
 #include "signin/ResetPassWordViewController.h"
 #include "signin/SignInService.h"
+#include "signin/TreatyController.h"
 #include "ui/UiModule.h"
 
 IMCLIENT_DECLARE_QML_MODULE(IMClient_SignIn);
@@ -21,6 +22,10 @@ void install() {
     });
     ViewControllerFactory::route<Routes::ForgetPassword>([](const Routes::NoArgs&, AccountPtr a) {
         return a ? new ForgetViewController(SignInService::overAccount(a)) : nullptr;
+    });
+    // Signed out, the sign-in screens open it themselves over their own service.
+    ViewControllerFactory::route<Routes::Treaty>([](const Routes::TreatyArgs& args, AccountPtr a) {
+        return new TreatyController(a ? SignInService::overAccount(a) : nullptr, args.isFuWu);
     });
     ViewControllerFactory::route<Routes::QRcodeLogin>([](const Routes::QRcodeLoginArgs& args, AccountPtr a) {
         return a ? new QRcodeLoginViewController(SignInService::overAccount(a), args.webUrl) : nullptr;

@@ -2,9 +2,11 @@
 
 #include "engine/Account.h"
 #include "foundation/Log.h"
+#include "foundation/MLXLanguageManager.h"
 #include "server/HttpService.h"
 #include "server/SharedContext.h"
 
+#include <QTextDocumentFragment>
 #include <QUrl>
 
 namespace signin {
@@ -19,6 +21,38 @@ public:
     bool inviteSwitch() const override { return context_ && context_->ipServer()->inviteSwitch; }
     QString legalTermsUrl() const override {
         return context_ ? context_->ipServer()->BASE_URL + QStringLiteral("/agreement.html") : QString();
+    }
+
+    std::shared_ptr<void> watchUseMobileRegister(std::function<void(bool)> changed) override {
+        if (!context_) return nullptr;
+        const std::shared_ptr<IPServer> ip = context_->ipServer();
+        const int id = ip->observeUseMobileRegister(std::move(changed));
+        std::weak_ptr<IPServer> weak = ip;
+        return std::shared_ptr<void>(nullptr, [weak, id](void*) {
+            if (auto server = weak.lock()) server->removeObserver(id);
+        });
+    }
+
+    void agreementText(bool serviceAgreement, std::function<void(const std::optional<QString>&)> done) override {
+        if (!context_ || context_->ipServer()->BASE_URL.isEmpty()) {
+            if (done) done(std::nullopt);
+            return;
+        }
+        HttpServiceManager* manager = context_->httpManager();
+        HttpService service(agreementPageUrl(context_->ipServer()->BASE_URL, serviceAgreement,
+                                             MLXLanguage::currentLanguage()),
+                            manager ? manager->handle() : HttpService::UserHandle());
+        service.requestWithMethod(
+            HttpService::GET, {}, nullptr,
+            [done](const HttpTask&, const QByteArray& data) {
+                // The page is HTML of the server's; only its text is shown.
+                const QString text = QTextDocumentFragment::fromHtml(QString::fromUtf8(data)).toPlainText().trimmed();
+                if (done) done(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
+            },
+            [done](const HttpTask&, const HttpError& error) {
+                IMLOG(QStringLiteral("协议页面err:%1").arg(error.localizedDescription));
+                if (done) done(std::nullopt);
+            });
     }
 
     void signIn(const QVariantMap& params, std::function<void(IMLoginUserPtr)> done) override {
@@ -163,6 +197,11 @@ std::shared_ptr<SignInService> SignInService::overAccount(const std::shared_ptr<
     return over(account->sharedContext(), account->loginRostoer().user_uid, [weak] {
         if (const auto a = weak.lock()) a->logout();
     });
+}
+
+QString SignInService::agreementPageUrl(const QString& baseUrl, bool serviceAgreement, const QString& language) {
+    return baseUrl + (serviceAgreement ? QStringLiteral("/agreement/service.html") : QStringLiteral("/agreement/privacy.html")) +
+           (language.startsWith(u"zh") ? QStringLiteral("?lang=zh") : QStringLiteral("?lang=en"));
 }
 
 QString SignInService::imageCodeUrl(const QString& baseUrl, const QString& phone) {

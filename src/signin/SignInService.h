@@ -34,6 +34,18 @@ public:
     virtual bool inviteSwitch() const = 0;
     // The page with the user agreement and privacy policy.
     virtual QString legalTermsUrl() const = 0;
+    // Runs `changed` with each new value of useMobileRegister (an app config that arrives later)
+    // until the returned handle is dropped.
+    virtual std::shared_ptr<void> watchUseMobileRegister(std::function<void(bool)> changed) {
+        (void)changed;
+        return nullptr;
+    }
+    // The agreement page's text: the service agreement (true) or the privacy terms, as plain
+    // text; nothing when it cannot be read.
+    virtual void agreementText(bool serviceAgreement, std::function<void(const std::optional<QString>&)> done) {
+        (void)serviceAgreement;
+        if (done) done(std::nullopt);
+    }
 
     // ---- signed out ----
     // `done` runs with the signed-in user only.
@@ -80,6 +92,9 @@ public:
     static std::shared_ptr<SignInService> over(SharedContext* context, QString userUid = {},
                                                std::function<void()> logout = {});
     static std::shared_ptr<SignInService> overAccount(const std::shared_ptr<Account>& account);
+    // The agreement pages beside the REST base, in the language of the client ("zh" for Chinese,
+    // else "en"): "<base>/agreement/service.html?lang=.." and "<base>/agreement/privacy.html?lang=..".
+    static QString agreementPageUrl(const QString& baseUrl, bool serviceAgreement, const QString& language);
     // The image-code address: REST base, "api/general/getImgCode", the phone text percent-encoded.
     static QString imageCodeUrl(const QString& baseUrl, const QString& phone);
 };

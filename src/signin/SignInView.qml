@@ -8,11 +8,20 @@ import IMClient.SignIn
 Rectangle {
     id: root
     required property SignInViewController controller
-    color: "white"
+    color: Theme.white
 
     MouseArea {
         anchors.fill: parent
         onClicked: root.forceActiveFocus()
+    }
+
+    // The heading: the logo where the heading label stands.
+    Icon {
+        objectName: "signInLogo"
+        x: 42
+        y: 77
+        name: "login_logo"
+        size: 40
     }
 
     TextLabel {
@@ -21,10 +30,10 @@ Rectangle {
         x: 44
         y: 177
         text: root.controller.useMobileRegister ? Tr.tr("手机") : Tr.tr("账号")
-        color: "#7f7f80"
+        color: Theme.textCaption
         font: Fonts.bold(14)
     }
-    RoundField {
+    RoundTextField {
         id: userField
         inputName: "phoneNOTF"
         x: 44
@@ -42,13 +51,20 @@ Rectangle {
         width: 60
         height: 41
         visible: root.controller.useMobileRegister
-        TextLabel {
+        Row {
             anchors.right: parent.right
-            anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
-            text: root.controller.areaCode + " ▾"
-            color: "#707071"
-            font: Fonts.bold(13)
+            TextLabel {
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.controller.areaCode
+                color: Theme.textHint
+                font: Fonts.bold(13)
+            }
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "area_down_arrow"
+                size: 18
+            }
         }
         MouseArea {
             objectName: "areaBtn"
@@ -66,26 +82,28 @@ Rectangle {
         height: 30
         TextButton {
             objectName: "psdBtn"
-            x: root.controller.loginType === 0 ? 0 : modeRow.width - width + 4
+            x: root.controller.loginType === 0 ? 0 : modeRow.width - width - 4
             height: 30
+            alignment: root.controller.loginType === 0 ? Text.AlignLeft : Text.AlignRight
             title: Tr.tr("密码")
             bold: true
-            titleColor: root.controller.loginType === 0 ? "#7f7f80" : "#076FFF"
+            titleColor: root.controller.loginType === 0 ? Theme.textCaption : Theme.brand
             onClicked: root.controller.changeLogInType(0)
         }
         TextButton {
             objectName: "vcodeBtn"
             visible: root.controller.useMobileRegister
-            x: root.controller.loginType === 1 ? 0 : modeRow.width - width + 4
+            x: root.controller.loginType === 1 ? 0 : modeRow.width - width - 4
             height: 30
+            alignment: root.controller.loginType === 1 ? Text.AlignLeft : Text.AlignRight
             title: Tr.tr("验证码")
             bold: true
-            titleColor: root.controller.loginType === 1 ? "#7f7f80" : "#076FFF"
+            titleColor: root.controller.loginType === 1 ? Theme.textCaption : Theme.brand
             onClicked: root.controller.changeLogInType(1)
         }
     }
 
-    RoundField {
+    RoundTextField {
         id: psdField
         inputName: "psdTF"
         visible: root.controller.loginType === 0
@@ -101,12 +119,11 @@ Rectangle {
             objectName: "eyeBtn"
             width: 60
             height: 41
-            title: root.controller.passwordVisible ? "◉" : "◎"
-            titleColor: "#999999"
+            icon: root.controller.passwordVisible ? "password_shown" : "password_hidden"
             onClicked: root.controller.clickPsd()
         }
     }
-    RoundField {
+    RoundTextField {
         id: codeField
         inputName: "vCodeTF"
         visible: root.controller.loginType === 1
@@ -124,14 +141,14 @@ Rectangle {
                 y: 12
                 width: 0.5
                 height: 20
-                color: "#D9D9D9"
+                color: Theme.signIn.codeLine
             }
             TextButton {
                 objectName: "sendCodeBtn"
                 anchors.fill: parent
                 title: root.controller.sendTitle
                 enabled: root.controller.sendEnabled
-                titleColor: root.controller.sendEnabled ? "#076FFF" : "#001227"
+                titleColor: root.controller.sendEnabled ? Theme.brand : Theme.textStrong
                 onClicked: root.controller.sendClick()
             }
         }
@@ -146,11 +163,11 @@ Rectangle {
         width: userField.width
         height: 41
         radius: 20.5
-        color: "#076FFF"
+        color: Theme.brand
         TextLabel {
             anchors.centerIn: parent
             text: Tr.tr("立即登录")
-            color: "white"
+            color: Theme.white
             font: Fonts.system(17)
         }
         MouseArea {
@@ -180,7 +197,7 @@ Rectangle {
         height: 41
         radius: 20.5
         border.width: 0.5
-        border.color: "#b4b4b4"
+        border.color: Theme.signIn.fieldBorder
         title: Tr.tr("立即注册")
         fontSize: 17
         onClicked: root.controller.doRegister()
@@ -201,13 +218,14 @@ Rectangle {
         anchors.top: changeServerBtn.bottom
         anchors.topMargin: 4
         text: root.controller.versionText
-        color: "#AAAAAA"
+        color: Theme.signIn.version
         font: Fonts.system(12)
     }
     AgreementLine {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.horizontalCenterOffset: 11
         y: root.height - (root.height >= 812 ? 35 : 15) - height
+        maxWidth: root.width - 40
         agreed: root.controller.agreed
         onCheckPressed: root.controller.checkPressed()
         onLinkActivated: (link) => root.controller.openAgreementLink(link)
@@ -218,7 +236,7 @@ Rectangle {
         objectName: "signInGuide"
         anchors.fill: parent
         visible: root.controller.guideVisible
-        color: "#B3000000"
+        color: Theme.scrimDark
         Rectangle {
             x: changeServerBtn.x - 4
             y: changeServerBtn.y - 4
@@ -226,14 +244,14 @@ Rectangle {
             height: changeServerBtn.height + 8
             radius: 25
             color: "transparent"
-            border.color: "white"
+            border.color: Theme.white
             border.width: 2
         }
         TextLabel {
             anchors.horizontalCenter: parent.horizontalCenter
             y: changeServerBtn.y - 50
             text: Tr.tr("网络不稳定，请点击“切换线路”")
-            color: "white"
+            color: Theme.white
             font: Fonts.system(15)
         }
         MouseArea {

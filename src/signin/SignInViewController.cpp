@@ -38,6 +38,9 @@ SignInViewController::SignInViewController(std::shared_ptr<SignInService> servic
     sendTitle_ = mlxTr(QStringLiteral("发送"));
     checkFlag_ = readCheckFlag();
     useMobileRegister_ = service_->useMobileRegister();
+    // The app config may arrive after the screen was built.
+    mobileRegisterWatch_ = service_->watchUseMobileRegister(whileAlive([this](bool on) { updateUIWithUseMobileRegister(on); }));
+    navigationItem()->setBarHidden(true);
     userName_ = UserDefaultsToolKits::getDefaultLoginName().value_or(QString());
     removeAD();
 
@@ -68,7 +71,10 @@ void SignInViewController::setPassword(const QString& v) { set(password_, v); }
 void SignInViewController::setSmsCode(const QString& v) { set(smsCode_, v); }
 
 QString SignInViewController::versionText() const {
-    return QStringLiteral("%1(%2)").arg(AppConfig::appVersion(), AppConfig::appBuildVersion());
+    const QString version = AppConfig::appVersion(), build = AppConfig::appBuildVersion();
+    // A program without version information shows none rather than "()".
+    if (version.isEmpty() && build.isEmpty()) return QString();
+    return QStringLiteral("%1(%2)").arg(version, build);
 }
 
 ChooseMeunAlertView* SignInViewController::chooser() {
@@ -217,7 +223,7 @@ void SignInViewController::checkPressed() {
     emit changed();
 }
 
-void SignInViewController::openAgreementLink(const QString& link) { signin::openAgreementLink(*this, *service_, link); }
+void SignInViewController::openAgreementLink(const QString& link) { signin::openAgreementLink(*this, service_, link); }
 
 void SignInViewController::changeAreaCode(const QString& code) { set(areaCode_, code); }
 

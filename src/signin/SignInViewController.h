@@ -114,6 +114,7 @@ private:
     qint64 count_ = 60;
     std::unique_ptr<Timer> timer_;
     std::unique_ptr<Timer> loadDelay_;
+    std::shared_ptr<void> mobileRegisterWatch_;
     ChooseMeunAlertView* chooseMeunAlertView_ = nullptr;
 };
 

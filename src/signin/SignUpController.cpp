@@ -17,7 +17,10 @@ SignUpController::SignUpController(std::shared_ptr<signin::SignInService> servic
     checkFlag_ = signin::readCheckFlag();
     sendTitle_ = mlxTr(QStringLiteral("发送"));
     useMobileRegister_ = service_->useMobileRegister();
+    // The app config may arrive after the screen was built.
+    mobileRegisterWatch_ = service_->watchUseMobileRegister(whileAlive([this](bool on) { updateUIWithUseMobileRegister(on); }));
     inviteSwitch_ = service_->inviteSwitch();
+    navigationItem()->setBarHidden(true);
 }
 
 SignUpController::~SignUpController() = default;
@@ -184,4 +187,4 @@ void SignUpController::doArea() {
     signin::pickCallingCode(*this, service_, [this](const QString& code) { changeAreaCode(code); });
 }
 
-void SignUpController::openAgreementLink(const QString& link) { signin::openAgreementLink(*this, *service_, link); }
+void SignUpController::openAgreementLink(const QString& link) { signin::openAgreementLink(*this, service_, link); }

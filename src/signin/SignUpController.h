@@ -96,6 +96,7 @@ private:
     QString areaCode_ = QStringLiteral("+86");
     bool useMobileRegister_ = false;
     bool inviteSwitch_ = false;
+    std::shared_ptr<void> mobileRegisterWatch_;
     bool passwordVisible_ = false;
     QString sendTitle_;
     bool sendEnabled_ = true;

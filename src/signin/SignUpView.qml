@@ -8,7 +8,7 @@ import IMClient.SignIn
 Rectangle {
     id: root
     required property SignUpController controller
-    color: "white"
+    color: Theme.white
 
     Flickable {
         anchors.fill: parent
@@ -27,13 +27,22 @@ Rectangle {
             y: 20
             width: root.width - 88
             spacing: 13
-            TextLabel {
-                text: Tr.tr("注册")
-                color: "#076FFF"
-                font: Fonts.bold(26)
+            Row {
                 height: 50
+                spacing: 8
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "login_logo"
+                    size: 40
+                }
+                TextLabel {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Tr.tr("注册")
+                    color: Theme.brand
+                    font: Fonts.bold(26)
+                }
             }
-            CaptionedField {
+            CaptionedTextField {
                 width: form.width
                 caption: root.controller.useMobileRegister ? Tr.tr("手机") : Tr.tr("账号")
                 inputName: "signUpPhoneNO"
@@ -43,7 +52,7 @@ Rectangle {
                 onEdited: (t) => { if (!root.controller.userNameEdited(t)) undoEdit() }
                 onEditingDone: root.controller.userNameEditingFinished()
             }
-            CaptionedField {
+            CaptionedTextField {
                 width: form.width
                 visible: !root.controller.useMobileRegister
                 caption: Tr.tr("昵称")
@@ -52,7 +61,7 @@ Rectangle {
                 placeholder: Tr.tr("请输入昵称")
                 onEdited: (t) => root.controller.nickname = t
             }
-            CaptionedField {
+            CaptionedTextField {
                 width: form.width
                 caption: Tr.tr("密码")
                 inputName: "signUpPassword"
@@ -63,12 +72,12 @@ Rectangle {
                 rightView: TextButton {
                     width: 60
                     height: 40
-                    title: root.controller.passwordVisible ? "◉" : "◎"
-                    titleColor: "#999999"
+                    objectName: "signUpEyeBtn"
+                    icon: root.controller.passwordVisible ? "password_shown" : "password_hidden"
                     onClicked: root.controller.clickPsd()
                 }
             }
-            CaptionedField {
+            CaptionedTextField {
                 width: form.width
                 visible: root.controller.inviteSwitch
                 caption: Tr.tr("邀请码")
@@ -77,7 +86,7 @@ Rectangle {
                 placeholder: Tr.tr("请输入邀请码")
                 onEdited: (t) => root.controller.inviteCode = t
             }
-            CaptionedField {
+            CaptionedTextField {
                 width: form.width
                 visible: root.controller.useMobileRegister
                 caption: Tr.tr("图形码")
@@ -92,7 +101,7 @@ Rectangle {
                         y: 7
                         width: 60
                         height: 25
-                        color: "#F2F2F2"
+                        color: Theme.fieldBackground
                         Image {
                             anchors.fill: parent
                             source: root.controller.imageCodeSource
@@ -105,7 +114,7 @@ Rectangle {
                     }
                 }
             }
-            CaptionedField {
+            CaptionedTextField {
                 width: form.width
                 visible: root.controller.useMobileRegister
                 caption: Tr.tr("验证码")
@@ -120,14 +129,14 @@ Rectangle {
                         y: 10
                         width: 0.5
                         height: 20
-                        color: "#D9D9D9"
+                        color: Theme.signIn.codeLine
                     }
                     TextButton {
                         objectName: "codeMsgBtn"
                         anchors.fill: parent
                         title: root.controller.sendTitle
                         enabled: root.controller.sendEnabled
-                        titleColor: root.controller.sendEnabled ? "#076FFF" : "#001227"
+                        titleColor: root.controller.sendEnabled ? Theme.brand : Theme.textStrong
                         onClicked: root.controller.getSmsCode()
                     }
                 }
@@ -141,11 +150,11 @@ Rectangle {
                 width: form.width
                 height: 40
                 radius: 20
-                color: "#076FFF"
+                color: Theme.brand
                 TextLabel {
                     anchors.centerIn: parent
                     text: Tr.tr("立即注册")
-                    color: "white"
+                    color: Theme.white
                     font: Fonts.system(18)
                 }
                 MouseArea {
@@ -168,13 +177,20 @@ Rectangle {
         width: 60
         height: 40
         visible: root.controller.useMobileRegister
-        TextLabel {
+        Row {
             anchors.right: parent.right
-            anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
-            text: root.controller.areaCode + " ▾"
-            color: "#707071"
-            font: Fonts.bold(14)
+            TextLabel {
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.controller.areaCode
+                color: Theme.textHint
+                font: Fonts.bold(14)
+            }
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "area_down_arrow"
+                size: 18
+            }
         }
         MouseArea {
             objectName: "signUpAreaBtn"
@@ -186,6 +202,7 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.horizontalCenterOffset: 11
         y: root.height - (root.height >= 812 ? 35 : 15) - height
+        maxWidth: root.width - 40
         agreed: root.controller.agreed
         onCheckPressed: root.controller.checkPressed()
         onLinkActivated: (link) => root.controller.openAgreementLink(link)

@@ -70,7 +70,21 @@ QtObject {
         "desktop": ["desktop_windows", Theme.signIn.qrMark],
         "certified": ["verified", Theme.brand],
         "sex_male": ["male", Theme.white],
-        "sex_female": ["female", Theme.white]
+        "sex_female": ["female", Theme.white],
+        // the signed-out screens
+        "login_logo": ["forum", Theme.brand],
+        "area_down_arrow": ["arrow_drop_down", Theme.textHint],
+        "login_checkon": ["check_circle", Theme.brand],
+        "login_checkoff": ["radio_button_unchecked", Theme.textMuted],
+        "config_close": ["close", Theme.textSecondary],
+        "guide_arrow": ["arrow_upward", Theme.white],
+        "common_check_box_big_on": ["check_circle", Theme.brand],
+        "common_check_box_big_off": ["radio_button_unchecked", Theme.chevron],
+        "treaty_empty": ["description", Theme.textMuted],
+        // the web page's action panel
+        "web_float": ["picture_in_picture_alt", Theme.text],
+        "web_refresh": ["refresh", Theme.text],
+        "web_copy": ["content_copy", Theme.text]
     })
 
     function glyph(name) {

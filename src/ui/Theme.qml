@@ -135,6 +135,8 @@ QtObject {
         readonly property color qrMark: "#1879FF"
         readonly property color qrWarning: "#FA3C3C"
         readonly property color qrCancel: "#475D8B"
+        readonly property color optionWarning: "#FF0000"
+        readonly property color optionLine: "#F2F2F2"
     }
 
     // ---- alerts and the guide ----

@@ -11,6 +11,7 @@
 #include "signin/SignInScreens.h"
 #include "signin/SignInViewController.h"
 #include "signin/SignUpController.h"
+#include "signin/TreatyController.h"
 #include "support/QmlHarness.h"
 #include "support/Wait.h"
 
@@ -52,10 +53,11 @@ TEST_F(SignInViews, EveryViewLoadsWithoutWarnings) {
         AreaViewController area(service_);
         AuthenticationViewController gate(access, QStringLiteral("n"), QString(), phoneMode);
         QRcodeLoginViewController qr(access, QStringLiteral("qrcodelogin?uuid=1"));
+        TreatyController treaty(service_, phoneMode);
         const QList<QPair<const char*, QObject*>> views{{"SignInView", &signIn},  {"SignUpView", &signUp},
                                                         {"ResetPassWordView", &reset}, {"ForgetView", &forget},
                                                         {"AreaView", &area},      {"AuthenticationView", &gate},
-                                                        {"QRcodeLoginView", &qr}};
+                                                        {"QRcodeLoginView", &qr}, {"TreatyView", &treaty}};
         for (const auto& [name, controller] : views) {
             testsupport::QmlHarness h;
             EXPECT_TRUE(h.load(view(name), with(controller))) << name << h.warnings().join('\n').toStdString();

@@ -96,6 +96,9 @@ struct AuthenticationArgs {
 struct QRcodeLoginArgs {
     QString webUrl;
 };
+struct TreatyArgs {
+    bool isFuWu = true;  // the service agreement, else the privacy terms
+};
 struct AddGroupInfoArgs {
     QString gid;
     QString inviteId;
@@ -126,6 +129,7 @@ struct QRCode { static constexpr char name[] = "QRCodeViewController"; using Arg
 struct ForgetPassword { static constexpr char name[] = "ForgetViewController"; using Args = NoArgs; };
 struct Authentication { static constexpr char name[] = "AuthenticationViewController"; using Args = AuthenticationArgs; };
 struct QRcodeLogin { static constexpr char name[] = "QRcodeLoginViewController"; using Args = QRcodeLoginArgs; };
+struct Treaty { static constexpr char name[] = "TreatyController"; using Args = TreatyArgs; };
 // Chats, contacts and friend requests.
 struct Chat { static constexpr char name[] = "TalkViewController"; using Args = ChatArgs; };
 struct SearchChatRecord { static constexpr char name[] = "SearchChatRecordVC"; using Args = NoArgs; };
@@ -183,7 +187,7 @@ struct RouteList {
 };
 
 using All = RouteList<Messages, Contacts, Findings, Personal, Mine, User, PhotoAlbum, Emoji, Setting, ChangeAvatar,
-                      QRCode, ForgetPassword, Authentication, QRcodeLogin, Chat, SearchChatRecord, Verifications,
+                      QRCode, ForgetPassword, Authentication, QRcodeLogin, Treaty, Chat, SearchChatRecord, Verifications,
                       FriendReqProcess, FindFriend, FriendInfo, FriendReqSend, ScanQRCode, CircleFriends, GroupList,
                       GroupChat, GroupInfo, GroupNotice, GroupAllMembers, GroupInfoEdit, GroupMembers,
                       GroupSelectMember, AddGroupInfo, Web, BigFileViewer, Wallet, PayMoneyList, OpenRed>;

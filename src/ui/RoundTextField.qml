@@ -1,8 +1,8 @@
 import QtQuick
 import IMClient.UI
 
-// The rounded input field of the sign-in screens: a left inset (blank, or an item such as the
-// calling-code button), the text, an optional right item and a grey placeholder.
+// A rounded input field: a left inset (blank, or an item such as a calling-code button), the
+// text, an optional right item (an eye, a "发送" button) and a grey placeholder.
 Rectangle {
     id: root
     property alias text: input.text
@@ -18,8 +18,8 @@ Rectangle {
     height: 41
     radius: 20.5
     border.width: 1
-    border.color: "#B4B4B4"
-    color: "white"
+    border.color: Theme.textMuted
+    color: Theme.white
 
     Item {
         id: leftHolder
@@ -36,7 +36,7 @@ Rectangle {
         height: root.height
         verticalAlignment: TextInput.AlignVCenter
         font: Fonts.system(root.fontSize)
-        color: "#001227"
+        color: Theme.textStrong
         clip: true
         echoMode: root.secure ? TextInput.Password : TextInput.Normal
         onTextEdited: root.edited(text)
@@ -46,7 +46,7 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             visible: input.text.length === 0 && input.preeditText.length === 0
             text: root.placeholder
-            color: "#B4B4B4"
+            color: Theme.textMuted
             font: input.font
             elide: Text.ElideRight
         }

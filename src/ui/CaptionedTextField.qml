@@ -1,7 +1,7 @@
 import QtQuick
 import IMClient.UI
 
-// A caption above a rounded field (registration and password reset screens).
+// A caption above a rounded field (RoundTextField), 5 points apart.
 Column {
     id: root
     property string caption
@@ -18,10 +18,10 @@ Column {
     spacing: 5
     TextLabel {
         text: root.caption
-        color: "#7f7f80"
+        color: Theme.textCaption
         font: Fonts.bold(15)
     }
-    RoundField {
+    RoundTextField {
         id: field
         width: root.width
         height: 40
