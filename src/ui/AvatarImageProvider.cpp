@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontInfo>
+#include <QPainterPath>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QThread>
@@ -127,7 +129,7 @@ QImage AvatarImages::image(const QString& kind, const QString& id, qint64 versio
     if (start)
         QMetaObject::invokeMethod(
             this, [this, kind, id, version] { startFetch(kind, id, version); }, Qt::QueuedConnection);
-    return initials(id, name, size);
+    return placeholder(kind, id, name, size);
 }
 
 void AvatarImages::startFetch(const QString& kind, const QString& id, qint64 version) {
@@ -193,6 +195,43 @@ QImage AvatarImages::initials(const QString& id, const QString& name, QSize size
     return out;
 }
 
+QImage AvatarImages::groupMark(const QString& id, const QString& name, QSize size) {
+    if (!size.isValid() || size.isEmpty()) size = QSize(kDefaultSide, kDefaultSide);
+    QFont font(QStringLiteral("Material Icons"));
+    font.setPixelSize(std::max(1, int(std::min(size.width(), size.height()) * 0.6)));
+    if (QFontInfo(font).family() != QLatin1String("Material Icons")) return initials(id, name, size);
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(colourOf(id));
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    // The ligature name is shaped into the one glyph.
+    p.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, QStringLiteral("groups"));
+    return out;
+}
+
+QImage AvatarImages::placeholder(const QString& kind, const QString& id, const QString& name, QSize size) {
+    return kind == kGroup ? groupMark(id, name, size) : initials(id, name, size);
+}
+
+QImage AvatarImages::shaped(const QImage& picture, int cornerPermille) {
+    if (cornerPermille <= 0 || picture.isNull()) return picture;
+    const QSizeF side = picture.size();
+    const qreal radius = std::min(side.width(), side.height()) * std::min(cornerPermille, 500) / 1000.0;
+    QImage out(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(QPointF(0, 0), side), radius, radius);
+    p.setClipPath(clip);
+    p.drawImage(0, 0, picture);
+    return out;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The provider
 
@@ -213,6 +252,7 @@ bool AvatarImageProvider::parse(const QString& providerId, Request* out) {
             if (key == QLatin1String("v")) r.version = std::max<qint64>(0, value.toLongLong());
             else if (key == QLatin1String("name")) r.name = value;
             else if (key == QLatin1String("size")) r.size = std::clamp(value.toInt(), 0, 1024);
+            else if (key == QLatin1String("corner")) r.corner = std::clamp(value.toInt(), 0, 500);
         }
     }
     if (out) *out = r;
@@ -244,7 +284,7 @@ QQuickImageResponse* AvatarImageProvider::requestImageResponse(const QString& id
     if (parse(id, &r)) {
         QSize size = requestedSize;
         if (!size.isValid() || size.isEmpty()) size = r.size > 0 ? QSize(r.size, r.size) : QSize();
-        image = AvatarImages::instance().image(r.kind, r.id, r.version, r.name, size);
+        image = AvatarImages::shaped(AvatarImages::instance().image(r.kind, r.id, r.version, r.name, size), r.corner);
     }
     return new AvatarResponse(std::move(image));
 }

@@ -1,12 +1,13 @@
 #pragma once
 // Avatars for every view, through one image provider:
 //
-//   image://avatar/<kind>/<id>?v=<version>&name=<name>[&size=<px>][&r=<revision>]
+//   image://avatar/<kind>/<id>?v=<version>&name=<name>[&size=<px>][&r=<revision>][&corner=<permille>]
 //
 // (kind "user" or "group"; id and name percent-encoded; AvatarImages::url() builds it, views and
 // row models never do). The provider answers with the stored picture of the avatar's address
-// when there is one; otherwise with the initials of the name on a colour derived from the id,
-// and it fetches the picture once. When the picture arrives (or is forgotten) the avatar's
+// when there is one; otherwise with a default avatar on a colour derived from the id (a user's
+// initials, a group's mark), and it fetches the picture once. "corner", the one option a view
+// adds, rounds the corners by that many thousandths of the side (500: round), clear outside. When the picture arrives (or is forgotten) the avatar's
 // revision goes up and changed(kind, id) tells the holders of that avatar to ask for its url
 // again, which then names the new revision, so that the view loads it.
 //
@@ -65,6 +66,14 @@ public:
     QImage image(const QString& kind, const QString& id, qint64 version, const QString& name, QSize size);
     // The initials of the name (the id when it has none) on the id's colour.
     static QImage initials(const QString& id, const QString& name, QSize size);
+    // The group mark (the icon font's "groups", white) on the id's colour; the initials of the name
+    // when the icon font is missing.
+    static QImage groupMark(const QString& id, const QString& name, QSize size);
+    // The default avatar of a kind: a group's mark, a user's initials.
+    static QImage placeholder(const QString& kind, const QString& id, const QString& name, QSize size);
+    // The picture with its corners rounded by `cornerPermille` thousandths of its shorter side
+    // (500 and up: a circle), transparent outside; the picture itself for 0.
+    static QImage shaped(const QImage& picture, int cornerPermille);
     static QColor colourOf(const QString& id);
     static QString initialOf(const QString& id, const QString& name);
 
@@ -104,6 +113,7 @@ public:
         qint64 version = 0;
         QString name;
         int size = 0;
+        int corner = 0;  // thousandths of the side
     };
     static bool parse(const QString& providerId, Request* out);
 };

@@ -7,7 +7,7 @@ Rectangle {
     id: root
     required property ConfirmAlertView alert
 
-    color: Qt.rgba(0.8, 0.8, 0.8, 0.6)
+    color: Theme.alert.scrim
 
     // Swallows taps outside the box.
     MouseArea { anchors.fill: parent }
@@ -21,7 +21,7 @@ Rectangle {
         width: 280
         height: buttons.y + buttons.height
         anchors.centerIn: parent
-        color: "white"
+        color: Theme.alert.box
         radius: 5
         clip: true
 
@@ -43,7 +43,7 @@ Rectangle {
             visible: root.alert.hasTitle
             text: root.alert.title
             font: Fonts.bold(16)
-            color: "#333333"
+            color: Theme.alert.title
             width: Math.min(implicitWidth, 240)
             x: (280 - width) / 2
             y: 20
@@ -59,7 +59,7 @@ Rectangle {
             visible: root.alert.hasMessage
             text: root.alert.message
             font: Fonts.system(14)
-            color: "#999999"
+            color: Theme.alert.message
             width: Math.min(implicitWidth, 260)
             x: (280 - width) / 2
             y: root.alert.hasTitle ? box.titleBottom + 10 : 20
@@ -75,7 +75,7 @@ Rectangle {
             y: box.messageBottom + 20
             width: 280
             height: 1
-            color: Qt.rgba(0.8, 0.8, 0.8, 0.6)
+            color: Theme.alert.line
         }
         Item {
             id: buttons
@@ -90,12 +90,12 @@ Rectangle {
                 x: 0
                 width: buttons.both ? 139 : 280
                 height: 45
-                color: sureArea.pressed ? Qt.rgba(0.9, 0.9, 0.9, 1) : Qt.rgba(1, 1, 1, 0.2)
+                color: sureArea.pressed ? Theme.alert.pressed : Theme.alert.button
                 TextLabel {
                     anchors.centerIn: parent
                     text: root.alert.sureTitle
                     font: Fonts.system(17)
-                    color: buttons.both ? Qt.rgba(7 / 255, 111 / 255, 1, 1) : "#007AFF"
+                    color: buttons.both ? Theme.brand : Theme.systemBlue
                 }
                 MouseArea {
                     id: sureArea
@@ -108,7 +108,7 @@ Rectangle {
                 x: 139
                 width: 1
                 height: 45
-                color: Qt.rgba(0.8, 0.8, 0.8, 0.6)
+                color: Theme.alert.line
             }
             Rectangle {
                 objectName: "confirmAlertCancel"
@@ -116,12 +116,12 @@ Rectangle {
                 x: buttons.both ? 140 : 0
                 width: buttons.both ? 140 : 280
                 height: 45
-                color: cancelArea.pressed ? Qt.rgba(0.9, 0.9, 0.9, 1) : Qt.rgba(1, 1, 1, 0.2)
+                color: cancelArea.pressed ? Theme.alert.pressed : Theme.alert.button
                 TextLabel {
                     anchors.centerIn: parent
                     text: root.alert.cancelTitle
                     font: Fonts.system(17)
-                    color: buttons.both ? "#030303" : "#007AFF"
+                    color: buttons.both ? Theme.alert.cancel : Theme.systemBlue
                 }
                 MouseArea {
                     id: cancelArea

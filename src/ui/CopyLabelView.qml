@@ -4,7 +4,7 @@ import IMClient.UI
 // A label with a copy menu after a long press (1 s).
 Rectangle {
     id: root
-    property alias text: copier.text
+    required property string text
     property alias font: label.font
     property alias textColor: label.color
     readonly property CopyLabel copier: copier
@@ -12,7 +12,7 @@ Rectangle {
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
 
-    CopyLabel { id: copier }
+    CopyLabel { id: copier; text: root.text }
 
     TextLabel {
         id: label
@@ -43,11 +43,11 @@ Rectangle {
         width: copyTitle.implicitWidth + 28
         height: 36
         radius: 7
-        color: "#333333"
+        color: Theme.kit.copyMenu
         TextLabel {
             id: copyTitle
             anchors.centerIn: parent
-            color: "white"
+            color: Theme.kit.menuText
             font: Fonts.system(14)
             text: "拷贝" // not-ui-text: the copy menu keeps this title in every language
         }

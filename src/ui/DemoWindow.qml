@@ -7,15 +7,15 @@ import IMClient.UI
 // alerts.
 Rectangle {
     id: root
-    property UIWindow window
+    required property UIWindow window
     width: 750
     height: 667
-    color: "#D8D8D8"
+    color: Theme.kit.demoBackground
 
     component Screen: Rectangle {
         width: 375
         height: 667
-        color: "#F5F7FA"
+        color: Theme.background
         clip: true
     }
 
@@ -27,42 +27,42 @@ Rectangle {
         property bool muted: false
         width: 375
         height: 68
-        color: "white"
+        color: Theme.kit.row
         Rectangle {
             x: 12
             y: 10
             width: 48
             height: 48
             radius: 5
-            color: "#076FFF"
+            color: Theme.brand
             TextLabel {
                 anchors.centerIn: parent
-                color: "white"
+                color: Theme.white
                 font: Fonts.bold(18)
                 text: row.name.substring(0, 1)
             }
-            MLBadgeView {
+            Badge {
                 x: parent.width - width / 2 - 2
                 y: -height / 2 + 2
-                badgeValue: row.badge
-                badgeBackgroundColor: row.muted ? "#C8C8C8" : "#F74C31"
+                value: row.badge
+                muted: row.muted
             }
         }
         TextLabel {
             x: 72
             y: 14
             font: Fonts.system(16)
-            color: "#333333"
+            color: Theme.text
             text: row.name
         }
         TextLabel {
             x: 72
             y: 40
             font: Fonts.system(13)
-            color: "#999999"
+            color: Theme.textSecondary
             text: row.last
         }
-        Rectangle { x: 72; y: 67; width: 303; height: 1; color: "#E6E6E6" }
+        Rectangle { x: 72; y: 67; width: 303; height: 1; color: Theme.separator }
     }
 
     Screen {
@@ -71,12 +71,12 @@ Rectangle {
             id: bar
             width: parent.width
             height: 64
-            color: "#076FFF"
+            color: Theme.bar.background
             TextLabel {
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 12
-                color: "white"
+                color: Theme.bar.title
                 font: Fonts.bold(17)
                 text: Tr.tr("消息")
             }
@@ -90,7 +90,7 @@ Rectangle {
             moveMode: 1
             speed: 0.1
             textFont: Fonts.system(12)
-            textColor: Qt.rgba(92 / 255, 107 / 255, 138 / 255, 1)
+            textColor: Theme.kit.notice
             text: Tr.tr("群公告") + ": 🎉 " + Tr.tr("新消息")
         }
         Column {
@@ -112,12 +112,12 @@ Rectangle {
         Rectangle {
             width: parent.width
             height: 64
-            color: "#076FFF"
+            color: Theme.bar.background
             TextLabel {
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 12
-                color: "white"
+                color: Theme.bar.title
                 font: Fonts.bold(17)
                 text: "Alice 🙂"
             }

@@ -1,20 +1,20 @@
 import QtQuick
 import IMClient.UI
 
-// A screen's main action button: "#076FFF", bold 16-point white title, corners of radius 3.
+// A screen's main action button: the brand colour, bold 16-point white title, corners of radius 3.
 Rectangle {
     id: root
-    property string title
+    required property string title
     signal clicked()
     implicitHeight: 44
     radius: 3
     clip: true
-    color: area.pressed ? Qt.darker("#076FFF", 1.15) : "#076FFF"
+    color: area.pressed ? Theme.brandPressed : Theme.brand
 
     TextLabel {
         anchors.centerIn: parent
         text: root.title
-        color: "white"
+        color: Theme.white
         font: Fonts.bold(16)
     }
     MouseArea {

@@ -4,7 +4,7 @@ import IMClient.UI
 // The marquee view: the labels sit where the HorizonScrollText object puts them.
 Item {
     id: root
-    property alias text: marquee.text
+    required property string text
     property alias textColor: marquee.textColor
     property alias textFont: marquee.textFont
     readonly property HorizonScrollText marquee: marquee
@@ -18,6 +18,7 @@ Item {
 
     HorizonScrollText {
         id: marquee
+        text: root.text
         selfWidth: root.width
         selfHeight: root.height
     }

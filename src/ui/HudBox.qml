@@ -5,8 +5,8 @@ import IMClient.UI
 // its label. The text toast (no picture) is a plain dark box for 3 s.
 Item {
     id: root
-    property string image
-    property string text
+    required property string image
+    required property string text
     property bool textOnly: image === ""
 
     readonly property real margin: 30
@@ -16,7 +16,7 @@ Item {
         id: box
         objectName: root.textOnly ? "textToastBox" : "toastBox"
         anchors.centerIn: parent
-        color: root.textOnly ? Qt.rgba(0, 0, 0, 0.8) : Qt.rgba(75 / 255, 75 / 255, 75 / 255, 0.75)
+        color: root.textOnly ? Theme.hud : Theme.kit.hudBox
         radius: root.textOnly ? 10 : 5
         readonly property real contentWidth: Math.max(icon.visible ? icon.width : 0, label.width)
         readonly property real contentHeight: column.implicitHeight
@@ -40,6 +40,7 @@ Item {
                 }
                 ToastIcon {
                     id: icon
+                    objectName: "hudIcon"
                     visible: !spinning.visible
                     name: root.image
                 }
@@ -51,7 +52,7 @@ Item {
                 visible: root.text.length > 0
                 width: Math.min(implicitWidth, root.maxLabelWidth)
                 text: root.text
-                color: "white"
+                color: Theme.kit.hudText
                 font: Fonts.system(15)
                 wrapMode: Text.WrapAnywhere
                 horizontalAlignment: Text.AlignHCenter

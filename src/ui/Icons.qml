@@ -71,6 +71,17 @@ QtObject {
         "certified": ["verified", Theme.brand],
         "sex_male": ["male", Theme.white],
         "sex_female": ["female", Theme.white],
+        // the shared kit (src/ui): HUD pictures, the back-to-top button, the group mark, the guide
+        "toast_warn": ["error_outline", Theme.kit.hudText],
+        "toast_error": ["highlight_off", Theme.kit.hudText],
+        "Checkmark": ["check_circle", Theme.success],
+        "back_to_top": ["arrow_upward", Theme.white],
+        "group_mark": ["groups", Theme.kit.groupMark],
+        "app_mark": ["chat_bubble", Theme.white],
+        "guide_chat": ["forum", Theme.kit.guideText],
+        "guide_contacts": ["contacts", Theme.kit.guideText],
+        "guide_discover": ["explore", Theme.kit.guideText],
+        "guide_secure": ["verified_user", Theme.kit.guideText],
         // the signed-out screens
         "login_logo": ["forum", Theme.brand],
         "area_down_arrow": ["arrow_drop_down", Theme.textHint],

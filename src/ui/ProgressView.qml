@@ -1,7 +1,7 @@
 import QtQuick
 import IMClient.UI
 
-// An image that turns once a second for as long as it exists.
+// A picture that turns once a second for as long as it exists (the loading ring by default).
 Item {
     id: root
     property string image: "toast_loading"

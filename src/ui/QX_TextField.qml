@@ -1,15 +1,15 @@
 import QtQuick
 import IMClient.UI
 
-// The underlined input field of the password-reset screens: a picture on the left, an optional
+// The underlined input field of the password-reset screens: an icon (by image name) on the left, an optional
 // item on the right, 14-point text, a grey placeholder and a separator line at y 43.
 // `maxLength` (0: none) cuts the text after each edit, but not while an input-method composition
 // is still open.
 Item {
     id: root
     property alias text: input.text
-    property string placeholder
-    property url iconSource
+    required property string placeholder
+    property string icon
     property Item rightView
     property int maxLength: 0
     property alias echoMode: input.echoMode
@@ -20,13 +20,12 @@ Item {
         id: leftView
         width: 30
         height: 40
-        Image {
+        Icon {
             x: 2
             y: 8
-            width: 25
-            height: 20
-            source: root.iconSource
-            fillMode: Image.PreserveAspectFit
+            visible: root.icon.length > 0
+            name: root.icon
+            size: 22
         }
     }
     TextInput {
@@ -37,7 +36,7 @@ Item {
         height: 40
         verticalAlignment: TextInput.AlignVCenter
         font: Fonts.system(14)
-        color: "black"
+        color: Theme.black
         clip: true
         onTextEdited: {
             if (root.maxLength > 0 && !input.inputMethodComposing && input.text.length > root.maxLength)
@@ -48,7 +47,7 @@ Item {
             verticalAlignment: Text.AlignVCenter
             visible: input.text.length === 0 && input.preeditText.length === 0
             text: root.placeholder
-            color: "#999999"
+            color: Theme.textSecondary
             font: Fonts.system(14)
         }
     }
@@ -63,6 +62,6 @@ Item {
         y: 43
         width: root.width
         height: 1
-        color: "#e6e6e6"
+        color: Theme.separator
     }
 }

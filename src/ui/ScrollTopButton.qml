@@ -26,17 +26,15 @@ Item {
     Behavior on y { enabled: UiSettings.animations; NumberAnimation { duration: 500 } }
     Behavior on opacity { enabled: UiSettings.animations; NumberAnimation { duration: 500 } }
 
-    // The "back_to_top" picture.
+    // The "back_to_top" picture on a dark disc.
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: Qt.rgba(0, 0, 0, 0.45)
-        TextLabel {
+        color: Theme.kit.scrollTop
+        Icon {
             anchors.centerIn: parent
-            color: "white"
-            font.pixelSize: 20
-            font.bold: true
-            text: "\u2191"
+            name: "back_to_top"
+            size: 24
         }
     }
     NumberAnimation {

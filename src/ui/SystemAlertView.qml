@@ -8,7 +8,7 @@ Rectangle {
     id: root
     required property UIAlertController alert
 
-    color: Qt.rgba(0, 0, 0, 0.4)
+    color: Theme.alert.systemScrim
     MouseArea { anchors.fill: parent }
 
     Rectangle {
@@ -18,7 +18,7 @@ Rectangle {
         height: texts.height + actions.height
         anchors.centerIn: parent
         radius: 13
-        color: Qt.rgba(0.97, 0.97, 0.97, 1)
+        color: Theme.alert.systemBox
         clip: true
 
         Column {
@@ -33,6 +33,7 @@ Rectangle {
                 width: parent.width - 32
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.alert.title
+                color: Theme.black
                 font: Fonts.bold(17)
                 wrapMode: Text.WrapAnywhere
                 horizontalAlignment: Text.AlignHCenter
@@ -43,6 +44,7 @@ Rectangle {
                 width: parent.width - 32
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.alert.message
+                color: Theme.black
                 font: Fonts.system(13)
                 wrapMode: Text.WrapAnywhere
                 horizontalAlignment: Text.AlignHCenter
@@ -68,18 +70,18 @@ Rectangle {
                     y: actions.sideBySide ? 0 : button.index * 44
                     width: actions.sideBySide ? actions.width / 2 : actions.width
                     height: 44
-                    color: area.pressed ? Qt.rgba(0.85, 0.85, 0.85, 1) : "transparent"
-                    Rectangle { width: parent.width; height: 1; color: Qt.rgba(0.8, 0.8, 0.8, 1) }
+                    color: area.pressed ? Theme.alert.systemPressed : "transparent"
+                    Rectangle { width: parent.width; height: 1; color: Theme.alert.systemLine }
                     Rectangle {
                         visible: actions.sideBySide && button.index === 1
                         width: 1
                         height: parent.height
-                        color: Qt.rgba(0.8, 0.8, 0.8, 1)
+                        color: Theme.alert.systemLine
                     }
                     TextLabel {
                         anchors.centerIn: parent
                         text: button.title
-                        color: button.style === 2 ? "#FF3B30" : "#007AFF"
+                        color: button.style === 2 ? Theme.danger : Theme.systemBlue
                         font: button.style === 1 ? Fonts.bold(17) : Fonts.system(17)
                     }
                     MouseArea {

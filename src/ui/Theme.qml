@@ -144,6 +144,35 @@ QtObject {
         readonly property color title: "#333333"
         readonly property color message: "#999999"
         readonly property color cancel: "#030303"
+        readonly property color scrim: "#99CCCCCC"        // under the confirm alert
+        readonly property color line: "#99CCCCCC"
+        readonly property color box: "#FFFFFF"
+        readonly property color button: "#33FFFFFF"
+        readonly property color pressed: "#E6E6E6"
+        readonly property color systemScrim: "#66000000"  // under the system alert
+        readonly property color systemBox: "#F7F7F7"
+        readonly property color systemLine: "#CCCCCC"
+        readonly property color systemPressed: "#D9D9D9"
+    }
+    // ---- the shared kit (src/ui): HUDs, menus, sheets, rows ----
+    readonly property QtObject kit: QtObject {
+        readonly property color hudBox: "#BF4B4B4B"       // HUDs with a picture
+        readonly property color hudText: "#FFFFFF"
+        readonly property color scrollTop: "#73000000"
+        readonly property color copyMenu: "#333333"
+        readonly property color menu: "#4C4C4C"           // the anchored pop-up menu
+        readonly property color menuPressed: "#5E5E5E"
+        readonly property color menuText: "#FFFFFF"
+        readonly property color menuLine: "#5A5A5A"
+        readonly property color row: "#FFFFFF"            // disclosure and swipe rows
+        readonly property color rowPressed: "#EDEDED"
+        readonly property color sheet: "#F2F2F2"          // the action sheet's back and gap
+        readonly property color sheetText: "#333333"
+        readonly property color demoBackground: "#D8D8D8"
+        readonly property color notice: "#5C6B8A"         // the marquee notice line
+        readonly property color guideText: "#FFFFFF"
+        readonly property color guideDisc: "#33FFFFFF"      // behind the guide pages' pictures
+        readonly property color groupMark: "#FFFFFF"
     }
     readonly property var guideTints: ["#076FFF", "#2DB84D", "#F74C31", "#8E44AD"]
 }

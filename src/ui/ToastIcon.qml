@@ -1,38 +1,50 @@
 import QtQuick
 import IMClient.UI
 
-// The toast pictures, drawn: "toast_warn", "toast_error", "toast_loading" (a ring with a gap),
-// "toast_loading_still", "Checkmark" (in its own colours) and "spinner".
+// The toast pictures: "toast_warn", "toast_error" and "Checkmark" from the icon set; the loading
+// ring ("toast_loading", "toast_loading_still", "spinner"), drawn: a white arc with a clear gap,
+// so the box shows through it.
 Item {
     id: root
-    property string name: "toast_warn"
+    required property string name
     implicitWidth: 37
     implicitHeight: 37
 
     readonly property bool ring: name === "toast_loading" || name === "toast_loading_still" || name === "spinner"
+    // The gap, clockwise from the top: the arc leaves this part of the circle open.
+    readonly property real gapDegrees: 60
 
-    Rectangle {
-        anchors.fill: parent
-        radius: width / 2
-        color: root.name === "Checkmark" ? "#2DB84D" : "transparent"
-        border.color: "white"
-        border.width: root.name === "Checkmark" ? 0 : 3
-    }
-    // The gap of the loading ring.
-    Rectangle {
+    Canvas {
+        id: arc
+        objectName: "toastRing"
         visible: root.ring
-        width: parent.width / 2.6
-        height: width
-        x: parent.width - width
-        y: 0
-        color: Qt.rgba(75 / 255, 75 / 255, 75 / 255, 1)
+        anchors.fill: parent
+        readonly property color stroke: Theme.kit.hudText
+        onStrokeChanged: requestPaint()
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        onAvailableChanged: requestPaint()
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            ctx.clearRect(0, 0, width, height)
+            const line = 3
+            const r = Math.min(width, height) / 2 - line / 2
+            ctx.lineWidth = line
+            ctx.lineCap = "round"
+            ctx.strokeStyle = stroke
+            ctx.beginPath()
+            // From the gap's end (clockwise from the top) round to its start.
+            const top = -Math.PI / 2
+            ctx.arc(width / 2, height / 2, r, top + root.gapDegrees * Math.PI / 180, top + 2 * Math.PI, false)
+            ctx.stroke()
+        }
     }
-    TextLabel {
+    Icon {
+        objectName: "toastGlyph"
         visible: !root.ring
         anchors.centerIn: parent
-        color: "white"
-        font.pixelSize: 22
-        font.bold: true
-        text: root.name === "toast_error" ? "\u00D7" : root.name === "Checkmark" ? "\u2713" : "!"
+        name: root.name
+        size: Math.min(root.width, root.height) * 1.15
     }
 }

@@ -7,7 +7,7 @@ import IMClient.UI
 // toasts, guide pages and alerts.
 Item {
     id: root
-    property UIWindow window
+    required property UIWindow window
     property bool rootLayer: true
     property bool windowLayer: true
 

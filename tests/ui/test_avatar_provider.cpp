@@ -185,15 +185,93 @@ TEST_F(AvatarProviderTest, TheAvatarViewShowsTheInitialsThenThePicture) {
         harness.settle();
         return ready();
     }));
-    EXPECT_EQ(harness.grab().pixelColor(2, 2), AvatarImages::colourOf(id));
+    EXPECT_EQ(harness.grab().pixelColor(24, 3), AvatarImages::colourOf(id));
 
     ASSERT_TRUE(testsupport::waitUntil([&] { return !fake.pending.isEmpty(); }));
     fake.pending.take(fake.pending.keys().first())(solid(QColor(0, 128, 0)));
     view->setProperty("source", AvatarImages::url(AvatarImages::kUser, id, 0, QStringLiteral("Wu")));
     ASSERT_TRUE(testsupport::waitUntil([&] {
         harness.settle();
-        return ready() && harness.grab().pixelColor(2, 2) == QColor(0, 128, 0);
+        return ready() && harness.grab().pixelColor(24, 3) == QColor(0, 128, 0);
     }));
+    EXPECT_EQ(harness.warnings(), QStringList());
+}
+
+
+// Default avatars: a group without a picture shows the group mark, white on its id's colour; a
+// user keeps the initials.
+TEST_F(AvatarProviderTest, AGroupWithoutAPictureShowsTheGroupMarkAndAUserTheInitials) {
+    const QSize size(96, 96);
+    const QImage group = AvatarImages::instance().image(AvatarImages::kGroup, QStringLiteral("g7"), 0, QStringLiteral("Team"), size);
+    const QImage user = AvatarImages::instance().image(AvatarImages::kUser, QStringLiteral("g7"), 0, QStringLiteral("Team"), size);
+    EXPECT_EQ(user, AvatarImages::initials(QStringLiteral("g7"), QStringLiteral("Team"), size));
+    EXPECT_EQ(group, AvatarImages::groupMark(QStringLiteral("g7"), QStringLiteral("Team"), size));
+    EXPECT_NE(group, AvatarImages::initials(QStringLiteral("g7"), QStringLiteral("Team"), size));
+    // The mark: one glyph of the icon font (not the six letters of its name), white, wider than tall.
+    int white = 0;
+    QRect marked;
+    for (int y = 0; y < group.height(); ++y)
+        for (int x = 0; x < group.width(); ++x)
+            if (group.pixelColor(x, y) == QColor(Qt::white)) {
+                ++white;
+                marked |= QRect(x, y, 1, 1);
+            }
+    EXPECT_GT(white, 300);
+    EXPECT_GT(marked.width(), marked.height());
+    EXPECT_LT(marked.height(), 50);
+    EXPECT_EQ(group.pixelColor(2, 2), AvatarImages::colourOf(QStringLiteral("g7")));
+    // The same mark for the same group, each group on its own colour.
+    EXPECT_EQ(AvatarImages::placeholder(AvatarImages::kGroup, QStringLiteral("g7"), QString(), size), group);
+    EXPECT_EQ(AvatarImages::placeholder(AvatarImages::kGroup, QStringLiteral("g8"), QString(), size).pixelColor(2, 2),
+              AvatarImages::colourOf(QStringLiteral("g8")));
+}
+
+// Round or rounded is the view's choice: the "corner" option clears the corners of whatever the
+// provider gives, initials, mark or picture.
+TEST_F(AvatarProviderTest, TheCornerOptionRoundsThePicture) {
+    const QImage square = solid(QColor(0, 0, 255), 48);
+    EXPECT_EQ(AvatarImages::shaped(square, 0), square);
+    struct Case {
+        int corner;
+        QPoint clear;
+        QPoint kept;
+    };
+    for (const Case& c : {Case{500, {6, 6}, {24, 1}}, Case{167, {1, 1}, {8, 1}}, Case{900, {6, 6}, {24, 24}}}) {
+        SCOPED_TRACE(c.corner);
+        const QImage shaped = AvatarImages::shaped(square, c.corner);
+        EXPECT_EQ(shaped.size(), square.size());
+        EXPECT_EQ(shaped.pixelColor(c.clear).alpha(), 0);
+        EXPECT_EQ(shaped.pixelColor(c.kept), QColor(0, 0, 255));
+    }
+    AvatarImageProvider::Request r;
+    ASSERT_TRUE(AvatarImageProvider::parse(QStringLiteral("group/g1?v=1&corner=500"), &r));
+    EXPECT_EQ(r.corner, 500);
+    ASSERT_TRUE(AvatarImageProvider::parse(QStringLiteral("group/g1?v=1&corner=9999"), &r));
+    EXPECT_EQ(r.corner, 500);
+}
+
+TEST_F(AvatarProviderTest, ARoundAvatarViewShowsWhatIsBehindItsCorners) {
+    testsupport::QmlHarness harness;
+    QQuickItem* root = harness.loadInline(R"(
+        import QtQuick
+        import IMClient.UI
+        Rectangle {
+            width: 60; height: 60; color: "#00FF00"
+            property alias source: avatar.source
+            Avatar { id: avatar; objectName: "avatar"; x: 6; y: 6; size: 48; round: true; source: "" }
+        })");
+    ASSERT_TRUE(root);
+    root->setProperty("source", AvatarImages::url(AvatarImages::kGroup, QStringLiteral("g2"), 0, QStringLiteral("Team")));
+    QQuickItem* picture = harness.find(QStringLiteral("avatarPicture"));
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->property("source").toString().endsWith(QLatin1String("&corner=500")));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        harness.settle();
+        return picture->property("status").toInt() == 1;
+    }));
+    const QImage grab = harness.grab();
+    EXPECT_EQ(grab.pixelColor(6 + 2, 6 + 2), QColor(0, 255, 0));  // outside the circle
+    EXPECT_EQ(grab.pixelColor(6 + 24, 6 + 2), AvatarImages::colourOf(QStringLiteral("g2")));
     EXPECT_EQ(harness.warnings(), QStringList());
 }
 

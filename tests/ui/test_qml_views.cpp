@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QQuickItem>
 #include <functional>
 #include <map>
 
@@ -22,11 +23,15 @@ TEST_F(QmlViewTest, EveryModuleFileLoadsWithoutWarnings) {
     auto* system = new UIAlertController(QStringLiteral("标题"), QStringLiteral("内容"), window_.get());
     system->addAction(QStringLiteral("确定"), UIAlertController::Default);
     const QVariant window = QVariant::fromValue(window_.get());
+    QQuickItem target;  // what a coach mark points at
+    target.setSize(QSizeF(200, 30));
+    const QVariantList entries = {QVariantMap{{QStringLiteral("title"), QStringLiteral("添加好友")}, {QStringLiteral("image"), QStringLiteral("tab_friend")}},
+                                  QVariantMap{{QStringLiteral("title"), QStringLiteral("扫一扫")}}};
     // The views and the properties they need; Tr, Theme and Icons are singletons the others use.
     const std::map<QString, QVariantMap> views = {
         {QStringLiteral("ToastOverlay"), {{QStringLiteral("window"), window}}},
         {QStringLiteral("HudBox"), {{QStringLiteral("image"), QStringLiteral("toast_warn")}, {QStringLiteral("text"), QStringLiteral("提示")}}},
-        {QStringLiteral("ToastIcon"), {}},
+        {QStringLiteral("ToastIcon"), {{QStringLiteral("name"), QStringLiteral("toast_loading_still")}}},
         {QStringLiteral("ProgressView"), {}},
         {QStringLiteral("ConfirmAlertBox"), {{QStringLiteral("alert"), QVariant::fromValue(confirm)}}},
         {QStringLiteral("SystemAlertView"), {{QStringLiteral("alert"), QVariant::fromValue(system)}}},
@@ -41,6 +46,25 @@ TEST_F(QmlViewTest, EveryModuleFileLoadsWithoutWarnings) {
                                          {QStringLiteral("source"), QStringLiteral("image://avatar/user/42?v=0&name=Li")}}},
         {QStringLiteral("DemoWindow"), {{QStringLiteral("window"), window}}},
         {QStringLiteral("Icon"), {{QStringLiteral("name"), QStringLiteral("tab_msg")}}},
+        {QStringLiteral("Avatar"), {{QStringLiteral("round"), true},
+                                    {QStringLiteral("source"), QStringLiteral("image://avatar/group/7?v=0&name=Team")}}},
+        {QStringLiteral("Badge"), {{QStringLiteral("value"), QStringLiteral("12")}, {QStringLiteral("muted"), true}}},
+        {QStringLiteral("EmptyState"), {{QStringLiteral("icon"), QStringLiteral("empty_chats")}, {QStringLiteral("text"), QStringLiteral("暂无会话")}}},
+        {QStringLiteral("DisclosureRow"), {{QStringLiteral("icon"), QStringLiteral("tab_friend")}, {QStringLiteral("title"), QStringLiteral("新朋友")},
+                                           {QStringLiteral("detail"), QStringLiteral("3")}}},
+        {QStringLiteral("SwipeActionRow"), {{QStringLiteral("width"), 375}}},
+        {QStringLiteral("PopupMenu"), {{QStringLiteral("width"), 375}, {QStringLiteral("height"), 300}, {QStringLiteral("open"), true},
+                                       {QStringLiteral("entries"), entries}}},
+        {QStringLiteral("ActionSheet"), {{QStringLiteral("width"), 375}, {QStringLiteral("height"), 667}, {QStringLiteral("open"), true},
+                                         {QStringLiteral("title"), QStringLiteral("标题")},
+                                         {QStringLiteral("actions"), QStringList{QStringLiteral("确定")}}}},
+        {QStringLiteral("CoachMark"), {{QStringLiteral("width"), 375}, {QStringLiteral("height"), 667},
+                                       {QStringLiteral("target"), QVariant::fromValue<QObject*>(&target)},
+                                       {QStringLiteral("text"), QStringLiteral("提示")}}},
+        {QStringLiteral("LaunchView"), {{QStringLiteral("width"), 375}, {QStringLiteral("height"), 667}}},
+        {QStringLiteral("TextButton"), {{QStringLiteral("title"), QStringLiteral("确定")}}},
+        {QStringLiteral("RoundTextField"), {{QStringLiteral("placeholder"), QStringLiteral("请输入手机号")}}},
+        {QStringLiteral("CaptionedTextField"), {{QStringLiteral("caption"), QStringLiteral("账号")}}},
         {QStringLiteral("Tr"), {}},
         {QStringLiteral("Theme"), {}},
         {QStringLiteral("Icons"), {}},

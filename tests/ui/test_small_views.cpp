@@ -97,7 +97,7 @@ TEST_F(SmallViewTest, CopyLabelCopiesItsTextAfterALongPressOfOneSecond) {
         import IMClient.UI
         Item {
             width: 375; height: 200
-            CopyLabelView { objectName: "label"; y: 100; width: 300; height: 30 }
+            CopyLabelView { objectName: "label"; y: 100; width: 300; height: 30; text: "" }
         })");
     ASSERT_TRUE(root);
     QQuickItem* label = harness.find(QStringLiteral("label"));
