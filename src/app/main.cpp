@@ -14,6 +14,7 @@
 #include "shell/app/AppDelegate.h"
 #include "shell/app/AppWindow.h"
 #include "signin/SignInScreens.h"
+#include "ui/AppIcon.h"
 #include "ui/QmlBridges.h"
 #include "ui/UiModule.h"
 
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("imclient"));
     QCoreApplication::setApplicationVersion(QStringLiteral(IMCLIENT_VERSION));
     AppConfig::setVersions(QStringLiteral(IMCLIENT_VERSION), QStringLiteral("1"));
+    // The application's and its windows' icon (the desktop shows it in the title bar and task bar).
+    QGuiApplication::setWindowIcon(ui::appIcon());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Instant-messaging client"));

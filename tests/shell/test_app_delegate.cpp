@@ -20,7 +20,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
+#include <QQuickView>
 
 namespace {
 
@@ -44,6 +46,21 @@ TEST_F(ShellTest, WithoutAnArchiveTheRootIsTheSignInScreen) {
 
 // The program installs the sign-in subsystem's screen; the shell keeps its own only while the
 // configuration is missing.
+// The window shows the application's icon, at the sizes a desktop asks for.
+TEST_F(ShellTest, TheWindowHasTheApplicationIcon) {
+    launch();
+    shell::AppWindow window(*app);
+    ASSERT_TRUE(window.isReady());
+    const QIcon icon = window.view().icon();
+    ASSERT_FALSE(icon.isNull());
+    for (int side : {16, 32, 64, 256}) {
+        const QImage image = icon.pixmap(side, side).toImage();
+        EXPECT_EQ(image.size(), QSize(side, side));
+        // Drawn, not blank: the middle holds the mark, the corners stay clear.
+        EXPECT_GT(image.pixelColor(side / 2, side / 2).alpha(), 0) << side;
+    }
+}
+
 TEST_F(ShellTest, TheInstalledSignInScreenIsTheRootWhileSignedOut) {
     struct Case {
         QString configError;

@@ -432,7 +432,7 @@ TEST_F(DiscoverTest, ViewsOpenMinimiseAndReopenAPage) {
     harness.settle();
     // The screen's appearance built the content.
     QStringList titles;
-    for (QQuickItem* t : harness.findAll(QStringLiteral("findingsRowTitle"))) titles << t->property("text").toString();
+    for (QQuickItem* t : harness.findAll(QStringLiteral("disclosureTitle"))) titles << t->property("text").toString();
     EXPECT_EQ(titles, (QStringList{"朋友圈", "扫一扫", "Games", "News", "Shop"}));
     QQuickItem* capsule = harness.find(QStringLiteral("findingsCapsule"));
     ASSERT_TRUE(capsule);

@@ -411,11 +411,11 @@ TEST_F(ShellTest, MinePageViewShowsTheHeaderAndRows) {
     EXPECT_EQ(harness.find("nickname")->property("text").toString(), QStringLiteral("小明"));
     EXPECT_EQ(harness.find("userIdLabel")->property("text").toString(), QStringLiteral("用户ID:c42"));
     QStringList titles;
-    for (QQuickItem* t : harness.findAll("entryTitle")) titles << t->property("text").toString();
+    for (QQuickItem* t : harness.findAll("disclosureTitle")) titles << t->property("text").toString();
     EXPECT_EQ(titles, (QStringList{"钱包", "相册", "表情", "设置"}));
     int bands = 0, lines = 0;
     for (QQuickItem* b : harness.findAll("entryBand")) bands += b->isVisible();
-    for (QQuickItem* l : harness.findAll("entryLine")) lines += l->isVisible();
+    for (QQuickItem* l : harness.findAll("disclosureSeparator")) lines += l->isVisible();
     EXPECT_EQ(bands, 2);
     EXPECT_EQ(lines, 1);
     EXPECT_TRUE(harness.find("avatarPicture")->isVisible());

@@ -112,9 +112,9 @@ TEST_F(MessagesTabLiveTest, SignedInDemoUserSeesTheMessagesAndMeTabs) {
     // The list lays its rows out on a later frame.
     testsupport::waitUntil([&] {
         harness.settle();
-        return texts(harness, QStringLiteral("entryTitle")).size() == 4;
+        return texts(harness, QStringLiteral("disclosureTitle")).size() == 4;
     });
-    EXPECT_EQ(texts(harness, QStringLiteral("entryTitle")),
+    EXPECT_EQ(texts(harness, QStringLiteral("disclosureTitle")),
               (QStringList{QStringLiteral("我的钱包"), QStringLiteral("相册"), QStringLiteral("表情"), QStringLiteral("设置")}));
     const QImage meShot(screenshot(harness, QStringLiteral("live-me-tab.png")));
     EXPECT_EQ(meShot.size(), QSize(375, 667));

@@ -554,6 +554,13 @@ TEST_F(MessagesTabTest, GroupAvatarResetDropsTheAccountsCopy) {
     EXPECT_EQ(log->callsOf("clearGroupAvatarCache").at(0).value("gid"), QStringLiteral("g1"));
 }
 
+// The title drawn on a swipe action's button.
+QString actionTitle(QQuickItem* action) {
+    for (QQuickItem* item : action->findChildren<QQuickItem*>())
+        if (!item->property("text").toString().isEmpty()) return item->property("text").toString();
+    return QString();
+}
+
 TEST_F(MessagesTabTest, ViewDrivesTheMenuRowsAndBanner) {
     networkType = QStringLiteral("no network");
     auto& s = build();
@@ -586,7 +593,7 @@ TEST_F(MessagesTabTest, ViewDrivesTheMenuRowsAndBanner) {
     QStringList actionTitles;
     for (int kind = 0; kind < 4; ++kind)
         for (QQuickItem* a : harness.findAll(QStringLiteral("swipeAction%1").arg(kind)))
-            if (a->isVisible()) actionTitles << a->childItems().value(0)->property("text").toString();
+            if (a->isVisible()) actionTitles << actionTitle(a);
     EXPECT_EQ(actionTitles, (QStringList{"删除", "设为已读", "消息静默", "置顶"}));
     EXPECT_TRUE(harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/messages_tab_swipe.png")));
     log->clear();
@@ -599,14 +606,14 @@ TEST_F(MessagesTabTest, ViewDrivesTheMenuRowsAndBanner) {
     ASSERT_TRUE(harness.click("addButton"));
     harness.settle();
     EXPECT_TRUE(s.menuOpen());
-    ASSERT_TRUE(harness.click("plusMenuItem4"));
+    ASSERT_TRUE(harness.click("popupMenuItem3"));
     harness.settle();
     EXPECT_FALSE(s.menuOpen());
     EXPECT_EQ(log->ops().first(), QStringLiteral("clearUnreadMsg"));
     s.doAddFriends();
     harness.settle();
     EXPECT_TRUE(harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/messages_tab_menu.png")));
-    ASSERT_TRUE(harness.click("plusMenuShade"));  // a tap outside closes it
+    ASSERT_TRUE(harness.click("popupMenuShade"));  // a tap outside closes it
     EXPECT_FALSE(s.menuOpen());
 
     ASSERT_TRUE(harness.click("rowTitle"));
@@ -616,17 +623,18 @@ TEST_F(MessagesTabTest, ViewDrivesTheMenuRowsAndBanner) {
 
     publish({});
     harness.settle();
-    EXPECT_TRUE(harness.find(QStringLiteral("emptyHint"))->isVisible());
-    EXPECT_EQ(harness.find(QStringLiteral("emptyHint"))->property("text").toString(), QStringLiteral("没有新消息"));
+    EXPECT_TRUE(harness.find(QStringLiteral("emptyHintBox"))->isVisible());
+    EXPECT_EQ(harness.find(QStringLiteral("emptyStateText"))->property("text").toString(), QStringLiteral("没有新消息"));
+    EXPECT_EQ(harness.find(QStringLiteral("emptyStateIcon"))->property("name").toString(), QStringLiteral("empty_chats"));
     EXPECT_EQ(harness.warnings(), QStringList());
 }
 
-// The "+" menu grows with the font scale: a larger scale gives taller rows, larger texts and icons
-// and a menu wide enough for them.
+// The "+" menu grows with the font scale: a larger scale gives taller rows and larger texts, and
+// the menu stays wide enough for them.
 TEST_F(MessagesTabTest, ThePlusMenuFollowsTheFontScale) {
     auto& s = build();
     struct Shown {
-        qreal rowHeight = 0, textSize = 0, iconSize = 0, menuWidth = 0, textWidth = 0;
+        qreal rowHeight = 0, textSize = 0, menuWidth = 0, textRight = 0;
     };
     const auto menuAt = [&](int level) {
         CustomFontSizeTool::setFontSizeCoefficient(level);
@@ -639,16 +647,14 @@ TEST_F(MessagesTabTest, ThePlusMenuFollowsTheFontScale) {
             return out;
         s.doAddFriends();
         harness.settle();
-        QQuickItem* row = harness.find(QStringLiteral("plusMenuItem1"));
-        QQuickItem* text = harness.find(QStringLiteral("plusMenuText1"));
-        QQuickItem* icon = harness.find(QStringLiteral("plusMenuIcon1"));
-        QQuickItem* menu = harness.find(QStringLiteral("plusMenu"));
-        EXPECT_TRUE(row && text && icon && menu);
-        if (row && text && icon && menu) {
-            out = {row->height(), text->property("font").value<QFont>().pixelSize() > 0
-                                      ? qreal(text->property("font").value<QFont>().pixelSize())
-                                      : text->property("font").value<QFont>().pointSizeF(),
-                   icon->width(), menu->width(), text->x() + text->width()};
+        QQuickItem* row = harness.find(QStringLiteral("popupMenuItem0"));
+        QQuickItem* text = row ? row->findChild<QQuickItem*>(QStringLiteral("popupMenuTitle")) : nullptr;
+        QQuickItem* menu = harness.find(QStringLiteral("popupMenu"));
+        EXPECT_TRUE(row && text && menu);
+        if (row && text && menu) {
+            const QFont font = text->property("font").value<QFont>();
+            out = {row->height(), font.pixelSize() > 0 ? qreal(font.pixelSize()) : font.pointSizeF(), menu->width(),
+                   text->mapToItem(menu, QPointF(text->width(), 0)).x()};
             if (level == CustomFontSizeTool::kMaxLevel)
                 harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/messages_tab_menu_large.png"));
         }
@@ -662,11 +668,10 @@ TEST_F(MessagesTabTest, ThePlusMenuFollowsTheFontScale) {
     EXPECT_EQ(standard.rowHeight, 44);
     EXPECT_GT(large.rowHeight, standard.rowHeight);
     EXPECT_GT(large.textSize, standard.textSize);
-    EXPECT_GT(large.iconSize, standard.iconSize);
-    EXPECT_GT(large.menuWidth, standard.menuWidth);
+    EXPECT_GE(large.menuWidth, standard.menuWidth);
     // The texts stay inside the menu.
-    EXPECT_LE(standard.textWidth, standard.menuWidth);
-    EXPECT_LE(large.textWidth, large.menuWidth);
+    EXPECT_LE(standard.textRight, standard.menuWidth);
+    EXPECT_LE(large.textRight, large.menuWidth);
 }
 
 }  // namespace

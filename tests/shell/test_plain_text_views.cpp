@@ -91,7 +91,7 @@ TEST_F(PlainTextTabs, DiscoverTabShowsTheServersPageTitlesAsTheyStand) {
     harness.settle();
     ASSERT_EQ(tab->dataList().size(), 3);  // after the two fixed rows
     QQuickItem* title = nullptr;  // the configured page's row
-    for (QQuickItem* item : harness.findAll(QStringLiteral("findingsRowTitle")))
+    for (QQuickItem* item : harness.findAll(QStringLiteral("disclosureTitle")))
         if (item->property("text") == kMarkup) title = item;
     ASSERT_TRUE(title);
     EXPECT_EQ(title->property("textFormat").toInt(), int(Qt::PlainText));

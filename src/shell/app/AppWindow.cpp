@@ -3,6 +3,7 @@
 #include "shell/app/AppDelegate.h"
 #include "shell/tabs/MainTabsViewController.h"
 #include "shell/navigation/NavigationController.h"
+#include "ui/AppIcon.h"
 #include "ui/UiModule.h"
 
 #include <QQmlEngine>
@@ -63,6 +64,7 @@ void RootAppearance::follow() {
 AppWindow::AppWindow(AppDelegate& app) : view_(std::make_unique<QQuickView>()) {
     setupEngine(*view_->engine());
     view_->setTitle(QStringLiteral("imclient"));
+    view_->setIcon(ui::appIcon());
     view_->setResizeMode(QQuickView::SizeRootObjectToView);
     view_->setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
     view_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/IMClient/Shell/AppWindowView.qml")));

@@ -23,14 +23,12 @@ Rectangle {
     height: 68
     color: pinned ? Theme.messages.pinnedRow : Theme.white
 
-    AvatarImage {
+    Avatar {
         id: avatar
         objectName: "rowAvatar"
         x: 15
         anchors.verticalCenter: parent.verticalCenter
-        width: Theme.avatarSide
-        height: Theme.avatarSide
-        radius: Theme.avatarRadius
+        size: Theme.avatarSide
         visible: row.avatar !== ""
         source: row.avatar
     }
@@ -113,12 +111,13 @@ Rectangle {
         size: 15
         name: "row_mute"
     }
-    MLBadgeView {
+    Badge {
         objectName: "rowBadge"
         visible: row.badgeVisible
         x: avatar.x + avatar.width - width / 2 - 2
         y: 4
-        badgeValue: row.badgeText
+        value: row.badgeText
+        muted: row.muted
         badgeBackgroundColor: Theme.messages[row.badgeColor] !== undefined ? Theme.messages[row.badgeColor] : Theme.badge
     }
 }

@@ -23,45 +23,17 @@ Rectangle {
             id: row
             required property int index
             required property string modelData
-            objectName: "findingsRow" + row.index
             width: ListView.view.width
             height: 50 + 9  // the row and its section footer
 
-            Rectangle {
-                width: parent.width
+            DisclosureRow {
+                objectName: "findingsRow" + row.index
+                width: row.width
                 height: 50
-                color: Theme.white
-                Icon {
-                    objectName: "findingsRowIcon"
-                    x: 14
-                    y: 13
-                    size: 24
-                    name: root.controller ? (root.controller.iconList[row.index] || "") : ""
-                }
-                TextLabel {
-                    objectName: "findingsRowTitle"
-                    x: 62
-                    y: 10
-                    width: 200
-                    height: 30
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                    color: Theme.textStrong
-                    font: Fonts.named("Helvetica", 16)
-                    text: row.modelData
-                }
-                Icon {
-                    objectName: "findingsRowChevron"
-                    anchors.right: parent.right
-                    anchors.rightMargin: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    size: 20
-                    name: "row_chevron"
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: root.controller.selectRow(row.index)
-                }
+                title: row.modelData
+                icon: root.controller ? (root.controller.iconList[row.index] || "") : ""
+                separator: false
+                onTapped: root.controller.selectRow(row.index)
             }
         }
     }

@@ -52,210 +52,64 @@ Rectangle {
         model: root.controller ? root.controller.conversations : null
         onMovementStarted: if (root.controller) root.controller.tableDidScroll()
 
-        delegate: Item {
+        delegate: SwipeActionRow {
             id: cell
             objectName: "conversationCell"
+            required property int index
+            required property var model
             width: ListView.view.width
             height: 68
-            clip: true
-            readonly property int row: index
-            property var actions: []
-            readonly property real actionsWidth: cell.actions.length * 74
-
-            function closeSwipe() {
-                swipeRow.x = 0
-                cell.actions = []
+            // The actions are asked for when a swipe starts; their colours are Theme names.
+            onSwipeStarted: {
+                if (!root.controller) return
+                cell.actions = root.controller.swipeActions(cell.index).map(a => ({
+                    kind: a.kind, title: a.title, color: Theme.messages[a.tint] }))
             }
-
-            // Trailing edge first.
-            Row {
-                anchors.right: parent.right
-                height: parent.height
-                layoutDirection: Qt.RightToLeft
-                Repeater {
-                    model: cell.actions
-                    delegate: Rectangle {
-                        required property var modelData
-                        objectName: "swipeAction" + modelData.kind
-                        width: 74
-                        height: cell.height
-                        color: Theme.messages[modelData.tint]
-                        TextLabel {
-                            anchors.centerIn: parent
-                            color: Theme.white
-                            font: Fonts.system(14)
-                            text: modelData.title
-                        }
-                        MouseArea {
-                            anchors.fill: parent
-                            onClicked: {
-                                // Closing the swipe destroys this button: take what the call needs first.
-                                const controller = root.controller
-                                const kind = modelData.kind
-                                const at = cell.row
-                                cell.closeSwipe()
-                                if (controller) controller.performSwipeAction(at, kind)
-                            }
-                        }
-                    }
-                }
-            }
+            onActionTriggered: (kind) => { if (root.controller) root.controller.performSwipeAction(cell.index, parseInt(kind)) }
+            onTapped: if (root.controller) root.controller.selectRow(cell.index)
 
             ConversationRow {
-                id: swipeRow
                 width: cell.width
-                title: model.title
-                messagePrefix: model.messagePrefix
-                messageText: model.messageText
-                timeText: model.timeText
-                badgeVisible: model.badgeVisible
-                badgeText: model.badgeText
-                badgeColor: model.badgeColor
-                muted: model.muted
-                pinned: model.pinned
-                avatar: model.avatar
-                avatarImage: model.avatarImage
-                strangerFlagVisible: model.strangerFlagVisible
-            }
-            Rectangle {
-                x: 76
-                anchors.bottom: parent.bottom
-                width: parent.width - x
-                height: Theme.separatorWidth
-                color: Theme.messages.menuLine
-            }
-
-            MouseArea {
-                anchors.fill: swipeRow
-                drag.target: swipeRow
-                drag.axis: Drag.XAxis
-                // Until the actions are known, as far as four of them.
-                drag.minimumX: cell.actions.length > 0 ? -cell.actionsWidth : -296
-                drag.maximumX: 0
-                onPositionChanged: {
-                    if (drag.active && cell.actions.length === 0 && root.controller)
-                        cell.actions = root.controller.swipeActions(cell.row)
-                }
-                onReleased: {
-                    if (swipeRow.x < -cell.actionsWidth / 2)
-                        swipeRow.x = -cell.actionsWidth
-                    else if (swipeRow.x < 0)
-                        cell.closeSwipe()
-                }
-                onClicked: {
-                    if (swipeRow.x < 0)
-                        cell.closeSwipe()
-                    else if (root.controller)
-                        root.controller.selectRow(cell.row)
+                title: cell.model.title
+                messagePrefix: cell.model.messagePrefix
+                messageText: cell.model.messageText
+                timeText: cell.model.timeText
+                badgeVisible: cell.model.badgeVisible
+                badgeText: cell.model.badgeText
+                badgeColor: cell.model.badgeColor
+                muted: cell.model.muted
+                pinned: cell.model.pinned
+                avatar: cell.model.avatar
+                avatarImage: cell.model.avatarImage
+                strangerFlagVisible: cell.model.strangerFlagVisible
+                Rectangle {
+                    x: 76
+                    anchors.bottom: parent.bottom
+                    width: parent.width - x
+                    height: Theme.separatorWidth
+                    color: Theme.messages.menuLine
                 }
             }
         }
     }
 
-    Item {
+    EmptyState {
         objectName: "emptyHintBox"
         anchors.centerIn: parent
         visible: root.controller !== null && root.controller.empty
-        width: parent.width
-        height: 181
-        Rectangle {
-            id: noChat
-            objectName: "emptyHintPicture"
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 99
-            height: 99
-            radius: 49.5
-            color: Theme.messages.searchBackground
-            Icon {
-                anchors.centerIn: parent
-                size: 56
-                name: "empty_chats"
-            }
-        }
-        TextLabel {
-            objectName: "emptyHint"
-            anchors.top: noChat.bottom
-            anchors.topMargin: 25
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            color: Theme.messages.emptyText
-            font: Fonts.system(16)
-            text: root.controller ? root.controller.emptyHint : ""
-        }
+        width: parent.width - 40
+        icon: "empty_chats"
+        text: root.controller ? root.controller.emptyHint : ""
     }
 
-    // The "+" menu: a tap outside closes it.
-    MouseArea {
-        objectName: "plusMenuShade"
-        anchors.fill: parent
-        z: 20
-        visible: root.controller !== null && root.controller.menuOpen
-        onClicked: root.controller.closeMenu()
-    }
-    // Its rows and texts grow with the font scale; it is as wide as its widest row.
-    Rectangle {
-        id: plusMenu
+    // The "+" menu under the bar's "+" button: a tap outside closes it; its rows and texts follow
+    // the font scale.
+    PopupMenu {
         objectName: "plusMenu"
-        readonly property real rowHeight: Math.round(44 * Fonts.scale)
-        readonly property real iconSize: Math.round(20 * Fonts.scale)
-        property real widest: 0
-        z: 21
-        visible: root.controller !== null && root.controller.menuOpen
-        anchors.right: parent.right
-        anchors.rightMargin: 8
-        y: 4
-        width: Math.min(root.width - 16, Math.max(Math.round(150 * Fonts.scale), plusMenu.widest))
-        height: menuColumn.height
-        radius: 4
-        color: Theme.messages.menu
-        Column {
-            id: menuColumn
-            width: parent.width
-            Repeater {
-                model: root.controller ? root.controller.menuItems : []
-                delegate: Rectangle {
-                    id: menuRow
-                    required property var modelData
-                    required property int index
-                    objectName: "plusMenuItem" + (index + 1)
-                    width: menuColumn.width
-                    height: plusMenu.rowHeight
-                    radius: plusMenu.radius
-                    color: rowArea.pressed ? Theme.messages.menuPressed : "transparent"
-                    readonly property real contentWidth: menuIcon.x + menuIcon.width + 12 + menuText.implicitWidth + 16
-                    onContentWidthChanged: plusMenu.widest = Math.max(plusMenu.widest, menuRow.contentWidth)
-                    Component.onCompleted: plusMenu.widest = Math.max(plusMenu.widest, menuRow.contentWidth)
-                    Icon {
-                        id: menuIcon
-                        objectName: "plusMenuIcon" + (menuRow.index + 1)
-                        x: 14
-                        anchors.verticalCenter: parent.verticalCenter
-                        size: plusMenu.iconSize
-                        name: menuRow.modelData.image
-                    }
-                    TextLabel {
-                        id: menuText
-                        objectName: "plusMenuText" + (menuRow.index + 1)
-                        x: menuIcon.x + menuIcon.width + 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        color: Theme.white
-                        font: Fonts.system(15)
-                        text: menuRow.modelData.title
-                    }
-                    Rectangle {
-                        visible: menuRow.index > 0
-                        x: menuText.x
-                        width: parent.width - x
-                        height: Theme.separatorWidth
-                        color: Theme.messages.menuPressed
-                    }
-                    MouseArea {
-                        id: rowArea
-                        anchors.fill: parent
-                        onClicked: root.controller.chooseMenuItem(menuRow.index + 1)
-                    }
-                }
-            }
-        }
+        anchors.fill: parent
+        open: root.controller !== null && root.controller.menuOpen
+        entries: root.controller ? root.controller.menuItems : []
+        onChosen: (index) => root.controller.chooseMenuItem(index + 1)
+        onClosed: root.controller.closeMenu()
     }
 }

@@ -59,7 +59,7 @@ Rectangle {
         x: 100
         y: 85
         size: 18
-        name: "certified"
+        name: "mine_bq"
     }
     Icon {
         objectName: "qrcodeButton"
@@ -84,7 +84,7 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         model: root.controller ? root.controller.entries : null
 
-        delegate: Rectangle {
+        delegate: Item {
             id: entryRow
             objectName: "entryRow"
             required property int index
@@ -94,56 +94,24 @@ Rectangle {
             required property string separator
             width: table.width
             height: entryRow.rowHeight
-            color: Theme.white
             clip: true
 
-            MouseArea {
-                anchors.fill: parent
-                onClicked: root.controller.didSelectRow(entryRow.index)
-            }
-            Icon {
-                objectName: "entryIcon"
-                x: 33
-                y: 19
-                size: 22
-                name: entryRow.icon
-            }
-            Icon {
-                objectName: "entryChevron"
-                x: entryRow.width - 44
-                y: 21
-                size: 18
-                name: "row_chevron"
-            }
-            TextLabel {
-                objectName: "entryTitle"
-                x: 70
-                y: 15
-                width: entryRow.width - 120
-                height: 30
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
-                color: Theme.black
-                font: Fonts.named("Helvetica", 16)
-                text: entryRow.title
+            DisclosureRow {
+                width: entryRow.width
+                height: 60
+                title: entryRow.title
+                icon: entryRow.icon
+                iconSize: 20
+                separator: entryRow.separator === "line"
+                onTapped: root.controller.didSelectRow(entryRow.index)
             }
             Rectangle {
                 objectName: "entryBand"
                 visible: entryRow.separator === "band"
-                x: 0
                 y: 60
                 width: entryRow.width
                 height: 10
                 color: root.color
-            }
-            Rectangle {
-                objectName: "entryLine"
-                visible: entryRow.separator === "line"
-                x: 70
-                y: 59
-                width: entryRow.width
-                height: Theme.separatorWidth
-                color: Theme.separatorLight
             }
         }
     }

@@ -121,7 +121,7 @@ Rectangle {
             }
         }
 
-        delegate: Rectangle {
+        delegate: Item {
             id: entryRow
             objectName: "entryRow"
             required property int index
@@ -131,39 +131,16 @@ Rectangle {
             required property string separator
             width: table.width
             height: entryRow.rowHeight
-            color: entryArea.pressed ? Theme.discover.rowPressed : Theme.white
             clip: true
 
-            MouseArea {
-                id: entryArea
-                anchors.fill: parent
-                onClicked: root.controller.didSelectRow(entryRow.index + 1)
-            }
-            Icon {
-                objectName: "entryIcon"
-                x: 20
-                y: 11
-                size: 26
-                name: entryRow.icon
-            }
-            Icon {
-                objectName: "entryChevron"
-                x: entryRow.width - 36
-                y: 15
-                size: 18
-                name: "row_chevron"
-            }
-            TextLabel {
-                objectName: "entryTitle"
-                x: 60
-                y: 9
-                width: entryRow.width - 100
-                height: 30
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
-                color: Theme.me.entry
-                font: Fonts.named("Helvetica", 16)
-                text: entryRow.title
+            DisclosureRow {
+                width: entryRow.width
+                height: 50
+                title: entryRow.title
+                icon: entryRow.icon
+                iconSize: 26
+                separator: entryRow.separator === "line"
+                onTapped: root.controller.didSelectRow(entryRow.index + 1)
             }
             Rectangle {
                 objectName: "entryBand"
@@ -172,15 +149,6 @@ Rectangle {
                 width: entryRow.width
                 height: 5
                 color: Theme.groupedBackground
-            }
-            Rectangle {
-                objectName: "entryLine"
-                visible: entryRow.separator === "line"
-                x: 60
-                y: 49
-                width: entryRow.width
-                height: Theme.separatorWidth
-                color: Theme.separatorLight
             }
         }
     }

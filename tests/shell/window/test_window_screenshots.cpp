@@ -340,7 +340,7 @@ TEST_P(WindowScreenshots, MessagesMeDiscoverAndWebPage) {
     ASSERT_TRUE(harness.click(QStringLiteral("tab3")));
     testsupport::waitUntil([&] {
         harness.settle();
-        return texts(harness, QStringLiteral("entryTitle")).size() >= 3;
+        return texts(harness, QStringLiteral("disclosureTitle")).size() >= 3;
     });
     shoot(harness, QStringLiteral("me"), language);
 
@@ -348,9 +348,9 @@ TEST_P(WindowScreenshots, MessagesMeDiscoverAndWebPage) {
     ASSERT_TRUE(harness.click(QStringLiteral("tab2")));
     testsupport::waitUntil([&] {
         harness.settle();
-        return texts(harness, QStringLiteral("findingsRowTitle")).size() >= 3;
+        return texts(harness, QStringLiteral("disclosureTitle")).size() >= 3;
     });
-    EXPECT_TRUE(texts(harness, QStringLiteral("findingsRowTitle")).contains(pageTitle));
+    EXPECT_TRUE(texts(harness, QStringLiteral("disclosureTitle")).contains(pageTitle));
     shoot(harness, QStringLiteral("discover"), language);
 
     auto* discover = qobject_cast<FindingsViewController*>(tabs->tab(2)->rootViewController());
