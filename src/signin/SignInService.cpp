@@ -46,7 +46,9 @@ public:
             HttpService::GET, {}, nullptr,
             [done](const HttpTask&, const QByteArray& data) {
                 // The page is HTML of the server's; only its text is shown.
-                const QString text = QTextDocumentFragment::fromHtml(QString::fromUtf8(data)).toPlainText().trimmed();
+                // A blank line between paragraphs, as the page spaces them.
+                QString text = QTextDocumentFragment::fromHtml(QString::fromUtf8(data)).toPlainText().trimmed();
+                text.replace(QLatin1Char('\n'), QStringLiteral("\n\n"));
                 if (done) done(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
             },
             [done](const HttpTask&, const HttpError& error) {

@@ -13,6 +13,7 @@
 #include "support/QmlHarness.h"
 #include "support/Wait.h"
 
+#include <QDir>
 #include <QQmlProperty>
 #include <QQuickItem>
 
@@ -159,6 +160,13 @@ TEST_F(SignInLook, TheAgreementPageShowsTheServersTextInTheUsersLanguage) {
         EXPECT_FALSE(page->failed());
         EXPECT_TRUE(page->text().contains(QString::fromUtf8(c.expected), Qt::CaseInsensitive)) << page->text().left(200).toStdString();
         EXPECT_FALSE(page->text().contains(u'<'));  // text, not the page's markup
+        if (!c.isFuWu) continue;
+        testsupport::QmlHarness h;
+        ASSERT_TRUE(h.load(view("TreatyView"), with(page)));
+        EXPECT_TRUE(h.find(QStringLiteral("treatyText"))->isVisible());
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        EXPECT_TRUE(h.grabToFile(QStringLiteral(SCREENSHOT_DIR "/treaty-%1.png").arg(QString::fromLatin1(c.language))));
+        EXPECT_EQ(h.warnings(), QStringList());
     }
 }
 
