@@ -24,6 +24,7 @@ Rectangle {
         snapMode: ListView.SnapOneItem
         highlightRangeMode: ListView.StrictlyEnforceRange
         boundsBehavior: Flickable.StopAtBounds
+        highlightMoveDuration: UiSettings.animations ? 250 : 0
         model: root.pictures.length
         delegate: Rectangle {
             id: page

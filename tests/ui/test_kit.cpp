@@ -295,11 +295,16 @@ TEST_F(KitTest, GuidePagesNeverLayThePictureOverTheButton) {
             if (sceneRect(item).intersects(QRectF(0, 0, 375, height))) picture = sceneRect(item);
         ASSERT_FALSE(picture.isEmpty());
         const QRectF enter = sceneRect(button);
+        EXPECT_TRUE(QRectF(0, 0, 375, height).contains(enter));  // the last page is the one shown
         const QRectF dots = sceneRect(harness.find(QStringLiteral("guideDots")));
         EXPECT_LT(picture.bottom(), enter.top());
         EXPECT_GE(picture.top(), 0);
         EXPECT_LT(enter.bottom(), dots.top());
         EXPECT_LE(dots.bottom(), height);
+        if (height == 667) {
+            QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+            harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/guide-last-zh-Hans.png"));
+        }
         EXPECT_EQ(harness.warnings(), QStringList());
     }
 }
