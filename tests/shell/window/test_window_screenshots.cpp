@@ -149,6 +149,8 @@ struct Language {
     bool chinese;
 };
 
+void PrintTo(const Language& language, std::ostream* out) { *out << language.file; }
+
 class WindowScreenshots : public shelltest::ShellTest, public ::testing::WithParamInterface<Language> {
 protected:
     void TearDown() override { MLXLanguageManager::resetSystemLanguage(); }
