@@ -232,32 +232,14 @@ Rectangle {
     }
 
     // The first-launch guide: points at the switch-line button.
-    Rectangle {
+    CoachMark {
         objectName: "signInGuide"
         anchors.fill: parent
         visible: root.controller.guideVisible
-        color: Theme.scrimDark
-        Rectangle {
-            x: changeServerBtn.x - 4
-            y: changeServerBtn.y - 4
-            width: changeServerBtn.width + 8
-            height: changeServerBtn.height + 8
-            radius: 25
-            color: "transparent"
-            border.color: Theme.white
-            border.width: 2
-        }
-        TextLabel {
-            anchors.horizontalCenter: parent.horizontalCenter
-            y: changeServerBtn.y - 50
-            text: Tr.tr("网络不稳定，请点击“切换线路”")
-            color: Theme.white
-            font: Fonts.system(15)
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: root.controller.dismissGuide()
-        }
+        target: changeServerBtn
+        avoid: [registerButton]
+        text: Tr.tr("网络不稳定，请点击“切换线路”")
+        onDismissed: root.controller.dismissGuide()
     }
 
     ChooseMeunAlert {

@@ -113,6 +113,26 @@ TEST_F(SignInLook, CaptionAndSelectedModeButtonStartAtTheSameLeftEdge) {
     }
 }
 
+TEST_F(SignInLook, TheFirstLaunchGuideLeavesTheButtonsUncovered) {
+    SignInViewController screen(service_, nullptr);
+    clock_->advance(1000);
+    ASSERT_TRUE(screen.guideVisible());
+    testsupport::QmlHarness h;
+    ASSERT_TRUE(h.load(view("SignInView"), with(&screen)));
+    h.settle();
+    QQuickItem* root = h.root();
+    QQuickItem* guide = h.find(QStringLiteral("signInGuide"));
+    ASSERT_TRUE(guide);
+    auto* caption = qvariant_cast<QQuickItem*>(QQmlProperty::read(guide, QStringLiteral("caption")));
+    ASSERT_TRUE(caption);
+    const auto rectIn = [root](QQuickItem* item) { return QRectF(item->mapToItem(root, QPointF(0, 0)), item->size()); };
+    for (const char* name : {"registerButton", "changeServerBtn"}) {
+        QQuickItem* button = h.find(QString::fromLatin1(name));
+        ASSERT_TRUE(button) << name;
+        EXPECT_FALSE(rectIn(caption).intersects(rectIn(button))) << name;
+    }
+}
+
 TEST_F(SignInLook, AgreementLinksOpenTheAgreementPage) {
     struct Case {
         const char* link;
