@@ -39,13 +39,10 @@ void MX_WebViewController::setType(uint type) {
     // A group web-menu page: close and home beside the back button, "..." on the right.
     navigationItem()->clearItems();
     if (type_ == GroupMenuPage) {
-        navigationItem()->addLeftItem(QStringLiteral("webCloseButton"), QStringLiteral("\u00d7"), [this] { close(); })
-            ->setTextStyle(20, true);
-        navigationItem()->addLeftItem(QStringLiteral("webHomeButton"), QStringLiteral("\u2302"), [this] { goWebHome(); })
-            ->setTextStyle(18, true);
-        navigationItem()->addRightItem(QStringLiteral("webMoreButton"), QStringLiteral("\u2022\u2022\u2022"),
-                                       [this] { doAddFriends(); })
-            ->setTextStyle(16, true);
+        navigationItem()->addLeftIconItem(QStringLiteral("webCloseButton"), QStringLiteral("nav_close"), [this] { close(); });
+        navigationItem()->addLeftIconItem(QStringLiteral("webHomeButton"), QStringLiteral("nav_home"), [this] { goWebHome(); });
+        navigationItem()->addRightIconItem(QStringLiteral("webMoreButton"), QStringLiteral("nav_more"),
+                                           [this] { doAddFriends(); });
     }
     emit typeChanged();
 }

@@ -22,6 +22,7 @@ QtObject {
         "nav_add": ["add", Theme.bar.title],
         "nav_search": ["search", Theme.bar.title],
         "nav_more": ["more_horiz", Theme.bar.title],
+        "nav_home": ["home", Theme.bar.title],
         // the shell: bar buttons, the "+" menu, the me and discover rows, the web pages
         "nav_refresh": ["refresh", Theme.bar.title],
         "main_alarms_friend": ["person_add", Theme.white],

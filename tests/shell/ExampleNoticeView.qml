@@ -3,13 +3,13 @@ import IMClient.UI
 
 // The view of the screen example (test_screen_example.cpp); src/ui/README.md shows it.
 Rectangle {
-    property var controller
-    color: "#F5F6F7"
+    required property var controller
+    color: Theme.background
 
     TextLabel {
         objectName: "noticeText"
         anchors { fill: parent; margins: 16 }
-        text: controller ? controller.notice : ""
+        text: controller.notice
         font: Fonts.system(15)
         wrapMode: Text.Wrap
     }
