@@ -196,7 +196,7 @@ Rectangle {
         width: userField.width
         height: 41
         radius: 20.5
-        border.width: 0.5
+        border.width: 1  // half a point on a 2x screen; a half pixel draws with gaps here
         border.color: Theme.signIn.fieldBorder
         title: Tr.tr("立即注册")
         fontSize: 17

@@ -12,6 +12,7 @@
 #include "signin/SignInScreens.h"
 #include "signin/SignInViewController.h"
 #include "signin/SignUpController.h"
+#include "ui/QmlBridges.h"
 
 #include <QDir>
 #include <algorithm>
@@ -23,7 +24,12 @@ namespace {
 
 class SignedOutWindow : public shelltest::ShellTest {
 protected:
-    ~SignedOutWindow() override { MLXLanguageManager::setUserLanguage(QStringLiteral("zh-Hans")); }
+    // A pushed screen is in place at once, so the grab shows it and not the start of its slide.
+    SignedOutWindow() { UiSettings::setAnimationsEnabled(false); }
+    ~SignedOutWindow() override {
+        UiSettings::setAnimationsEnabled(true);
+        MLXLanguageManager::setUserLanguage(QStringLiteral("zh-Hans"));
+    }
 
     void run(const QString& language);
 
