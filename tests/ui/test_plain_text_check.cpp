@@ -18,6 +18,7 @@
 //     it is fixed text as above.
 // The files are read as QML (objects, grouped properties, declarations, values that are script,
 // objects or lists of objects), so that a member of a nested item is never taken for its parent's.
+#include "QmlTokens.h"
 #include "support/QmlHarness.h"
 
 #include <QDirIterator>
@@ -37,70 +38,10 @@ namespace {
 // Views whose models escape the outside parts of their rich text in C++ (path under the source root).
 const QStringList kEscapedInCpp = {};
 
-// The lexer ------------------------------------------------------------------------------------
+// The lexer (QmlTokens.h) -----------------------------------------------------------------------
 
-struct Token {
-    enum Kind { Ident, String, Number, Punct, Newline };
-    Kind kind;
-    QString text;
-    int line;
-};
-
-QList<Token> tokenize(const QString& s) {
-    QList<Token> out;
-    int line = 1;
-    const int n = int(s.size());
-    int i = 0;
-    while (i < n) {
-        const QChar c = s[i];
-        if (c == QLatin1Char('\n')) {
-            out.append({Token::Newline, QStringLiteral("\n"), line++});
-            ++i;
-        } else if (c.isSpace()) {
-            ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('/')) {
-            while (i < n && s[i] != QLatin1Char('\n')) ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
-            int end = int(s.indexOf(QLatin1String("*/"), i + 2));
-            end = end < 0 ? n : end + 2;
-            line += int(s.mid(i, end - i).count(QLatin1Char('\n')));
-            i = end;
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('`')) {
-            const int startLine = line;
-            QString text;
-            ++i;
-            while (i < n && s[i] != c) {
-                if (s[i] == QLatin1Char('\\') && i + 1 < n) {
-                    if (s[i + 1] == QLatin1Char('\n')) ++line;
-                    text += s[i + 1];
-                    i += 2;
-                    continue;
-                }
-                if (s[i] == QLatin1Char('\n')) {
-                    if (c != QLatin1Char('`')) break;  // unterminated: ends at the line end
-                    ++line;
-                }
-                text += s[i++];
-            }
-            if (i < n && s[i] == c) ++i;
-            out.append({Token::String, text, startLine});
-        } else if (c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('$')) {
-            int end = i;
-            while (end < n && (s[end].isLetterOrNumber() || s[end] == QLatin1Char('_') || s[end] == QLatin1Char('$'))) ++end;
-            out.append({Token::Ident, s.mid(i, end - i), line});
-            i = end;
-        } else if (c.isDigit()) {
-            int end = i;
-            while (end < n && (s[end].isLetterOrNumber() || s[end] == QLatin1Char('.'))) ++end;
-            out.append({Token::Number, s.mid(i, end - i), line});
-            i = end;
-        } else {
-            out.append({Token::Punct, QString(c), line});
-            ++i;
-        }
-    }
-    return out;
-}
+using qmlsource::Token;
+using qmlsource::tokenize;
 
 // The QML reader ---------------------------------------------------------------------------------
 
