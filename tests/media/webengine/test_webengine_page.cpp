@@ -4,6 +4,7 @@
 #include "media/MX_WebViewController.h"
 #include "media/WebEngineWebPage.h"
 #include "shell/app/AppWindow.h"
+#include "support/PageServer.h"
 #include "support/QmlHarness.h"
 
 #include <QCoreApplication>
@@ -33,44 +34,22 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return true;
 }
 
-// Serves /1 ("One"), /2 ("Two") and /3 ("Three"), each with a link to /3.
-class PageServer : public QObject {
-public:
-    PageServer() {
-        server_.listen(QHostAddress::LocalHost, 0);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                    const QByteArray request = socket->readAll();
-                    const QList<QByteArray> line = request.split('\n').value(0).split(' ');
-                    const QByteArray path = line.value(1);
-                    if (path == "/moved" || path == "/missing") {
-                        socket->write(path == "/moved"
-                                          ? QByteArray("HTTP/1.1 302 Found\r\nLocation: /1\r\nConnection: close\r\n"
-                                                       "Content-Length: 0\r\n\r\n")
-                                          : QByteArray("HTTP/1.1 404 Not Found\r\nConnection: close\r\n"
-                                                       "Content-Length: 0\r\n\r\n"));
-                        socket->disconnectFromHost();
-                        return;
-                    }
-                    const QByteArray name = path == "/1" ? "One" : path == "/2" ? "Two" : path == "/pay" ? "Pay" : "Three";
-                    const QByteArray link = path == "/pay" ? "alipays://platformapi/startapp?appId=1" : "/3";
-                    const QByteArray body = "<html><head><title>" + name + "</title></head><body><a href=\"" + link +
-                                            "\">next</a></body></html>";
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
-                                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QUrl url(const char* path) const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(QLatin1String(path)));
-    }
+// /1 ("One"), /2 ("Two") and /3 ("Three"), each with a link to /3; /pay links to a payment app;
+// /moved goes to /1; /missing is not found.
+QByteArray answer(const QByteArray& path) {
+    using testsupport::PageServer;
+    if (path == "/moved") return PageServer::empty("302 Found", "Location: /1");
+    if (path == "/missing") return PageServer::empty("404 Not Found");
+    const QByteArray name = path == "/1" ? "One" : path == "/2" ? "Two" : path == "/pay" ? "Pay" : "Three";
+    const QByteArray link = path == "/pay" ? "alipays://platformapi/startapp?appId=1" : "/3";
+    return PageServer::ok("<html><head><title>" + name + "</title></head><body><a href=\"" + link +
+                              "\">next</a></body></html>",
+                          "text/html");
+}
 
-private:
-    QTcpServer server_;
+struct PageServer : testsupport::PageServer {
+    PageServer() : testsupport::PageServer(&answer) {}
+    QUrl url(const char* path) const { return testsupport::PageServer::url(QLatin1String(path)); }
 };
 
 // An engine page shown in a window of its own, as a screen shows it; no page where the engine

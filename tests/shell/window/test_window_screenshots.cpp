@@ -19,6 +19,7 @@
 #include "shell/tabs/MessageViewController.h"
 #include "shell/tabs/WebPage.h"
 #include "storage/ChatKinds.h"
+#include "support/PageServer.h"
 #include "support/QmlHarness.h"
 #include "ui/UiModule.h"
 
@@ -60,55 +61,36 @@ struct RestUser {
     QString token;
 };
 
-// Serves one web page on the loopback address, in the language of its path (/news/en, /news/zh).
-class PageServer : public QObject {
-public:
-    PageServer() {
-        server_.listen(QHostAddress::LocalHost, 0);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                    const QByteArray request = socket->readAll();
-                    const bool english = request.split('\n').value(0).contains("/en");
-                    const QByteArray body = page(english);
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n"
-                                  "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                });
-            }
-        });
-    }
-    QString url(const QString& language) const {
-        return QStringLiteral("http://127.0.0.1:%1/news/%2").arg(server_.serverPort()).arg(language);
-    }
+// One web page, in the language of its path (/news/en, /news/zh).
+QByteArray newsPage(bool english) {
+    const QString title = english ? QStringLiteral("Community news") : QStringLiteral("社区动态");
+    const QString heading = english ? QStringLiteral("Weekend market opens on Saturday")
+                                    : QStringLiteral("周末集市本周六开市");
+    const QString text = english ? QStringLiteral("Fresh fruit, handmade crafts and live music in the park, from 9 am.")
+                                 : QStringLiteral("公园里有新鲜水果、手工艺品和现场音乐，上午九点开始。");
+    const QString second = english ? QStringLiteral("Library hours extended") : QStringLiteral("图书馆延长开放时间");
+    const QString secondText = english ? QStringLiteral("Open until 10 pm on weekdays from next month.")
+                                       : QStringLiteral("下个月起工作日开放到晚上十点。");
+    return QStringLiteral(
+               "<html><head><meta charset='utf-8'><meta name='viewport' content='width=device-width'>"
+               "<title>%1</title><style>"
+               "body{margin:0;font-family:sans-serif;background:#f5f7fa;color:#333}"
+               "header{background:linear-gradient(135deg,#076fff,#47a0ff);color:#fff;padding:56px 20px 24px}"
+               "h1{margin:0;font-size:24px}article{background:#fff;margin:12px;border-radius:8px;padding:16px}"
+               "h2{margin:0 0 8px;font-size:17px;color:#001227}p{margin:0;font-size:14px;line-height:1.5}"
+               ".pic{height:120px;border-radius:6px;margin-bottom:12px;"
+               "background:linear-gradient(120deg,#ffd27a,#ff8a65)}"
+               "</style></head><body><header><h1>%1</h1></header>"
+               "<article><div class='pic'></div><h2>%2</h2><p>%3</p></article>"
+               "<article><h2>%4</h2><p>%5</p></article></body></html>")
+        .arg(title, heading, text, second, secondText)
+        .toUtf8();
+}
 
-private:
-    static QByteArray page(bool english) {
-        const QString title = english ? QStringLiteral("Community news") : QStringLiteral("社区动态");
-        const QString heading = english ? QStringLiteral("Weekend market opens on Saturday")
-                                        : QStringLiteral("周末集市本周六开市");
-        const QString text = english ? QStringLiteral("Fresh fruit, handmade crafts and live music in the park, from 9 am.")
-                                     : QStringLiteral("公园里有新鲜水果、手工艺品和现场音乐，上午九点开始。");
-        const QString second = english ? QStringLiteral("Library hours extended") : QStringLiteral("图书馆延长开放时间");
-        const QString secondText = english ? QStringLiteral("Open until 10 pm on weekdays from next month.")
-                                           : QStringLiteral("下个月起工作日开放到晚上十点。");
-        return QStringLiteral(
-                   "<html><head><meta charset='utf-8'><meta name='viewport' content='width=device-width'>"
-                   "<title>%1</title><style>"
-                   "body{margin:0;font-family:sans-serif;background:#f5f7fa;color:#333}"
-                   "header{background:linear-gradient(135deg,#076fff,#47a0ff);color:#fff;padding:56px 20px 24px}"
-                   "h1{margin:0;font-size:24px}article{background:#fff;margin:12px;border-radius:8px;padding:16px}"
-                   "h2{margin:0 0 8px;font-size:17px;color:#001227}p{margin:0;font-size:14px;line-height:1.5}"
-                   ".pic{height:120px;border-radius:6px;margin-bottom:12px;"
-                   "background:linear-gradient(120deg,#ffd27a,#ff8a65)}"
-                   "</style></head><body><header><h1>%1</h1></header>"
-                   "<article><div class='pic'></div><h2>%2</h2><p>%3</p></article>"
-                   "<article><h2>%4</h2><p>%5</p></article></body></html>")
-            .arg(title, heading, text, second, secondText)
-            .toUtf8();
-    }
-
-    QTcpServer server_;
+// The news page on the loopback address.
+struct NewsServer : testsupport::PageServer {
+    NewsServer() : PageServer([](const QByteArray& path) { return ok(newsPage(path.contains("/en"))); }) {}
+    QString url(const QString& language) const { return PageServer::url(QStringLiteral("/news/") + language).toString(); }
 };
 
 // A picture for demo2's avatar: a head and shoulders on a warm background.
@@ -250,7 +232,7 @@ TEST_P(WindowScreenshots, MessagesMeDiscoverAndWebPage) {
     const Language language = GetParam();
     const bool zh = language.chinese;
     MLXLanguageManager::setUserLanguage(QString::fromLatin1(language.code));
-    PageServer pages;
+    NewsServer pages;
     const QString pageTitle = zh ? QStringLiteral("社区动态") : QStringLiteral("Community news");
     startServerWithPage(pageTitle, pages.url(zh ? QStringLiteral("zh") : QStringLiteral("en")));
     if (HasFatalFailure()) return;
