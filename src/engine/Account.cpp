@@ -121,10 +121,10 @@ void Account::start() {
     qunProvider_ = QunProvider::create(this, db_, queues_);
     downloadManager_ = std::make_unique<BigFileDownloadManager>(fm_, uid_);
 
-    const QVariant stored = UserDefaults::value(QStringLiteral("mute_%1").arg(uid_));
     {
+        const QStringList stored = UserDefaults::stringList(QStringLiteral("mute_%1").arg(uid_));
         std::lock_guard<std::mutex> lock(listsMutex_);
-        for (const QVariant& v : stored.toList()) muteGIdRecords_.append(v.toString());
+        muteGIdRecords_ = stored;
     }
 
     setup();
@@ -472,7 +472,7 @@ void Account::muteGid(const QString& gid, bool mute) {
             muteGIdRecords_.removeAll(gid);
         copy = muteGIdRecords_;
     }
-    UserDefaults::setValue(QStringLiteral("mute_%1").arg(uid_), copy);
+    UserDefaults::setStringList(QStringLiteral("mute_%1").arg(uid_), copy);
 }
 
 void Account::deleteConversation(const QString& gid, qint64 chatType) {

@@ -96,7 +96,7 @@ void MLXLanguageManager::setUserLanguage(const QString& code) {
         return;
     }
     UserDefaults::setValue(kUserLanguageKey, code);
-    UserDefaults::setValue(kAppleLanguagesKey, QStringList{code});
+    UserDefaults::setStringList(kAppleLanguagesKey, QStringList{code});
     emit LanguageNotifier::instance()->languageChanged();
 }
 

@@ -49,6 +49,28 @@ bool UserDefaults::remove(const QString& key) {
     return s.status() == QSettings::NoError;
 }
 
+QStringList UserDefaults::stringList(const QString& key) {
+    const QVariant v = value(key);
+    switch (v.typeId()) {
+    case QMetaType::QStringList:
+        return v.toStringList();
+    case QMetaType::QVariantList: {
+        QStringList out;
+        for (const QVariant& entry : v.toList()) out << entry.toString();
+        return out;
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        const QString text = v.toString();
+        return text.isEmpty() ? QStringList() : QStringList{text};
+    }
+    default:
+        return {};
+    }
+}
+
+bool UserDefaults::setStringList(const QString& key, const QStringList& list) { return setValue(key, list); }
+
 void UserDefaults::reload() {
     QMutexLocker lock(&g_mutex);
     g_settings.reset();

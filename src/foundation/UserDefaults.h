@@ -5,6 +5,7 @@
 #include "foundation/Json.h"
 #include "foundation/Log.h"
 
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -17,6 +18,10 @@ public:
     // Stores and flushes at once; returns whether the flush succeeded.
     static bool setValue(const QString& key, const QVariant& value);
     static bool remove(const QString& key);
+    // Lists of texts. The settings file cannot tell a one-entry list from a text, so lists are
+    // read through here: a stored text is a list of that one entry (an empty text, no entry).
+    static QStringList stringList(const QString& key);
+    static bool setStringList(const QString& key, const QStringList& list);
     // Drops the open settings so that the next call reopens the file of the current data folder.
     static void reload();
 

@@ -350,6 +350,13 @@ TEST_F(AccountIntegrationTest, MalformedAndUnexpectedPacketsAreLoggedAndIgnored)
     EXPECT_FALSE(account->isSignedOut());
 }
 
+TEST_F(AccountIntegrationTest, OneMutedConversationIsRememberedAfterARestart) {
+    UserDefaults::setStringList(QStringLiteral("mute_%1").arg(demo1.uid), {QStringLiteral("only")});
+    testsupport::rereadUserDefaultsFromDisk();
+    signIn();
+    EXPECT_EQ(account->muteGIdRecords(), QStringList{QStringLiteral("only")});
+}
+
 TEST_F(AccountIntegrationTest, MuteListLivesInUserDefaultsPerUser) {
     UserDefaults::setValue(QStringLiteral("mute_%1").arg(demo1.uid), QStringList{"a", "b"});
     signIn();

@@ -109,6 +109,18 @@ TEST(UserDefaultsTest, WritesThroughToTheIniFile) {
     EXPECT_FALSE(UserDefaults::contains("Device_Toke"));
 }
 
+TEST(UserDefaultsTest, ListsOfNoneOneAndTwoEntriesSurviveARestart) {
+    testsupport::ScopedDataDir dir;
+    const QList<QStringList> lists = {{}, {QStringLiteral("1001_2002")}, {QStringLiteral("g1"), QStringLiteral("g2")}};
+    for (const QStringList& list : lists) {
+        SCOPED_TRACE(list.join(QLatin1Char(',')).toStdString());
+        EXPECT_TRUE(UserDefaults::setStringList(QStringLiteral("mute_1001"), list));
+        testsupport::rereadUserDefaultsFromDisk();
+        EXPECT_EQ(UserDefaults::stringList(QStringLiteral("mute_1001")), list);
+    }
+    EXPECT_EQ(UserDefaults::stringList(QStringLiteral("never_written")), QStringList());
+}
+
 TEST(UserDefaultsTest, RecordArchives) {
     testsupport::ScopedDataDir dir;
     testsupport::LogCapture log;

@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 
+#include <QFile>
 #include <QProcess>
 
 namespace testsupport {
@@ -44,6 +45,13 @@ QByteArray runProgram(const QString& program, const QStringList& args, const QBy
         return {};
     }
     return p.readAllStandardOutput();
+}
+
+void rereadUserDefaultsFromDisk() {
+    QFile file(AppPaths::userDefaultsFile());
+    if (file.open(QIODevice::Append)) file.write("\n");
+    file.close();
+    UserDefaults::reload();
 }
 
 }  // namespace testsupport

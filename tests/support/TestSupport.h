@@ -41,4 +41,9 @@ private:
 // Runs a program and returns its standard output; empty when it cannot be run.
 QByteArray runProgram(const QString& program, const QStringList& args, const QByteArray& input = {});
 
+// The user defaults as the next start of the program reads them. Qt keeps the values it wrote in
+// memory for the life of the process and reads a settings file again only once it changed on
+// disk, so the file is changed (a blank line) before the settings are reopened.
+void rereadUserDefaultsFromDisk();
+
 }  // namespace testsupport
