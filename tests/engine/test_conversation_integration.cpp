@@ -10,6 +10,7 @@
 #include "transport/QoS4SendDaemon.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QJsonDocument>
 #include <QSet>
 
@@ -150,9 +151,17 @@ TEST_F(ConversationTest, ResendRulesFollowTheMessageAge) {
         ASSERT_FALSE(statuses->isEmpty());
         EXPECT_EQ(statuses->first().first, c.status);
         EXPECT_EQ(statuses->first().second, c.sent) << "a resend replaces the shown copy";
-        const bool reached = peer.waitFor([&](const QJsonObject& p) { return p.value("fp").toString() == m->fp; },
-                                          c.sent ? 5000 : 300).has_value();
-        EXPECT_EQ(reached, c.sent);
+        const auto isResend = [&](const QJsonObject& p) { return p.value("fp").toString() == m->fp; };
+        if (!c.sent) {
+            // Nothing went out: a text sent after it reaches the peer with no copy of it ahead.
+            Sent after = sendText(QStringLiteral("after the refused resend"));
+            ASSERT_TRUE(*after.message);
+            const QString afterFp = (*after.message)->fp;
+            ASSERT_TRUE(peer.waitFor([&](const QJsonObject& p) { return p.value("fp").toString() == afterFp; }));
+            EXPECT_FALSE(std::any_of(peer.received.cbegin(), peer.received.cend(), isResend));
+        } else {
+            EXPECT_TRUE(peer.waitFor(isResend).has_value());
+        }
         if (c.sent) {
             EXPECT_TRUE(testsupport::waitUntil([&] { return storedStatus(m->fp) == 1; }));
         } else {
