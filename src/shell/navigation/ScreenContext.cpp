@@ -15,7 +15,8 @@ ScreenEnvironment ScreenContext::environment() const {
     if (!env.window) env.window = UIWindow::keyWindow();
     if (!env.timers) env.timers = TimerFactory::defaultFactory();
     if (!env.loadImage) env.loadImage = &ScreenContext::loadCachedImage;
-    if (!env.services) env.services = std::make_shared<const Services>();
+    static const auto kNoServices = std::make_shared<const Services>();
+    if (!env.services) env.services = kNoServices;
     return env;
 }
 
