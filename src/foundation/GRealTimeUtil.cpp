@@ -35,12 +35,14 @@ GRealTimeUtil::GRealTimeUtil(Config config)
     // The socket side lives on the main thread.
     Queue::main()->dispatch([this] {
         reachability_->startNotifier();
+        connect(reachability_.get(), &Reachability::statusChanged, this, &GRealTimeUtil::networkChanged);
+        if (config_.off)
+            return;  // no association: no query, no poll, nothing to log
         createAssociation();
         beginCheckTime();
         connect(timeEvents_.get(), &SystemTimeEvents::significantTimeChange, this, &GRealTimeUtil::updateRealTime);
         connect(timeEvents_.get(), &SystemTimeEvents::timeZoneChanged, this, &GRealTimeUtil::updateRealTime);
         timeEvents_->start();
-        connect(reachability_.get(), &Reachability::statusChanged, this, &GRealTimeUtil::networkChanged);
         pollTimer_ = timers_->createTimer([this] {
             Queue::main()->dispatch([this] {
                 beginCheckTime();
@@ -52,15 +54,6 @@ GRealTimeUtil::GRealTimeUtil(Config config)
 }
 
 GRealTimeUtil::~GRealTimeUtil() = default;
-
-namespace {
-// An association that never asks anything: the clock then runs on the device time and uptime.
-class SilentAssociation final : public TimeAssociation {
-public:
-    void sendTimeQuery() override {}
-    double offset() const override { return std::numeric_limits<double>::infinity(); }
-};
-}  // namespace
 
 GRealTimeUtil* GRealTimeUtil::shareInstance() {
     static GRealTimeUtil* instance = [] {
@@ -80,9 +73,7 @@ void GRealTimeUtil::applyTimeServerSetting(Config& config, const QString& settin
     if (env.isEmpty())
         return;
     if (env.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0) {
-        config.makeAssociation = [](const QString&, quint16, std::shared_ptr<Clock>) {
-            return std::unique_ptr<TimeAssociation>(new SilentAssociation);
-        };
+        config.off = true;
         return;
     }
     // A port only after a host name, an IPv4 address or a bracketed IPv6 address.
@@ -234,6 +225,8 @@ void GRealTimeUtil::networkChanged(int status) {
     }
     if (block)
         block(status);
+    if (config_.off)
+        return;  // nothing to refresh
     switch (status) {
     case Reachability::ReachableViaWiFi:
         IMLOG(QStringLiteral("routerReachability ReachableViaWiFi"));

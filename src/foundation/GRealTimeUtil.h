@@ -43,6 +43,9 @@ public:
         double minQueryIntervalSeconds = 64;            // never query more often
         double pollWhileUnsetSeconds = 64;              // periodic query until an answer arrives
         double pollSeconds = 1024;                      // periodic query afterwards
+        // No time server ("off"): the clock runs on the device time and uptime, asks nothing and
+        // logs nothing.
+        bool off = false;
     };
 
     // Starts at once: the reachability notifier, the association and one time query. Create and

@@ -7,6 +7,7 @@
 #include <QJsonValue>
 #include <QStringDecoder>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -117,6 +118,44 @@ qint64 leadingInteger(const QString& text) {
             return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
         }
         value = value * 10 + d;
+    }
+    return negative ? -value : value;
+}
+
+double leadingNumber(const QString& text) {
+    const QByteArray bytes = text.trimmed().toLatin1();
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    if (p == end || *p == '+' || *p == '-') return 0;
+    const bool hex = end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+    const char* const digits = hex ? p + 2 : p;
+    double value = 0;
+    const std::from_chars_result r =
+        std::from_chars(digits, end, value, hex ? std::chars_format::hex : std::chars_format::general);
+    // Nothing numeric ("0xg" too: a C reader takes its "0", which is 0 as well).
+    if (r.ec == std::errc::invalid_argument) return 0;
+    if (r.ec == std::errc::result_out_of_range) {
+        // Too large or too small: where the first significant digit sits, shifted by the exponent.
+        const char exponentMark = hex ? 'p' : 'e';
+        qint64 position = 0;
+        bool seenPoint = false;
+        bool significant = false;
+        const char* q = digits;
+        for (; q < r.ptr && (*q | 0x20) != exponentMark; ++q) {
+            if (*q == '.') {
+                seenPoint = true;
+                continue;
+            }
+            if (!significant && *q != '0') significant = true;
+            if (significant && !seenPoint) ++position;
+            else if (!significant && seenPoint) --position;
+        }
+        const qint64 exponent = q < r.ptr ? leadingInteger(QString::fromLatin1(q + 1, r.ptr - q - 1)) : 0;
+        // Hex digits count four bits each against a binary exponent.
+        const bool large = hex ? position * 4 + exponent > 0 : position + exponent > 0;
+        value = large ? std::numeric_limits<double>::infinity() : 0.0;
     }
     return negative ? -value : value;
 }

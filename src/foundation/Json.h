@@ -51,6 +51,12 @@ std::optional<QVariant> parse(const QByteArray& bytes);
 // digits; 0 when the text does not start with a number.
 qint64 leadingInteger(const QString& text);
 
+// Numeric value at the start of a text as a C reader sees it in the "C" locale, whatever the
+// process locale: blanks, an optional sign, digits with "." as the point and an exponent, a hex
+// form ("0x1.8p3"), "inf" and "nan"; 0 when the text does not start with a number. Beyond the
+// range of a double: infinity or 0.
+double leadingNumber(const QString& text);
+
 // Flag value of a text: true when it starts (after blanks and zeros) with Y, y, T, t or a digit 1-9.
 bool textFlag(const QString& text);
 

@@ -206,9 +206,12 @@ QString maskAssignments(const QString& text) {
 }
 
 // Card numbers: 16 to 19 digits, optionally grouped by blanks or hyphens, not part of a longer
-// number. Each try is bounded (19 groups at most), so a global match is linear.
+// number. Digits that go on with a hyphen and a letter are a message fingerprint
+// ("<time>-<sender>-iOS<n>"), which is no secret. Each try is bounded (19 groups at most), so a
+// global match is linear.
 const QRegularExpression& cardNumberRe() {
-    static const QRegularExpression re(QStringLiteral(R"re((?<![0-9])(?:[0-9][ \-]?){15,18}[0-9](?![0-9]))re"));
+    static const QRegularExpression re(
+        QStringLiteral(R"re((?<![0-9])(?:[0-9][ \-]?){15,18}[0-9](?![0-9])(?!-[A-Za-z]))re"));
     return re;
 }
 

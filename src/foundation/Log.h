@@ -4,7 +4,8 @@
 // Every line goes to standard output as three lines: function, source line, text
 // ("%s 第%d行 \n %s\n\n"). Secrets never reach the output: the values of secret keys
 // (tokens, passwords, pay passwords) and card numbers are masked wherever they appear,
-// in JSON text, in map text forms and in "key=value" pairs.
+// in JSON text, in map text forms and in "key=value" pairs. Message fingerprints are no secret
+// and stay readable.
 
 #include <QString>
 #include <QVariant>

@@ -2,6 +2,7 @@
 
 #include "foundation/DateFormat.h"
 #include "foundation/GRealTimeUtil.h"
+#include "foundation/Json.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/Numbers.h"
 
@@ -13,15 +14,12 @@ namespace {
 std::mutex providerMutex;
 std::function<QDateTime()> nowProvider;
 
-// The numeric value at the start of a text, as a C number reader sees it (leading blanks, a
-// sign, digits, a fraction and an exponent); 0 when the text does not start with a number.
+// The numeric value at the start of a text, as a C number reader sees it in the "C" locale
+// (leading blanks, a sign, digits, a fraction and an exponent); 0 when the text does not start
+// with a finite number.
 double leadingNumber(const QString& text) {
-    const QByteArray bytes = text.trimmed().toLatin1();
-    if (bytes.isEmpty())
-        return 0;
-    char* end = nullptr;
-    const double v = std::strtod(bytes.constData(), &end);
-    return end == bytes.constData() || !std::isfinite(v) ? 0 : v;
+    const double v = Json::leadingNumber(text);
+    return std::isfinite(v) ? v : 0;
 }
 
 QDateTime fromSeconds(double seconds) {

@@ -1,8 +1,8 @@
 #include "foundation/ViewHelpers.h"
 
-#include <QBuffer>
+#include "foundation/Json.h"
 
-#include <cstdlib>
+#include <QBuffer>
 
 namespace {
 
@@ -41,9 +41,9 @@ QString UIColorExt::hexFromUIColor(const QColor& color) {
 }
 
 QString reSolveDecimalsString(const QString& text) {
-    const QByteArray bytes = text.trimmed().toLatin1();
-    const double d = std::strtod(bytes.constData(), nullptr);
-    QString s = QString::asprintf("%lf", d);
+    // Both ways with "." whatever the process locale (Qt sets the C locale from the environment).
+    const double d = Json::leadingNumber(text);
+    QString s = QString::number(d, 'f', 6);
     if (s.contains(QLatin1Char('.'))) {
         while (s.endsWith(QLatin1Char('0'))) s.chop(1);
         if (s.endsWith(QLatin1Char('.'))) s.chop(1);

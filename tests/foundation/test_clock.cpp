@@ -2,6 +2,7 @@
 #include "foundation/GRealTimeUtil.h"
 #include "support/FakeClock.h"
 #include "support/FakeNetwork.h"
+#include "support/TestSupport.h"
 #include "support/Wait.h"
 
 #include <QHostAddress>
@@ -296,13 +297,39 @@ TEST(NetworkClockTest, TimeServerSettings) {
         EXPECT_EQ(c.port, r.port) << r.setting.toStdString();
         EXPECT_FALSE(c.makeAssociation);
     }
-    // "off": an association that never sends anything.
-    GRealTimeUtil::Config off;
-    GRealTimeUtil::applyTimeServerSetting(off, "OFF");
-    ASSERT_TRUE(off.makeAssociation);
-    auto a = off.makeAssociation("pool.ntp.org", 123, Clock::system());
-    a->sendTimeQuery();
-    EXPECT_TRUE(std::isinf(a->offset()));
+    for (const char* setting : {"", "time.test"}) {
+        GRealTimeUtil::Config c;
+        GRealTimeUtil::applyTimeServerSetting(c, setting);
+        EXPECT_FALSE(c.off) << setting;
+    }
+    for (const char* setting : {"off", "OFF", " Off "}) {
+        GRealTimeUtil::Config off;
+        GRealTimeUtil::applyTimeServerSetting(off, setting);
+        EXPECT_TRUE(off.off) << setting;
+        EXPECT_EQ(off.host, QStringLiteral("pool.ntp.org"));
+    }
+}
+
+TEST(NetworkClockTest, ASwitchedOffTimeServerAsksNothingAndLogsNothing) {
+    ClockHarness h;
+    auto config = h.config();
+    GRealTimeUtil::applyTimeServerSetting(config, QStringLiteral("off"));
+    testsupport::LogCapture log;
+    GRealTimeUtil util(config);
+    int reported = -99;
+    util.networkStatusChange([&](int s) { reported = s; });
+    util.beginCheckTime();
+    util.updateRealTime();
+    h.reachability->setStatus(Reachability::NotReachable);
+    h.reachability->setStatus(Reachability::ReachableViaWiFi);
+    h.events->significantTimeChange();
+    h.events->timeZoneChanged();
+    h.clock->advance(3'000'000);
+    util.updateRealTime();
+    EXPECT_TRUE(h.associations.made.empty());
+    EXPECT_EQ(reported, Reachability::ReachableViaWiFi);  // network changes still reach their listener
+    EXPECT_EQ(ms(util.realDate()), h.clock->nowMs());    // the device's time
+    EXPECT_EQ(log.entries(), QStringList());
 }
 
 // The SNTP answer checks -------------------------------------------------------------------------

@@ -56,6 +56,26 @@ TEST(LogTest, MasksValuesInLoggedMapTextForms) {
     EXPECT_TRUE(log.all().contains(QStringLiteral("10086")));  // ordinary ids stay readable
 }
 
+TEST(LogTest, LeavesMessageFingerprintsReadable) {
+    const char* const texts[] = {
+        R"({"fp":"1700000000000-100001-iOS3","msgType":5})",
+        R"({"sourceFp":"1700000000000-123-iOS12","replyFp":"1700000000123-4567-Android4"})",
+        "fp=1700000000000-100001-iOS99, tid=100002",
+        "insert error text : a message needs a fingerprint (fp=1700000000000-100001-iOS1)",
+        "1700000000000-100001-iOS3",
+    };
+    for (const char* t : texts) {
+        SCOPED_TRACE(t);
+        testsupport::LogCapture log;
+        IMLOG(QString::fromUtf8(t));
+        EXPECT_TRUE(log.contains(QString::fromUtf8(t))) << log.all().toStdString();
+    }
+    // A card number beside a fingerprint is still masked.
+    const QString mixed = Log::maskSecrets(QStringLiteral("fp 1700000000000-100001-iOS3 card 6222021234567890 "
+                                                          "and 6222-0212-3456-7890-12 end"));
+    EXPECT_EQ(mixed, QStringLiteral("fp 1700000000000-100001-iOS3 card ****** and ****** end"));
+}
+
 TEST(LogTest, LeavesOrdinaryTextAlone) {
     const QString text = QStringLiteral(R"({"fp":"1-2-iOS3","time":1700000000123,"txt":"hello","msgType":5})");
     EXPECT_EQ(Log::maskSecrets(text), text);
