@@ -28,6 +28,23 @@ void serverConfig(const QByteArray& data);
 // The log masker and the excerpts of long texts.
 void logMask(const QByteArray& data);
 
+// The transport's handling of received frames: the bytes, cut at NUL bytes into at most
+// kMaxFrames frames, each handed to LocalUDPSocketProvider::handleFrame as a binary frame
+// (receipts, duplicate filter, sign-in replies, dispatch), then the daemons' timers that are due
+// fired once. A fresh transport on a manual clock for every input; no socket is ever opened.
+void imFrame(const QByteArray& data);
+inline constexpr int kMaxFrames = 32;
+
+// The signed-in user archive "archive.da" and the secret file. The first byte picks which file
+// the rest becomes (the other one is written by the client as it would be); both are read back,
+// and the user read is written again and must read back the same. Files go to a folder in the
+// data folder.
+void userArchive(const QByteArray& data);
+
+// A fuzz check that failed: the message on standard error, then abort(), which the fuzzer
+// reports as a crash with its reproducer.
+[[noreturn]] void checkFailed(const char* what);
+
 // The targets by name, as used for the fuzz programs and the regression folders.
 struct Target {
     const char* name;
