@@ -13,6 +13,14 @@
 //        (counts and history read the history as the chat screen scrolls it)
 //   {"cmd":"status"} -> "signIns", "resends", "repairRequests", "repaired", "pageRequests"
 //   {"cmd":"link"} -> "closed": whether the link is closed (it reopens only as the clock moves)
+//   {"cmd":"flood","to":..,"gid":..,"chatType":..,"prefix":..,"count":N,"window":W}
+//        replies at once, then sends "<prefix>-0" .. "<prefix>-<N-1>", one per turn of the event
+//        loop and at most W awaiting their receipt, each followed by the event
+//        {"event":"sent","txt":..,"time":..}, and ends with {"event":"flooded"}. From the first flood on, every message received is reported as
+//        {"event":"got","txt":..}. Event lines carry "event" instead of "ok".
+// "start" takes an optional "clock": the first reading of the peer's fake clock (ms since the
+// epoch; now by default). Started with "--data-dir DIR", the peer keeps its data in DIR (the crash
+// test kills it and starts it again on the same folder), else in a temporary folder.
 #include "../ChatHistoryReader.h"
 #include "../EngineTestContext.h"
 #include "engine/Account.h"
@@ -42,6 +50,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QWebSocket>
 #include <cstdio>
@@ -57,6 +66,8 @@ using enginetest::FakeNetwork;
 using enginetest::TestContext;
 
 constexpr int kStartTimeoutMs = 20000;
+
+void event(const QJsonObject& o);
 
 class Peer {
 public:
@@ -75,6 +86,7 @@ public:
         if (cmd == QLatin1String("history")) return history(c);
         if (cmd == QLatin1String("status")) return status();
         if (cmd == QLatin1String("link")) return ok({{"closed", linkClosed()}});
+        if (cmd == QLatin1String("flood")) return flood(c);
         return fail(QStringLiteral("unknown command"));
     }
 
@@ -111,7 +123,7 @@ private:
         ClientConfig::install(*loaded.config);
         SecretStore::setShared(std::make_shared<MemorySecretStore>());
 
-        clock_ = std::make_shared<testsupport::FakeClock>(QDateTime::currentMSecsSinceEpoch());
+        clock_ = std::make_shared<testsupport::FakeClock>(c.value("clock").toInteger(QDateTime::currentMSecsSinceEpoch()));
         TransportEnvironment env;
         env.networkClock = clock_;
         env.timers = clock_;
@@ -155,6 +167,57 @@ private:
         return ok({{"refused", refused}});
     }
 
+    QJsonObject flood(const QJsonObject& c) {
+        auto cm = account_->conversationManager();
+        const QString to = c.value("to").toString(), gid = c.value("gid").toString(), prefix = c.value("prefix").toString();
+        const qint64 type = c.value("chatType").toInteger(-1), count = c.value("count").toInteger(0);
+        const qint64 window = c.value("window").toInteger(0);
+        if (!cm || to.isEmpty() || gid.isEmpty() || prefix.isEmpty() || count <= 0 || window <= 0 || (type != 0 && type != 2))
+            return fail(QStringLiteral("bad flood"));
+        if (flood_) return fail(QStringLiteral("a flood is running"));
+        if (!watching_) {
+            watching_ = true;
+            const QString me = account_->currentLoginUserId();
+            keep_.push_back(cm->updateMessages([me](const ChatMessagePtr& m, const QString& replaced) {
+                if (m && m->fid != me && replaced.isEmpty()) event({{"event", "got"}, {"txt", m->txt}});
+            }));
+            // A receipt or a failure frees a place in the window (reported on any thread).
+            keep_.push_back(cm->updateSendStautsMesssage([this](const ChatMessagePtr& m, bool) {
+                if (!m || m->sendStatus == 0) return;
+                const QString text = m->txt;
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [this, text] {
+                    if (flood_ && flood_->waiting.remove(text)) step();
+                }, Qt::QueuedConnection);
+            }));
+        }
+        flood_ = std::make_unique<Flood>(Flood{cm, to, gid, prefix, type, count, window, 0, {}, false});
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { step(); }, Qt::QueuedConnection);
+        return ok();
+    }
+
+    // Sends the next text of the flood while the window has room; one text per turn of the loop.
+    void step() {
+        if (!account_ || !flood_ || flood_->queued || flood_->waiting.size() >= flood_->window) return;
+        Flood& f = *flood_;
+        const QString text = QStringLiteral("%1-%2").arg(f.prefix).arg(f.next);
+        const qint64 time = clock_->nowMs();
+        f.waiting.insert(text);
+        f.cm->sendPlainText(f.to, name_, text, f.gid, {}, quint64(f.type), {});
+        clock_->advance(1);  // the history orders by time: one text per millisecond
+        event({{"event", "sent"}, {"txt", text}, {"time", time}});
+        if (++f.next == f.count) {
+            event({{"event", "flooded"}});
+            flood_.reset();
+            return;
+        }
+        f.queued = true;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] {
+            if (!flood_) return;
+            flood_->queued = false;
+            step();
+        }, Qt::QueuedConnection);
+    }
+
     ChatMessageList stored(const QString& gid, qint64 type) { return enginetest::scrollHistory(*account_, gid, type); }
 
     QJsonObject counts(const QJsonObject& c) {
@@ -194,6 +257,15 @@ private:
     std::shared_ptr<int> signIns_ = std::make_shared<int>(0);
     std::vector<DisposablePtr> keep_;
     QString peer_, name_;
+    bool watching_ = false;
+    struct Flood {
+        std::shared_ptr<ConversationManager> cm;
+        QString to, gid, prefix;
+        qint64 type = 0, count = 0, window = 0, next = 0;
+        QSet<QString> waiting;  // sent, neither delivered nor failed yet
+        bool queued = false;    // the next step is posted
+    };
+    std::unique_ptr<Flood> flood_;
 };
 
 void reply(const QJsonObject& o) {
@@ -201,6 +273,7 @@ void reply(const QJsonObject& o) {
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fflush(stdout);
 }
+void event(const QJsonObject& o) { reply(o); }
 
 }  // namespace
 
@@ -212,9 +285,14 @@ int main(int argc, char** argv) {
         Log::setEnabled(false);
     else
         Log::setSink([](const QString& entry) { std::fprintf(stderr, "%s", entry.toUtf8().constData()); });
-    QTemporaryDir dataDir;
-    if (!dataDir.isValid()) return 1;
-    AppPaths::setDataDir(dataDir.path());
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype dirArg = args.indexOf(QStringLiteral("--data-dir"));
+    std::optional<QTemporaryDir> temporaryDir;
+    if (dirArg < 0) temporaryDir.emplace();
+    const QString dataDir = temporaryDir ? (temporaryDir->isValid() ? temporaryDir->path() : QString())
+                                         : args.value(dirArg + 1);
+    if (dataDir.isEmpty()) return 1;
+    AppPaths::setDataDir(dataDir);
     UserDefaults::reload();
 
     Peer peer;
