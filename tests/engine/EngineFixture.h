@@ -59,6 +59,11 @@ protected:
     }
 
     void TearDown() override {
+        // A subscription keeps itself alive until disposed (a derived signal's subscriber and its
+        // upstream hold each other), so each test's subscriptions end here.
+        for (const auto& d : keep)
+            if (d) d->dispose();
+        keep.clear();
         if (account && !account->isSignedOut()) account->logoutnext();
         Account::setCurrent(nullptr);
         account.reset();

@@ -90,8 +90,9 @@ TEST(SignalOperatorsTest, RunOnFromTheQueueItselfSubscribesSynchronously) {
     QStringList seenBeforeReturn;
     q->sync([&] {
         Recorder rec;
-        rec.subscribe(emitsDuringSubscription.runOn(q));
+        auto d = rec.subscribe(emitsDuringSubscription.runOn(q));
         seenBeforeReturn = rec.get();
+        d->dispose();
     });
     EXPECT_EQ(seenBeforeReturn, QStringList{"now"});
 }
@@ -105,10 +106,11 @@ TEST(SignalOperatorsTest, RunOnSubscribesOnTheQueue) {
         return emptyDisposable();
     });
     Recorder rec;
-    rec.subscribe(probe.runOn(q));
+    auto d = rec.subscribe(probe.runOn(q));
     q->sync([] {});
     EXPECT_TRUE(onQueue);
     EXPECT_EQ(rec.get(), QStringList{"x"});
+    d->dispose();
 }
 
 TEST(SignalOperatorsTest, RunOnDisposedBeforeItsBlockRunsNeverSubscribes) {
@@ -184,6 +186,8 @@ TEST_P(ThrottleToLastTest, DeliversAsDescribed) {
         q->sync([] {});
     }
     EXPECT_EQ(rec.get(), c.expected) << c.name;
+    // A subscription never ended holds itself (subscriber and upstream refer to each other).
+    d->dispose();
 }
 
 INSTANTIATE_TEST_SUITE_P(
