@@ -103,8 +103,9 @@ Signal<ContactManager::RosterList> ContactManager::refreshRoster() {
     std::weak_ptr<ContactManager> weak = weak_from_this();
     return Signal<RosterList>([weak](const Signal<RosterList>::SubscriberPtr& s) -> DisposablePtr {
         auto self = weak.lock();
-        const auto fail = [s] {
-            IMLOG(QStringLiteral("【RosterProvider】好友列表从服务端获取失败."));
+        const auto fail = [s](bool turnedAway = false) {
+            // A refresh the REST client's 2 s gate turned away was never sent; the gate says so.
+            if (!turnedAway) IMLOG(QStringLiteral("【RosterProvider】好友列表从服务端获取失败."));
             s->putError(SignalError{QStringLiteral("data error"), -1304});
         };
         if (!self || !self->http_) {
@@ -114,7 +115,8 @@ Signal<ContactManager::RosterList> ContactManager::refreshRoster() {
         self->http_->submitGetRosterToServer(
             self->accountId_, [weak, s, fail](HttpRestHelper::Status status, const RosterList& list) {
                 auto me = weak.lock();
-                if (!me || status != HttpRestHelper::Status::Success) return fail();
+                if (!me || status != HttpRestHelper::Status::Success)
+                    return fail(status == HttpRestHelper::Status::Busy);
                 {
                     std::lock_guard<std::recursive_mutex> lock(me->listMutex_);
                     me->serverListArrived_ = true;

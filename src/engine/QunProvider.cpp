@@ -92,7 +92,8 @@ void QunProvider::refreshGroupsList(std::function<void(bool)> complete) {
                 IMLOG(QStringLiteral("😄【GroupsProvider】正在刷新群组列表，原始列表数据长度：%1").arg(list.size()));
                 self->serverListArrived_ = true;
                 self->putGroups(list);
-            } else {
+            } else if (status != HttpRestHelper::Status::Busy) {
+                // A refresh the REST client's 2 s gate turned away was never sent; the gate says so.
                 IMLOG(QStringLiteral("【GroupsProvider】群组列表从服务端获取失败."));
             }
             if (complete) complete(ok && self);

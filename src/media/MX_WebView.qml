@@ -36,6 +36,7 @@ Rectangle {
     }
 
     Rectangle {
+        id: progressBar
         objectName: "webProgressBar"
         readonly property WebProgressBar bar: root.controller ? root.controller.progressView : null
         visible: bar !== null && bar.shown
@@ -45,10 +46,10 @@ Rectangle {
         Rectangle {
             objectName: "webProgress"
             height: parent.height
-            width: parent.bar ? parent.width * parent.bar.progress : 0
+            width: progressBar.bar ? progressBar.width * progressBar.bar.progress : 0
             color: Theme.web.progress
             Behavior on width {
-                enabled: UiSettings.animations && parent.bar !== null && parent.bar.animated
+                enabled: UiSettings.animations && progressBar.bar !== null && progressBar.bar.animated
                 NumberAnimation { duration: 200 }
             }
         }

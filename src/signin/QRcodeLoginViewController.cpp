@@ -7,14 +7,8 @@
 #include "signin/SignInService.h"
 #include "ui/Toast.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 namespace {
 QString displayName() { return mlxTr(AppConfig::appName()); }
-QString replyText(const QVariantMap& reply) {
-    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(reply)).toJson(QJsonDocument::Compact));
-}
 }  // namespace
 
 QRcodeLoginViewController::QRcodeLoginViewController(std::shared_ptr<signin::SignInService> service, QString webUrl,
@@ -51,8 +45,9 @@ void QRcodeLoginViewController::getQRDoScan() {
     const QString uuid = uuidOf(webUrl_);
     if (uuid.isEmpty() || !service_) return;
     service_->reportWebScan(uuid, whileAlive([this](const QVariantMap& reply) {
-        IMLOG(QStringLiteral("二维码状态 result = %1").arg(replyText(reply)));
-        if (reply.value("status").toString() != u"SCANNED") setDescri(reply.value("message").toString());
+        const QString status = reply.value("status").toString();
+        IMLOG(QStringLiteral("二维码状态 status = %1").arg(Log::excerpt(status, 64)));
+        if (status != u"SCANNED") setDescri(reply.value("message").toString());
     }));
 }
 
@@ -60,8 +55,9 @@ void QRcodeLoginViewController::qRdoLogin() {
     const QString uuid = uuidOf(webUrl_);
     if (uuid.isEmpty() || !service_) return;
     service_->confirmWebSignIn(uuid, whileAlive([this](const QVariantMap& reply) {
-        IMLOG(QStringLiteral("二维码登录 result = %1").arg(replyText(reply)));
+        // Only the status: the reply may carry the web session's sign-in.
         const QString status = reply.value("status").toString();
+        IMLOG(QStringLiteral("二维码登录 status = %1").arg(Log::excerpt(status, 64)));
         Toast* toast = context().toast();
         if (status == u"SUCCESS") {
             if (NavigationController* nav = context().navigation()) nav->popViewControllerAnimated(true);

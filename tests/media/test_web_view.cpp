@@ -16,6 +16,7 @@
 #include "support/FakeWebViewService.h"
 #include "support/QmlHarness.h"
 #include "support/TestSupport.h"
+#include "ui/QmlBridges.h"
 #include "ui/Toast.h"
 #include "ui/UIWindow.h"
 
@@ -565,6 +566,24 @@ TEST_F(WebViewTest, TheViewShowsThePlainTextAndTheGroupMenusPanel) {
         EXPECT_EQ(harness.warnings(), QStringList());
         nav.popToRootViewControllerAnimated(false);
     }
+}
+
+TEST_F(WebViewTest, TheViewOpensWithoutWarningsWhileAnimationsRun) {
+    media::registerQmlTypes();
+    MX_WebViewController* screen = open(QStringLiteral("http://example.test/1"), 0);
+    testsupport::QmlHarness harness(QSize(375, 812));
+    // The harness turns animations off; the application runs with them, and the progress bar's
+    // animation reads its bar only then.
+    UiSettings::setAnimationsEnabled(true);
+    shell::setupEngine(harness.engine());
+    QQuickItem* view = harness.load(screen->viewUrl(), {{QStringLiteral("controller"), QVariant::fromValue(screen)}});
+    UiSettings::setAnimationsEnabled(false);
+    ASSERT_TRUE(view);
+    harness.settle();
+    page()->setProgress(0.5);
+    harness.settle();
+    EXPECT_EQ(harness.warnings(), QStringList());
+    harness.clearWarnings();
 }
 
 TEST_F(WebViewTest, TheActionPanelComesInFromBelowItsPlaceAndLeavesDownwards) {

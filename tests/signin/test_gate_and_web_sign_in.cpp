@@ -187,6 +187,25 @@ TEST_F(GateTest, RoutedPayloadReportsTheScanAndConfirms) {
     testsupport::drainMainQueue();
 }
 
+TEST_F(GateTest, WebSignInLogsTheStatusAndNotTheReply) {
+    NavigationController nav(rootScreen());
+    ASSERT_TRUE(QRcodeLoginViewController::routeScannedText(QStringLiteral("im://qrcodelogin?uuid=T1"), &nav, access()));
+    auto* screen = qobject_cast<QRcodeLoginViewController*>(nav.topViewController());
+    ASSERT_TRUE(screen);
+    testsupport::LogCapture log;
+    context_.rest().answer(true, QVariantMap{{"status", "SCANNED"}, {"message", "scan-note"}, {"webSession", "ws-one"}});
+    screen->qRdoLogin();
+    context_.rest().answer(true, QVariantMap{{"status", "SUCCESS"},
+                                             {"message", "done-note"},
+                                             {"webSession", "ws-two"},
+                                             {"user", QVariantMap{{"nickname", "网页用户"}}}});
+    EXPECT_TRUE(log.contains(QStringLiteral("二维码状态 status = SCANNED"))) << log.all().toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("二维码登录 status = SUCCESS"))) << log.all().toStdString();
+    for (const char* part : {"scan-note", "done-note", "ws-one", "ws-two", "网页用户"})
+        EXPECT_FALSE(log.contains(QString::fromUtf8(part))) << part;
+    testsupport::drainMainQueue();
+}
+
 TEST_F(GateTest, CancelSendsNothingAndNoTicketSendsNothing) {
     NavigationController nav(rootScreen());
     ASSERT_TRUE(QRcodeLoginViewController::routeScannedText(QStringLiteral("qrcodelogin"), &nav, access()));

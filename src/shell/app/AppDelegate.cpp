@@ -118,7 +118,7 @@ bool AppDelegate::didFinishLaunching() {
     IMLOG(options_.kits.map->setCoordinateType(2) ? QStringLiteral("经纬度类型设置成功")
                                                    : QStringLiteral("经纬度类型设置失败"));
     options_.kits.faceVerification->initialize();
-    options_.kits.push->configure(QString(), QStringLiteral("App Store"));
+    options_.kits.push->configure(QString(), QString::fromLatin1(kDistributionChannel));
     options_.kits.push->registerForRemoteNotifications([self](const QByteArray& token) {
         if (self) self->didRegisterForRemoteNotificationsWithDeviceToken(token);
     });

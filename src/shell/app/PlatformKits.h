@@ -9,6 +9,10 @@
 #include <functional>
 #include <memory>
 
+// The channel this build reports to outside services: it is built from source for the Linux
+// desktop and comes from no store.
+inline constexpr char kDistributionChannel[] = "Linux desktop build from source";
+
 class PushService {
 public:
     virtual ~PushService() = default;
