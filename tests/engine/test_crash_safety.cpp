@@ -329,10 +329,13 @@ protected:
         EXPECT_EQ(str(notOnce(received, clientOwn)), "") << "demo1: the client's texts not stored once";
         EXPECT_EQ(str(strays(received, clientOwn)), "") << "demo1: texts the killed client does not have";
 
+        // What the last run did to catch up after its start.
+        const QJsonObject status = client.call({{"cmd", "status"}});
         ASSERT_TRUE(client.finish());
         EXPECT_EQ(integrityOf(clientDb()), "ok") << "after the last run";
-        std::printf("crash safety: kills=%d sent=%lld received=%lld\n", t.kills, qlonglong(clientOwn.size()),
-                    qlonglong(clientOthers.size()));
+        std::printf("crash safety: kills=%d sent=%lld received=%lld; last run: repaired=%d offline_pages=%d\n", t.kills,
+                    qlonglong(clientOwn.size()), qlonglong(clientOthers.size()), status.value("repaired").toInt(),
+                    status.value("pageRequests").toInt());
     }
 
     KilledClient client{clientDir()};
