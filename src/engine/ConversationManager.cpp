@@ -11,12 +11,16 @@
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/UserDefaults.h"
 #include "storage/ChatKinds.h"
+#include "storage/FaSoundHelper.h"
 #include "storage/FileManager.h"
+#include "storage/IMLoginUser.h"
 #include "storage/MyDataBase.h"
 #include "transport/LocalUDPDataSender.h"
 #include "transport/QoS4SendDaemon.h"
 #include "transport/TransportEnvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -37,7 +41,7 @@ ConversationManager::ConversationManager(QString loginUid, std::shared_ptr<MyDat
                                          std::shared_ptr<SessionsManager> sessions, AccountDelegate* delegate,
                                          std::shared_ptr<FileManager> fm)
     : loginUid_(std::move(loginUid)), db_(std::move(db)), queues_(std::move(queues)), sessions_(std::move(sessions)),
-      delegate_(delegate), fm_(std::move(fm)) {}
+      delegate_(delegate), fm_(std::move(fm)), faSoundHelper_(std::make_shared<FaSoundHelper>(fm_)) {}
 
 // ---------------------------------------------------------------------------------------------
 // Plumbing
@@ -199,11 +203,38 @@ void ConversationManager::sendFile(const QString& path, qint64 fileLength, const
     });
 }
 
-void ConversationManager::sendVoice(const QString& path, qint64 seconds, const QString& to, const QString& gid,
+void ConversationManager::sendVideo(const QString& videoPath, const QImage& cover, const QString& tid,
+                                    const QString& gid, const QString& senderName, quint64 chatType, SendResult done) {
+    std::optional<QString> video, album;
+    if (fm_) {
+        video = fm_->preparedVideoForUpload(videoPath);
+        if (!cover.isNull()) album = fm_->preparedImageForUpload(cover, false);
+    }
+    const QString media = video ? QFileInfo(*video).fileName() : QString();
+    const qint64 width = cover.width(), height = cover.height();
+    auto self = shared_from_this();
+    onMessageQueue([self, media, album, width, height, tid, gid, senderName, chatType, done] {
+        auto m = ChatMessageHelpers::createMediaInfoWihtToId(tid, gid, chatType, media, senderName, self->avatar(),
+                                                             MsgType::kVideo, width, height,
+                                                             album.value_or(QString()), 0);
+        self->saveAndRefreshUI(m);
+        self->uploadAndSend(m, done);
+    });
+}
+
+void ConversationManager::sendVoice(const QString& path, const QString& to, const QString& gid,
                                     const QString& senderName, quint64 chatType, SendResult done) {
     auto self = shared_from_this();
-    onMessageQueue([self, path, seconds, to, gid, senderName, chatType, done] {
-        auto m = ChatMessageHelpers::createMediaInfoWihtToId(to, gid, chatType, path, senderName, self->avatar(),
+    onMessageQueue([self, path, to, gid, senderName, chatType, done] {
+        QString name = QFileInfo(path).fileName();
+        const QString kept = FaSoundHelper::getSendVoiceSavedPath(name);
+        if (!name.isEmpty() && QFileInfo(path).absoluteFilePath() != QFileInfo(kept).absoluteFilePath()) {
+            QDir().mkpath(FaSoundHelper::getSendVoiceSavedDir());
+            QFile::remove(kept);
+            if (!QFile::copy(path, kept)) IMLOG(QStringLiteral("【SendVoice】语音文件复制到语音目录失败：%1").arg(name));
+        }
+        const qint64 seconds = IMLoginUser::getVideoInfoWithSourcePath(kept);
+        auto m = ChatMessageHelpers::createMediaInfoWihtToId(to, gid, chatType, name, senderName, self->avatar(),
                                                              MsgType::kVoice, 0, 0, QString(), seconds);
         self->saveAndRefreshUI(m);
         self->uploadAndSend(m, done);
@@ -229,6 +260,48 @@ void ConversationManager::sendFile1(const QString& url, qint64 fileLength, const
                                                            fileLength, QFileInfo(url).fileName());
         self->sendMessage(m, true, done);
     });
+}
+
+void ConversationManager::sendVideo1(const QString& url, const QString& coverUrl, const QString& tid,
+                                     const QString& gid, const QString& senderName, quint64 chatType, SendResult done) {
+    auto self = shared_from_this();
+    onMessageQueue([self, url, coverUrl, tid, gid, senderName, chatType, done] {
+        auto m = ChatMessageHelpers::createMediaInfoWihtToId(tid, gid, chatType, url, senderName, self->avatar(),
+                                                             MsgType::kVideo, 0, 0, coverUrl, 0);
+        self->sendMessage(m, true, done);
+    });
+}
+
+void ConversationManager::sendVoice1(const QString& url, qint64 mediaRuntime, const QString& to, const QString& gid,
+                                     const QString& senderName, quint64 chatType, SendResult done) {
+    auto self = shared_from_this();
+    auto send = [self, url, mediaRuntime, to, gid, senderName, chatType, done] {
+        auto m = ChatMessageHelpers::createMediaInfoWihtToId(to, gid, chatType, url, senderName, self->avatar(),
+                                                             MsgType::kVoice, 0, 0, QString(), mediaRuntime);
+        self->sendMessage(m, true, done);
+    };
+    if (!queues_) return;
+    queues_->messageQueue()->sync(send);
+}
+
+ChatMessagePtr ConversationManager::insertOpenRedPackLocalMessage(const QString& text, const QString& tid,
+                                                                  const QString& gId) {
+    auto m = std::make_shared<ChatMessage>();
+    m->msgType = MsgType::kSystemNotice;
+    m->type = ChatType::kSingle;
+    m->fid = loginUid_;
+    m->time = now();
+    m->fp = MessageFactory::genFingerPrint(loginUid_, double(m->time));
+    m->isBot = false;
+    m->name = QStringLiteral("");
+    m->avatar = QStringLiteral("");
+    m->tid = tid;
+    m->gId = gId;
+    m->route = QStringLiteral("2");
+    m->txt = text;
+    m->sendStatus = 1;
+    saveAndRefreshUI(m);
+    return m;
 }
 
 void ConversationManager::sendAction(const QString& gid, const QString& action, quint64 chatType) {
@@ -300,19 +373,15 @@ void ConversationManager::uploadAndSend(const ChatMessagePtr& m, SendResult done
                 succeeded();
             });
         break;
-    case MsgType::kVoice: {
-        const QFileInfo voice(m->media);
-        if (!voice.exists() || voice.size() == 0) return failed();
-        fm_->uploadMsgFile(
-            m->media, loginUid_, [failed](const std::optional<QString>&) { failed(); },
-            [m, succeeded, failed](const QVariant& data) {
-                const QString stored = mapText(data, {"sourceFile", "fileUrl"});
+    case MsgType::kVoice:
+        faSoundHelper_->processVoiceUpload(
+            m->media, FaSoundHelper::kChatVoice, nullptr, failed, [m, succeeded, failed](const QVariant& data) {
+                const QString stored = mapText(data, {"sourceFile"});
                 if (stored.isEmpty()) return failed();
                 m->media = stored;
                 succeeded();
             });
         break;
-    }
     default:
         failed();
         break;
@@ -493,7 +562,12 @@ void ConversationManager::addChatMessageData(const ChatMessagePtr& message, bool
                 self->callUpdate(m, m->sourceFp);
             }
         }
-        if (!history->insertMessage(*m)) IMLOG(QStringLiteral("消息写入失败 fp=%1").arg(m->fp));
+        // A message the receive memory has forgotten comes back as a duplicate row: only a stored
+        // message counts as unread and changes the conversation row.
+        if (!history->insertMessage(*m)) {
+            IMLOG(QStringLiteral("消息未写入（重复或写入失败），不计未读 fp=%1").arg(m->fp));
+            return;
+        }
         if (!sessions) return;
         if (m->msgType == MsgType::kRecall) {
             if (m->type != ChatType::kGroup) {

@@ -24,6 +24,7 @@
 #include <mutex>
 
 class AccountDelegate;
+class FaSoundHelper;
 class FileManager;
 class LostMessageRepair;
 class MyDataBase;
@@ -82,14 +83,25 @@ public:
                           const QString& assistName, quint64 chatType, SendResult done = nullptr);
     void sendFile(const QString& path, qint64 fileLength, const QString& tid, const QString& gid,
                   const QString& senderName, quint64 chatType, SendResult done = nullptr);
-    // path: the recording; seconds: its duration.
-    void sendVoice(const QString& path, qint64 seconds, const QString& to, const QString& gid,
+    // The picked video and its cover, both prepared on the caller's thread.
+    void sendVideo(const QString& videoPath, const QImage& cover, const QString& tid, const QString& gid,
                    const QString& senderName, quint64 chatType, SendResult done = nullptr);
+    // The recording (normally in the voice folder; a file elsewhere is copied there first); its
+    // duration in whole seconds is read from the file.
+    void sendVoice(const QString& path, const QString& to, const QString& gid, const QString& senderName,
+                   quint64 chatType, SendResult done = nullptr);
     // Already uploaded media: a direct send.
     void sendImageFile(const QString& url, const QString& to, const QString& gid, const QString& senderName,
                        quint64 chatType, qint64 width, qint64 height, SendResult done = nullptr);
+    void sendVideo1(const QString& url, const QString& coverUrl, const QString& tid, const QString& gid,
+                    const QString& senderName, quint64 chatType, SendResult done = nullptr);
     void sendFile1(const QString& url, qint64 fileLength, const QString& tid, const QString& gid,
                    const QString& senderName, quint64 chatType, SendResult done = nullptr);
+    // Runs on the message queue and returns when the message was handed over.
+    void sendVoice1(const QString& url, qint64 mediaRuntime, const QString& to, const QString& gid,
+                    const QString& senderName, quint64 chatType, SendResult done = nullptr);
+    // A notice shown and stored in a one-to-one conversation, never sent.
+    ChatMessagePtr insertOpenRedPackLocalMessage(const QString& text, const QString& tid, const QString& gId);
     void sendAction(const QString& gid, const QString& action, quint64 chatType);
     void sendDidReadMsg(const QString& gid, const QString& fid, const QString& tid, qint64 seq, quint64 chatType);
 
@@ -170,6 +182,7 @@ private:
     std::shared_ptr<SessionsManager> sessions_;
     AccountDelegate* delegate_;
     std::shared_ptr<FileManager> fm_;
+    std::shared_ptr<FaSoundHelper> faSoundHelper_;
 
     Subscribers<const ChatMessagePtr&, const QString&> updateMessageHandles_;
     Subscribers<const ChatMessagePtr&, bool> updateMessageStatusHandles_;

@@ -202,10 +202,15 @@ void DialogViewModel::sendFile(const QString& path, qint64 fileLength, SendResul
                      std::move(done));
 }
 
-void DialogViewModel::sendVoice(const QString& path, qint64 seconds, SendResult done) {
+void DialogViewModel::sendVideo(const QString& videoPath, const QImage& cover, SendResult done) {
     if (auto cm = engine())
-        cm->sendVoice(path, seconds, dialog_->tid(), dialog_->gId(), senderName(), dialog_->chatType(),
+        cm->sendVideo(videoPath, cover, dialog_->tid(), dialog_->gId(), senderName(), dialog_->chatType(),
                       std::move(done));
+}
+
+void DialogViewModel::sendVoice(const QString& path, SendResult done) {
+    if (auto cm = engine())
+        cm->sendVoice(path, dialog_->tid(), dialog_->gId(), senderName(), dialog_->chatType(), std::move(done));
 }
 
 void DialogViewModel::sendRedMsg(qint64 redId, qint64 redPackType, const QString& text, SendResult done) {

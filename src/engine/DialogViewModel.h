@@ -65,7 +65,8 @@ public:
     void sendGifImageData(const QByteArray& gif, qint64 width, qint64 height, SendResult done = nullptr);
     void sendImageFile(const QString& url, qint64 width, qint64 height, SendResult done = nullptr);
     void sendFile(const QString& path, qint64 fileLength, SendResult done = nullptr);
-    void sendVoice(const QString& path, qint64 seconds, SendResult done = nullptr);
+    void sendVideo(const QString& videoPath, const QImage& cover, SendResult done = nullptr);
+    void sendVoice(const QString& path, SendResult done = nullptr);
     void sendRedMsg(qint64 redId, qint64 redPackType, const QString& text, SendResult done = nullptr);
     void withDraw(const ChatMessagePtr& message, SendResult done = nullptr);
     void sendAction(const QString& action);

@@ -23,6 +23,8 @@ public:
     static inline const QString NC_For_NotInGroup = QStringLiteral("NC_For_NotInGroup");
     static inline const QString editGroupName = QStringLiteral("editGroupName");
     static inline const QString QuitOrDismissGroupComplete = QStringLiteral("__NC_For_QuitOrDismissGroupComplete__");
+    // Posted by the application when it becomes active again after having been active before.
+    static inline const QString ApplicationWillEnterForeground = QStringLiteral("ApplicationWillEnterForeground");
 
     static NotificationCenter& defaultCenter();
 

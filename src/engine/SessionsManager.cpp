@@ -2,6 +2,7 @@
 
 #include "engine/AccountDelegate.h"
 #include "engine/ChatMessageHelpers.h"
+#include "engine/NotificationCenterFactory.h"
 #include "engine/QueuesManager.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
@@ -25,10 +26,22 @@ SessionsManager::SessionsManager(QString accountId, std::shared_ptr<MyDataBase> 
     unreadFeed_ = st_->sessions.get().start([weak](const MessageDtoList& list) {
         if (auto st = weak.lock()) st->unreadChangedPipe.putNext(list);
     });
+    // Back in the foreground the list is read again (the clock may have moved the time texts on).
+    std::weak_ptr<MyDataBase> weakDb = db_;
+    std::weak_ptr<QueuesManager> weakQueues = queues_;
+    foreground_ = NotificationCenter::defaultCenter().addObserver(
+        NotificationCenter::ApplicationWillEnterForeground, nullptr,
+        [weak, weakDb, weakQueues, id = accountId_](const QVariant&, const QVariantMap&) {
+            auto st = weak.lock();
+            auto db = weakDb.lock();
+            auto queues = weakQueues.lock();
+            if (st && db && queues) requestLoad(st, db, queues, id);
+        });
     loadSessions();
 }
 
 SessionsManager::~SessionsManager() {
+    QObject::disconnect(foreground_);
     if (unreadFeed_) unreadFeed_->dispose();
 }
 
@@ -91,17 +104,33 @@ Signal<QList<qint64>> SessionsManager::allUnReadMessagesCountSignal() const {
 
 void SessionsManager::loadSessions() {
     if (!db_ || !queues_) return;
-    // A request made while a load is queued and not yet started is served by that load.
-    if (st_->reloadPending.exchange(true)) return;
-    auto st = st_;
-    auto db = db_;
-    const QString accountId = accountId_;
-    queues_->dbQueue()->async([st, db, accountId] { load(st, *db, accountId); });
+    requestLoad(st_, db_, queues_, accountId_);
 }
 
-void SessionsManager::load(const std::shared_ptr<State>& st, MyDataBase& db, const QString&) {
-    st->reloadPending.store(false);
-    ++st->loads;
+void SessionsManager::requestLoad(const std::shared_ptr<State>& st, const std::shared_ptr<MyDataBase>& db,
+                                  const std::shared_ptr<QueuesManager>& queues, const QString& accountId) {
+    // A request made while a load is queued and not yet started is served by that load.
+    if (st->reloadPending.exchange(true)) return;
+    queues->dbQueue()->async([st, db, accountId] { load(st, *db, accountId); });
+}
+
+Signal<MessageDtoList> SessionsManager::loadSesisonsSignal() const {
+    std::weak_ptr<State> weakSt = st_;
+    std::weak_ptr<MyDataBase> weakDb = db_;
+    std::weak_ptr<QueuesManager> weakQueues = queues_;
+    return Signal<MessageDtoList>([weakSt, weakDb, weakQueues](const Signal<MessageDtoList>::SubscriberPtr& s) {
+        auto queues = weakQueues.lock();
+        if (!queues) return emptyDisposable();
+        queues->dbQueue()->async([weakSt, weakDb, s] {
+            auto st = weakSt.lock();
+            auto db = weakDb.lock();
+            if (st && db) s->putNext(readSorted(st, *db));
+        });
+        return emptyDisposable();
+    });
+}
+
+MessageDtoList SessionsManager::readSorted(const std::shared_ptr<State>& st, MyDataBase& db) {
     ChatListTable* table = db.chatListTable();
     MessageDtoList list = table->findHistory(1);
     list += table->findHistory(0);
@@ -123,6 +152,13 @@ void SessionsManager::load(const std::shared_ptr<State>& st, MyDataBase& db, con
         std::lock_guard<std::mutex> lock(st->mutex);
         st->allSession = list;
     }
+    return list;
+}
+
+void SessionsManager::load(const std::shared_ptr<State>& st, MyDataBase& db, const QString&) {
+    st->reloadPending.store(false);
+    ++st->loads;
+    const MessageDtoList list = readSorted(st, db);
     {
         std::lock_guard<std::mutex> lock(st->publishMutex);
         const SessionsChanges changes = changesBetween(st->published, list);

@@ -56,8 +56,12 @@ public:
     static bool sameEntry(const MessageDto& a, const MessageDto& b);
     // [total, friend-request count] for every published list (and every loadUnReadCount()).
     Signal<QList<qint64>> allUnReadMessagesCountSignal() const;
-    // One reload request.
+    // One reload request. Also made each time the application comes back to the foreground
+    // (NotificationCenter::ApplicationWillEnterForeground).
     void loadSessions();
+    // Reads and sorts the list once on the database queue, keeps it as allSession() and delivers
+    // it there; the published list is not touched. For the recent-conversation pickers.
+    Signal<MessageDtoList> loadSesisonsSignal() const;
     // Puts the last loaded list into the totals at once, on the caller's thread.
     void loadUnReadCount();
     // The list of the last load.
@@ -125,6 +129,11 @@ private:
         ValuePipe<MessageDtoList> unreadChangedPipe;
     };
     static void load(const std::shared_ptr<State>& st, MyDataBase& db, const QString& accountId);
+    // Every conversation, pinned and unpinned, and the friend-request entry, in list order; kept
+    // as allSession.
+    static MessageDtoList readSorted(const std::shared_ptr<State>& st, MyDataBase& db);
+    static void requestLoad(const std::shared_ptr<State>& st, const std::shared_ptr<MyDataBase>& db,
+                            const std::shared_ptr<QueuesManager>& queues, const QString& accountId);
 
     QString accountId_;
     std::shared_ptr<MyDataBase> db_;
@@ -132,4 +141,5 @@ private:
     AccountDelegate* delegate_;
     std::shared_ptr<State> st_ = std::make_shared<State>();
     DisposablePtr unreadFeed_;
+    QMetaObject::Connection foreground_;
 };

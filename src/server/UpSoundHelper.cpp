@@ -1,13 +1,13 @@
 #include "server/UpSoundHelper.h"
 
-#include "foundation/FileTool.h"
+#include "storage/FaSoundHelper.h"
 #include "foundation/Log.h"
 
 #include <QUrl>
 
 UpSoundHelper::UpSoundHelper(std::function<QString()> currentUid) : currentUid_(std::move(currentUid)) {}
 
-QString UpSoundHelper::getSendVoiceSavedDir() { return FileTool::getCachedPath() + QStringLiteral("/mirelux_pro/pvoice"); }
+QString UpSoundHelper::getSendVoiceSavedDir() { return FaSoundHelper::getPersonalVoiceSavedDir(); }
 QString UpSoundHelper::getSendVoiceSavedDirHasSlash() { return getSendVoiceSavedDir() + QLatin1Char('/'); }
 
 std::optional<QString> UpSoundHelper::getVoiceDownloadURL(const QString& fileName) const {

@@ -105,10 +105,14 @@ public:
     // "<base>/api/files/fileUpload/<key1>/<key2>", or empty without a host.
     QString uploadUrl() const;
 
-private:
+    // One upload of a local file to the chat-file address under its bare name, with the user id
+    // and the upload token; without an upload service the failure runs at once.
     void uploadWithFields(const QString& localPath, const QString& localUid, const MediaUploadHost::Progress& progress,
                           const MediaUploadHost::Success& success, const MediaUploadHost::Failure& failure);
+    // A warning toast on the window, from any thread.
     void warn(const QString& text);
+
+private:
 
     QString uid_;
     std::shared_ptr<MediaUploadHost> host_;

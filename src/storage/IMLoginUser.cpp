@@ -1,6 +1,7 @@
 #include "storage/IMLoginUser.h"
 
 #include "foundation/Log.h"
+#include "storage/FfmpegMediaProbe.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,7 +24,8 @@ IMLoginUser::Clock& clockRef() {
 }
 
 std::shared_ptr<MediaProbe>& probeRef() {
-    static std::shared_ptr<MediaProbe> probe;
+    // FFmpeg unless a test puts its own in.
+    static std::shared_ptr<MediaProbe> probe = std::make_shared<FfmpegMediaProbe>();
     return probe;
 }
 

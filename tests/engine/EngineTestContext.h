@@ -1,6 +1,7 @@
 #pragma once
 // The application context as the engine reads it, for headless accounts in tests: the REST client
-// pointed at a local server, toasts that only count loading indicators, a network that is always up.
+// pointed at a local server, toasts that count loading indicators and keep warnings, a network
+// that is always up.
 
 #include "server/HttpServiceManager.h"
 #include "server/IPServer.h"
@@ -15,8 +16,9 @@ namespace enginetest {
 
 struct NullToasts : ToastWindow {
     int huds = 0;
+    QStringList warnings;
     void removeToast() override {}
-    void showToastWarn(const QString&) override {}
+    void showToastWarn(const QString& text) override { warnings.append(text); }
     void showToastError(const QString&) override {}
     void showLoadingHud() override { ++huds; }
     void hideLoadingHud() override { --huds; }

@@ -7,8 +7,11 @@
 #include "engine/DialogViewModel.h"
 #include "engine/SessionsManager.h"
 #include "storage/Dialog.h"
+#include "storage/FaSoundHelper.h"
+#include "storage/FileManager.h"
 #include "transport/QoS4SendDaemon.h"
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <QJsonDocument>
@@ -185,6 +188,12 @@ TEST_F(ConversationTest, FileAndPictureMessagesUploadThenReachThePeer) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("#!AMR\n0123456789012345678901234567890");
     }
+    const QString videoPath = dir + QStringLiteral("/clip.mp4");
+    {
+        QFile f(videoPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'v'));
+    }
     QImage image(32, 24, QImage::Format_RGB32);
     image.fill(Qt::red);
     struct Case {
@@ -193,8 +202,9 @@ TEST_F(ConversationTest, FileAndPictureMessagesUploadThenReachThePeer) {
         std::function<void(ConversationManager::SendResult)> send;
     } cases[] = {
         {"file", 14, [&](auto done) { cm->sendFile(filePath, 17, demo2.uid, chatId, "Demo One", 0, done); }},
-        {"voice", 15, [&](auto done) { cm->sendVoice(voicePath, 2, demo2.uid, chatId, "Demo One", 0, done); }},
+        {"voice", 15, [&](auto done) { cm->sendVoice(voicePath, demo2.uid, chatId, "Demo One", 0, done); }},
         {"picture", 6, [&](auto done) { cm->sendImage(image, demo2.uid, chatId, "Demo One", 0, done); }},
+        {"video", 16, [&](auto done) { cm->sendVideo(videoPath, image, demo2.uid, chatId, "Demo One", 0, done); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +222,118 @@ TEST_F(ConversationTest, FileAndPictureMessagesUploadThenReachThePeer) {
         EXPECT_NE(got->value("media").toString(), m->fp);
         ASSERT_TRUE(testsupport::waitUntil([&] { return storedStatus(m->fp) == 1; }));
         EXPECT_EQ(storedMessage(m->fp)->media, got->value("media").toString()) << "the uploaded address is stored";
+    }
+}
+
+TEST_F(ConversationTest, VideoAndVoiceKeepTheirLocalFilesAndSizes) {
+    const QString dir = dataDir.path();
+    const QString videoPath = dir + QStringLiteral("/holiday.mov");
+    {
+        QFile f(videoPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2048, 'x'));
+    }
+    QImage cover(40, 30, QImage::Format_RGB32);
+    cover.fill(Qt::blue);
+    const qsizetype before = shownMessages->size();
+    cm->sendVideo(videoPath, cover, demo2.uid, chatId, "Demo One", 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shownMessages->size() > before; }));
+    const ChatMessagePtr video = shownMessages->at(before).first;
+    // Shown at once from the prepared copy: its name, the cover's name and size.
+    EXPECT_TRUE(video->media.endsWith(QStringLiteral(".mov")));
+    EXPECT_FALSE(video->media.contains(QLatin1Char('/')));
+    EXPECT_TRUE(QFile::exists(FileManager::getSendVideoSavedDir() + QLatin1Char('/') + video->media));
+    EXPECT_TRUE(QFile::exists(videoPath)) << "the picked video stays where it was";
+    EXPECT_EQ(video->width, 40);
+    EXPECT_EQ(video->height, 30);
+    ASSERT_TRUE(peer.waitFor([&](const QJsonObject& p) { return p.value("fp").toString() == video->fp; }));
+
+    // A recording outside the voice folder is copied in and sent under its own name.
+    const QString voicePath = dir + QStringLiteral("/rec-1.amr");
+    {
+        QFile f(voicePath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!AMR\n" + QByteArray(300, '\x3c'));
+    }
+    const qsizetype beforeVoice = shownMessages->size();
+    cm->sendVoice(voicePath, demo2.uid, chatId, "Demo One", 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shownMessages->size() > beforeVoice; }));
+    const ChatMessagePtr voice = shownMessages->at(beforeVoice).first;
+    EXPECT_EQ(voice->media, QStringLiteral("rec-1.amr"));
+    EXPECT_TRUE(FaSoundHelper::isExistsSendVoiceSavedPath(voice->media));
+    ASSERT_TRUE(peer.waitFor([&](const QJsonObject& p) { return p.value("fp").toString() == voice->fp; }));
+}
+
+TEST_F(ConversationTest, VoiceRecordingsThatAreEmptyOrOverOneMebibyteAreRefusedWithAWarning) {
+    QDir().mkpath(FaSoundHelper::getSendVoiceSavedDir());
+    struct Case {
+        const char* name;
+        qint64 size;
+        int code;
+        QString warning;
+    } cases[] = {
+        {"empty", 0, ConversationManager::kUploadFailed, QStringLiteral("发送的语音文件大小为0，发送失败！")},
+        {"one byte over", FaSoundHelper::kVoiceLimit + 1, ConversationManager::kUploadFailed,
+         QStringLiteral("发送的语音文件过大，发送失败！")},
+        {"exactly the limit", FaSoundHelper::kVoiceLimit, ConversationManager::kSendOk, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = FaSoundHelper::getSendVoiceSavedPath(QStringLiteral("%1.amr").arg(c.size));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(c.size, 'a'));
+        }
+        context->toasts.warnings.clear();
+        const qsizetype before = shownMessages->size();
+        auto code = std::make_shared<int>(-100);
+        cm->sendVoice(path, demo2.uid, chatId, "Demo One", 0, [code](int x) { *code = x; });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return *code != -100; }, 20000));
+        EXPECT_EQ(*code, c.code);
+        ASSERT_GT(shownMessages->size(), before);
+        const QString fp = shownMessages->at(before).first->fp;
+        if (c.warning.isEmpty()) {
+            EXPECT_TRUE(peer.waitFor([&](const QJsonObject& p) { return p.value("fp").toString() == fp; }));
+            EXPECT_TRUE(context->toasts.warnings.isEmpty());
+        } else {
+            EXPECT_TRUE(testsupport::waitUntil([&] { return storedStatus(fp) == 2; })) << "a refused recording is stored as failed";
+            EXPECT_TRUE(testsupport::waitUntil([&] { return context->toasts.warnings == QStringList{c.warning}; }))
+                << context->toasts.warnings.join(QStringLiteral(" | ")).toStdString();
+        }
+    }
+}
+
+TEST_F(ConversationTest, AlreadyUploadedVideoAndVoiceAreSentDirectlyWithTheirAddresses) {
+    const QString video = server->httpBase() + QStringLiteral("/files/clip.mp4");
+    const QString cover = server->httpBase() + QStringLiteral("/files/clip.jpg");
+    const qsizetype before = shownMessages->size();
+    auto videoCode = std::make_shared<int>(-100);
+    cm->sendVideo1(video, cover, demo2.uid, chatId, "Demo One", 0, [videoCode](int c) { *videoCode = c; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shownMessages->size() > before; }));
+    const ChatMessagePtr v = shownMessages->at(before).first;
+    const auto gotVideo = peer.waitFor([&](const QJsonObject& p) { return p.value("fp").toString() == v->fp; });
+    ASSERT_TRUE(gotVideo);
+    EXPECT_EQ(*videoCode, ConversationManager::kSendOk);
+    EXPECT_EQ(gotVideo->value("msgType").toInteger(), 16);
+    EXPECT_EQ(gotVideo->value("media").toString(), video);
+    EXPECT_EQ(gotVideo->value("mediaAlbum").toString(), cover);
+    EXPECT_FALSE(gotVideo->contains("width")) << "no size for a forwarded video";
+
+    // The voice send waits for the hand-over: the result is there when the call returns.
+    const QString voice = server->httpBase() + QStringLiteral("/files/rec.amr");
+    int voiceCode = -100;
+    cm->sendVoice1(voice, 7, demo2.uid, chatId, "Demo One", 0, [&voiceCode](int c) { voiceCode = c; });
+    EXPECT_EQ(voiceCode, ConversationManager::kSendOk);
+    const ChatMessagePtr a = shownMessages->last().first;
+    EXPECT_EQ(a->msgType, 15u);
+    const auto gotVoice = peer.waitFor([&](const QJsonObject& p) { return p.value("fp").toString() == a->fp; });
+    ASSERT_TRUE(gotVoice);
+    EXPECT_EQ(gotVoice->value("media").toString(), voice);
+    EXPECT_EQ(gotVoice->value("mediaRuntime").toInteger(), 7);
+    for (const QString& fp : {v->fp, a->fp}) {
+        ASSERT_TRUE(testsupport::waitUntil([&] { return storedStatus(fp) == 1; }));
+        EXPECT_TRUE(storedMessage(fp)->media.startsWith(server->httpBase()));
     }
 }
 

@@ -283,4 +283,41 @@ TEST_F(LiveDialogTest, TwoDialogModelsOfOneConversationBothReceiveALiveMessage) 
     EXPECT_EQ(third->messages().last()->fp, last);
 }
 
+TEST_F(LiveDialogTest, AnOrdinaryMemberDoesNotSeeLiveNoticesMemberRemovalsAndRecalls) {
+    struct Role {
+        const char* gid;
+        const char* role;
+        QStringList shown;  // the message types the open group chat adds
+    } roles[] = {
+        {"g-member", "2", {"5"}},
+        {"g-admin", "1", {"8", "95", "98", "5"}},
+        {"g-owner", "0", {"8", "95", "98", "5"}},
+    };
+    for (const auto& r : roles) {
+        SCOPED_TRACE(r.role);
+        auto group = std::make_shared<GroupEntity>();
+        group->g_id = r.gid;
+        group->g_name = r.gid;
+        group->role = r.role;
+        account->qunProvider()->putGroup(group);
+        auto model = DialogViewModel::create(Dialog::groupDialog(r.gid, r.gid), account);
+        qint64 time = clock->nowMs();
+        for (const quint64 type : {MsgType::kSystemNotice, MsgType::kMemberRemoved, MsgType::kRecall, MsgType::kText}) {
+            auto m = std::make_shared<ChatMessage>();
+            m->type = ChatType::kGroup;
+            m->msgType = type;
+            m->fid = demo2.uid;
+            m->tid = QStringLiteral("0");
+            m->gId = r.gid;
+            m->time = ++time;
+            m->fp = QStringLiteral("%1-%2").arg(r.gid).arg(type);
+            model->refreshMessage(m, QString());
+        }
+        testsupport::drainMainQueue();
+        QStringList shown;
+        for (const auto& m : model->messages()) shown << QString::number(m->msgType);
+        EXPECT_EQ(shown, r.shown);
+    }
+}
+
 }  // namespace

@@ -290,6 +290,8 @@ void AppDelegate::applicationDidEnterBackground() {
 }
 
 void AppDelegate::applicationDidBecomeActive() {
+    if (hasBeenActive_) NotificationCenter::defaultCenter().post(NotificationCenter::ApplicationWillEnterForeground);
+    hasBeenActive_ = true;
     if (!account_) return;
     account_->applicationDidBecomeActive();
     updateDeviceStatus(false);

@@ -98,6 +98,8 @@ public:
 
     // ---- application life cycle ----
     void applicationDidEnterBackground();
+    // Coming back after having been active before also tells the engine it is in the foreground
+    // again (the conversation list reloads).
     void applicationDidBecomeActive();
     void applicationWillResignActive();
     void applicationWillTerminate();
@@ -133,6 +135,7 @@ private:
     QPointer<MainTabsViewController> mainViewController_;
     QPointer<NavigationController> signInNavigation_;
     LaunchAdvert* advert_ = nullptr;
+    bool hasBeenActive_ = false;
     QString currentDeviceToken_;
     int iconBadge_ = 0;
 };
