@@ -184,6 +184,12 @@ TEST(QtTimerTest, StartedFromAWorkerFiresOnTheMainThread) {
     ASSERT_TRUE(waitUntil([&] { return fired.load() == 1; }));
     EXPECT_TRUE(onMain);
     q->sync([&] { timer.reset(); });
+    // The timer lets its QTimer go on the main thread, by deleteLater: both happen before the end,
+    // or the QTimer is never freed.
+    std::atomic<bool> released{false};
+    Queue::main()->async([&] { released = true; });
+    ASSERT_TRUE(waitUntil([&] { return released.load(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(FakeClockTest, AdvanceFiresDueTimersInTimeOrder) {
