@@ -56,6 +56,15 @@ std::shared_ptr<T> roundTrip(const QVariant& value) {
     if (r) {
         const QVariantMap m = KTZToolKits::toMutableDictionary(*r);
         use(KTZToolKits::toJSON(QVariant(m)));
+        // A record the client archives as JSON (user defaults, tables) reads back as it was.
+        const auto back = KTZToolKits::fromJSON<T>(KTZToolKits::toJSONBytesWithDictionary(m));
+        if (!back) checkFailed("an archived record reads back");
+        const QVariantMap again = KTZToolKits::toMutableDictionary(*back);
+        if (again != m) {
+            std::fprintf(stderr, "written: %s\nread back: %s\n", KTZToolKits::toJSONBytesWithDictionary(m).constData(),
+                         KTZToolKits::toJSONBytesWithDictionary(again).constData());
+            checkFailed("an archived record reads back the same");
+        }
     }
     return r;
 }

@@ -32,14 +32,15 @@ QString FileMeta::safeFileName(const QString& name, const QString& md5) {
 
 const FieldTable<FileMeta>& FileMeta::fieldTable() {
     using F = FileMeta;
-    // Names read from JSON go through the same reduction as names read from a message.
+    // Names read from JSON go through the same reduction as names read from a message. No name
+    // stays no name, as when the key is absent, so that a record reads back as it was written.
     static const FieldTable<F>::Field nameField{
         QStringLiteral("fileName"), QStringLiteral("fileName"), FieldKind::Text,
         [](const F& f) { return QVariant(f.fileName); },
         [](F& f, const QVariant& v) {
             QString text;
             FieldCodec<QString>::decode(text, v);
-            f.fileName = safeFileName(text, f.fileMd5);
+            f.fileName = text.isEmpty() ? QString() : safeFileName(text, f.fileMd5);
         }};
     static const FieldTable<F> t{
         IM_FIELD(F, fileMd5),  // before the name: the name falls back on it
