@@ -37,17 +37,14 @@ TEST(LeadingNumber, ReadsTheCReadersForms) {
     EXPECT_TRUE(std::isnan(Json::leadingNumber(QStringLiteral("nan"))));
 }
 
-class CommaLocale : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!comma.active()) GTEST_SKIP() << "no comma-decimal locale: " << comma.why().toStdString();
-        // The C library now reads the way a German or French user's environment makes it read.
-        ASSERT_EQ(std::strtod("1.5", nullptr), 1.0) << comma.name().toStdString();
-    }
+// One test, so that ctest (a process per test) builds the locale once when it must.
+TEST(CommaLocale, NumbersAreReadAndWrittenWithAPoint) {
     testsupport::CommaDecimalLocale comma;
-};
+    if (!comma.active()) GTEST_SKIP() << "no comma-decimal locale: " << comma.why().toStdString();
+    // The C library now reads the way a German or French user's environment makes it read.
+    ASSERT_EQ(std::strtod("1.5", nullptr), 1.0) << comma.name().toStdString();
 
-TEST_F(CommaLocale, AmountsAreNormalisedWithAPoint) {
+    // Amounts.
     const struct {
         const char* in;
         const char* out;
@@ -55,14 +52,12 @@ TEST_F(CommaLocale, AmountsAreNormalisedWithAPoint) {
                 {"-2.5", "-2.5"},  {" 7.25 ", "7.25"}, {"1,5", "1"},    {"abc", "0"},
                 {"", "0"},         {"-0.00", "0"}};
     for (const auto& r : rows) EXPECT_EQ(reSolveDecimalsString(QString::fromLatin1(r.in)), QString::fromLatin1(r.out)) << r.in;
-}
 
-TEST_F(CommaLocale, TimestampsWithAFractionKeepIt) {
+    // Timestamps with a fraction keep it.
     EXPECT_EQ(TimeTool::stringToDate(QStringLiteral("1700000000.75")).toMSecsSinceEpoch(), 1700000000750);
     EXPECT_EQ(Json::leadingNumber(QStringLiteral("0.5")), 0.5);
-}
 
-TEST_F(CommaLocale, SizesAreWrittenWithAPoint) {
+    // Sizes are written with a point.
     EXPECT_EQ(FileTool::getConvenientFileSize(1536), QStringLiteral("1.50KB"));
     EXPECT_EQ(QString::asprintf("%.2f", 2.5), QStringLiteral("2.50"));
 }
