@@ -49,6 +49,14 @@ void use(const T& value) {
     asm volatile("" : : "g"(&value) : "memory");
 }
 
+// Fails the check when the two forms differ, with both on standard error.
+void mismatch(const char* what, const QVariantMap& written, const QVariantMap& readBack) {
+    if (written == readBack) return;
+    std::fprintf(stderr, "written:   %s\nread back: %s\n", KTZToolKits::toJSONBytesWithDictionary(written).constData(),
+                 KTZToolKits::toJSONBytesWithDictionary(readBack).constData());
+    checkFailed(what);
+}
+
 // A record read from the value, written back as a map and as JSON text.
 template <JsonRecord T>
 std::shared_ptr<T> roundTrip(const QVariant& value) {
@@ -59,12 +67,7 @@ std::shared_ptr<T> roundTrip(const QVariant& value) {
         // A record the client archives as JSON (user defaults, tables) reads back as it was.
         const auto back = KTZToolKits::fromJSON<T>(KTZToolKits::toJSONBytesWithDictionary(m));
         if (!back) checkFailed("an archived record reads back");
-        const QVariantMap again = KTZToolKits::toMutableDictionary(*back);
-        if (again != m) {
-            std::fprintf(stderr, "written: %s\nread back: %s\n", KTZToolKits::toJSONBytesWithDictionary(m).constData(),
-                         KTZToolKits::toJSONBytesWithDictionary(again).constData());
-            checkFailed("an archived record reads back the same");
-        }
+        mismatch("an archived record reads back the same", m, KTZToolKits::toMutableDictionary(*back));
     }
     return r;
 }
@@ -261,7 +264,17 @@ void imPacket(const QByteArray& data) {
     use(MessageFactory::toLogOutBytes(*m));
     const QByteArray again = MessageFactory::toReadDateBytes(*m);
     use(MessageFactory::initWithReceiveData(again));
-    use(MessageFactory::clone(*m));
+    // A packet the client writes, it reads back as it was; a clone is the same packet.
+    const QVariantMap wire = MessageFactory::toCommonMutableDictionary(*m);
+    const ChatMessagePtr back = MessageFactory::initWithReceiveData(MessageFactory::toBytes(*m), &error);
+    if (!back) {
+        std::fprintf(stderr, "written: %s\nnot read: %s\n", MessageFactory::toBytes(*m).constData(), qPrintable(error));
+        checkFailed("a written packet reads back");
+    }
+    mismatch("a written packet reads back the same", wire, MessageFactory::toCommonMutableDictionary(*back));
+    const MessagePtr copy = MessageFactory::clone(*m);
+    mismatch("a clone is the same packet", MessageFactory::toMutableDictionary(*m, true),
+             MessageFactory::toMutableDictionary(*copy, true));
 }
 
 void records(const QByteArray& data) {
