@@ -16,8 +16,9 @@
 //   {"cmd":"flood","to":..,"gid":..,"chatType":..,"prefix":..,"count":N,"window":W}
 //        replies at once, then sends "<prefix>-0" .. "<prefix>-<N-1>", one per turn of the event
 //        loop and at most W awaiting their receipt, each followed by the event
-//        {"event":"sent","txt":..,"time":..}, and ends with {"event":"flooded"}. From the first flood on, every message received is reported as
-//        {"event":"got","txt":..}. Event lines carry "event" instead of "ok".
+//        {"event":"sent","txt":..,"time":..}, and ends with {"event":"flooded"}. From the first
+//        flood on, every message received is reported as {"event":"got","txt":..}. Event lines
+//        carry "event" instead of "ok".
 // "start" takes an optional "clock": the first reading of the peer's fake clock (ms since the
 // epoch; now by default). Started with "--data-dir DIR", the peer keeps its data in DIR (the crash
 // test kills it and starts it again on the same folder), else in a temporary folder.
