@@ -2,6 +2,9 @@
 // against the local server.
 #include "MessageSyncFixture.h"
 
+#include <atomic>
+#include <mutex>
+
 using namespace enginetest;
 
 namespace {
@@ -114,14 +117,23 @@ TEST_F(LostRepairTest, RequestsCarryTheirOwnChunkAndAFailureLeavesTheNumbersOpen
         }
         return true;
     });
+    // Requests are made on the engine's queues while the test reads them on the main thread.
     QList<QVariantMap> bodies;
-    bool answer = false;
+    std::mutex bodiesMutex;
+    auto bodyCount = [&] {
+        std::lock_guard<std::mutex> lock(bodiesMutex);
+        return bodies.size();
+    };
+    std::atomic<bool> answer{false};
     LostMessageRepair::Env env;
     env.loginUid = demo1.uid;
     env.db = account->database();
     env.queues = account->queues();
     env.post = [&](const QVariantMap& body, const RestEndpoints::ObjectOrNothing& done) {
-        bodies << body;
+        {
+            std::lock_guard<std::mutex> lock(bodiesMutex);
+            bodies << body;
+        }
         if (!answer) return done(std::nullopt);
         QVariantList messages;
         for (const QString& t : body.value("seqs").toString().split(',')) {
@@ -134,7 +146,7 @@ TEST_F(LostRepairTest, RequestsCarryTheirOwnChunkAndAFailureLeavesTheNumbersOpen
     auto repairer = std::make_shared<LostMessageRepair>(env);
 
     repairer->queryNotReceivedMsg();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return bodies.size() == 3; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bodyCount() == 3; }));
     account->queues()->drain();
     EXPECT_EQ(openSeqs().size(), 120) << "a failed request closes nothing";
     const QStringList first = bodies[0].value("seqs").toString().split(',');
@@ -149,7 +161,7 @@ TEST_F(LostRepairTest, RequestsCarryTheirOwnChunkAndAFailureLeavesTheNumbersOpen
     // The next query asks again; the answers are stored and every number closes.
     answer = true;
     repairer->queryNotReceivedMsg();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return bodies.size() == 6; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bodyCount() == 6; }));
     account->queues()->drain();
     EXPECT_TRUE(openSeqs().isEmpty());
     EXPECT_EQ(storedMessage("rep-7")->sendStatus, 1) << "sent by this user from another device";

@@ -235,13 +235,13 @@ TEST_F(OfflineSyncTest, EightPagesWaitingGiveFiveAtSignInAndTheSixthWhenTheHisto
     auto cm = account->conversationManager();
     ChatMsgHistoryTable::HistoryCursor cursor;
     for (int page = 0; page < 3; ++page) {
-        bool done = false;
+        std::atomic<bool> done{false};  // set on the engine's queue
         cm->loadChatMessageHistory(conversation(), 0, cursor,
                                    [&](bool, const ChatMessageList&, ChatMsgHistoryTable::HistoryCursor next) {
                                        cursor = next;
                                        done = true;
                                    });
-        ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return done.load(); }));
     }
     ASSERT_TRUE(testsupport::waitUntil([&] { return storedCount(1, 150) == 120; }));
     EXPECT_EQ(stored(31, 50).size(), 20) << "page 6 is the next 20 back";
