@@ -208,7 +208,7 @@ protected:
         int kills = 0;
         int seen = 0;     // the client's texts demo1 stores in a run before the kill ...
         int answers = 0;  // ... then demo1 sends this many, and the kill comes once half are in
-        bool answerEach = false;  // instead, demo1 answers each text of the client as it arrives
+        int answerEach = 0;  // instead, demo1 answers each text of the client with this many as it arrives
         // The last text a killed run showed as sent may be gone from both sides (see below).
         bool lastShownMayVanish = false;
     };
@@ -247,7 +247,7 @@ protected:
             int answered = 0;
             const auto midTraffic = [&] {
                 const int come = int(arrived.size()) - before;
-                const int toAnswer = t.answerEach ? come : (come >= t.seen ? t.answers : 0);
+                const int toAnswer = t.answerEach > 0 ? come * t.answerEach : (come >= t.seen ? t.answers : 0);
                 for (; answered < toAnswer; ++answered) sendMine(answer + QString::number(answered));
                 int gotHere = 0;
                 for (const QString& x : client.got) gotHere += x.startsWith(answer);
@@ -364,7 +364,7 @@ TEST_F(CrashSafetyTest, DISABLED_TheLastTextShownAsSentBeforeAKillIsKept) {
 // the lost-sequence repair: here demo1 answers every text at once, so that many wait for storage
 // at the kill, among many own texts (which the client holds without their sequence numbers).
 TEST_F(CrashSafetyTest, DISABLED_TextsWaitingForStorageAmidManyOwnTextsWhenKilledAreFoundAgain) {
-    killAndRestart({.kills = 1, .seen = 40, .answers = 20, .answerEach = true});
+    killAndRestart({.kills = 1, .seen = 40, .answers = 20, .answerEach = 3, .lastShownMayVanish = true});
 }
 
 }  // namespace
