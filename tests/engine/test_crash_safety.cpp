@@ -360,9 +360,11 @@ TEST_F(CrashSafetyTest, DISABLED_TheLastTextShownAsSentBeforeAKillIsKept) {
     killAndRestart({.kills = 3, .seen = 10, .answers = 10});
 }
 
-// Texts the client had been handed but not stored when it was killed are found again only through
-// the lost-sequence repair: here demo1 answers every text at once, so that many wait for storage
-// at the kill, among many own texts (which the client holds without their sequence numbers).
+// Texts the client had shown but not stored when it was killed (they wait on the database queue;
+// the server counts them delivered) can come back only through the lost-sequence repair, which
+// records the middle of a span above 80 numbers not at all; own texts, held without their
+// numbers, widen the span. Here demo1 answers each text with three, so that many wait at the kill.
+// Fails in about three runs of eight (run it repeated).
 TEST_F(CrashSafetyTest, DISABLED_TextsWaitingForStorageAmidManyOwnTextsWhenKilledAreFoundAgain) {
     killAndRestart({.kills = 1, .seen = 40, .answers = 20, .answerEach = 3, .lastShownMayVanish = true});
 }
