@@ -436,7 +436,7 @@ void userArchive(const QByteArray& data) {
         const LoginUserArchive::ReadResult again = LoginUserArchive::read(store, archivePath);
         if (!again.user || !again.error.isEmpty()) checkFailed("a written archive reads back");
         user.userPsw.clear();
-        if (again.user->toMap() != user.toMap()) checkFailed("a written archive reads back the same user");
+        mismatch("a written archive reads back the same user", user.toMap(), again.user->toMap());
     }
 
     // The secret file keeps what is set and forgets what is removed, whatever it held before.
