@@ -95,11 +95,13 @@ void ConversationManager::callUpdate(const ChatMessagePtr& m, const QString& fp)
 
 void ConversationManager::sendMessage(const ChatMessagePtr& message, bool needSaveToSql, SendResult done) {
     if (!message) return;
-    // The row goes in first, so that a receipt arriving at once finds it.
+    // The row goes in first, so that a receipt arriving at once finds it, and is committed before
+    // the packet leaves: a message the user saw go out survives the process being killed.
     if (needSaveToSql) {
         const ChatMessage row = *message;
         onDbSync([&row](MyDataBase& db) {
             if (!db.chatMsgHistoryTable()->insertMessage(row)) IMLOG(QStringLiteral("消息写入失败 fp=%1").arg(row.fp));
+            db.commitPendingWrites();
         });
     }
     const int code = LocalUDPDataSender::sharedInstance().sendCommonData(message);
@@ -128,6 +130,7 @@ void ConversationManager::saveAndRefreshUI(const ChatMessagePtr& message) {
     const ChatMessage row = *message;
     onDbSync([&row](MyDataBase& db) {
         if (!db.chatMsgHistoryTable()->insertMessage(row)) IMLOG(QStringLiteral("消息写入失败 fp=%1").arg(row.fp));
+        db.commitPendingWrites();
     });
 }
 

@@ -58,6 +58,9 @@ std::shared_ptr<OfflineMessageSync> ConversationManager::offlineMessageSync() {
     env.deleteGroup = [weak](const QString& gid) {
         if (auto self = weak.lock()) self->deleteGroupMsgInfo(gid);
     };
+    env.bridgeGap = [weak](MyDataBase& db, const ChatMessage& oldest) {
+        if (auto self = weak.lock()) self->lostMessageRepair()->bridgeGapOnce(db, oldest);
+    };
     env.raiseReadSeq = [weak](const QString& gid, qint64 seq) {
         if (auto self = weak.lock()) self->updateDidReadMaxSeq(seq, gid);
     };

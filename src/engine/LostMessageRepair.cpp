@@ -46,7 +46,36 @@ QList<QList<qint64>> LostMessageRepair::chunks(QList<qint64> seqs) {
 void LostMessageRepair::recordNotReceivedMsg(const ChatMessagePtr& message) {
     if (!message || message->gId.isEmpty()) return;
     const ChatMessagePtr m = message;
-    onDb([m](MyDataBase& db) { recordHoles(db, *m); });
+    std::weak_ptr<LostMessageRepair> weak = weak_from_this();
+    onDb([m, weak](MyDataBase& db) {
+        recordHoles(db, *m);
+        if (auto self = weak.lock()) self->bridgeGapOnce(db, *m);
+    });
+}
+
+void LostMessageRepair::bridgeGapOnce(MyDataBase& db, const ChatMessage& m) {
+    if (m.gId.isEmpty()) return;
+    const QString key = QStringLiteral("%1/%2").arg(m.type).arg(m.gId);
+    if (bridged_.contains(key)) return;
+    bridged_.insert(key);
+    recordGapSinceStart(db, m);
+}
+
+void LostMessageRepair::recordGapSinceStart(MyDataBase& db, const ChatMessage& m) {
+    if (m.gId.isEmpty() || m.seq <= 1) return;
+    const auto recent = db.chatMsgHistoryTable()->findRecentlyMessagesSerialNumber(m.gId, m.seq);
+    // Nothing stored below: no known start, nothing to bridge.
+    if (!recent.max) return;
+    const qint64 from = std::max(*recent.max + 1, m.seq - kStartGap);
+    if (from >= m.seq) return;
+    for (qint64 n = m.seq - 1; n >= from; --n) {
+        ChatMessage placeholder;
+        placeholder.type = m.type;
+        placeholder.gId = m.gId;
+        placeholder.seq = n;
+        db.receiverMessageLostTable()->insert(placeholder);
+    }
+    IMLOG(QStringLiteral("记录启动以来的序号空缺 gId=%1 从%2到%3").arg(m.gId).arg(from).arg(m.seq - 1));
 }
 
 void LostMessageRepair::recordHoles(MyDataBase& db, const ChatMessage& m) {

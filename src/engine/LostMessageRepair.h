@@ -9,6 +9,7 @@
 #include "storage/ChatMsgHistoryTable.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <atomic>
@@ -25,6 +26,9 @@ public:
     static constexpr qint64 kEdge = 40;
     // Numbers per repair request.
     static constexpr qsizetype kChunk = 50;
+    // At most this many numbers are recorded across the gap a restart may leave (see
+    // recordGapSinceStart).
+    static constexpr qint64 kStartGap = 1000;
 
     struct Env {
         QString loginUid;
@@ -46,6 +50,14 @@ public:
     // On the database queue: records the holes among the stored numbers of the conversation below
     // the number, as for a message arriving with it.
     static void recordHolesBelow(MyDataBase& db, const QString& gId, qint64 seq);
+    // On the database queue, for the first message of a conversation since start:
+    // records every number between the highest stored one below it and the message, nearest
+    // first and at most kStartGap. Messages the link delivered but a killed process never stored
+    // leave such a gap; the usual window would see only its two edges.
+    static void recordGapSinceStart(MyDataBase& db, const ChatMessage& message);
+    // recordGapSinceStart for the first message of its conversation since start, by the link or
+    // an offline page (database queue).
+    void bridgeGapOnce(MyDataBase& db, const ChatMessage& message);
     // Asks the server for every open number.
     void queryNotReceivedMsg();
     // On the database queue: one request per conversation and chunk of the open records.
@@ -64,6 +76,8 @@ private:
     void onDb(std::function<void(MyDataBase&)> work);
 
     Env env_;
+    // Conversations whose gap since start was recorded (database queue only).
+    QSet<QString> bridged_;
     std::atomic<int> requests_{0};
     std::shared_ptr<std::atomic<int>> repaired_ = std::make_shared<std::atomic<int>>(0);
 };

@@ -427,8 +427,10 @@ void OfflineMessageSync::asyncProcessMessages(const QVariantMap& data, const Pag
     // A text lost on the link just before these waited offline lies below the oldest of them.
     // Pages run from the newest back: once the last one is in, look for holes there as for a
     // text arriving over the link.
-    if (oldest && (isEnd || request.page >= pages))
+    if (oldest && (isEnd || request.page >= pages)) {
         LostMessageRepair::recordHolesBelow(db, oldest->gId, oldest->seq + 1);
+        if (env_.bridgeGap) env_.bridgeGap(db, *oldest);
+    }
     checkHasMore(request, pages, isEnd, request.page < kAutoPages, db);
     if (request.page <= 1 && env_.reload) env_.reload(request.gId, request.chatType);
 }

@@ -48,6 +48,9 @@ public:
         Post postPage;   // "api/msg/query"
         // Seams into the rest of the engine; each may be empty.
         std::function<void(const QString& gid)> deleteGroup;            // dissolved or removed
+        // On the database queue, for the oldest message stored from the last page of a conversation:
+        // the gap since start below it, recorded once per conversation (the lost-sequence repair).
+        std::function<void(MyDataBase& db, const ChatMessage& oldest)> bridgeGap;
         std::function<void(const QString& uid)> removeFriend;           // blocked or deleted friend
         std::function<void(const QString& gid, qint64 seq)> raiseReadSeq;  // peer's read sequence
         std::function<void(const QString& gid)> forgetReadSeq;

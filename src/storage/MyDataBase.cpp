@@ -159,6 +159,10 @@ void MyDataBase::setWriteQueue(const std::shared_ptr<Queue>& queue) {
     });
 }
 
+void MyDataBase::commitPendingWrites() {
+    if (batch_) batch_->commit();
+}
+
 bool MyDataBase::createTable(const QString& sql) {
     if (!db_) return false;
     const bool ok = db_->exec(sql, QStringLiteral("MyDataBase-建表"));

@@ -61,6 +61,9 @@ public:
     // incoming messages is committed once, while a message arriving alone is committed as soon
     // as it is stored. Stores made on other threads commit one by one as before.
     void setWriteQueue(const std::shared_ptr<Queue>& queue);
+    // Commits the shared transaction now, if one is open (on the database queue). For writes that
+    // must be on disk before the step that follows them, such as an own message before it is sent.
+    void commitPendingWrites();
 
     bool createTable(const QString& sql);
     bool dropTable(const QString& sql);

@@ -14,11 +14,13 @@ bool ReceiverMessageLostTable::addColumnWithDb(SqliteDb* db) {
 }
 
 bool ReceiverMessageLostTable::insert(const ChatMessage& msg) {
+    // A number already recorded, open or closed, stays as it is (and answers false).
     SqliteStatement st = prepare(
-        QStringLiteral("INSERT INTO not_receive_msg_seq (account_uid, g_Id, type, seq, status) VALUES (?, ?, ?, ?, 0)"),
+        QStringLiteral(
+            "INSERT OR IGNORE INTO not_receive_msg_seq (account_uid, g_Id, type, seq, status) VALUES (?, ?, ?, ?, 0)"),
         QStringLiteral("ReceiverMessageLostTable-insert"));
     st.bindAll(accountId_, msg.gId, static_cast<qint64>(msg.type), msg.seq);
-    return st.exec();
+    return st.exec() && db_->changes() > 0;
 }
 
 QVariantList ReceiverMessageLostTable::findRecord() {

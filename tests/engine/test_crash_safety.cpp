@@ -209,8 +209,6 @@ protected:
         int seen = 0;     // the client's texts demo1 stores in a run before the kill ...
         int answers = 0;  // ... then demo1 sends this many, and the kill comes once half are in
         int answerEach = 0;  // instead, demo1 answers each text of the client with this many as it arrives
-        // The last text a killed run showed as sent may be gone from both sides (see below).
-        bool lastShownMayVanish = false;
     };
 
     // Kills the client mid-traffic as the traffic says, starts it again each time, and checks
@@ -312,7 +310,6 @@ protected:
             const qsizetype shown = std::count_if(client.sent.cbegin(), client.sent.cend(),
                                                   [&](const QString& x) { return x.startsWith(prefix); });
             mayBeThere << prefix + QString::number(shown);
-            if (t.lastShownMayVanish && shown > 0) shownSent.removeOne(prefix + QString::number(shown - 1));
         }
         EXPECT_EQ(undelivered, 0);
         EXPECT_EQ(str(notOnce(clientOwn, shownSent)), "") << "killed client: own texts not stored once";
@@ -350,23 +347,14 @@ protected:
 };
 
 TEST_F(CrashSafetyTest, AClientKilledThriceWhileSendingAndReceivingKeepsASoundDatabaseAndEveryTextOnce) {
-    killAndRestart({.kills = 3, .seen = 10, .answers = 10, .lastShownMayVanish = true});
-}
-
-// A text is stored before it is shown as sent and handed to the link, but the shared commit of
-// the database queue runs after that: a kill in between loses it on both sides. Fails in about
-// one run of ten on two loaded cores (run it repeated).
-TEST_F(CrashSafetyTest, DISABLED_TheLastTextShownAsSentBeforeAKillIsKept) {
     killAndRestart({.kills = 3, .seen = 10, .answers = 10});
 }
 
-// Texts the client had shown but not stored when it was killed (they wait on the database queue;
-// the server counts them delivered) can come back only through the lost-sequence repair, which
-// records the middle of a span above 80 numbers not at all; own texts, held without their
-// numbers, widen the span. Here demo1 answers each text with three, so that many wait at the kill.
-// Fails in about three runs of eight (run it repeated).
-TEST_F(CrashSafetyTest, DISABLED_TextsWaitingForStorageAmidManyOwnTextsWhenKilledAreFoundAgain) {
-    killAndRestart({.kills = 1, .seen = 40, .answers = 20, .answerEach = 3, .lastShownMayVanish = true});
+// Many received texts wait on the database queue at the kill (demo1 answers each text with
+// three); the server counts them delivered, so they come back only through the lost-sequence
+// repair, across the gap the restart leaves.
+TEST_F(CrashSafetyTest, TextsShownButNotYetStoredWhenKilledAreFoundAgain) {
+    killAndRestart({.kills = 1, .seen = 40, .answers = 20, .answerEach = 3});
 }
 
 }  // namespace

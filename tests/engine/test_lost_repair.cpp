@@ -1,6 +1,7 @@
 // Lost-sequence repair: which holes are recorded, how they are asked for, and closing them
 // against the local server.
 #include "MessageSyncFixture.h"
+#include "StubAccountDelegate.h"
 
 #include <atomic>
 #include <mutex>
@@ -59,6 +60,57 @@ TEST(LostMessageRepairUnits, ChunksOfFiftyHighestFirst) {
     EXPECT_EQ(chunks[0].last(), 71);
     EXPECT_EQ(chunks[2].first(), 20);
     EXPECT_EQ(chunks[2].last(), 1);
+}
+
+// The first message of a conversation over the link since start bridges the gap down to the
+// highest stored number at once (a killed run may have lost what the link had delivered); later
+// messages keep the usual window.
+TEST(LostMessageRepairUnits, TheFirstMessageSinceStartRecordsTheWholeGapBelowIt) {
+    testsupport::ScopedDataDir dataDir;
+    StubAccountDelegate stub;
+    auto store = [&](qint64 seq, const QString& gid) {
+        ChatMessage m;
+        m.gId = gid;
+        m.type = 0;
+        m.seq = seq;
+        m.fid = QStringLiteral("7");
+        m.fp = QStringLiteral("%1-%2").arg(gid).arg(seq);
+        stub.queues_->dbQueue()->sync([&] { stub.db_->chatMsgHistoryTable()->insertMessage(m); });
+        return std::make_shared<ChatMessage>(m);
+    };
+    auto open = [&](const QString& gid) {
+        QList<qint64> out;
+        stub.queues_->dbQueue()->sync([&] {
+            for (const QVariant& r : stub.db_->receiverMessageLostTable()->findRecord())
+                if (r.toMap().value("gId").toString() == gid)
+                    for (const QVariant& s : r.toMap().value("seqs").toList()) out << s.toLongLong();
+        });
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (qint64 seq : {10, 11}) store(seq, "a");
+    store(5, "far");
+    LostMessageRepair::Env env;
+    env.loginUid = QStringLiteral("42");
+    env.db = stub.db_;
+    env.queues = stub.queues_;
+    auto repair = std::make_shared<LostMessageRepair>(env);
+
+    repair->recordNotReceivedMsg(store(20, "a"));
+    stub.queues_->drain();
+    EXPECT_EQ(open("a"), range(12, 19)) << "the first message since start";
+    repair->recordNotReceivedMsg(store(30, "a"));
+    stub.queues_->drain();
+    EXPECT_EQ(open("a"), range(12, 19)) << "a later one finds 21 to 29 only when the next arrives";
+
+    repair->recordNotReceivedMsg(store(3000, "far"));
+    stub.queues_->drain();
+    EXPECT_EQ(open("far"), range(3000 - LostMessageRepair::kStartGap, 2999)) << "at most 1000, nearest first";
+
+    // A conversation with nothing stored below has no known start.
+    repair->recordNotReceivedMsg(store(50, "new"));
+    stub.queues_->drain();
+    EXPECT_TRUE(open("new").isEmpty());
 }
 
 class LostRepairTest : public MessageSyncTest {};
