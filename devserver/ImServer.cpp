@@ -514,6 +514,12 @@ void ImServer::handleControl(QWebSocket* socket, const QJsonObject& p) {
         while (groups.next()) gids.append(groups.text(0));
         reply.insert("groups", gids);
     }
+    // A member leaves a group without any notice (a test then sends the notice it wants).
+    if (p.contains("leaveGroup")) {
+        Statement(context_.store, "DELETE FROM group_members WHERE gid = ? AND uid = ?",
+                  {textOf(p.value("leaveGroup")), uidOf(p.value("uid")).value_or(0)})
+            .run();
+    }
     send(socket, reply);
     // A frame as given, binary or text, to every device of a user (malformed input for clients).
     if (p.contains("rawFrameTo")) {

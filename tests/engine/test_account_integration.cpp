@@ -294,7 +294,8 @@ TEST_F(AccountIntegrationTest, AvatarChangesAndGroupRemovalFollowTheServer) {
     EXPECT_EQ(Account::unarchive()->avatarVersion, "888");
     EXPECT_EQ(announced(), (QStringList{demo2.uid, demo1.uid}));
 
-    // The server removes demo1 from the group.
+    // The server removes demo1 from the group (and says so when asked about the group).
+    control.control({{"leaveGroup", gid}, {"uid", demo1.uid}});
     push(demo1.uid, {{"msgType", 95}, {"type", 2}, {"uid", demo1.uid}, {"gId", gid}, {"txt", "removed"}});
     ASSERT_TRUE(testsupport::waitUntil([&] {
         return !account->qunProvider()->isUserInGroupList(gid) &&
