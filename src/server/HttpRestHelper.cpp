@@ -34,6 +34,15 @@ QList<std::shared_ptr<Record>> recordsFrom(const QVariant& array,
 
 bool isArray(const QVariant& v) { return v.typeId() == QMetaType::QVariantList; }
 
+template <class Record>
+QList<std::shared_ptr<Record>> deepCopies(const QList<std::shared_ptr<Record>>& list) {
+    QList<std::shared_ptr<Record>> out;
+    out.reserve(list.size());
+    for (const auto& r : list)
+        if (r) out << std::make_shared<Record>(*r);
+    return out;
+}
+
 }  // namespace
 
 const FieldTable<PhotosOrVoiecesDTO>& PhotosOrVoiecesDTO::fieldTable() {
@@ -90,8 +99,9 @@ void HttpRestHelper::submitGetRosterToServer(
         const QList<RosterElementEntityPtr> list = recordsFrom(outcome.object, &rosterFromReply);
         if (delegate_ && delegate_->dbQueue() && delegate_->myDb()) {
             MyDataBase* db = delegate_->myDb();
-            delegate_->dbQueue()->async([db, list] {
-                if (!db->friendsListTable()->refill(list)) IMLOG(QStringLiteral("好友列表 写入本地失败"));
+            // The database queue writes copies: the cached records change on the main thread.
+            delegate_->dbQueue()->async([db, copies = deepCopies(list)] {
+                if (!db->friendsListTable()->refill(copies)) IMLOG(QStringLiteral("好友列表 写入本地失败"));
             });
         }
         friends_ = list;
@@ -184,8 +194,9 @@ void HttpRestHelper::submitGetGroupsListFromServer(
         const QList<GroupEntityPtr> list = recordsFrom(outcome.object, &groupFromReply);
         if (delegate_ && delegate_->dbQueue() && delegate_->myDb()) {
             MyDataBase* db = delegate_->myDb();
-            delegate_->dbQueue()->async([db, list] {
-                if (!db->groupsListTable()->refill(list)) IMLOG(QStringLiteral("群组列表 写入本地失败"));
+            // The database queue writes copies: the cached records change on the main thread.
+            delegate_->dbQueue()->async([db, copies = deepCopies(list)] {
+                if (!db->groupsListTable()->refill(copies)) IMLOG(QStringLiteral("群组列表 写入本地失败"));
             });
         }
         groups_ = list;
