@@ -234,17 +234,6 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-IMLoginUser soundUser() {
-    IMLoginUser u;
-    u.userUid = 10001;
-    u.nickname = QStringLiteral("n");
-    u.latestLoginTime = QStringLiteral("1700000000000");
-    u.avatarVersion = QStringLiteral("1700000000000");
-    u.accessToken = QStringLiteral("token-1");
-    u.liveStatus = QStringLiteral("1");
-    u.mute = 0;
-    return u;
-}
 
 QByteArray successEnvelope(const QString& data) {
     return QJsonDocument::fromVariant(QVariantMap{{QStringLiteral("status"), 200}, {QStringLiteral("data"), data}})
@@ -463,6 +452,18 @@ const Target* targets() {
         {"user_archive", &userArchive},   {nullptr, nullptr},
     };
     return kTargets;
+}
+
+IMLoginUser soundUser() {
+    IMLoginUser u;
+    u.userUid = 10001;
+    u.nickname = QStringLiteral("n");
+    u.latestLoginTime = QStringLiteral("1700000000000");
+    u.avatarVersion = QStringLiteral("1700000000000");
+    u.accessToken = QStringLiteral("token-1");
+    u.liveStatus = QStringLiteral("1");
+    u.mute = 0;
+    return u;
 }
 
 void installFixedClientConfig() {

@@ -4,6 +4,8 @@
 // does the replay test of the inputs kept in tests/fuzz-regressions/<target>/, which CI runs
 // without clang.
 
+#include "storage/IMLoginUser.h"
+
 #include <QByteArray>
 
 namespace fuzzentry {
@@ -51,6 +53,9 @@ struct Target {
     void (*run)(const QByteArray&);
 };
 const Target* targets();  // ends with {nullptr, nullptr}
+
+// A signed-in user whose archive reads back the same (the archive target and its seeds).
+IMLoginUser soundUser();
 
 // The fixed client configuration (cipher key and IV) the REST reply target deciphers with.
 void installFixedClientConfig();

@@ -117,13 +117,7 @@ void imFrameSeeds() {
 }
 
 IMLoginUser user() {
-    IMLoginUser u;
-    u.userUid = 10001;
-    u.nickname = QStringLiteral("n");
-    u.latestLoginTime = QStringLiteral("1700000000000");
-    u.avatarVersion = QStringLiteral("1700000000000");
-    u.accessToken = QStringLiteral("token-1");
-    u.liveStatus = QStringLiteral("1");
+    IMLoginUser u = fuzzentry::soundUser();
     u.payPassword = IMLoginUser::payPasswordMarker;
     u.mobile = QStringLiteral("13800000000");
     u.isFriend = 1;

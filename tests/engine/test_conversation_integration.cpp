@@ -21,6 +21,11 @@ using namespace enginetest;
 
 namespace {
 
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 struct Sent {
     std::shared_ptr<ChatMessagePtr> message = std::make_shared<ChatMessagePtr>();
     std::shared_ptr<int> code = std::make_shared<int>(-100);
@@ -177,23 +182,11 @@ TEST_F(ConversationTest, ResendRulesFollowTheMessageAge) {
 TEST_F(ConversationTest, FileAndPictureMessagesUploadThenReachThePeer) {
     const QString dir = dataDir.path();
     const QString filePath = dir + QStringLiteral("/notes.txt");
-    {
-        QFile f(filePath);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("some file content");
-    }
+    ASSERT_TRUE(writeFile(filePath, "some file content"));
     const QString voicePath = dir + QStringLiteral("/voice.amr");
-    {
-        QFile f(voicePath);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!AMR\n0123456789012345678901234567890");
-    }
+    ASSERT_TRUE(writeFile(voicePath, "#!AMR\n0123456789012345678901234567890"));
     const QString videoPath = dir + QStringLiteral("/clip.mp4");
-    {
-        QFile f(videoPath);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'v'));
-    }
+    ASSERT_TRUE(writeFile(videoPath, QByteArray(4096, 'v')));
     QImage image(32, 24, QImage::Format_RGB32);
     image.fill(Qt::red);
     struct Case {
@@ -228,11 +221,7 @@ TEST_F(ConversationTest, FileAndPictureMessagesUploadThenReachThePeer) {
 TEST_F(ConversationTest, VideoAndVoiceKeepTheirLocalFilesAndSizes) {
     const QString dir = dataDir.path();
     const QString videoPath = dir + QStringLiteral("/holiday.mov");
-    {
-        QFile f(videoPath);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(2048, 'x'));
-    }
+    ASSERT_TRUE(writeFile(videoPath, QByteArray(2048, 'x')));
     QImage cover(40, 30, QImage::Format_RGB32);
     cover.fill(Qt::blue);
     const qsizetype before = shownMessages->size();
@@ -250,11 +239,7 @@ TEST_F(ConversationTest, VideoAndVoiceKeepTheirLocalFilesAndSizes) {
 
     // A recording outside the voice folder is copied in and sent under its own name.
     const QString voicePath = dir + QStringLiteral("/rec-1.amr");
-    {
-        QFile f(voicePath);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!AMR\n" + QByteArray(300, '\x3c'));
-    }
+    ASSERT_TRUE(writeFile(voicePath, "#!AMR\n" + QByteArray(300, '\x3c')));
     const qsizetype beforeVoice = shownMessages->size();
     cm->sendVoice(voicePath, demo2.uid, chatId, "Demo One", 0);
     ASSERT_TRUE(testsupport::waitUntil([&] { return shownMessages->size() > beforeVoice; }));
@@ -280,11 +265,7 @@ TEST_F(ConversationTest, VoiceRecordingsThatAreEmptyOrOverOneMebibyteAreRefusedW
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = FaSoundHelper::getSendVoiceSavedPath(QStringLiteral("%1.amr").arg(c.size));
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray(c.size, 'a'));
-        }
+        ASSERT_TRUE(writeFile(path, QByteArray(c.size, 'a')));
         context->toasts.warnings.clear();
         const qsizetype before = shownMessages->size();
         auto code = std::make_shared<int>(-100);
