@@ -4,6 +4,7 @@
 #include "foundation/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
@@ -48,18 +49,30 @@ bool loadTable(const QString& code, QVariantMap* out) {
     TableCache& c = cache();
     auto known = c.present.constFind(code);
     if (known == c.present.cend()) {
-        QFile file(tablePath(code));
+        // The table of a language is "<code>.json" plus any "<code>.<area>.json" beside it, so that
+        // each area of the application keeps its texts in its own file.
         bool ok = false;
         QVariantMap map;
-        if (file.open(QIODevice::ReadOnly)) {
+        QStringList files{tablePath(code)};
+        const QString partPrefix = code + QLatin1Char('.');
+        for (const QString& name : QDir(QStringLiteral(":/i18n")).entryList({partPrefix + QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+            if (!name.mid(partPrefix.size()).chopped(5).contains(QLatin1Char('.')))
+                files.append(QStringLiteral(":/i18n/") + name);
+        for (const QString& path : files) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                if (path == files.first()) break;  // no main table: no table at all
+                continue;
+            }
             QJsonParseError error{};
             const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-            if (doc.isObject()) {
-                map = doc.object().toVariantMap();
-                ok = true;
-            } else {
-                IMLOG(QStringLiteral("string table %1 unreadable: %2").arg(code, error.errorString()));
+            if (!doc.isObject()) {
+                IMLOG(QStringLiteral("string table %1 unreadable: %2").arg(path, error.errorString()));
+                continue;
             }
+            const QVariantMap part = doc.object().toVariantMap();
+            for (auto it = part.cbegin(); it != part.cend(); ++it) map.insert(it.key(), it.value());
+            ok = true;
         }
         c.present.insert(code, ok);
         if (ok) c.tables.insert(code, map);

@@ -340,7 +340,7 @@ TEST(I18nCheck, EveryLookupKeyIsInEveryLanguageTable) {
                 missing.append(key);
             }
         if (!missing.isEmpty())
-            report += QStringLiteral("resources/i18n/%1.json lacks %2 keys:\n%3").arg(code).arg(missing.size()).arg(describe(missing));
+            report += QStringLiteral("resources/i18n/%1.json (with its area files %1.<area>.json) lacks %2 keys:\n%3").arg(code).arg(missing.size()).arg(describe(missing));
     }
     EXPECT_TRUE(report.isEmpty()) << qPrintable(report);
 }
