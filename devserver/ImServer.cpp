@@ -10,6 +10,7 @@
 #include <QWebSocket>
 #include <cstdio>
 #include <sqlite3.h>
+#include <utility>
 
 namespace devserver {
 namespace {
@@ -41,17 +42,20 @@ QString shortJson(const QJsonValue& v) {
     return QString::fromUtf8(json.mid(1, json.size() - 2)).left(40);
 }
 
-// The sequence number, the stored packet and the offline marks commit together.
-class Transaction {
+// Marks the sends of a relayed packet as depending on the batch's writes.
+class Relaying {
 public:
-    explicit Transaction(Store& store) : store_(store) { store_.exec("BEGIN"); }
-    ~Transaction() { store_.exec("COMMIT"); }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
+    explicit Relaying(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+    ~Relaying() { flag_ = before_; }
+    Relaying(const Relaying&) = delete;
+    Relaying& operator=(const Relaying&) = delete;
 
 private:
-    Store& store_;
+    bool& flag_;
+    bool before_;
 };
+
+QByteArray compact(const QJsonObject& packet) { return QJsonDocument(packet).toJson(QJsonDocument::Compact); }
 
 }  // namespace
 
@@ -92,7 +96,12 @@ ImServer::ImServer(ServerContext& context, QObject* parent)
     connect(&server_, &QWebSocketServer::newConnection, this, &ImServer::onNewConnection);
 }
 
-ImServer::~ImServer() { server_.close(); }
+ImServer::~ImServer() {
+    commitBatch(true);
+    // The links outlive this object's tables (the server owns them): their signals must not reach it.
+    for (QWebSocket* socket : links_.keys()) socket->disconnect(this);
+    server_.close();
+}
 
 quint16 ImServer::listen(quint16 port) {
     if (!server_.listen(QHostAddress::LocalHost, port)) return 0;
@@ -148,9 +157,58 @@ QString ImServer::newFp() {
     return QStringLiteral("%1-0-S%2").arg(context_.now()).arg(++fpCounter_);
 }
 
-void ImServer::send(QWebSocket* socket, const QJsonObject& packet) {
+void ImServer::send(QWebSocket* socket, const QJsonObject& packet) { sendBytes(socket, compact(packet)); }
+
+void ImServer::sendBytes(QWebSocket* socket, const QByteArray& bytes, int delayMs) {
     if (!socket || !links_.contains(socket) || dropping_.contains(socket)) return;
-    socket->sendBinaryMessage(QJsonDocument(packet).toJson(QJsonDocument::Compact));
+    Outgoing frame{socket, bytes, relaying_, delayMs};
+    if (batchOpen_) outgoing_.append(std::move(frame));
+    else write(frame);
+}
+
+void ImServer::write(const Outgoing& frame) {
+    const auto live = [this](const QPointer<QWebSocket>& s) {
+        return s && links_.contains(s.data()) && !dropping_.contains(s.data());
+    };
+    if (!live(frame.socket)) return;
+    if (frame.delayMs <= 0) {
+        frame.socket->sendBinaryMessage(frame.bytes);
+        return;
+    }
+    QTimer::singleShot(frame.delayMs, this, [live, socket = frame.socket, bytes = frame.bytes] {
+        if (live(socket)) socket->sendBinaryMessage(bytes);
+    });
+}
+
+bool ImServer::beginBatch() {
+    if (batchOpen_) return true;
+    if (!context_.store.openBatch([this] { commitBatch(true); })) return false;
+    batchOpen_ = true;
+    QMetaObject::invokeMethod(this, [this] { commitBatch(false); }, Qt::QueuedConnection);
+    return true;
+}
+
+void ImServer::commitBatch(bool forced) {
+    if (!batchOpen_) return;
+    const CommitGate gate = commitGate_ ? commitGate_() : CommitGate::Commit;
+    if (gate == CommitGate::Wait && !forced) return;
+    batchOpen_ = false;
+    const int packets = std::exchange(batchPackets_, 0);
+    const bool committed = context_.store.closeBatch(gate != CommitGate::Fail);
+    const QList<Outgoing> frames = std::exchange(outgoing_, {});
+    if (!committed)
+        logLine(QStringLiteral("%1 packets not stored (%2): their receipts and copies are not sent")
+                    .arg(packets)
+                    .arg(gate == CommitGate::Fail ? QStringLiteral("failed on purpose") : context_.store.lastError()));
+    for (const Outgoing& frame : frames)
+        if (committed || !frame.needsCommit) write(frame);
+}
+
+bool ImServer::userExists(qint64 uid) {
+    if (knownUsers_.contains(uid)) return true;
+    if (!context_.store.userById(uid)) return false;
+    knownUsers_.insert(uid);
+    return true;
 }
 
 void ImServer::onBinaryFrame(QWebSocket* socket, const QByteArray& frame) {
@@ -169,6 +227,7 @@ void ImServer::onBinaryFrame(QWebSocket* socket, const QByteArray& frame) {
     const QJsonObject p = doc.object();
     const QString route = textOf(p.value(QStringLiteral("route")));
     Link& link = *it;
+    Store::BatchUse batchUse(context_.store);
 
     if (route == QLatin1String("0")) {
         handleSignIn(link, p);
@@ -219,7 +278,7 @@ void ImServer::handleSignIn(Link& link, const QJsonObject& p) {
     const auto uid = uidOf(p.value(QStringLiteral("fid")));
     const QString token = textOf(p.value(QStringLiteral("token")));
     int code;
-    if (!uid || !context_.store.userById(*uid)) {
+    if (!uid || !userExists(*uid)) {
         code = kUnknownUser;
         reply.insert("txt", QStringLiteral("用户不存在"));
     } else if (token.isEmpty() || !context_.store.sessionMatches(*uid, token)) {
@@ -242,12 +301,11 @@ void ImServer::handleSignIn(Link& link, const QJsonObject& p) {
 }
 
 qint64 ImServer::nextSeq(const QString& conversation) {
-    Statement(context_.store,
-              "INSERT INTO im_seq (conv, seq) VALUES (?, 1) ON CONFLICT(conv) DO UPDATE SET seq = seq + 1",
-              {conversation})
-        .run();
-    Statement read(context_.store, "SELECT seq FROM im_seq WHERE conv = ?", {conversation});
-    return read.next() ? read.integer(0) : 0;
+    Statement seq(context_.store,
+                  "INSERT INTO im_seq (conv, seq) VALUES (?, 1) ON CONFLICT(conv) DO UPDATE SET seq = seq + 1"
+                  " RETURNING seq",
+                  {conversation});
+    return seq.next() ? seq.integer(0) : 0;
 }
 
 void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& route) {
@@ -258,6 +316,9 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
     }
     const qint64 from = link.uid;
     QWebSocket* socket = link.socket;
+    if (!beginBatch()) logLine(QStringLiteral("no batch of writes could begin: %1").arg(context_.store.lastError()));
+    ++batchPackets_;
+    const Relaying relaying(relaying_);
     const auto chatType = jsonInteger(p.value(QStringLiteral("type")), 0, 2);
     const QString gid = textOf(p.value(QStringLiteral("gId")));
 
@@ -299,14 +360,14 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
                   {QStringLiteral("self:%1").arg(from), from, fp, route, context_.now()})
             .run();
         sendReceipt(socket, p);
+        const QByteArray bytes = compact(out);
         for (QWebSocket* s : devices_.values(from))
-            if (s != socket) send(s, out);
+            if (s != socket) sendBytes(s, bytes);
         return;
     }
 
     QList<qint64> receivers;
     QString conversation;
-    Transaction transaction(context_.store);
     if (type == 2) {
         receivers = context_.store.groupMembers(gid);
         if (!receivers.contains(from)) {
@@ -319,7 +380,7 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
         // Actions name the peer through the conversation id only.
         auto to = uidOf(p.value(QStringLiteral("tid")));
         if (!to) to = uidOf(p.value(QStringLiteral("gId")));
-        if (!to || !context_.store.userById(*to)) {
+        if (!to || !userExists(*to)) {
             logLine(QStringLiteral("packet %1 to an unknown user, not relayed").arg(fp.left(64)));
             sendReceipt(socket, p);
             return;
@@ -359,8 +420,8 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
     out.remove("isBot");
     std::optional<qint64> storedId;
     if (route == QLatin1String("2")) out.insert("seq", nextSeq(conversation));
+    const QByteArray json = compact(out);
     if (route != QLatin1String("7")) {
-        const QByteArray json = QJsonDocument(out).toJson(QJsonDocument::Compact);
         Statement insert(context_.store,
                          "INSERT INTO im_messages (conv, seq, from_uid, fp, route, json, time) VALUES (?, ?, ?, ?, ?, ?, ?)",
                          {conversation, out.value("seq").toInteger(), from, fp, route, QString::fromUtf8(json),
@@ -404,47 +465,49 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
 
     sendReceipt(socket, p);
     for (qint64 uid : receivers)
-        deliver(uid, socket, out, route == QLatin1String("7") ? std::nullopt : storedId, lostTo);
+        deliver(uid, socket, json, from, route == QLatin1String("7") ? std::nullopt : storedId, lostTo);
     if (lostTo) dropLink(lostTo);
 }
 
 void ImServer::notifyGroup(const QString& gid, QJsonObject packet) {
     const QString conversation = QStringLiteral("g:") + gid;
-    QList<qint64> receivers;
+    // Joins whatever the turn has gathered and commits it at once, before anything is sent.
+    const Store::BatchUse batchUse(context_.store);
+    const bool batched = beginBatch();
+    const Relaying relaying(relaying_);
+    const QList<qint64> receivers = context_.store.groupMembers(gid);
+    packet.remove(QStringLiteral("fid"));  // from the server
+    packet.insert("type", 2);
+    packet.insert("gId", gid);
+    packet.insert("tid", gid);
+    packet.insert("fp", newFp());
+    packet.insert("time", context_.now());
+    packet.insert("seq", nextSeq(conversation));
+    const QByteArray json = compact(packet);
     std::optional<qint64> storedId;
-    {
-        Transaction transaction(context_.store);
-        receivers = context_.store.groupMembers(gid);
-        packet.remove(QStringLiteral("fid"));  // from the server
-        packet.insert("type", 2);
-        packet.insert("gId", gid);
-        packet.insert("tid", gid);
-        packet.insert("fp", newFp());
-        packet.insert("time", context_.now());
-        packet.insert("seq", nextSeq(conversation));
-        const QByteArray json = QJsonDocument(packet).toJson(QJsonDocument::Compact);
-        Statement insert(context_.store,
-                         "INSERT INTO im_messages (conv, seq, from_uid, fp, route, json, time) VALUES (?, ?, 0, ?, '2', ?, ?)",
-                         {conversation, packet.value("seq").toInteger(), packet.value("fp").toString(),
-                          QString::fromUtf8(json), context_.now()});
-        if (insert.run()) storedId = sqlite3_last_insert_rowid(context_.store.handle());
-        for (qint64 uid : receivers) deliver(uid, nullptr, packet, storedId);
-    }
+    if (Statement(context_.store,
+                  "INSERT INTO im_messages (conv, seq, from_uid, fp, route, json, time) VALUES (?, ?, 0, ?, '2', ?, ?)",
+                  {conversation, packet.value("seq").toInteger(), packet.value("fp").toString(),
+                   QString::fromUtf8(json), context_.now()})
+            .run())
+        storedId = sqlite3_last_insert_rowid(context_.store.handle());
+    for (qint64 uid : receivers) deliver(uid, nullptr, json, 0, storedId);
+    if (batched) commitBatch(true);
 }
 
-void ImServer::deliver(qint64 uid, QWebSocket* except, const QJsonObject& packet, std::optional<qint64> storedId,
-                       QWebSocket* lostTo) {
+void ImServer::deliver(qint64 uid, QWebSocket* except, const QByteArray& packet, qint64 senderUid,
+                       std::optional<qint64> storedId, QWebSocket* lostTo) {
     const QList<QWebSocket*> sockets = devices_.values(uid);
     bool reached = false;
     for (QWebSocket* s : sockets) {
         if (s == except) continue;
         reached = true;
         if (s == lostTo) continue;
-        send(s, packet);
-        if (switches_.relayTwice) send(s, packet);
+        sendBytes(s, packet);
+        if (switches_.relayTwice) sendBytes(s, packet);
     }
     // The sender's own other devices are not "offline receivers" of their own packet.
-    const bool isSender = textOf(packet.value("fid")) == QString::number(uid);
+    const bool isSender = senderUid == uid;
     if (!reached && !isSender && storedId)
         Statement(context_.store, "INSERT OR IGNORE INTO im_offline (uid, message_id) VALUES (?, ?)", {uid, *storedId})
             .run();
@@ -464,17 +527,12 @@ void ImServer::sendReceipt(QWebSocket* socket, const QJsonObject& original) {
                               {"ack", textOf(original.value("fp"))},
                               {"tid", textOf(original.value("tid"))},
                               {"type", original.value("type").toInteger()}};
-    if (switches_.receiptDelayMs <= 0) {
-        send(socket, receipt);
-        return;
-    }
-    QPointer<QWebSocket> guard(socket);
-    QTimer::singleShot(switches_.receiptDelayMs, this, [this, guard, receipt] {
-        if (guard) send(guard, receipt);
-    });
+    sendBytes(socket, compact(receipt), switches_.receiptDelayMs);
 }
 
 void ImServer::handleControl(QWebSocket* socket, const QJsonObject& p) {
+    // Controls read and change committed state only.
+    commitBatch(true);
     QJsonObject reply{{"msgType", qint64(kControlReply)}, {"ack", textOf(p.value("fp"))}};
     if (p.contains("session")) {
         const auto user = context_.store.userByAccount(p.value("session").toString());

@@ -4,7 +4,12 @@
 // chat, action and read-receipt packet, relaying to every signed-in device of the receivers
 // with per-conversation sequence numbers, storage for receivers that are offline, and sign-out.
 // Users relay chat types only (see relayOf); their conversation operations reach their own other
-// devices only; system notices come from the server (notifyGroup). Frames and messages above
+// devices only; system notices come from the server (notifyGroup).
+// Writes are batched: the packets handled in one event-loop turn are stored in one transaction,
+// and whatever is sent while it is open (receipts, relayed copies, replies) goes out in order
+// once it is committed, so no receipt or copy of a message leaves before the message is kept.
+// Should the commit fail, the receipts and copies of the batch are not sent (the senders send
+// again, and each packet is then stored once). Frames and messages above
 // kMaxFrameBytes close the link before they are read, and a link that has not signed in within
 // the sign-in time-out is closed.
 //
@@ -26,6 +31,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QWebSocketServer>
+#include <functional>
 #include <optional>
 
 class QTimer;
@@ -53,6 +59,15 @@ public:
     // A user held offline by a test: links dropped and refused (and, wired in main, REST refused).
     bool isHeldOffline(qint64 uid) const { return heldOffline_.contains(uid); }
 
+    // Tests: asked before each batch commits. Fail rolls the batch back as a failed commit would;
+    // Wait keeps it open (later packets join it) until resumeCommits(), unless another part of
+    // the server needs the database first.
+    enum class CommitGate { Commit, Fail, Wait };
+    void setCommitGate(std::function<CommitGate()> gate) { commitGate_ = std::move(gate); }
+    void resumeCommits() { commitBatch(false); }
+    // Relayed packets handled into the open batch (0 when none is open).
+    int packetsAwaitingCommit() const { return batchOpen_ ? batchPackets_ : 0; }
+
     // Sign-in reply codes.
     static constexpr int kSignedIn = 200;
     static constexpr int kAlreadySignedIn = 401;
@@ -77,6 +92,13 @@ private:
     };
     // Where a random drop hits a relayed packet.
     enum class DropMoment { BeforeReceipt, RelayInFlight, BeforeRelay };
+    // A frame waiting for the batch's commit.
+    struct Outgoing {
+        QPointer<QWebSocket> socket;
+        QByteArray bytes;
+        bool needsCommit = false;  // dropped when the batch rolls back
+        int delayMs = 0;
+    };
 
     void onNewConnection();
     void onBinaryFrame(QWebSocket* socket, const QByteArray& frame);
@@ -89,10 +111,20 @@ private:
     // Starts the sign-in time-out of a link without a user, stops it once it has one.
     void watchSignIn(Link& link);
     void send(QWebSocket* socket, const QJsonObject& packet);
+    // Writes now, or queues behind the open batch's commit.
+    void sendBytes(QWebSocket* socket, const QByteArray& bytes, int delayMs = 0);
+    void write(const Outgoing& frame);
     void sendReceipt(QWebSocket* socket, const QJsonObject& original);
-    // lostTo: a device whose copy is lost in flight (the server counts it as delivered).
-    void deliver(qint64 uid, QWebSocket* except, const QJsonObject& packet, std::optional<qint64> storedId,
-                 QWebSocket* lostTo = nullptr);
+    // lostTo: a device whose copy is lost in flight (the server counts it as delivered). A copy
+    // to a device of its own sender (senderUid) is no offline receiver's.
+    void deliver(qint64 uid, QWebSocket* except, const QByteArray& packet, qint64 senderUid,
+                 std::optional<qint64> storedId, QWebSocket* lostTo = nullptr);
+    // Opens the batch for this event-loop turn unless open; false when there can be none.
+    bool beginBatch();
+    // Commits (or, as the gate says, rolls back or keeps) the batch and sends what waited for it.
+    // forced: another part of the server needs the database, so the batch ends whatever the gate says.
+    void commitBatch(bool forced);
+    bool userExists(qint64 uid);
     // Takes the link out of service at once and closes it from the event loop.
     void dropLink(QWebSocket* socket);
     QString newFp();
@@ -109,6 +141,13 @@ private:
     QSet<QWebSocket*> dropping_;
     QSet<qint64> heldOffline_;
     QHash<QString, int> clientReceipts_;
+    // Users are never removed: one found stays known.
+    QSet<qint64> knownUsers_;
+    bool batchOpen_ = false;
+    int batchPackets_ = 0;
+    bool relaying_ = false;  // sends depend on the batch's writes
+    QList<Outgoing> outgoing_;
+    std::function<CommitGate()> commitGate_;
     quint64 fpCounter_ = 0;
     int signInTimeoutMs_ = 30000;
 };

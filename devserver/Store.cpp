@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <openssl/evp.h>
 #include <sqlite3.h>
 
@@ -66,7 +67,9 @@ void ownerOnly(const QString& path) {
 }  // namespace
 
 Statement::Statement(Store& store, const char* sql, const QVariantList& args) : store_(store) {
-    if (sqlite3_prepare_v2(store.handle(), sql, -1, &stmt_, nullptr) != SQLITE_OK) return;
+    store.enter();
+    stmt_ = store.acquire(sql, cached_);
+    if (!stmt_) return;
     for (int i = 0; i < args.size(); ++i) {
         const QVariant& v = args.at(i);
         int rc = SQLITE_OK;
@@ -87,7 +90,7 @@ Statement::Statement(Store& store, const char* sql, const QVariantList& args) : 
     ok_ = true;
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() { store_.release(stmt_, cached_); }
 
 bool Statement::next() { return ok_ && sqlite3_step(stmt_) == SQLITE_ROW; }
 
@@ -118,7 +121,86 @@ QString Statement::text(int column) const {
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, column)) : QString();
 }
 
-Store::~Store() { sqlite3_close(db_); }
+Store::~Store() {
+    if (batchOpen_) closeBatch(true);
+    for (const Cached& c : std::as_const(statements_)) sqlite3_finalize(c.stmt);
+    sqlite3_close(db_);
+}
+
+namespace {
+// Statements kept prepared at most; SQL built at run time beyond that is prepared each time.
+constexpr qsizetype kMaxCachedStatements = 256;
+}  // namespace
+
+sqlite3_stmt* Store::acquire(const char* sql, bool& cached) {
+    cached = false;
+    if (!db_) return nullptr;
+    const QByteArray key = QByteArray::fromRawData(sql, qstrlen(sql));
+    auto it = statements_.find(key);
+    if (it != statements_.end() && !it->inUse) {
+        it->inUse = true;
+        cached = true;
+        return it->stmt;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const bool keep = it == statements_.end() && statements_.size() < kMaxCachedStatements;
+    if (sqlite3_prepare_v3(db_, sql, -1, keep ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    if (keep) {
+        statements_.insert(QByteArray(sql), Cached{stmt, true});
+        cached = true;
+    }
+    return stmt;
+}
+
+void Store::release(sqlite3_stmt* stmt, bool cached) {
+    if (!stmt) return;
+    if (!cached) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    const char* sql = sqlite3_sql(stmt);
+    auto it = statements_.find(QByteArray::fromRawData(sql, qstrlen(sql)));
+    if (it == statements_.end() || it->stmt != stmt)
+        it = std::find_if(statements_.begin(), statements_.end(), [stmt](const Cached& c) { return c.stmt == stmt; });
+    if (it != statements_.end()) it->inUse = false;
+}
+
+void Store::enter() {
+    if (!batchOpen_ || batchUses_ > 0 || finishing_) return;
+    finishBatch();
+}
+
+void Store::finishBatch() {
+    if (!batchOpen_ || finishing_ || !finishBatch_) return;
+    finishing_ = true;
+    const auto finish = finishBatch_;
+    finish();
+    finishing_ = false;
+}
+
+bool Store::openBatch(std::function<void()> finish) {
+    if (batchOpen_) return true;
+    // Inside another caller's transaction there is no batch of one's own.
+    if (!db_ || !sqlite3_get_autocommit(db_)) return false;
+    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    batchOpen_ = true;
+    finishBatch_ = std::move(finish);
+    return true;
+}
+
+bool Store::closeBatch(bool commit) {
+    if (!batchOpen_) return false;
+    batchOpen_ = false;
+    finishBatch_ = {};
+    if (commit && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
 
 QString Store::tokenHash(const QString& token) {
     return hex(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256));
@@ -182,7 +264,10 @@ bool Store::migrate() {
     return ok;
 }
 
-bool Store::exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool Store::exec(const char* sql) {
+    enter();
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 QString Store::lastError() const { return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("no database"); }
 

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QByteArray>
+#include <QHash>
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -16,7 +19,8 @@ namespace devserver {
 
 class Store;
 
-// One prepared statement. Values bound by position (1-based) in the order given.
+// One prepared statement. Values bound by position (1-based) in the order given. The store keeps
+// each SQL text prepared once and hands it out again when no other Statement holds it.
 class Statement {
 public:
     Statement(Store& store, const char* sql, const QVariantList& args = {});
@@ -36,6 +40,7 @@ public:
 private:
     Store& store_;
     sqlite3_stmt* stmt_ = nullptr;
+    bool cached_ = false;
     bool ok_ = false;
 };
 
@@ -87,11 +92,51 @@ public:
     // Does nothing when they exist already.
     bool seedDemo();
 
+    // A batch: the writes of several calls of one owner in one transaction, which the owner ends
+    // (the IM side once per event-loop turn). While a batch is open, any use of the store outside
+    // the owner's BatchUse first has the owner finish it, so that other callers neither join it
+    // nor see writes that may still roll back.
+    // Opens the batch (BEGIN) unless open; `finish` must end it with closeBatch. False when the
+    // transaction cannot begin.
+    bool openBatch(std::function<void()> finish);
+    bool batchOpen() const { return batchOpen_; }
+    // COMMIT (commit true) or ROLLBACK; true when the batch's writes are committed. A failed
+    // commit rolls the whole batch back.
+    bool closeBatch(bool commit);
+    // Has the batch's owner end an open batch now.
+    void finishBatch();
+    // Marks the owner's own use of the store while it lasts.
+    class BatchUse {
+    public:
+        explicit BatchUse(Store& store) : store_(store) { ++store_.batchUses_; }
+        ~BatchUse() { --store_.batchUses_; }
+        BatchUse(const BatchUse&) = delete;
+        BatchUse& operator=(const BatchUse&) = delete;
+
+    private:
+        Store& store_;
+    };
+
 private:
+    friend class Statement;
     bool migrate();
     bool hasColumn(const char* table, const char* column);
+    // Before any use: ends an open batch of another owner's.
+    void enter();
+    // A prepared statement for the SQL, from the cache when free; cached tells whether to give it back.
+    sqlite3_stmt* acquire(const char* sql, bool& cached);
+    void release(sqlite3_stmt* stmt, bool cached);
 
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
     sqlite3* db_ = nullptr;
+    QHash<QByteArray, Cached> statements_;
+    bool batchOpen_ = false;
+    int batchUses_ = 0;
+    bool finishing_ = false;
+    std::function<void()> finishBatch_;
 };
 
 }  // namespace devserver
