@@ -32,6 +32,13 @@ bool isPhoneNumber(const QString& s) {
 
 QString smsPurpose(const QString& mobile) { return QStringLiteral("sms:") + mobile; }
 
+// A "userUid" in the body, when there is one, names the token's own user.
+bool isTokenUser(const RestRequest& r) {
+    if (!r.body.contains(QStringLiteral("userUid"))) return true;
+    const auto named = idOf(r.body.value(QStringLiteral("userUid")));
+    return named && r.uid && *named == *r.uid;
+}
+
 struct Area {
     const char* english;
     const char* country;
@@ -138,6 +145,7 @@ void registerAccountEndpoints(RestServer& server, const std::shared_ptr<SocialSt
     });
 
     server.addEndpoint(QStringLiteral("api/auth/updateUser"), Access::SignedIn, [social](const RestRequest& r) {
+        if (!isTokenUser(r)) return forbidden(QStringLiteral("不能修改其他用户"));
         if (r.body.contains("nickname") && text(r, "nickname").trimmed().isEmpty())
             return badRequest(QStringLiteral("昵称不能为空"));
         social->updateProfile(*r.uid, r.body);
@@ -167,10 +175,19 @@ void registerAccountEndpoints(RestServer& server, const std::shared_ptr<SocialSt
     server.addEndpoint(QStringLiteral("api/auth/getUserAddMethod"), Access::SignedIn,
                        [social](const RestRequest& r) { return RestReply::ok(social->addMethods(*r.uid)); });
     server.addEndpoint(QStringLiteral("api/auth/saveUserAddMethod"), Access::SignedIn, [social](const RestRequest& r) {
+        if (!isTokenUser(r)) return forbidden(QStringLiteral("不能修改其他用户"));
         for (const char* key : {"mobileType", "uidType", "chatidType", "qrCodeType"})
             if (r.body.contains(QLatin1String(key)))
                 social->saveAddMethod(*r.uid, QLatin1String(key), text(r, key) == u"1" ? "1" : "0");
         return RestReply::ok(social->addMethods(*r.uid));
+    });
+
+    // The signed-in user's complaint or suggestion, stored as typed; an empty one is refused.
+    server.addEndpoint(QStringLiteral("api/complaint/addComplaint"), Access::SignedIn, [social](const RestRequest& r) {
+        if (!isTokenUser(r)) return forbidden(QStringLiteral("不能代替其他用户提交"));
+        const QString content = text(r, "complaintContent");
+        if (content.isEmpty()) return badRequest(QStringLiteral("请输入您的建议与投诉"));
+        return social->addComplaint(*r.uid, content) ? done() : RestReply::fail(500, QStringLiteral("提交失败"));
     });
 
     server.addEndpoint(QStringLiteral("api/general/getWorldPhoneCode"), Access::Public, [](const RestRequest& r) {

@@ -1,9 +1,13 @@
 // Endpoints for tests, on only with --test-endpoints: a reply chosen by the caller (to drive the
 // client's reply handling through every case), a session for a seeded user without the sign-in
-// flow, and a signed-in echo.
+// flow, a signed-in echo, the app config's "versionStatus" and the stored complaints.
 #include "devserver/Numbers.h"
 #include "devserver/RestServer.h"
+#include "devserver/SocialStore.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -63,6 +67,27 @@ void registerDevEndpoints(RestServer& server) {
     };
     server.addEndpoint(QStringLiteral("api/dev/echo"), Access::Public, echo);
     server.addEndpoint(QStringLiteral("/api/dev/slashEcho"), Access::Public, echo);
+
+    // Body: "versionStatus", the value the app config sends from now on (null: the key is left
+    // out). Kept with the operator's other app-config values in the data folder's file.
+    server.addEndpoint(QStringLiteral("api/dev/versionStatus"), Access::Public, [&c](const RestRequest& r) {
+        if (!r.body.contains("versionStatus")) return RestReply::fail(400, QStringLiteral("versionStatus missing"));
+        const QString path = QDir(c.dataDir).filePath(QStringLiteral("app_config.json"));
+        QJsonObject config;
+        if (QFile in(path); in.open(QIODevice::ReadOnly)) config = QJsonDocument::fromJson(in.readAll()).object();
+        config.insert("versionStatus", QJsonValue::fromVariant(r.body.value("versionStatus")));
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly)) return RestReply::fail(500, QStringLiteral("cannot write the app config"));
+        out.write(QJsonDocument(config).toJson());
+        if (!out.commit()) return RestReply::fail(500, QStringLiteral("cannot write the app config"));
+        return RestReply::ok(QVariantMap{{"versionStatus", r.body.value("versionStatus")}});
+    });
+
+    // The signed-in user's complaints and suggestions, oldest first.
+    server.addEndpoint(QStringLiteral("api/dev/complaints"), Access::SignedIn, [&c](const RestRequest& r) {
+        SocialStore social(c.store);
+        return RestReply::ok(QVariant(social.complaintsOf(*r.uid)));
+    });
 }
 
 }  // namespace devserver

@@ -17,7 +17,7 @@ void registerPlaceholderEndpoints(RestServer& server) {
         "moment/release/queryMomentByUserId", "moment/release/detailedComment",
         "moment/release/pictureAndVideos",
         // favourites and stickers
-        "api/favorite/favoriteList", "api/emoji/emojiAll", "api/emoji/newProductEmojiQuery",
+        "api/favorite/favoriteList", "api/emoji/newProductEmojiQuery",
         "api/emoji/newProductEmojiDetailsQuery", "api/emoji/emojiSetMemberList",
         // profile photos and voices
         "api/friend/resourceNum", "api/friend/albumPicture", "api/friend/completeResource",
@@ -27,9 +27,9 @@ void registerPlaceholderEndpoints(RestServer& server) {
     static const char* const kOutcomes[] = {
         "api/account/getConsumeDetailById", "api/redpacks/getRedPacks", "api/bankCard/getWithdrawalRate",
         "moment/release/addOrCancelLike", "moment/release/delectRelease", "moment/release/delectComment",
-        "api/favorite/addFavorite", "api/favorite/delFavorite",
+        "api/favorite/delFavorite",
         "api/emoji/addOrDeleteEmojiSet", "api/friend/delectResource", "api/friend/saveResource",
-        "api/complaint/addComplaint", "api/user/deviceToken/switchBackEnd",
+        "api/user/deviceToken/switchBackEnd",
     };
     for (const char* path : kLists)
         server.addEndpoint(QString::fromLatin1(path), Access::SignedIn,

@@ -21,6 +21,8 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS group_settings (gid TEXT PRIMARY KEY, avatar TEXT, notice_time INTEGER,"
     " notice_uid INTEGER, all_banned INTEGER DEFAULT 0, add_perm INTEGER DEFAULT 1, invite_perm INTEGER DEFAULT 1,"
     " view_perm INTEGER DEFAULT 1, delay_seconds INTEGER DEFAULT 0)",
+    "CREATE TABLE IF NOT EXISTS complaints (id INTEGER PRIMARY KEY AUTOINCREMENT, uid INTEGER NOT NULL,"
+    " content TEXT NOT NULL, created INTEGER)",
 };
 
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
@@ -169,6 +171,18 @@ void SocialStore::saveAddMethod(qint64 uid, const QString& key, const QString& v
         const QByteArray sql = QByteArray("UPDATE user_profiles SET ") + k.column + " = ? WHERE uid = ?";
         Statement(store_, sql.constData(), {value, uid}).run();
     }
+}
+
+bool SocialStore::addComplaint(qint64 uid, const QString& content) {
+    return Statement(store_, "INSERT INTO complaints (uid, content, created) VALUES (?,?,?)", {uid, content, nowMs()})
+        .run();
+}
+
+QStringList SocialStore::complaintsOf(qint64 uid) {
+    QStringList out;
+    Statement st(store_, "SELECT content FROM complaints WHERE uid = ? ORDER BY id", {uid});
+    while (st.next()) out.append(st.text(0));
+    return out;
 }
 
 // ---- friends ----

@@ -44,6 +44,9 @@ public:
     QVariantMap addMethods(qint64 uid);
     void saveAddMethod(qint64 uid, const QString& key, const QString& value);
     QString profileValue(qint64 uid, const QString& key);
+    // Complaints and suggestions, as the user typed them, oldest first.
+    bool addComplaint(qint64 uid, const QString& content);
+    QStringList complaintsOf(qint64 uid);
 
     // ---- friends ----
     QList<qint64> friendsOf(qint64 uid);

@@ -57,6 +57,13 @@ QString documentsDir() {
     return dir;
 }
 
+QString cachesDir() {
+    const QString data = dataDir();
+    const QString dir = QDir(data).filePath(QStringLiteral("Caches"));
+    if (!makePrivateDir(data) || !makePrivateDir(dir)) QDir().mkpath(dir);
+    return dir;
+}
+
 QString userDefaultsFile() { return QDir(dataDir()).filePath(QStringLiteral("userdefaults.ini")); }
 
 void setConfigFile(const QString& path) {

@@ -16,6 +16,10 @@ QString dataDir();
 // <data folder>/Documents, created when missing. Both folders are kept readable by the user only.
 QString documentsDir();
 
+// <data folder>/Caches, created when missing: the client's own caches (the image cache), which
+// the settings screen measures and clears. Nothing else lives there.
+QString cachesDir();
+
 // Creates the folder when missing and leaves it readable by the user only (mode 0700).
 bool makePrivateDir(const QString& dir);
 // Leaves an existing file readable and writable by the user only (mode 0600).

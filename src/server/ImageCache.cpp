@@ -16,7 +16,7 @@ ImageCache& ImageCache::shared() {
 }
 
 QString ImageCache::dir() const {
-    return diskDir_.isEmpty() ? AppPaths::dataDir() + QStringLiteral("/ImageCache") : diskDir_;
+    return diskDir_.isEmpty() ? AppPaths::cachesDir() + QStringLiteral("/ImageCache") : diskDir_;
 }
 
 QString ImageCache::diskPath(const QString& key) const {

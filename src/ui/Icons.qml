@@ -93,6 +93,15 @@ QtObject {
         "common_check_box_big_on": ["check_circle", Theme.brand],
         "common_check_box_big_off": ["radio_button_unchecked", Theme.chevron],
         "treaty_empty": ["description", Theme.textMuted],
+        // the settings screens (src/profile)
+        "right_arrow": ["chevron_right", Theme.chevron],
+        "r_arrow": ["chevron_right", Theme.chevron],
+        "system-icon": ["smartphone", Theme.brand],
+        "china-icon": ["flag", Theme.danger],
+        "usa-icon": ["flag", Theme.systemBlue],
+        "indonesia-icon": ["flag", Theme.badge],
+        "ic_lan_vi": ["flag", Theme.success],
+        "about_logo": ["forum", Theme.white],
         // the web page's action panel
         "web_float": ["picture_in_picture_alt", Theme.text],
         "web_refresh": ["refresh", Theme.text],

@@ -174,5 +174,25 @@ QtObject {
         readonly property color guideDisc: "#33FFFFFF"      // behind the guide pages' pictures
         readonly property color groupMark: "#FFFFFF"
     }
+    // ---- the settings screens (src/profile) ----
+    readonly property QtObject settings: QtObject {
+        readonly property color background: "#EDEDED"     // privacy, notice and icon screens
+        readonly property color title: "#0D0D0D"          // the settings list's titles
+        readonly property color rowTitle: "#2B2B2B"       // privacy and add-me rows
+        readonly property color switchOn: "#076FFF"
+        readonly property color switchOff: "#E3E3E6"
+        readonly property color knob: "#FFFFFF"
+        readonly property color knobBorder: "#D1D1D6"
+        readonly property color logoName: "#525252"
+        readonly property color version: "#AAAAAA"
+        readonly property color field: "#F7F7F7"
+        readonly property color hint: "#B2B2B2"
+        readonly property color rulerLine: "#C7C7CC"
+        readonly property color dialogTitle: "#111111"
+        readonly property color dialogText: "#6D6D6B"
+        readonly property color dialogLine: "#E8E5E8"
+        readonly property color languageText: "#333333"
+        readonly property color languageBackground: "#F6F6F6"
+    }
     readonly property var guideTints: ["#076FFF", "#2DB84D", "#F74C31", "#8E44AD"]
 }

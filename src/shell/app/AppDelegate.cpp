@@ -80,6 +80,8 @@ void AppDelegate::installProcessServices() {
     env.networkClock = std::make_shared<NetworkClock>();
     env.currentLoginUserId = [] { return Account::currentLoginUserIdOfApp(); };
     env.clientLanguage = [] { return AppConfig::languages(); };
+    // The REST language header and the IM client language follow the language chosen in the app.
+    AppConfig::setLanguageSource([] { return MLXLanguage::currentLanguage(); });
     QPointer<AppDelegate> self(this);
     env.toAliAuth = [self](OptionalNumber status) {
         if (self) self->toAliAuth(status);
@@ -199,6 +201,7 @@ void AppDelegate::registerSubscriber(const std::shared_ptr<Account>& account) {
     logoutSubscription_->set(account->logouted().deliverOnMainQueue().start([self](bool) {
         if (!self) return;
         self->setIconBadge(0);
+        removeSignedInUserDefaults();
         self->dropAccount();
         IMLOG(QStringLiteral("退出登录"));
         QMetaObject::invokeMethod(self, &AppDelegate::switchToLoginViewController, Qt::QueuedConnection);
@@ -223,6 +226,21 @@ void AppDelegate::switchToMainViewController() {
     emit rootChanged();
     if (old) old->deleteLater();
     if (oldSignIn) oldSignIn->deleteLater();
+}
+
+void AppDelegate::rebuildForSettingsChange() {
+    if (account_) account_->queues()->drain();
+    emit LanguageNotifier::instance()->languageChanged();
+    if (!account_) return;
+    MainTabsViewController* old = mainViewController_;
+    mainViewController_ = new MainTabsViewController(Services::fromAccount(account_), this);
+    emit rootChanged();
+    if (old) old->deleteLater();
+}
+
+void AppDelegate::removeSignedInUserDefaults() {
+    for (const char* key : {"mobile", "friendVerification", "qqNumber", "wxNumber", "mailboxUrl"})
+        UserDefaults::remove(QString::fromLatin1(key));
 }
 
 void AppDelegate::switchToLoginViewController() {

@@ -91,6 +91,13 @@ public:
     // The sign-in screen's success callback.
     void loginSuccess(const IMLoginUser& user);
     void updateDeviceStatus(bool background);
+    // After the language or the font size changed: stores what is pending (the account's queued
+    // database work, with the messages being sent; the settings are written through already),
+    // then builds new main tabs, so that every screen is made again with the new setting.
+    void rebuildForSettingsChange();
+    // The signed-in user's keys that sign-out removes: "mobile", "friendVerification" and the
+    // bindings "qqNumber", "wxNumber" and "mailboxUrl".
+    static void removeSignedInUserDefaults();
     void backHomePage();
     // The stack new screens go on: the selected tab's (the sign-in stack while signed out), or the
     // top-most stack presented over it.

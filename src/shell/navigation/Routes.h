@@ -153,6 +153,18 @@ struct AddGroupInfo { static constexpr char name[] = "AddQunInfoController"; usi
 // Media and files.
 struct Web { static constexpr char name[] = "MX_WebViewController"; using Args = WebArgs; };
 struct BigFileViewer { static constexpr char name[] = "BigFileViewerController"; using Args = BigFileViewerArgs; };
+// Settings.
+struct AccountSafety { static constexpr char name[] = "AccountsafetyViewController"; using Args = NoArgs; };
+struct NewmsgNotice { static constexpr char name[] = "NewmsgNoticeViewController"; using Args = NoArgs; };
+struct Nodisturb { static constexpr char name[] = "NodisturbViewController"; using Args = NoArgs; };
+struct Privacy { static constexpr char name[] = "PrivacyViewController"; using Args = NoArgs; };
+struct AddmeWay { static constexpr char name[] = "AddmeWayViewController"; using Args = NoArgs; };
+struct Blacklist { static constexpr char name[] = "BlacklistViewController"; using Args = NoArgs; };
+struct Aboutmlx { static constexpr char name[] = "AboutmlxViewController"; using Args = NoArgs; };
+struct Suggest { static constexpr char name[] = "SuggestViewController"; using Args = NoArgs; };
+struct SetFontSize { static constexpr char name[] = "SetFontSizeViewController"; using Args = NoArgs; };
+struct ChooseLanguage { static constexpr char name[] = "ChooseLanguageViewController"; using Args = NoArgs; };
+struct ChangeIcon { static constexpr char name[] = "ChangeIconViewController"; using Args = NoArgs; };
 // Wallet and red packets.
 struct Wallet { static constexpr char name[] = "MyWalletViewController"; using Args = WalletArgs; };
 struct PayMoneyList { static constexpr char name[] = "ModifyListController"; using Args = NoArgs; };
@@ -190,7 +202,9 @@ using All = RouteList<Messages, Contacts, Findings, Personal, Mine, User, PhotoA
                       QRCode, ForgetPassword, Authentication, QRcodeLogin, Treaty, Chat, SearchChatRecord, Verifications,
                       FriendReqProcess, FindFriend, FriendInfo, FriendReqSend, ScanQRCode, CircleFriends, GroupList,
                       GroupChat, GroupInfo, GroupNotice, GroupAllMembers, GroupInfoEdit, GroupMembers,
-                      GroupSelectMember, AddGroupInfo, Web, BigFileViewer, Wallet, PayMoneyList, OpenRed>;
+                      GroupSelectMember, AddGroupInfo, Web, BigFileViewer, Wallet, PayMoneyList, OpenRed,
+                      AccountSafety, NewmsgNotice, Nodisturb, Privacy, AddmeWay, Blacklist, Aboutmlx, Suggest,
+                      SetFontSize, ChooseLanguage, ChangeIcon>;
 
 static_assert(All::namesDistinct(), "two routes share a screen name");
 
