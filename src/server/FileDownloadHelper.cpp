@@ -3,6 +3,7 @@
 #include "foundation/FileTool.h"
 #include "foundation/Log.h"
 #include "server/IPServer.h"
+#include "server/NetworkAccess.h"
 #include "storage/FileMeta.h"
 
 #include <QCryptographicHash>
@@ -46,13 +47,11 @@ void FileDownloadHelper::loadUserAvatarWithUID(const std::optional<QString>& uid
 }
 
 void FileDownloadHelper::downloadImage(const QString& url, const std::function<void(const QImage&)>& done) {
-    auto* manager = new QNetworkAccessManager;
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    QNetworkReply* reply = manager->get(request);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, manager, done] {
+    QNetworkReply* reply = NetworkAccess::shared().get(request);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
         reply->deleteLater();
-        manager->deleteLater();
         QImage image;
         if (reply->error() == QNetworkReply::NoError) image = QImage::fromData(reply->readAll());
         if (done) done(image);
@@ -162,8 +161,7 @@ void FileDownloadHelper::downloadCommonFile(const QString& url, const QString& d
         QTimer::singleShot(0, [fail, part] { fail(QStringLiteral("cannot write in the folder: ") + part->errorString()); });
         return;
     }
-    auto* manager = new QNetworkAccessManager;
-    QNetworkReply* reply = manager->get(QNetworkRequest(address));
+    QNetworkReply* reply = NetworkAccess::shared().get(QNetworkRequest(address));
     auto writeOk = std::make_shared<bool>(true);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, part, writeOk] {
         const QByteArray block = reply->readAll();
@@ -176,9 +174,8 @@ void FileDownloadHelper::downloadCommonFile(const QString& url, const QString& d
         if (total > 0) IMLOG(QStringLiteral("[KTZ.Download] 》》》》数据下载进度> %1").arg(static_cast<double>(done) / static_cast<double>(total), 0, 'f', 6));
         if (pg) pg(done, total);
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, manager, part, writeOk, dir, fail, complete] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, part, writeOk, dir, fail, complete] {
         reply->deleteLater();
-        manager->deleteLater();
         const QByteArray rest = reply->readAll();
         if (*writeOk && !rest.isEmpty() && part->write(rest) != rest.size()) *writeOk = false;
         const bool flushed = part->flush();

@@ -1,7 +1,7 @@
 #pragma once
 // Downloads of one account: avatars (through the image cache), user photos and plain files into a
-// folder. Main thread only; every download has its own HTTP client object and uses standard
-// certificate checks.
+// folder. Main thread only; every download goes through the process's one HTTP client
+// (NetworkAccess) and uses standard certificate checks.
 
 #include "server/FileUploadHelper.h"
 #include "server/HeadHelper.h"

@@ -1,0 +1,13 @@
+#pragma once
+// The process's one HTTP client for downloads and uploads. Qt gives every network access manager
+// its own worker thread, connection pool and cache, so one per request costs a thread each and
+// shares no connection. Main thread only.
+
+class QNetworkAccessManager;
+
+namespace NetworkAccess {
+
+// Made on first use; it lives as long as the application object.
+QNetworkAccessManager& shared();
+
+}  // namespace NetworkAccess
