@@ -1,12 +1,13 @@
 // The IM transport on loopback: two transports signed in to devserver, one sending text packets
 // to the other, measured from the write of each packet to its server receipt. Beside it, in the
-// same run, the same frames through a bare QWebSocket to an echo server in another process: the
-// cost of WebSocket and loopback alone.
+// same run: the same transport against a trivial peer that only signs in and receipts (the
+// client's own cost), and the same frames through a bare QWebSocket to an echo server (the cost
+// of WebSocket and loopback alone). The closing lines give each as a share of the echo.
 //
-// The program runs itself twice more as child processes: "--peer" (the receiving transport) and
-// "--echo" (the echo server). devserver is found beside the build (../devserver/devserver) or
-// through IMCLIENT_DEVSERVER. IMBENCH_PACKETS overrides the 10,000 packets; IMBENCH_WINDOW the
-// number of packets in flight (64).
+// The program runs itself three more times as child processes: "--peer" (the receiving
+// transport), "--echo" (the echo server) and "--receipts" (the trivial peer). devserver is found
+// beside the build (../devserver/devserver) or through IMCLIENT_DEVSERVER. IMBENCH_PACKETS
+// overrides the 10,000 packets; IMBENCH_WINDOW the number of packets in flight (64).
 
 #include "foundation/Log.h"
 #include "transport/ClientCoreSDK.h"
@@ -122,6 +123,36 @@ int runEcho(int argc, char** argv) {
     return app.exec();
 }
 
+// ---- the trivial receipt-sending peer (child process) -------------------------------------------
+
+// Accepts any sign-in, answers keep-alives, and receipts every other packet at once.
+int runReceipts(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QWebSocketServer server(QStringLiteral("receipts"), QWebSocketServer::NonSecureMode);
+    if (!server.listen(QHostAddress::LocalHost, 0)) return 3;
+    quint64 counter = 0;
+    QObject::connect(&server, &QWebSocketServer::newConnection, [&server, &counter] {
+        while (QWebSocket* s = server.nextPendingConnection())
+            QObject::connect(s, &QWebSocket::binaryMessageReceived, s, [s, &counter](const QByteArray& frame) {
+                const QJsonObject p = QJsonDocument::fromJson(frame).object();
+                const QString route = p.value("route").toString();
+                const QString fp = QStringLiteral("R-%1").arg(++counter);
+                QJsonObject reply;
+                if (route == QLatin1String("0"))
+                    reply = {{"msgType", 0}, {"fp", fp}, {"tid", p.value("fid")}, {"signIn", 200}};
+                else if (route == QLatin1String("1"))
+                    reply = {{"msgType", 4}, {"tid", "0"}};
+                else if (p.contains("fp") && route != QLatin1String("4"))
+                    reply = {{"msgType", 3}, {"fp", fp}, {"ack", p.value("fp")}, {"tid", p.value("tid")},
+                             {"type", p.value("type")}};
+                if (!reply.isEmpty()) s->sendBinaryMessage(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+            });
+    });
+    std::printf("receipts ready ws://127.0.0.1:%u\n", server.serverPort());
+    std::fflush(stdout);
+    return app.exec();
+}
+
 // ---- the measuring side ---------------------------------------------------------------------------
 
 struct Child {
@@ -149,10 +180,17 @@ struct Child {
     }
 };
 
+// Packets per second and p99 of one measurement, for the closing comparison.
+struct Figures {
+    double packetsPerSecond = 0;
+    double p99Us = 0;
+};
+
 struct Setup {
     QTemporaryDir dataDir;
-    Child server, peer, echo;
-    QString imAddress, echoAddress;
+    Child server, peer, echo, receipts;
+    QString imAddress, echoAddress, receiptsAddress;
+    Figures viaServer, viaTrivialPeer, echoFigures;
     QString aUid, aToken, bUid;
     qint64 peerExpected = 0;
     QString error;
@@ -199,11 +237,14 @@ bool prepare() {
     const QString self = QCoreApplication::applicationFilePath();
     startChild(s.peer, self, {"--peer", s.imAddress, bUid, bToken});
     startChild(s.echo, self, {"--echo"});
-    if (!s.peer.waitFor(QStringLiteral("peer ready")) || !s.echo.waitFor(QStringLiteral("echo ready"))) {
-        s.error = QStringLiteral("peer or echo process did not start");
+    startChild(s.receipts, self, {"--receipts"});
+    if (!s.peer.waitFor(QStringLiteral("peer ready")) || !s.echo.waitFor(QStringLiteral("echo ready")) ||
+        !s.receipts.waitFor(QStringLiteral("receipts ready"))) {
+        s.error = QStringLiteral("peer, echo or receipt process did not start");
         return false;
     }
     s.echoAddress = s.echo.lineAfter(QStringLiteral("echo ready"));
+    s.receiptsAddress = s.receipts.lineAfter(QStringLiteral("receipts ready"));
     if (!signInTransport(s.imAddress, s.aUid, s.aToken)) {
         s.error = QStringLiteral("the transport did not sign in");
         return false;
@@ -211,15 +252,17 @@ bool prepare() {
     return true;
 }
 
-void report(benchmark::State& state, std::vector<double> latenciesUs, double seconds, int packets) {
+Figures report(benchmark::State& state, std::vector<double> latenciesUs, double seconds, int packets) {
     std::sort(latenciesUs.begin(), latenciesUs.end());
     auto pick = [&](double q) {
         return latenciesUs.empty() ? 0.0 : latenciesUs[std::min(latenciesUs.size() - 1, size_t(q * latenciesUs.size()))];
     };
-    state.counters["packets_per_s"] = seconds > 0 ? packets / seconds : 0;
+    const Figures figures{seconds > 0 ? packets / seconds : 0, pick(0.99)};
+    state.counters["packets_per_s"] = figures.packetsPerSecond;
     state.counters["median_us"] = pick(0.5);
-    state.counters["p99_us"] = pick(0.99);
+    state.counters["p99_us"] = figures.p99Us;
     state.SetItemsProcessed(state.items_processed() + packets);
+    return figures;
 }
 
 class ReceiptClock : public MessageQoSEvent {
@@ -235,11 +278,9 @@ public:
     }
 };
 
-void BM_TransportTextPackets(benchmark::State& state) {
-    if (!setup || !setup->error.isEmpty()) {
-        state.SkipWithError(setup ? setup->error.toUtf8().constData() : "no setup");
-        return;
-    }
+// Sends text packets to demo2 through the signed-in transport, `window` in flight; peerCounts:
+// the receiving transport counts them (through devserver only).
+void measureTransport(benchmark::State& state, Figures& figures, bool peerCounts) {
     const int packets = envInt("IMBENCH_PACKETS", 10000);
     const int window = envInt("IMBENCH_WINDOW", 64);
     auto receipts = std::make_shared<ReceiptClock>();
@@ -260,12 +301,36 @@ void BM_TransportTextPackets(benchmark::State& state) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        setup->peerExpected += packets;
-        const QString expect = QStringLiteral("peer count %1").arg(setup->peerExpected);
-        if (!setup->peer.waitFor(expect, 60000)) state.SkipWithError("the peer did not receive every packet");
-        report(state, receipts->latenciesUs, seconds, packets);
+        if (peerCounts) {
+            setup->peerExpected += packets;
+            const QString expect = QStringLiteral("peer count %1").arg(setup->peerExpected);
+            if (!setup->peer.waitFor(expect, 60000)) state.SkipWithError("the peer did not receive every packet");
+        }
+        figures = report(state, receipts->latenciesUs, seconds, packets);
     }
     ClientCoreSDK::sharedInstance().setMessageQoSEvent(nullptr);
+}
+
+void BM_TransportTextPackets(benchmark::State& state) {
+    if (!setup || !setup->error.isEmpty()) {
+        state.SkipWithError(setup ? setup->error.toUtf8().constData() : "no setup");
+        return;
+    }
+    measureTransport(state, setup->viaServer, true);
+}
+
+// The same transport against the trivial peer: the client's side alone.
+void BM_TransportToTrivialPeer(benchmark::State& state) {
+    if (!setup || !setup->error.isEmpty()) {
+        state.SkipWithError(setup ? setup->error.toUtf8().constData() : "no setup");
+        return;
+    }
+    ClientCoreSDK::resetTransportForTests();
+    if (!signInTransport(setup->receiptsAddress, setup->aUid, QStringLiteral("any-token"))) {
+        state.SkipWithError("the transport did not sign in to the trivial peer");
+        return;
+    }
+    measureTransport(state, setup->viaTrivialPeer, false);
 }
 
 void BM_RawWebSocketEcho(benchmark::State& state) {
@@ -304,18 +369,37 @@ void BM_RawWebSocketEcho(benchmark::State& state) {
             }
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        report(state, latenciesUs, std::chrono::duration<double>(Clock::now() - start).count(), packets);
+        setup->echoFigures = report(state, latenciesUs, std::chrono::duration<double>(Clock::now() - start).count(), packets);
     }
+}
+
+// The figures beside the echo, and whether devserver meets its goal (half the echo, p99 under 5 ms).
+void printComparison(const Setup& s) {
+    const double echo = s.echoFigures.packetsPerSecond;
+    if (echo <= 0 || s.viaServer.packetsPerSecond <= 0) return;
+    const int window = envInt("IMBENCH_WINDOW", 64);
+    std::printf("\nwindow %d packets in flight; raw QWebSocket echo %.0f packets/s, p99 %.2f ms\n", window, echo,
+                s.echoFigures.p99Us / 1000);
+    std::printf("through devserver:  %.0f packets/s = %.2f of the echo, p99 send-to-receipt %.2f ms\n",
+                s.viaServer.packetsPerSecond, s.viaServer.packetsPerSecond / echo, s.viaServer.p99Us / 1000);
+    if (s.viaTrivialPeer.packetsPerSecond > 0)
+        std::printf("trivial peer:       %.0f packets/s = %.2f of the echo, p99 send-to-receipt %.2f ms\n",
+                    s.viaTrivialPeer.packetsPerSecond, s.viaTrivialPeer.packetsPerSecond / echo,
+                    s.viaTrivialPeer.p99Us / 1000);
+    const bool met = s.viaServer.packetsPerSecond >= 0.5 * echo && s.viaServer.p99Us < 5000;
+    std::printf("goal (devserver at least 0.5 of the echo, p99 under 5 ms): %s\n", met ? "met" : "not met");
 }
 
 }  // namespace
 
 BENCHMARK(BM_TransportTextPackets)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_TransportToTrivialPeer)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RawWebSocketEcho)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--peer") return runPeer(argc, argv);
     if (argc > 1 && std::string(argv[1]) == "--echo") return runEcho(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--receipts") return runReceipts(argc, argv);
     QCoreApplication app(argc, argv);
     Log::setEnabled(false);
     Setup s;
@@ -324,6 +408,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    printComparison(s);
     ClientCoreSDK::resetTransportForTests();
     setup = nullptr;
     return 0;

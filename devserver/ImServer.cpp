@@ -200,8 +200,15 @@ void ImServer::commitBatch(bool forced) {
         logLine(QStringLiteral("%1 packets not stored (%2): their receipts and copies are not sent")
                     .arg(packets)
                     .arg(gate == CommitGate::Fail ? QStringLiteral("failed on purpose") : context_.store.lastError()));
-    for (const Outgoing& frame : frames)
-        if (committed || !frame.needsCommit) write(frame);
+    QList<QWebSocket*> written;
+    for (const Outgoing& frame : frames) {
+        if (!committed && frame.needsCommit) continue;
+        write(frame);
+        if (frame.socket && !written.contains(frame.socket.data())) written.append(frame.socket.data());
+    }
+    // Out now rather than when the event loop next runs: the batch may end inside a burst's handling.
+    for (QWebSocket* socket : written)
+        if (links_.contains(socket)) socket->flush();
 }
 
 bool ImServer::userExists(qint64 uid) {
@@ -239,6 +246,8 @@ void ImServer::onBinaryFrame(QWebSocket* socket, const QByteArray& frame) {
             return;
         }
         handleRelayed(link, p, route);
+        // A long burst is committed in parts, so that its first receipts go out while the rest is handled.
+        if (batchOpen_ && batchPackets_ >= kMaxBatchPackets) commitBatch(false);
     } else if (route == QLatin1String("3")) {
         if (link.uid) devices_.remove(link.uid, socket);
         link.uid = 0;

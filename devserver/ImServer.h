@@ -74,6 +74,8 @@ public:
     static constexpr int kBadToken = 403;
     static constexpr int kUnknownUser = 404;
     static constexpr quint64 kControlReply = 1000;
+    // A batch is committed once it holds this many relayed packets, even within a turn.
+    static constexpr int kMaxBatchPackets = 16;
     // Frames above this size are refused unread.
     static constexpr qsizetype kMaxFrameBytes = 1024 * 1024;
 

@@ -177,20 +177,27 @@ TEST_F(ImCommitOrderTest, AResentPacketIsStoredAndRelayedOnceAndReceiptedEachTim
         ASSERT_TRUE(testsupport::waitUntil([&] { return from->receipts(fp) == 2; }));
         from->send(packet);
         ASSERT_TRUE(testsupport::waitUntil([&] { return from->receipts(fp) == 3; }));
-        if (to) ASSERT_TRUE(testsupport::waitUntil([&] { return !to->copies(fp).isEmpty(); }));
+        if (to) {
+            ASSERT_TRUE(testsupport::waitUntil([&] { return !to->copies(fp).isEmpty(); }));
+            ASSERT_TRUE(to->settled());
+        }
         ASSERT_TRUE(from->settled());
-        if (to) ASSERT_TRUE(to->settled());
 
         EXPECT_EQ(from->receipts(fp), 3);
         EXPECT_EQ(storedRows(fp), 1);
-        if (to) EXPECT_EQ(to->copies(fp).size(), 1);
+        if (to) {
+            EXPECT_EQ(to->copies(fp).size(), 1);
+        }
         const bool numbered = packet.value("route").toString() == "2";
         EXPECT_EQ(lastSeq(conv), seqBefore + (numbered ? 1 : 0)) << "a resend takes no sequence number";
-        if (to && numbered) EXPECT_EQ(to->copies(fp).first().value("seq").toInteger(), seqBefore + 1);
-        if (!c.receiverOnline)
+        if (to && numbered) {
+            EXPECT_EQ(to->copies(fp).first().value("seq").toInteger(), seqBefore + 1);
+        }
+        if (!c.receiverOnline) {
             EXPECT_EQ(committed("SELECT COUNT(*) FROM im_offline o JOIN im_messages m ON m.id = o.message_id"
                                 " WHERE m.fp = ?", fp),
                       1);
+        }
     }
 }
 
