@@ -2,6 +2,7 @@
 // The subsystems above the engine, installed once before the window: each registers its screens
 // with the screen factory and its QML module. The routes test runs the same list.
 
+#include "chat/ChatScreens.h"
 #include "media/MediaScreens.h"
 #include "shell/app/ShellScreens.h"
 #include "signin/SignInScreens.h"
@@ -10,4 +11,5 @@ inline void installSubsystems() {
     shell::install();
     signin::install();
     media::install();
+    chat::install();
 }

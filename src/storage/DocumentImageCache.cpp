@@ -2,6 +2,7 @@
 
 #include "foundation/FileTool.h"
 #include "foundation/Log.h"
+#include "foundation/PropertyList.h"
 #include "storage/FileMeta.h"
 
 #include <QCryptographicHash>
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QUrl>
-#include <QXmlStreamWriter>
 
 namespace {
 
@@ -166,24 +166,9 @@ bool DocumentImageManager::savePicturefromurl(const QString& url, const QString&
 
 bool DocumentImageManager::saveDictionary(const QVariantMap& dictionary, const QString& filePath) {
     // An XML property list of the text values.
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    QXmlStreamWriter xml(&file);
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeDTD(QStringLiteral("<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"));
-    xml.writeStartElement(QStringLiteral("plist"));
-    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
-    xml.writeStartElement(QStringLiteral("dict"));
-    for (auto it = dictionary.begin(); it != dictionary.end(); ++it) {
-        xml.writeTextElement(QStringLiteral("key"), it.key());
-        xml.writeTextElement(QStringLiteral("string"), it.value().toString());
-    }
-    xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return file.commit();
+    QVariantMap texts;
+    for (auto it = dictionary.begin(); it != dictionary.end(); ++it) texts.insert(it.key(), it.value().toString());
+    return PropertyList::writeFile(filePath, texts);
 }
 
 bool DocumentImageManager::deleteFileAtPaths(const QString& path) { return FileTool::removeFile(path); }

@@ -105,7 +105,12 @@ QtObject {
         // the web page's action panel
         "web_float": ["picture_in_picture_alt", Theme.text],
         "web_refresh": ["refresh", Theme.text],
-        "web_copy": ["content_copy", Theme.text]
+        "web_copy": ["content_copy", Theme.text],
+        // the chat's voice recording
+        "recordVoice": ["mic", Theme.voice.hudText],
+        "RecordCancel": ["undo", Theme.voice.cancel],
+        "chatting_list_view_record_frame_btn_speech": ["mic", Theme.voice.text],
+        "microphone_access": ["mic_off", Theme.voice.noticeTint]
     })
 
     function glyph(name) {

@@ -195,4 +195,27 @@ QtObject {
         readonly property color languageBackground: "#F6F6F6"
     }
     readonly property var guideTints: ["#076FFF", "#2DB84D", "#F74C31", "#8E44AD"]
+    // ---- the chat: the recording overlay and the full-screen voice recorder ----
+    readonly property QtObject voice: QtObject {
+        readonly property color hud: "#444444"               // the recording overlay
+        readonly property color hudText: "#FFFFFF"
+        readonly property color level: "#FFFFFF"             // the overlay's level bars
+        readonly property color levelOff: "#66FFFFFF"
+        readonly property color cancel: "#FF6B5E"            // the overlay's cancel picture
+        readonly property color backdrop: "#B0000000"        // behind the full-screen recorder
+        readonly property color ring: "#4CD964"
+        readonly property color ringTrack: "#33FFFFFF"
+        readonly property color sendButton: "#2DB84D"
+        readonly property color sendButtonPressed: "#25993F"
+        readonly property color text: "#FFFFFF"
+        readonly property color timeShadow: "#DD0E0F0F"
+        readonly property color cancelButton: "#F2F2F2"
+        readonly property color cancelButtonPressed: "#D9D9D9"
+        readonly property color cancelText: "#222222"
+        readonly property color meterOn: "#FFFFFF"
+        readonly property color meterOff: "#4DFFFFFF"
+        readonly property color notice: "#FFFFFF"            // the microphone notice's card
+        readonly property color noticeTint: "#FF3300"
+        readonly property color noticeText: "#333333"
+    }
 }

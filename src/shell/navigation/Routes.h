@@ -110,6 +110,13 @@ struct GroupSelectMemberArgs {
 struct QRCodeArgs {
     QString type;  // "user"
 };
+// The full-screen voice recorder: the limit in seconds (none when not above 0) and what the
+// presenting chat does with a sent or cancelled recording (unset: the recorder just closes).
+struct VoiceRecordArgs {
+    double maxDuration = 60;
+    std::function<void(const QString& path)> didFinishWithAudioAtPath;
+    std::function<void()> didCancel;
+};
 
 // ---- the routes ----
 
@@ -169,6 +176,8 @@ struct ChangeIcon { static constexpr char name[] = "ChangeIconViewController"; u
 struct Wallet { static constexpr char name[] = "MyWalletViewController"; using Args = WalletArgs; };
 struct PayMoneyList { static constexpr char name[] = "ModifyListController"; using Args = NoArgs; };
 struct OpenRed { static constexpr char name[] = "OpenHongCardController"; using Args = OpenRedArgs; };
+// Chat screens.
+struct VoiceRecord { static constexpr char name[] = "VoiceRecorderViewController"; using Args = VoiceRecordArgs; };
 
 // ---- the table of every route ----
 
@@ -204,7 +213,7 @@ using All = RouteList<Messages, Contacts, Findings, Personal, Mine, User, PhotoA
                       GroupChat, GroupInfo, GroupNotice, GroupAllMembers, GroupInfoEdit, GroupMembers,
                       GroupSelectMember, AddGroupInfo, Web, BigFileViewer, Wallet, PayMoneyList, OpenRed,
                       AccountSafety, NewmsgNotice, Nodisturb, Privacy, AddmeWay, Blacklist, Aboutmlx, Suggest,
-                      SetFontSize, ChooseLanguage, ChangeIcon>;
+                      SetFontSize, ChooseLanguage, ChangeIcon, VoiceRecord>;
 
 static_assert(All::namesDistinct(), "two routes share a screen name");
 

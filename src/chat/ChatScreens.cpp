@@ -1,0 +1,39 @@
+#include "chat/ChatScreens.h"
+
+#include "chat/stickers/StickerSets.h"
+#include "chat/voice/MessageTones.h"
+#include "chat/voice/VoiceRecorderViewController.h"
+#include "engine/NeighbourServices.h"
+#include "shell/navigation/ViewControllerFactory.h"
+#include "ui/UiModule.h"
+
+IMCLIENT_DECLARE_QML_MODULE(IMClient_Chat);
+
+namespace chat {
+
+void install() {
+    ViewControllerFactory::route<Routes::VoiceRecord>(
+        [](const Routes::VoiceRecordArgs& args, ViewControllerFactory::AccountPtr) {
+            return new VoiceRecorderViewController(args);
+        });
+    installEngineServices();
+    registerQmlTypes();
+}
+
+void registerQmlTypes() {
+    static const bool once = [] {
+        qml_register_types_IMClient_Chat();
+        return true;
+    }();
+    (void)once;
+}
+
+void installEngineServices() {
+    EngineServices services = EngineServices::current();
+    services.playMessageReceivedSound = [] { MessageTones::shared().playMessageReceivedSound(); };
+    services.playMessageSentAlert = [] { MessageTones::shared().playMessageSentAlert(); };
+    services.writeEmojiSets = [](const QVariantList& sets) { StickerSetFile::writeDataArr(sets); };
+    EngineServices::install(services);
+}
+
+}  // namespace chat
