@@ -1,11 +1,15 @@
 #include "foundation/DateFormat.h"
 
+#include "foundation/SystemTimeEvents.h"
+
 #include <QLocale>
 #include <mutex>
 
 namespace {
 std::mutex zoneMutex;
 std::optional<QTimeZone> zoneOverride;
+// Reading the system's zone costs a file read and a parse of the zone data each time.
+std::optional<QTimeZone> systemZone;
 
 QString pad(qint64 value, int width) { return QString::number(value).rightJustified(width, QLatin1Char('0')); }
 
@@ -57,7 +61,18 @@ namespace DateFormat {
 
 QTimeZone deviceTimeZone() {
     std::lock_guard<std::mutex> lock(zoneMutex);
-    return zoneOverride ? *zoneOverride : QTimeZone::systemTimeZone();
+    if (zoneOverride) return *zoneOverride;
+    if (!systemZone) systemZone = QTimeZone::systemTimeZone();
+    return *systemZone;
+}
+
+void systemTimeZoneChanged() {
+    std::lock_guard<std::mutex> lock(zoneMutex);
+    systemZone.reset();
+}
+
+void followTimeZoneChanges(SystemTimeEvents& events) {
+    QObject::connect(&events, &SystemTimeEvents::timeZoneChanged, &events, [] { systemTimeZoneChanged(); });
 }
 
 void setDeviceTimeZoneOverride(const std::optional<QTimeZone>& zone) {

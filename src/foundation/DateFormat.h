@@ -1,12 +1,14 @@
 #pragma once
 // Date texts with Unicode date patterns ("yyyy-MM-dd HH:mm:ss", "yy-M-d", "yyyy年MM月dd日 HH:mm",
 // "yyyy-MM-dd HH:mm:ss SS"), in the device's time zone with the Gregorian calendar. Tests can
-// fix the time zone.
+// fix the time zone. The system's zone is read once and kept until it is reported changed.
 
 #include <QDateTime>
 #include <QString>
 #include <QTimeZone>
 #include <optional>
+
+class SystemTimeEvents;
 
 namespace DateFormat {
 
@@ -14,6 +16,11 @@ namespace DateFormat {
 QTimeZone deviceTimeZone();
 // Fixes the time zone (tests); nullopt returns to the system's zone.
 void setDeviceTimeZoneOverride(const std::optional<QTimeZone>& zone);
+// Forgets the kept system zone: the next use reads it again.
+void systemTimeZoneChanged();
+// Forgets the kept system zone at each of the events' time-zone changes (the program passes
+// SystemTimeEvents::system(), started).
+void followTimeZoneChanges(SystemTimeEvents& events);
 
 // The moment in the device's time zone.
 QDateTime toLocal(const QDateTime& moment);

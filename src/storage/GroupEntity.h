@@ -5,6 +5,7 @@
 // false while muted (the groups table's default 1 means everyone may speak), so a new record
 // starts with both true.
 
+#include "foundation/DateFormat.h"
 #include "foundation/Json.h"
 #include "storage/RosterElementEntity.h"
 
@@ -50,7 +51,7 @@ struct GroupEntity {
     const QString& create_time() const { return create_time_; }
     // A text containing "-" is kept as it is; anything else, absent included, is read as
     // milliseconds since 1970 and kept as "yyyy-MM-dd HH:mm:ss" in the zone.
-    void setCreate_time(const QString& value, const QTimeZone& zone = QTimeZone::systemTimeZone());
+    void setCreate_time(const QString& value, const QTimeZone& zone = DateFormat::deviceTimeZone());
 
     // Refreshes this record from a newly fetched one; create_time, mute, imIsInGroup,
     // groupNotExist, groupAvatarVersion and isSel stay. Nothing happens for a null record.

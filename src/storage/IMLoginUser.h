@@ -9,6 +9,7 @@
 // The access token lives in memory here and in the secret store across starts, never in the
 // archive.
 
+#include "foundation/DateFormat.h"
 #include "foundation/Json.h"
 #include "storage/MediaProbe.h"
 #include "storage/RecordFields.h"
@@ -111,7 +112,7 @@ struct IMLoginUser {
     // A text of 18 or more characters loses its last 3 ("yyyy-MM-dd HH:mm:ss" -> "yyyy-MM-dd HH:mm").
     static QString formatterDate(const QString& text);
     // "yyyy-MM-dd HH:mm:ss" of a milliseconds-since-1970 text; a non-numeric text gives instant 0.
-    static QString dateFormat(const QString& millis, const QTimeZone& zone = QTimeZone::systemTimeZone());
+    static QString dateFormat(const QString& millis, const QTimeZone& zone = DateFormat::deviceTimeZone());
     // True when strictly more than 2 minutes have passed from the date to now.
     static bool compareTimeIntervals(const QDateTime& date);
 

@@ -6,6 +6,7 @@
 // "latestLoginTime". The record carries no access token: the local user's record is built from
 // the signed-in user without it, since records are logged and stored freely.
 
+#include "foundation/DateFormat.h"
 #include "foundation/Json.h"
 #include "storage/RecordFields.h"
 
@@ -63,7 +64,7 @@ struct RosterElementEntity {
 
     // "yyyy-MM-dd HH:mm" of latest_login_time (milliseconds since 1970); null when that is absent
     // or blank.
-    QString getLatestLoginTimeStr(const QTimeZone& zone = QTimeZone::systemTimeZone()) const;
+    QString getLatestLoginTimeStr(const QTimeZone& zone = DateFormat::deviceTimeZone()) const;
 
     static const FieldTable<RosterElementEntity>& fieldTable();
 };
