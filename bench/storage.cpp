@@ -3,7 +3,9 @@
 // a raw sqlite3 baseline of the same rows measured in the same run.
 //
 // The large database (1,000,000 messages over 1,000 conversations) is built once per run in a
-// temporary folder; IMBENCH_MESSAGES overrides its size.
+// temporary folder; IMBENCH_MESSAGES overrides its size. It is left without statistics (no ANALYZE),
+// as a client's database is until the client first closes it (PRAGMA optimize); the searches run
+// again after that. Each chat-record search is printed beside the LIKE scan of the same phrase.
 
 #include "foundation/AppPaths.h"
 #include "foundation/Log.h"
@@ -198,6 +200,16 @@ void BM_RawSqlite(benchmark::State& state) {
 
 // ---- the large database -------------------------------------------------------------------
 
+// Phrases added to every `every`-th message of the large database (from the `at`-th on).
+struct RarePhrase {
+    const char* text;
+    int every;
+    int at;
+};
+const RarePhrase kRarePhrases[] = {
+    {"needle", 997, 0}, {"鑫", 4999, 1}, {"台风", 2999, 2}, {"QJ", 3001, 3}, {"龙卷风", 1999, 4}, {"Zanzibar", 5003, 5},
+};
+
 struct LargeDb {
     Folder folder;
     std::unique_ptr<MyDataBase> db;
@@ -211,7 +223,8 @@ struct LargeDb {
         ChatMessageList batch;
         for (qint64 n = 0; n < messages; ++n) {
             ChatMessage m = incoming(n, static_cast<int>(n % kConversations), firstTime + n * 10, rng);
-            if (n % 997 == 0) m.txt += QStringLiteral(" needle");
+            for (const RarePhrase& r : kRarePhrases)
+                if (n % r.every == r.at) m.txt += QLatin1Char(' ') + QString::fromUtf8(r.text);
             if (m.type == 2 && n % 13 == 0) m.msgType = 8;  // administrator-only notices between messages
             batch << std::make_shared<ChatMessage>(std::move(m));
             if (batch.size() == 10000) {
@@ -232,9 +245,13 @@ struct LargeDb {
             d.num = c % 7;
             db->chatListTable()->insertAlarmHistory(&d);
         }
+        // What the background build does on the database queue, in one go.
+        const auto t0 = std::chrono::steady_clock::now();
+        db->searchIndex()->catchUp();
+        indexBuildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         db->db()->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        db->db()->exec(QStringLiteral("ANALYZE"));
     }
+    double indexBuildSeconds = 0;
     qint64 lastTime() const { return firstTime + messages * 10; }
 };
 
@@ -271,19 +288,44 @@ void BM_HistoryPage(benchmark::State& state) {
     state.counters["messages"] = static_cast<double>(l.messages);
 }
 
+// Rare and common phrases of 1, 2, 3 and more characters; the common ones are in a large share of
+// all messages (each of the 18 words is in about a quarter of them).
+const char* const kSearchPhrases[] = {"鑫",    "好",      "e",       "台风",     "qj",   "好的", "ok",
+                                      "龙卷风", "明天见", "needle",  "zanzibar", "meeting", "项目 update", "not there"};
+
+// range(0): the phrase; range(1): 1 through the index, 0 the LIKE scan of every text message.
 void BM_ChatRecordSearch(benchmark::State& state) {
     LargeDb& l = large();
+    const QString phrase = QString::fromUtf8(kSearchPhrases[state.range(0)]);
+    const auto method = state.range(1) ? ChatMsgHistoryTable::SearchMethod::Index : ChatMsgHistoryTable::SearchMethod::Scan;
     std::vector<double> us;
     qint64 hits = 0;
+    qint64 found = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        auto result = l.db->chatMsgHistoryTable()->searchRecordWithText(QStringLiteral("needle"));
+        auto result = l.db->chatMsgHistoryTable()->searchRecordWithText(phrase, method);
         us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         hits = result.size();
+        found = 0;
+        for (const ChatRecordInfoPtr& hit : result) found += hit->messages.size();
         benchmark::DoNotOptimize(result);
     }
     reportLatency(state, us);
+    state.SetLabel(QStringLiteral("\"%1\" %2").arg(phrase, method == ChatMsgHistoryTable::SearchMethod::Index
+                                                                ? QStringLiteral("index")
+                                                                : QStringLiteral("scan"))
+                       .toStdString());
     state.counters["conversations_hit"] = static_cast<double>(hits);
+    state.counters["messages_found"] = static_cast<double>(found);
+    state.counters["share_pct"] = 100.0 * static_cast<double>(found) / static_cast<double>(l.messages);
+    state.counters["index_build_s"] = l.indexBuildSeconds;
+    SqliteStatement stats = l.db->db()->prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'"));
+    state.counters["statistics"] = stats.step() ? static_cast<double>(stats.int64(0)) : 0;
+}
+
+void searchArgs(benchmark::internal::Benchmark* b) {
+    for (int phrase = 0; phrase < static_cast<int>(std::size(kSearchPhrases)); ++phrase)
+        for (int index : {1, 0}) b->Args({phrase, index});
 }
 
 void BM_ConversationList(benchmark::State& state) {
@@ -338,10 +380,12 @@ BENCHMARK(BM_StoreOneByOne)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_StoreOneByOneOnDbQueue)->Arg(100)->ArgName("burst")->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(20000);
 BENCHMARK(BM_StoreBatch)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HistoryPage)->Unit(benchmark::kMicrosecond)->Iterations(2000);
-BENCHMARK(BM_ChatRecordSearch)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ChatRecordSearch)->Apply(searchArgs)->ArgNames({"phrase", "index"})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ConversationList)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_SignInQueries)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_OpenLargeDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The same searches once closing the database has recorded its statistics.
+BENCHMARK(BM_ChatRecordSearch)->Name("BM_ChatRecordSearchAfterOptimize")->Apply(searchArgs)->ArgNames({"phrase", "index"})->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
     Log::setEnabled(false);  // the tables' diagnostic lines would swamp the figures

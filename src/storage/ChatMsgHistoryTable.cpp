@@ -1,6 +1,7 @@
 #include "storage/ChatMsgHistoryTable.h"
 
 #include "foundation/Log.h"
+#include "storage/MessageSearchIndex.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -148,6 +149,7 @@ bool ChatMsgHistoryTable::insertMessage(const ChatMessage& msg) {
         updateSeq(msg.seq, msg.fp, static_cast<qint64>(msg.type));
         return true;
     });
+    if (inserted && searchIndex_) searchIndex_->noteStored(1);
     return inserted;
 }
 
@@ -162,6 +164,7 @@ int ChatMsgHistoryTable::insertMessages(const ChatMessageList& msgs) {
         }
         return true;
     });
+    if (count > 0 && searchIndex_) searchIndex_->noteStored(count);
     return count;
 }
 
@@ -241,27 +244,52 @@ bool ChatMsgHistoryTable::updateMessageGroupName(const ChatMessage& msg) {
 
 // ---- deleting -------------------------------------------------------------------------------
 
+bool ChatMsgHistoryTable::forgetIndexed(const QString& where, const std::function<void(SqliteStatement&)>& bind) {
+    // A row the index still holds after a failure is left out by the search's own filter.
+    if (searchIndex_ && !searchIndex_->forget(where, bind))
+        logFailure("搜索索引未能移除：%1[%2:%3]", where, db_);
+    return true;
+}
+
 bool ChatMsgHistoryTable::deleteMessageWihtFp(const QString& fp) {
-    SqliteStatement st = prepare(QStringLiteral("UPDATE message SET revoked = 1 WHERE account_uid = ? AND fp = ?"));
-    st.bindAll(accountId_, fp);
-    const bool ok = st.exec();
+    bool ok = false;
+    // The recalled text leaves the search index in the same transaction as the mark.
+    transaction([&] {
+        forgetIndexed(QStringLiteral("account_uid = ? AND fp = ?"), [&](SqliteStatement& st) { st.bindAll(accountId_, fp); });
+        SqliteStatement st = prepare(QStringLiteral("UPDATE message SET revoked = 1 WHERE account_uid = ? AND fp = ?"));
+        st.bindAll(accountId_, fp);
+        ok = st.exec();
+        return ok;
+    });
     if (!ok) logFailure("删除消息失败：%1[%2:%3]", fp, db_);
     return ok;
 }
 
 bool ChatMsgHistoryTable::deleteMessages(const QString& gId, qint64 type) {
-    SqliteStatement st = prepare(QStringLiteral("DELETE FROM message WHERE account_uid = ? AND g_id = ? AND type = ?"));
-    st.bindAll(accountId_, gId, type);
-    const bool ok = st.exec();
+    bool ok = false;
+    transaction([&] {
+        forgetIndexed(QStringLiteral("account_uid = ? AND g_id = ? AND type = ?"),
+                      [&](SqliteStatement& st) { st.bindAll(accountId_, gId, type); });
+        SqliteStatement st = prepare(QStringLiteral("DELETE FROM message WHERE account_uid = ? AND g_id = ? AND type = ?"));
+        st.bindAll(accountId_, gId, type);
+        ok = st.exec();
+        return ok;
+    });
     if (!ok) logFailure("删除会话消息失败：%1[%2:%3]", gId, db_);
     return ok;
 }
 
 bool ChatMsgHistoryTable::deleteMessagesWithCleanTime(qint64 cleanTime, const QString& gId, qint64 type) {
-    SqliteStatement st = prepare(
-        QStringLiteral("DELETE FROM message WHERE account_uid = ? AND g_id = ? AND type = ? AND time <= ?"));
-    st.bindAll(accountId_, gId, type, cleanTime);
-    const bool ok = st.exec();
+    bool ok = false;
+    transaction([&] {
+        forgetIndexed(QStringLiteral("account_uid = ? AND g_id = ? AND type = ? AND time <= ?"),
+                      [&](SqliteStatement& st) { st.bindAll(accountId_, gId, type, cleanTime); });
+        SqliteStatement st = prepare(
+            QStringLiteral("DELETE FROM message WHERE account_uid = ? AND g_id = ? AND type = ? AND time <= ?"));
+        st.bindAll(accountId_, gId, type, cleanTime);
+        ok = st.exec();
+        return ok;
+    });
     if (!ok) logFailure("删除会话消息失败：%1[%2:%3]", gId, db_);
     return ok;
 }
@@ -375,15 +403,58 @@ bool ChatMsgHistoryTable::isExistMsgWithOfflineMsgBriefId(const QString& briefId
     return st.step();
 }
 
-QList<ChatRecordInfoPtr> ChatMsgHistoryTable::searchRecordWithText(const QString& text) {
+ChatMessageList ChatMsgHistoryTable::findTextMessages(const QString& text, const QString* targetId,
+                                                      SearchMethod method) {
+    ChatMessageList out;
+    if (text.isNull() || !db_) return out;
+    const QString like = MessageSearchIndex::likePattern(text);
+    MessageSearchIndex::Candidates candidates;
+    if (method == SearchMethod::Index && searchIndex_ && searchIndex_->isUsable()) {
+        searchIndex_->prepareSearch();
+        candidates = MessageSearchIndex::candidatesFor(text);
+    }
+    const QString tag = QStringLiteral("ChatMsgHistoryTable-search");
+    SqliteStatement st;
+    int i = 0;
+    if (candidates.isValid()) {
+        // The candidates from the index, then the rows above its mark that it does not hold yet.
+        // "+" keeps the planner from walking the account's rows instead.
+        const QString filter =
+            QStringLiteral("+account_uid = ?%1 AND +msg_type = 5 AND +revoked = 0 AND txt LIKE ? ESCAPE '\\'")
+                .arg(targetId ? QStringLiteral(" AND +g_id = ?") : QString());
+        st = prepare(QStringLiteral("SELECT * FROM message WHERE _id IN (%1) AND %2 UNION ALL SELECT * FROM message "
+                                    "WHERE _id > (SELECT last_row FROM message_search_mark WHERE id = 0) AND %2 "
+                                    "ORDER BY time ASC, _id ASC")
+                         .arg(candidates.sql, filter),
+                     tag);
+        for (const QString& b : candidates.binds) st.bind(++i, b);
+        for (int part = 0; part < 2; ++part) {
+            st.bind(++i, accountId_);
+            if (targetId) st.bind(++i, *targetId);
+            st.bind(++i, like);
+        }
+    } else {
+        st = prepare(QStringLiteral("SELECT * FROM message WHERE account_uid = ?%1 AND msg_type = 5 AND revoked = 0 AND "
+                                    "txt LIKE ? ESCAPE '\\' ORDER BY time ASC, _id ASC")
+                         .arg(targetId ? QStringLiteral(" AND g_id = ?") : QString()),
+                     tag);
+        st.bind(++i, accountId_);
+        if (targetId) st.bind(++i, *targetId);
+        st.bind(++i, like);
+    }
+    while (st.step()) out.append(transformMessageWithRs(st));
+    if (st.failed()) {
+        out.clear();
+        // A damaged index does not stop the search.
+        if (candidates.isValid()) return findTextMessages(text, targetId, SearchMethod::Scan);
+    }
+    return out;
+}
+
+QList<ChatRecordInfoPtr> ChatMsgHistoryTable::searchRecordWithText(const QString& text, SearchMethod method) {
     QList<ChatRecordInfoPtr> hits;
     QHash<QString, ChatRecordInfoPtr> byTarget;
-    SqliteStatement st = prepare(QStringLiteral(
-        "SELECT * FROM message WHERE account_uid = ? AND msg_type = 5 AND revoked = 0 AND txt LIKE '%' || ? || '%' "
-        "ORDER BY time ASC, _id ASC"));
-    st.bindAll(accountId_, text);
-    while (st.step()) {
-        ChatMessagePtr m = transformMessageWithRs(st);
+    for (ChatMessagePtr& m : findTextMessages(text, nullptr, method)) {
         const bool isGroup = m->type == 2;
         const QString target = isGroup ? m->gId : (m->fid == accountId_ ? m->tid : m->fid);
         ChatRecordInfoPtr& hit = byTarget[target];
@@ -401,12 +472,7 @@ QList<ChatRecordInfoPtr> ChatMsgHistoryTable::searchRecordWithText(const QString
     return hits;
 }
 
-ChatMessageList ChatMsgHistoryTable::searchRecordWithText(const QString& text, const QString& targetId) {
-    ChatMessageList out;
-    SqliteStatement st = prepare(QStringLiteral(
-        "SELECT * FROM message WHERE account_uid = ? AND g_id = ? AND msg_type = 5 AND revoked = 0 AND txt LIKE '%' "
-        "|| ? || '%' ORDER BY time ASC, _id ASC"));
-    st.bindAll(accountId_, targetId, text);
-    while (st.step()) out.append(transformMessageWithRs(st));
-    return out;
+ChatMessageList ChatMsgHistoryTable::searchRecordWithText(const QString& text, const QString& targetId,
+                                                          SearchMethod method) {
+    return findTextMessages(text, &targetId, method);
 }

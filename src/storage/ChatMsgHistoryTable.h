@@ -9,7 +9,10 @@
 #include <QStringList>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
+
+class MessageSearchIndex;
 
 class ChatMsgHistoryTable : public TableRoot {
 public:
@@ -31,6 +34,13 @@ public:
     };
 
     static constexpr int kHistoryPageSize = 40;
+
+    // How the chat-record search finds its rows: through the full-text index (the default), or by
+    // testing every text message of the account (what the index is measured against).
+    enum class SearchMethod { Index, Scan };
+
+    // The index kept beside the table (MyDataBase sets it); without one, searches scan.
+    void setSearchIndex(std::shared_ptr<MessageSearchIndex> index) { searchIndex_ = std::move(index); }
 
     static QString getTableName() { return QStringLiteral("message"); }
     static QString getCreateTableSQL();
@@ -78,10 +88,18 @@ public:
     ChatMessageList fetchSendingStatus();
     RecentSeqs findRecentlyMessagesSerialNumber(const QString& gId, qint64 seq);
     bool isExistMsgWithOfflineMsgBriefId(const QString& briefId);
-    // Text messages containing the text ("%" and "_" act as wildcards), one hit per conversation.
-    QList<ChatRecordInfoPtr> searchRecordWithText(const QString& text);
-    ChatMessageList searchRecordWithText(const QString& text, const QString& targetId);
+    // Text messages not recalled whose text contains the given text (ASCII letters without regard
+    // to case; "%" and "_" are plain characters), oldest first, one hit per conversation.
+    QList<ChatRecordInfoPtr> searchRecordWithText(const QString& text, SearchMethod method = SearchMethod::Index);
+    ChatMessageList searchRecordWithText(const QString& text, const QString& targetId,
+                                         SearchMethod method = SearchMethod::Index);
 
 private:
     bool insertRow(const ChatMessage& msg);
+    // The matching text messages, in one conversation when `targetId` is given.
+    ChatMessageList findTextMessages(const QString& text, const QString* targetId, SearchMethod method);
+    // Takes rows out of the search index before they are recalled or deleted.
+    bool forgetIndexed(const QString& where, const std::function<void(SqliteStatement&)>& bind);
+
+    std::shared_ptr<MessageSearchIndex> searchIndex_;
 };

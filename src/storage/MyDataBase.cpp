@@ -49,7 +49,8 @@ MyDataBase::MyDataBase(const QString& uid, const QString& accessToken, const QSt
     // without a sync; the log is copied back less often than by default. Reads go through a
     // memory map and a larger page cache, since history pages jump between conversations.
     db_->exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=4000; "
-                             "PRAGMA journal_size_limit=33554432; PRAGMA mmap_size=268435456; PRAGMA cache_size=-8192"),
+                             "PRAGMA journal_size_limit=33554432; PRAGMA mmap_size=268435456; PRAGMA cache_size=-8192; "
+                             "PRAGMA analysis_limit=1000"),
               QStringLiteral("MyDataBase-pragma"));
 
     const int stored = UserDefaultsToolKits::getDbVersion();
@@ -67,14 +68,21 @@ MyDataBase::MyDataBase(const QString& uid, const QString& accessToken, const QSt
     } else {
         IMLOG(QStringLiteral("[sqlite-MyDataBase] 数据库升级未完成，库版本保持 %1").arg(stored));
     }
+    // Beside the prescribed tables, outside the version: a search without it scans.
+    searchIndex_ = std::make_shared<MessageSearchIndex>(db_.get());
+    if (searchIndex_->open()) chatMsgHistoryTable_->setSearchIndex(searchIndex_);
 }
 
 MyDataBase::~MyDataBase() {
+    if (searchIndex_) searchIndex_->close();
     if (batch_) {
         batch_->commit();
         std::lock_guard<std::mutex> lock(batch_->mutex);
         batch_->db = nullptr;
     }
+    // As SQLite advises before a connection closes: statistics for the tables this run's queries
+    // could use them on, bounded by the analysis limit set at opening.
+    if (db_ && !db_->isInTransaction()) db_->exec(QStringLiteral("PRAGMA optimize"), QStringLiteral("MyDataBase-optimize"));
     // Table objects refer to the connection; drop them first.
     chatListTable_.reset();
     meunPathTable_.reset();
@@ -134,6 +142,7 @@ void MyDataBase::setClock(TableRoot::Clock clock) {
 void MyDataBase::setWriteQueue(const std::shared_ptr<Queue>& queue) {
     if (!db_) return;
     if (batch_) batch_->commit();
+    if (searchIndex_) searchIndex_->setQueue(queue);
     if (!queue) {
         forEachTable([](TableRoot* t) { t->setWriteHook(nullptr); });
         return;

@@ -12,6 +12,7 @@
 #include "storage/ChatMsgHistoryTable.h"
 #include "storage/FriendsListTable.h"
 #include "storage/GroupsListTable.h"
+#include "storage/MessageSearchIndex.h"
 #include "storage/MeunPathTable.h"
 #include "storage/OfflineMsgBriefTable.h"
 #include "storage/OfflineMsgTimeTable.h"
@@ -52,6 +53,8 @@ public:
     OfflineMsgTimeTable* offlineMsgTimeTable() const { return offlineMsgTimeTable_.get(); }
     ChatMsgHistoryTable* chatMsgHistoryTable() const { return chatMsgHistoryTable_.get(); }
     ReceiverMessageLostTable* receiverMessageLostTable() const { return receiverMessageLostTable_.get(); }
+    // The chat-record search index; null without a connection.
+    MessageSearchIndex* searchIndex() const { return searchIndex_.get(); }
 
     // The clock the tables use for "now" (ms since 1970); the engine installs the network clock.
     void setClock(TableRoot::Clock clock);
@@ -59,7 +62,9 @@ public:
     // The account's database queue. Messages stored on it share commits: the first store opens a
     // transaction and queues its commit behind the work already waiting, so a backlog of
     // incoming messages is committed once, while a message arriving alone is committed as soon
-    // as it is stored. Stores made on other threads commit one by one as before.
+    // as it is stored. Stores made on other threads commit one by one as before. The search index
+    // is brought up to date on the queue too: the rest of an existing database in steps, then
+    // every few hundred stored messages.
     void setWriteQueue(const std::shared_ptr<Queue>& queue);
     // Commits the shared transaction now, if one is open (on the database queue). For writes that
     // must be on disk before the step that follows them, such as an own message before it is sent.
@@ -98,4 +103,5 @@ private:
     std::unique_ptr<OfflineMsgTimeTable> offlineMsgTimeTable_;
     std::unique_ptr<ChatMsgHistoryTable> chatMsgHistoryTable_;
     std::unique_ptr<ReceiverMessageLostTable> receiverMessageLostTable_;
+    std::shared_ptr<MessageSearchIndex> searchIndex_;
 };

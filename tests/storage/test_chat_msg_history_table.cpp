@@ -263,7 +263,7 @@ TEST_F(HistoryTest, LastMessageSkipsFutureAdminOnlyAndMarkedRows) {
     EXPECT_FALSE(t()->lastMsg(QStringLiteral("none")));
 }
 
-TEST_F(HistoryTest, SearchMatchesQuotesLiterallyPercentAsWildcardAndSkipsRecalledMessages) {
+TEST_F(HistoryTest, SearchMatchesQuotesAndPercentLiterallyAndSkipsRecalledMessages) {
     const QString texts[] = {QStringLiteral("it's a test"), QStringLiteral("say \"hi\" now"), QStringLiteral("100% sure"),
                              QStringLiteral("HELLO world"), QStringLiteral("'; DROP TABLE message; --")};
     for (int i = 0; i < 5; ++i)
@@ -282,7 +282,7 @@ TEST_F(HistoryTest, SearchMatchesQuotesLiterallyPercentAsWildcardAndSkipsRecalle
         {"it's", {QStringLiteral("s0")}},
         {"\"hi\"", {QStringLiteral("s1")}},
         {"100%", {QStringLiteral("s2")}},
-        {"s%e", {QStringLiteral("s0"), QStringLiteral("s2"), QStringLiteral("s4")}},  // "%" matches any run
+        {"s%e", {}},                                             // "%" is a plain character
         {"hello", {QStringLiteral("s3")}},                       // ASCII without regard to case
         {"DROP TABLE", {QStringLiteral("s4")}},
         {"nothing like this", {}},

@@ -87,8 +87,19 @@ const char* const kVersion1Sql[] = {
     "INSERT INTO not_receive_msg_seq (account_uid, g_Id, type, seq) VALUES ('100', 'g1', 2, 41)",
 };
 
-QString cliSchema(const QString& file) {
+QString fullCliSchema(const QString& file) {
     return QString::fromUtf8(testsupport::runProgram(QStringLiteral("sqlite3"), {file, QStringLiteral(".schema")}));
+}
+
+// The prescribed tables: the search index kept beside them and the statistics SQLite records when
+// the database is closed are left out.
+QString cliSchema(const QString& file) {
+    QStringList lines = fullCliSchema(file).split(QLatin1Char('\n'));
+    lines.removeIf([](const QString& l) {
+        return l.contains(QLatin1String("message_fts")) || l.contains(QLatin1String("message_search_mark")) ||
+               l.startsWith(QLatin1String("CREATE TABLE sqlite_stat"));
+    });
+    return lines.join(QLatin1Char('\n'));
 }
 
 qint64 countRows(SqliteDb* db, const QString& table) {
@@ -108,6 +119,9 @@ TEST_F(DbTest, EmptyFolderGivesTheEightTablesIndexesAndMigratedColumnsAndVersion
     ASSERT_TRUE(db->isOpen());
     EXPECT_EQ(cliSchema(dbFile()), QString::fromUtf8(kExpectedSchema));
     EXPECT_EQ(UserDefaults::stringValue(QStringLiteral("__current_db_version__")), QStringLiteral("2"));
+    const QString all = fullCliSchema(dbFile());
+    EXPECT_TRUE(all.contains(QLatin1String("CREATE VIRTUAL TABLE message_fts USING fts5(")));
+    EXPECT_TRUE(all.contains(QLatin1String("CREATE TABLE message_search_mark (")));
 }
 
 TEST_F(DbTest, ReopeningAVersion2FileKeepsEveryRowAndTheSchema) {

@@ -1,0 +1,348 @@
+// The chat-record search through the full-text index: the same rows in the same order as the LIKE
+// scan and as a plain substring test, for Chinese and Latin text and patterns of every length;
+// the index kept up to date (stores, a background build, a lagging mark), recalls and deletions.
+
+#include "test_db_fixture.h"
+
+#include "foundation/Queue.h"
+
+#include <deque>
+#include <sqlite3.h>
+
+using dbtest::DbTest;
+using dbtest::makeMessage;
+using Method = ChatMsgHistoryTable::SearchMethod;
+
+namespace {
+
+struct Row {
+    const char* txt;
+    const char* gId;
+    quint64 type;
+    quint64 msgType;
+};
+
+// Conversations c0..c3 (c2 and c3 are groups). Times repeat so that ties are ordered by row.
+const Row kRows[] = {
+    {"好的，明天见", "c0", 0, 5},
+    {"明天 meeting at 10", "c1", 0, 5},
+    {"Hello World", "c2", 2, 5},
+    {"hello world!", "c0", 0, 5},
+    {"HELLO", "c3", 2, 5},
+    {"ok", "c1", 0, 5},
+    {"OK", "c0", 0, 5},
+    {"好", "c2", 2, 5},
+    {"好的", "c3", 2, 5},
+    {"的", "c0", 0, 5},
+    {"项目更新 Update", "c1", 0, 5},
+    {"100% sure", "c2", 2, 5},
+    {"100 percent sure", "c3", 2, 5},
+    {"a_b", "c0", 0, 5},
+    {"axb", "c1", 0, 5},
+    {"back\\slash", "c2", 2, 5},
+    {"say \"hi\" now", "c3", 2, 5},
+    {"Ünïcödé Straße ünïcödé", "c0", 0, 5},
+    {"émoji 😀 here", "c1", 0, 5},
+    {"😀", "c2", 2, 5},
+    {"中文English混合Text", "c3", 2, 5},
+    {"", "c0", 0, 5},
+    {"   ", "c1", 0, 5},
+    {"ab", "c2", 2, 5},
+    {"abc", "c3", 2, 5},
+    {"abcabc", "c0", 0, 5},
+    {"xyz 好的 xyz", "c1", 0, 5},
+    {"hello image", "c2", 2, 6},  // not a text message
+    {"明天见 notice", "c3", 2, 8},
+    {"ZZ top", "c0", 0, 5},
+    {"zz", "c1", 0, 5},
+};
+
+const char* const kQueries[] = {
+    "", "h", "H", "he", "HE", "hel", "Hello", "hello world", "o", "ok", "OK", "Ok", "k", "好", "好的", "明天",
+    "明天见", "的", "，", "项目", "update", "UPDATE", "%", "_", "100%", "%sure", "a_b", "a%b", "\\", "back\\",
+    "\\s", "\"hi\"", "\"", "ü", "Ü", "ünï", "ÜNÏ", "straße", "STRASSE", "é", "😀", "😀 h", "中文e", "中文E", "t",
+    "x", "z", "Z", "zz", "ZZ", "zz ", "xyz", "nothing", "abc", "bca", "cab", "abcabc", "abcabca", " ", "  ",
+    "   ", "    ", "e混", "Text", "TEXT", "mage", "notice", "s", "10", "0 ", "b"};
+
+// A queue whose blocks run only when the test says so, one at a time.
+class ManualQueue final : public Queue {
+public:
+    void async(Block block) override { blocks_.push_back(std::move(block)); }
+    void sync(const Block& block) override { block(); }
+    bool isCurrent() const override { return running_; }
+    QString name() const override { return QStringLiteral("manual"); }
+    bool runOne() {
+        if (blocks_.empty()) return false;
+        Block b = std::move(blocks_.front());
+        blocks_.pop_front();
+        running_ = true;
+        b();
+        running_ = false;
+        return true;
+    }
+    size_t waiting() const { return blocks_.size(); }
+
+private:
+    std::deque<Block> blocks_;
+    bool running_ = false;
+};
+
+QString fold(const QString& s) {
+    QString out = s;
+    for (QChar& c : out)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+    return out;
+}
+
+class SearchTest : public DbTest {
+protected:
+    ChatMsgHistoryTable* t() { return db->chatMsgHistoryTable(); }
+
+    void store(int from, int to, qint64 timeBase = 100) {
+        for (int i = from; i < to; ++i) {
+            const Row& r = kRows[i];
+            ChatMessage m = makeMessage(QStringLiteral("f%1").arg(i), QString::fromUtf8(r.gId), timeBase + (i * 5) % 7,
+                                        r.type, r.msgType, QString::fromUtf8(r.txt));
+            if (i % 3 == 0) std::swap(m.fid, m.tid);
+            m.fid = m.fid == QStringLiteral("me") ? QStringLiteral("100") : m.fid;
+            ASSERT_TRUE(t()->insertMessage(m)) << i;
+        }
+    }
+    void storeAll() { store(0, static_cast<int>(std::size(kRows))); }
+
+    // What a search must give: the account's text messages not recalled that contain the query,
+    // ASCII letters folded, oldest first (ties by row).
+    QStringList expected(const QString& query, const QString& gId = QString()) {
+        QStringList fps;
+        SqliteStatement st = db->db()->prepare(QStringLiteral(
+            "SELECT fp, txt, g_id FROM message WHERE account_uid = '100' AND msg_type = 5 AND revoked = 0 ORDER BY "
+            "time, _id"));
+        while (st.step()) {
+            if (!gId.isNull() && st.text(2) != gId) continue;
+            if (fold(st.text(1)).contains(fold(query))) fps << st.text(0);
+        }
+        return fps;
+    }
+
+    static QStringList fpsOf(const QList<ChatRecordInfoPtr>& hits, QStringList* targets = nullptr) {
+        QStringList fps;
+        for (const ChatRecordInfoPtr& hit : hits) {
+            if (targets) *targets << QStringLiteral("%1/%2/%3").arg(hit->targetId, hit->gId).arg(hit->date);
+            for (const ChatMessagePtr& m : hit->messages) fps << m->fp;
+        }
+        return fps;
+    }
+    static std::string str(const QStringList& l) { return l.join(QLatin1Char(' ')).toStdString(); }
+    static QStringList fpsOf(const ChatMessageList& msgs) {
+        QStringList fps;
+        for (const ChatMessagePtr& m : msgs) fps << m->fp;
+        return fps;
+    }
+
+    // Both searches against the substring test, for every query and conversation.
+    void expectAllQueriesAgree() {
+        for (const char* q : kQueries) {
+            const QString query = QString::fromUtf8(q);
+            SCOPED_TRACE(q);
+            QStringList indexTargets, scanTargets;
+            const QStringList viaIndex = fpsOf(t()->searchRecordWithText(query, Method::Index), &indexTargets);
+            const QStringList viaScan = fpsOf(t()->searchRecordWithText(query, Method::Scan), &scanTargets);
+            // The global search groups its rows by conversation: the same rows as the substring test.
+            QStringList sortedScan = viaScan;
+            QStringList all = expected(query);
+            sortedScan.sort();
+            all.sort();
+            EXPECT_EQ(str(sortedScan), str(all));
+            EXPECT_EQ(str(viaIndex), str(viaScan));
+            EXPECT_EQ(str(indexTargets), str(scanTargets));
+            for (const char* gId : {"c0", "c1", "c2", "c3"}) {
+                const QString g = QString::fromLatin1(gId);
+                const QStringList scoped = fpsOf(t()->searchRecordWithText(query, g, Method::Index));
+                EXPECT_EQ(str(scoped), str(fpsOf(t()->searchRecordWithText(query, g, Method::Scan)))) << gId;
+                EXPECT_EQ(str(scoped), str(expected(query, g))) << gId;
+            }
+        }
+    }
+
+    qint64 indexedRows(const QString& trigram) {
+        SqliteStatement st = db->db()->prepare(QStringLiteral("SELECT count(*) FROM message_fts WHERE message_fts MATCH ?"));
+        st.bind(1, QLatin1Char('"') + trigram + QLatin1Char('"'));
+        return st.step() ? st.int64(0) : -1;
+    }
+    bool indexIsSound() {
+        return db->db()->exec(QStringLiteral("INSERT INTO message_fts (message_fts, rank) VALUES ('integrity-check', 0)"));
+    }
+};
+
+}  // namespace
+
+TEST_F(SearchTest, IndexAndScanFindTheSameRowsInTheSameOrderForEveryPattern) {
+    ASSERT_TRUE(db->searchIndex() && db->searchIndex()->isUsable());
+    storeAll();
+    // Another account's rows and a recalled row share the file and the index.
+    auto other = open(QStringLiteral("200"));
+    ASSERT_TRUE(other->chatMsgHistoryTable()->insertMessage(
+        makeMessage(QStringLiteral("o1"), QStringLiteral("c0"), 101, 0, 5, QStringLiteral("hello 好的 from 200"))));
+    ASSERT_TRUE(t()->insertMessage(makeMessage(QStringLiteral("r"), QStringLiteral("c0"), 102, 0, 5,
+                                               QStringLiteral("hello 好的 recalled"))));
+    ASSERT_TRUE(t()->deleteMessageWihtFp(QStringLiteral("r")));
+    expectAllQueriesAgree();
+    EXPECT_EQ(db->searchIndex()->backlog(), 0);
+    EXPECT_TRUE(t()->searchRecordWithText(QString()).isEmpty());
+    EXPECT_TRUE(indexIsSound());
+}
+
+TEST_F(SearchTest, PercentUnderscoreAndBackslashAreMatchedLiterally) {
+    storeAll();
+    struct Case {
+        const char* query;
+        QStringList fps;
+    };
+    const Case cases[] = {
+        {"100%", {QStringLiteral("f11")}},
+        {"%", {QStringLiteral("f11")}},
+        {"a_b", {QStringLiteral("f13")}},
+        {"_", {QStringLiteral("f13")}},
+        {"\\", {QStringLiteral("f15")}},
+        {"a%b", {}},
+    };
+    for (const Case& c : cases) {
+        for (Method m : {Method::Index, Method::Scan}) {
+            SCOPED_TRACE(std::string(c.query) + (m == Method::Index ? " index" : " scan"));
+            EXPECT_EQ(str(fpsOf(t()->searchRecordWithText(QString::fromUtf8(c.query), m))), str(c.fps));
+        }
+    }
+}
+
+TEST_F(SearchTest, RowsAboveTheMarkAreScannedUntilIndexed) {
+    db->searchIndex()->setSearchCatchUpLimit(0);
+    store(0, 12);
+    ASSERT_TRUE(db->searchIndex()->catchUp(5, 2));
+    EXPECT_EQ(db->searchIndex()->mark(), 5);
+    EXPECT_EQ(db->searchIndex()->backlog(), 7);
+    store(12, static_cast<int>(std::size(kRows)));
+    EXPECT_GT(db->searchIndex()->backlog(), 0);
+    expectAllQueriesAgree();
+    EXPECT_GT(db->searchIndex()->backlog(), 0);  // the search did not catch up
+    ASSERT_TRUE(db->searchIndex()->catchUp());
+    EXPECT_EQ(db->searchIndex()->backlog(), 0);
+    expectAllQueriesAgree();
+}
+
+TEST_F(SearchTest, ASearchCatchesUpASmallBacklogFirst) {
+    storeAll();
+    EXPECT_GT(db->searchIndex()->backlog(), 0);
+    EXPECT_EQ(str(fpsOf(t()->searchRecordWithText(QStringLiteral("好的"), QStringLiteral("c3")))),
+              str(expected(QStringLiteral("好的"), QStringLiteral("c3"))));
+    EXPECT_EQ(db->searchIndex()->backlog(), 0);
+    EXPECT_EQ(indexedRows(QStringLiteral("hel")), 3);
+}
+
+TEST_F(SearchTest, RecallsAndDeletionsLeaveTheIndex) {
+    storeAll();
+    ASSERT_TRUE(db->searchIndex()->catchUp());
+    ASSERT_EQ(indexedRows(QStringLiteral("hel")), 3);  // f2 (c2), f3 (c0), f4 (c3)
+    ASSERT_EQ(indexedRows(QStringLiteral("zz ")), 1);
+
+    ASSERT_TRUE(t()->deleteMessageWihtFp(QStringLiteral("f3")));
+    EXPECT_EQ(indexedRows(QStringLiteral("hel")), 2);
+    ASSERT_TRUE(t()->deleteMessageWihtFp(QStringLiteral("f3")));  // recalled twice: taken out once
+    EXPECT_EQ(indexedRows(QStringLiteral("hel")), 2);
+    ASSERT_TRUE(t()->deleteMessages(QStringLiteral("c3"), 2));
+    EXPECT_EQ(indexedRows(QStringLiteral("hel")), 1);
+    const qint64 timeOfZzTop = 100 + (29 * 5) % 7;  // f29, "ZZ top" in c0
+    ASSERT_TRUE(t()->deleteMessagesWithCleanTime(timeOfZzTop - 1, QStringLiteral("c0"), 0));
+    EXPECT_EQ(indexedRows(QStringLiteral("zz ")), 1);
+    ASSERT_TRUE(t()->deleteMessagesWithCleanTime(timeOfZzTop, QStringLiteral("c0"), 0));
+    EXPECT_EQ(indexedRows(QStringLiteral("zz ")), 0);
+    EXPECT_TRUE(indexIsSound());
+    expectAllQueriesAgree();
+
+    // Rows not yet indexed are recalled and deleted without touching the index.
+    db->searchIndex()->setSearchCatchUpLimit(0);
+    ASSERT_TRUE(t()->insertMessage(makeMessage(QStringLiteral("late"), QStringLiteral("c1"), 200, 0, 5,
+                                               QStringLiteral("late hello"))));
+    ASSERT_TRUE(t()->deleteMessageWihtFp(QStringLiteral("late")));
+    ASSERT_TRUE(t()->deleteMessages(QStringLiteral("c1"), 0));
+    ASSERT_TRUE(db->searchIndex()->catchUp());
+    EXPECT_EQ(indexedRows(QStringLiteral("hel")), 1);
+    EXPECT_TRUE(indexIsSound());
+    expectAllQueriesAgree();
+}
+
+TEST_F(SearchTest, StoresOnTheDatabaseQueueKeepTheIndexUpToDateInBatches) {
+    auto queue = SerialQueue::create(QStringLiteral("search.db.queue"));
+    db->setWriteQueue(queue);
+    const qint64 batch = MessageSearchIndex::kBatchRows;
+    for (qint64 n = 0; n < batch - 1; ++n) {
+        queue->async([this, n] {
+            t()->insertMessage(makeMessage(QStringLiteral("q%1").arg(n), QStringLiteral("c0"), 1000 + n, 0, 5,
+                                           QStringLiteral("queued %1").arg(n)));
+        });
+    }
+    queue->sync([] {});
+    EXPECT_EQ(db->searchIndex()->backlog(), batch - 1);  // below a batch: left for later
+    queue->async([this] {
+        t()->insertMessage(makeMessage(QStringLiteral("last"), QStringLiteral("c0"), 5000, 0, 5, QStringLiteral("queued")));
+    });
+    for (int i = 0; i < 100 && (db->searchIndex()->isBuilding() || db->searchIndex()->backlog() > 0); ++i)
+        queue->sync([] {});
+    EXPECT_EQ(db->searchIndex()->backlog(), 0);
+    EXPECT_EQ(indexedRows(QStringLiteral("que")), batch);
+    db->setWriteQueue(nullptr);
+}
+
+TEST_F(SearchTest, AnExistingDatabaseIsIndexedInTheBackgroundInSteps) {
+    // A database written before the index existed.
+    ChatMessageList rows;
+    const qint64 count = MessageSearchIndex::kChunkRows * 2 + 17;
+    for (qint64 n = 0; n < count; ++n)
+        rows << std::make_shared<ChatMessage>(makeMessage(QStringLiteral("e%1").arg(n), QStringLiteral("c%1").arg(n % 5),
+                                                          n, 0, 5, QStringLiteral("text %1 号码").arg(n)));
+    ASSERT_EQ(t()->insertMessages(rows), count);
+    db.reset();
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(dbFile().toUtf8().constData(), &raw), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(raw, "DROP TABLE message_fts; DROP TABLE message_search_mark", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    db = open(QStringLiteral("100"));
+    ASSERT_TRUE(db->searchIndex()->isUsable());
+    EXPECT_EQ(db->searchIndex()->mark(), 0);
+    auto queue = std::make_shared<ManualQueue>();
+    db->setWriteQueue(queue);
+    // One step per block, each queued behind whatever else waits.
+    for (qint64 step = 1; step <= 2; ++step) {
+        ASSERT_EQ(queue->waiting(), 1u);
+        ASSERT_TRUE(queue->runOne());
+        EXPECT_EQ(db->searchIndex()->mark(), step * MessageSearchIndex::kChunkRows);
+    }
+    ASSERT_TRUE(queue->runOne());
+    EXPECT_EQ(queue->waiting(), 0u);
+    EXPECT_FALSE(db->searchIndex()->isBuilding());
+    EXPECT_EQ(db->searchIndex()->backlog(), 0);
+    EXPECT_EQ(indexedRows(QStringLiteral(" 号码")), count);
+    EXPECT_EQ(fpsOf(t()->searchRecordWithText(QStringLiteral("17 号码"))).size(),
+              fpsOf(t()->searchRecordWithText(QStringLiteral("17 号码"), Method::Scan)).size());
+    EXPECT_EQ(fpsOf(t()->searchRecordWithText(QStringLiteral("号"))).size(), count);
+    db->setWriteQueue(nullptr);
+}
+
+TEST_F(SearchTest, ClosingRecordsStatisticsForTheTablesItsQueriesUsed) {
+    storeAll();
+    int completions = 0;
+    t()->findHistroyMessages(QStringLiteral("c0"), QStringLiteral("1"), 0, 1000, [&](bool, OfflineMsgBriefInfoPtr) { ++completions; });
+    EXPECT_EQ(completions, 1);
+    db.reset();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile().toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT count(*) FROM sqlite_stat1 WHERE tbl = 'message'", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_GT(sqlite3_column_int(st, 0), 0);
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+}
