@@ -418,13 +418,13 @@ ChatMessageList ChatMsgHistoryTable::findTextMessages(const QString& text, const
     int i = 0;
     if (candidates.isValid()) {
         // The candidates from the index, then the rows above its mark that it does not hold yet.
-        // "+" keeps the planner from walking the account's rows instead.
+        // Both by row id: left to itself the planner walks the account's rows or the time index.
         const QString filter =
-            QStringLiteral("+account_uid = ?%1 AND +msg_type = 5 AND +revoked = 0 AND txt LIKE ? ESCAPE '\\'")
-                .arg(targetId ? QStringLiteral(" AND +g_id = ?") : QString());
-        st = prepare(QStringLiteral("SELECT * FROM message WHERE _id IN (%1) AND %2 UNION ALL SELECT * FROM message "
-                                    "WHERE _id > (SELECT last_row FROM message_search_mark WHERE id = 0) AND %2 "
-                                    "ORDER BY time ASC, _id ASC")
+            QStringLiteral("account_uid = ?%1 AND msg_type = 5 AND revoked = 0 AND txt LIKE ? ESCAPE '\\'")
+                .arg(targetId ? QStringLiteral(" AND g_id = ?") : QString());
+        st = prepare(QStringLiteral("SELECT * FROM message NOT INDEXED WHERE _id IN (%1) AND %2 UNION ALL SELECT * "
+                                    "FROM message NOT INDEXED WHERE _id > (SELECT last_row FROM message_search_mark "
+                                    "WHERE id = 0) AND %2 ORDER BY time ASC, _id ASC")
                          .arg(candidates.sql, filter),
                      tag);
         for (const QString& b : candidates.binds) st.bind(++i, b);

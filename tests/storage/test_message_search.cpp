@@ -346,3 +346,27 @@ TEST_F(SearchTest, ClosingRecordsStatisticsForTheTablesItsQueriesUsed) {
     sqlite3_finalize(st);
     sqlite3_close(raw);
 }
+
+TEST_F(SearchTest, ASearchThroughTheIndexDoesNotReadEveryRow) {
+    ChatMessageList rows;
+    for (int n = 0; n < 3000; ++n)
+        rows << std::make_shared<ChatMessage>(makeMessage(QStringLiteral("v%1").arg(n), QStringLiteral("c%1").arg(n % 9),
+                                                          n, n % 2 ? 2 : 0, 5, QStringLiteral("line %1 of 好的 text").arg(n)));
+    rows[1234]->txt += QStringLiteral(" 台风 needle");
+    ASSERT_EQ(t()->insertMessages(rows), 3000);
+    ASSERT_TRUE(db->searchIndex()->catchUp());
+    // Virtual machine steps, counted in units of 100.
+    qint64 steps = 0;
+    sqlite3_progress_handler(
+        db->db()->handle(), 100, [](void* counter) { return ++*static_cast<qint64*>(counter), 0; }, &steps);
+    auto cost = [&](const char* query, Method method) {
+        steps = 0;
+        EXPECT_EQ(t()->searchRecordWithText(QString::fromUtf8(query), method).size(), 1) << query;
+        return steps;
+    };
+    for (const char* query : {"needle", "台风", "台"}) {
+        SCOPED_TRACE(query);
+        EXPECT_LT(cost(query, Method::Index) * 20, cost(query, Method::Scan));
+    }
+    sqlite3_progress_handler(db->db()->handle(), 0, nullptr, nullptr);
+}
