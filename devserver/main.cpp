@@ -4,6 +4,7 @@
 // Prints "devserver ready http=<REST base> im=<IM address>" when it listens, then runs until
 // terminated.
 #include "devserver/CodeIssuer.h"
+#include "devserver/DemoPictures.h"
 #include "devserver/Endpoints.h"
 #include "devserver/FileStore.h"
 #include "devserver/ImServer.h"
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
     devserver::Store store;
     if (!store.open(QDir(dataDir).filePath(QStringLiteral("devserver.db")), error)) return fail(error);
     if (parser.isSet(seedOpt) && !store.seedDemo()) return fail(QStringLiteral("cannot seed: %1").arg(store.lastError()));
+    if (parser.isSet(seedOpt) && !devserver::seedDemoPictures(store, dataDir))
+        return fail(QStringLiteral("cannot seed the demo pictures: %1").arg(store.lastError()));
 
     devserver::CodeIssuer codes(parser.value(smsOpt));
     devserver::ServerContext context{store, settings, dataDir, codes, {}, parser.isSet(testOpt),

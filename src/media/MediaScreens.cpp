@@ -1,10 +1,25 @@
 #include "media/MediaScreens.h"
 
+#include "foundation/ImageViewing.h"
 #include "media/MX_WebViewController.h"
 #include "media/WebEngineWebPage.h"
+#include "media/browser/ImageBrowseViewController.h"
+#include "media/browser/PagedImageBrowser.h"
+#include "media/picker/ImagePickerWrapper.h"
+#include "media/player/MediaPlayerController.h"
+#include "media/preview/DocumentPreviewController.h"
 #include "shell/navigation/ViewControllerFactory.h"
 
 namespace media {
+
+namespace {
+
+// One picture in the browser over what the window shows.
+void browseOne(ImageBrowseModel item) {
+    ViewControllerFactory::goImageBrowseViewController(nullptr, {std::move(item)}, 0, nullptr);
+}
+
+}  // namespace
 
 void install() {
     ViewControllerFactory::route<Routes::Web>([](const Routes::WebArgs& args, ViewControllerFactory::AccountPtr a) {
@@ -15,6 +30,34 @@ void install() {
         screen->setHomePathUrl(args.homePathUrl);
         return screen;
     });
+    ViewControllerFactory::route<Routes::ImageBrowse>(
+        [](const Routes::ImageBrowseArgs& args, ViewControllerFactory::AccountPtr) {
+            return new ImageBrowseViewController(args.browseItemArray, args.currentIndex);
+        });
+    ViewControllerFactory::route<Routes::PagedImageBrowser>(
+        [](const Routes::PagedImageBrowserArgs& args, ViewControllerFactory::AccountPtr) {
+            return new PagedImageBrowser(args.items, args.currentIndex, args.popupDelegate);
+        });
+    ViewControllerFactory::route<Routes::MediaPlayer>(
+        [](const Routes::MediaPlayerArgs& args, ViewControllerFactory::AccountPtr) {
+            return new MediaPlayerController(args.URLString, args.originalUrl);
+        });
+    ViewControllerFactory::route<Routes::DocumentPreview>(
+        [](const Routes::DocumentPreviewArgs& args, ViewControllerFactory::AccountPtr) {
+            return new DocumentPreviewController(args.localURL, args.fileName);
+        });
+
+    MLImagePickerWrapper::installMaker(
+        [](BaseViewController* parent, MLImagePickerCompleteDelegate* delegate, bool crop) {
+            return std::make_unique<ImagePickerWrapper>(parent, delegate, crop);
+        });
+
+    const auto byUrl = [](const QString& url) { browseOne(ImageBrowseModel::withUrl(url)); };
+    const auto byPath = [](const QString& path) { browseOne(ImageBrowseModel::withPath(path)); };
+    const auto inMemory = [](const QImage& image) { browseOne(ImageBrowseModel::withImage(image)); };
+    BaseViewController::installImageBrowser({byUrl, inMemory, byPath});
+    ImageViewing::install({byUrl, byPath, inMemory});
+
     registerQmlTypes();
     installWebEngine();
 }

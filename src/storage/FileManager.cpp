@@ -26,6 +26,7 @@ QString photoTag(bool forPhoto) { return forPhoto ? QStringLiteral("-照片") : 
 
 QString enc(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
+
 // Writes the bytes as "<md5><suffix>" in the folder in one atomic step (an earlier file of the same
 // content is replaced, never deleted first). The file name, or nothing on failure.
 std::optional<QString> saveNamedByContent(const QString& dir, const QByteArray& bytes, const QString& suffix,
@@ -41,6 +42,40 @@ std::optional<QString> saveNamedByContent(const QString& dir, const QByteArray& 
     }
     IMLOG(QStringLiteral("%1 文件已保存：%2").arg(tag, path));
     return name;
+}
+
+// The picked file belongs to the user: it is copied under a unique temporary name, the copy is
+// named by its MD5 and moved into place in one step. The new full path.
+std::optional<QString> copyVideoNamedByContent(const QString& sourcePath) {
+    const QString dir = FileManager::getSendVideoSavedDir();
+    if (!QFileInfo(dir).isDir()) FileTool::tryCreateDirs(dir);
+    if (!QFileInfo(sourcePath).isFile()) {
+        IMLOG(QStringLiteral("【视频文件准备】源文件不存在：%1").arg(sourcePath));
+        return std::nullopt;
+    }
+    const QString tmp = dir + QStringLiteral("/.video-") + QUuid::createUuid().toString(QUuid::Id128) +
+                        QStringLiteral(".tmp");
+    if (!QFile::copy(sourcePath, tmp)) {
+        QFile::remove(tmp);
+        IMLOG(QStringLiteral("【视频文件准备】复制源文件失败：%1").arg(sourcePath));
+        return std::nullopt;
+    }
+    const std::optional<QString> md5 = FileTool::getFileMD5WithPath(tmp);
+    // The extension is taken from the file name only, never from a folder in the path.
+    const QString base = QFileInfo(sourcePath).fileName();
+    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot >= 0 ? base.mid(dot + 1) : QString();
+    if (!md5) {
+        QFile::remove(tmp);
+        return std::nullopt;
+    }
+    const QString name = ext.isEmpty() ? *md5 : *md5 + QLatin1Char('.') + ext;
+    const QString target = dir + QLatin1Char('/') + name;
+    if (!FileTool::renameFile(tmp, target)) {
+        QFile::remove(tmp);
+        return std::nullopt;
+    }
+    return target;
 }
 
 }  // namespace
@@ -84,38 +119,19 @@ std::optional<QString> FileManager::preparedGifImageForUpload(const QByteArray& 
     return saveNamedByContent(imageDir(forPhoto), gif, QStringLiteral(".gif"), tag);
 }
 
+FileManager::PreparedVideo FileManager::preparedVideoForUpload(const QString& sourcePath, qint64 maxBytes) {
+    const QFileInfo info(sourcePath);
+    if (!info.isFile()) return {VideoPreparation::Missing, {}};
+    if (info.size() > maxBytes) {
+        IMLOG(QStringLiteral("【视频文件准备】视频超过%1字节，未读取：%2").arg(maxBytes).arg(sourcePath));
+        return {VideoPreparation::TooLarge, {}};
+    }
+    const std::optional<QString> copy = copyVideoNamedByContent(sourcePath);
+    return copy ? PreparedVideo{VideoPreparation::Prepared, *copy} : PreparedVideo{VideoPreparation::Failed, {}};
+}
+
 std::optional<QString> FileManager::preparedVideoForUpload(const QString& sourcePath) {
-    const QString dir = getSendVideoSavedDir();
-    if (!QFileInfo(dir).isDir()) FileTool::tryCreateDirs(dir);
-    if (!QFileInfo(sourcePath).isFile()) {
-        IMLOG(QStringLiteral("【视频文件准备】源文件不存在：%1").arg(sourcePath));
-        return std::nullopt;
-    }
-    // The picked file belongs to the user: copy it under a unique temporary name, name the copy by
-    // its MD5, then move it into place in one step.
-    const QString tmp = dir + QStringLiteral("/.video-") + QUuid::createUuid().toString(QUuid::Id128) +
-                        QStringLiteral(".tmp");
-    if (!QFile::copy(sourcePath, tmp)) {
-        QFile::remove(tmp);
-        IMLOG(QStringLiteral("【视频文件准备】复制源文件失败：%1").arg(sourcePath));
-        return std::nullopt;
-    }
-    const std::optional<QString> md5 = FileTool::getFileMD5WithPath(tmp);
-    // The extension is taken from the file name only, never from a folder in the path.
-    const QString base = QFileInfo(sourcePath).fileName();
-    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
-    const QString ext = dot >= 0 ? base.mid(dot + 1) : QString();
-    if (!md5) {
-        QFile::remove(tmp);
-        return std::nullopt;
-    }
-    const QString name = ext.isEmpty() ? *md5 : *md5 + QLatin1Char('.') + ext;
-    const QString target = dir + QLatin1Char('/') + name;
-    if (!FileTool::renameFile(tmp, target)) {
-        QFile::remove(tmp);
-        return std::nullopt;
-    }
-    return target;
+    return copyVideoNamedByContent(sourcePath);
 }
 
 void FileManager::warn(const QString& text) {

@@ -79,6 +79,14 @@ public:
     // A copy of the picked video as "<md5>.<extension>" in the video folder (the picked file
     // stays); the new full path, or nothing when the source cannot be read or the copy fails.
     std::optional<QString> preparedVideoForUpload(const QString& sourcePath);
+    // The same for a video picked in the album, refused above maxBytes: the size comes from the
+    // file system, so a refused file is never opened. The picked file is copied, never moved.
+    enum class VideoPreparation { Prepared, Missing, TooLarge, Failed };
+    struct PreparedVideo {
+        VideoPreparation result = VideoPreparation::Failed;
+        QString path;  // the copy, when prepared
+    };
+    static PreparedVideo preparedVideoForUpload(const QString& sourcePath, qint64 maxBytes);
 
     // Checks a prepared picture (present, not empty, within the limit) and uploads it; a refusal
     // shows one warning toast and calls processFaild once, without any request.

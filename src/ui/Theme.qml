@@ -195,6 +195,25 @@ QtObject {
         readonly property color languageBackground: "#F6F6F6"
     }
     readonly property var guideTints: ["#076FFF", "#2DB84D", "#F74C31", "#8E44AD"]
+    // ---- the media tools: browser, player, camera, crop, document preview ----
+    readonly property QtObject media: QtObject {
+        readonly property color stage: "#000000"            // behind pictures and videos
+        readonly property color text: "#FFFFFF"
+        readonly property color dimText: "#9F9F9F"
+        readonly property color remind: "#B3000000"         // the remind text's box
+        readonly property color barTop: "#00000000"         // the player's bottom bar, top to bottom
+        readonly property color barBottom: "#99000000"
+        readonly property color trackDone: "#FFFFFF"
+        readonly property color trackRest: "#80D3D3D3"
+        readonly property color thumb: "#FFFFFF"
+        readonly property color button: "#33FFFFFF"
+        readonly property color shutter: "#FFFFFF"
+        readonly property color recording: "#FF3B30"
+        readonly property color cropShade: "#99000000"       // outside the crop box
+        readonly property color cropLine: "#FFFFFF"
+        readonly property color docIcon: "#4995FF"
+        readonly property color docText: "#F5F7FA"          // the plain-text preview's page
+    }
     // ---- the chat: the recording overlay and the full-screen voice recorder ----
     readonly property QtObject voice: QtObject {
         readonly property color hud: "#444444"               // the recording overlay

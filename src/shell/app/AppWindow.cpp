@@ -3,6 +3,7 @@
 #include "shell/app/AppDelegate.h"
 #include "shell/tabs/MainTabsViewController.h"
 #include "shell/navigation/NavigationController.h"
+#include "shell/navigation/ViewControllerFactory.h"
 #include "ui/AppIcon.h"
 #include "ui/UiModule.h"
 
@@ -73,9 +74,17 @@ AppWindow::AppWindow(AppDelegate& app) : view_(std::make_unique<QQuickView>()) {
     view_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/IMClient/Shell/AppWindowView.qml")));
     for (const auto& error : view_->errors()) std::fprintf(stderr, "imclient: %s\n", qPrintable(error.toString()));
     appearance_ = std::make_unique<RootAppearance>(app);
+    // Screens presented without a stack of their own to present from (the image browser of the
+    // viewing operations) come over what the window shows.
+    ViewControllerFactory::setWindowNavigation([app = QPointer<AppDelegate>(&app)]() -> NavigationController* {
+        return app ? app->selectedNavigationController() : nullptr;
+    });
 }
 
-AppWindow::~AppWindow() { appearance_.reset(); }
+AppWindow::~AppWindow() {
+    ViewControllerFactory::setWindowNavigation(nullptr);
+    appearance_.reset();
+}
 
 bool AppWindow::isReady() const { return view_->status() == QQuickView::Ready; }
 

@@ -7,6 +7,7 @@
 // A new screen: add its Args (or use NoArgs) and its route below, list the route in All, and
 // register it with one ViewControllerFactory::route line in its subsystem's install().
 
+#include "shell/media/ImageBrowseModel.h"
 #include "storage/GroupEntity.h"
 #include "storage/RosterElementEntity.h"
 
@@ -117,6 +118,23 @@ struct VoiceRecordArgs {
     std::function<void(const QString& path)> didFinishWithAudioAtPath;
     std::function<void()> didCancel;
 };
+struct ImageBrowseArgs {
+    ImageBrowseItems browseItemArray;
+    int currentIndex = 0;
+};
+struct PagedImageBrowserArgs {
+    ImageBrowseItems items;
+    int currentIndex = 0;
+    QPointer<QObject> popupDelegate;  // its goToController slot runs when the browser closes on a theme change
+};
+struct MediaPlayerArgs {
+    QString URLString;    // an http(s) address to stream, else a file name in the video folder
+    QString originalUrl;  // where the video comes from; an http(s) address is fetched to save it
+};
+struct DocumentPreviewArgs {
+    QString localURL;  // a local file (path or file URL)
+    QString fileName;  // the title
+};
 
 // ---- the routes ----
 
@@ -160,6 +178,10 @@ struct AddGroupInfo { static constexpr char name[] = "AddQunInfoController"; usi
 // Media and files.
 struct Web { static constexpr char name[] = "MX_WebViewController"; using Args = WebArgs; };
 struct BigFileViewer { static constexpr char name[] = "BigFileViewerController"; using Args = BigFileViewerArgs; };
+struct ImageBrowse { static constexpr char name[] = "ImageBrowseViewController"; using Args = ImageBrowseArgs; };
+struct PagedImageBrowser { static constexpr char name[] = "PagedImageBrowser"; using Args = PagedImageBrowserArgs; };
+struct MediaPlayer { static constexpr char name[] = "MediaPlayerController"; using Args = MediaPlayerArgs; };
+struct DocumentPreview { static constexpr char name[] = "DocumentPreviewController"; using Args = DocumentPreviewArgs; };
 // Settings.
 struct AccountSafety { static constexpr char name[] = "AccountsafetyViewController"; using Args = NoArgs; };
 struct NewmsgNotice { static constexpr char name[] = "NewmsgNoticeViewController"; using Args = NoArgs; };
@@ -211,7 +233,8 @@ using All = RouteList<Messages, Contacts, Findings, Personal, Mine, User, PhotoA
                       QRCode, ForgetPassword, Authentication, QRcodeLogin, Treaty, Chat, SearchChatRecord, Verifications,
                       FriendReqProcess, FindFriend, FriendInfo, FriendReqSend, ScanQRCode, CircleFriends, GroupList,
                       GroupChat, GroupInfo, GroupNotice, GroupAllMembers, GroupInfoEdit, GroupMembers,
-                      GroupSelectMember, AddGroupInfo, Web, BigFileViewer, Wallet, PayMoneyList, OpenRed,
+                      GroupSelectMember, AddGroupInfo, Web, BigFileViewer, ImageBrowse, PagedImageBrowser, MediaPlayer,
+                      DocumentPreview, Wallet, PayMoneyList, OpenRed,
                       AccountSafety, NewmsgNotice, Nodisturb, Privacy, AddmeWay, Blacklist, Aboutmlx, Suggest,
                       SetFontSize, ChooseLanguage, ChangeIcon, VoiceRecord>;
 

@@ -31,6 +31,11 @@ Registry& registry() {
     return r;
 }
 
+std::function<NavigationController*()>& windowNavigationProvider() {
+    static std::function<NavigationController*()> provider;
+    return provider;
+}
+
 }  // namespace
 
 struct ViewControllerFactory::ScopedRoutes::Saved {
@@ -244,4 +249,47 @@ void ViewControllerFactory::goGroupListController(NavigationController* nav, Acc
 void ViewControllerFactory::goChangeAvatorController(NavigationController* nav, const QString& avatarUrl,
                                                      AccountPtr account) {
     open<Routes::ChangeAvatar>(nav, {avatarUrl}, std::move(account));
+}
+
+// ---- presenting ----
+
+void ViewControllerFactory::setWindowNavigation(std::function<NavigationController*()> provider) {
+    windowNavigationProvider() = std::move(provider);
+}
+
+NavigationController* ViewControllerFactory::windowNavigation() {
+    const auto& provider = windowNavigationProvider();
+    return provider ? provider() : nullptr;
+}
+
+BaseViewController* ViewControllerFactory::presentScreen(NavigationController* nav, BaseViewController* screen,
+                                                         bool animated) {
+    if (!nav) nav = windowNavigation();
+    if (!nav) {
+        IMLOG(QStringLiteral("screen %1 has no window to be presented on").arg(screenClassOf(screen)));
+        delete screen;
+        return nullptr;
+    }
+    nav->presentViewController(screen, animated);
+    return screen;
+}
+
+BaseViewController* ViewControllerFactory::goImageBrowseViewController(NavigationController* nav,
+                                                                       const ImageBrowseItems& items, int currentIndex,
+                                                                       AccountPtr account) {
+    return present<Routes::ImageBrowse>(nav, {items, currentIndex}, std::move(account), false);
+}
+BaseViewController* ViewControllerFactory::goPagedImageBrowser(NavigationController* nav, const ImageBrowseItems& items,
+                                                               int currentIndex, QObject* popupDelegate,
+                                                               AccountPtr account) {
+    return present<Routes::PagedImageBrowser>(nav, {items, currentIndex, popupDelegate}, std::move(account), false);
+}
+BaseViewController* ViewControllerFactory::goMediaPlayerController(NavigationController* nav, const QString& urlString,
+                                                                   const QString& originalUrl, AccountPtr account) {
+    return present<Routes::MediaPlayer>(nav, {urlString, originalUrl}, std::move(account), true);
+}
+BaseViewController* ViewControllerFactory::goDocumentPreviewController(NavigationController* nav,
+                                                                       const QString& localURL,
+                                                                       const QString& fileName, AccountPtr account) {
+    return open<Routes::DocumentPreview>(nav, {localURL, fileName}, std::move(account));
 }

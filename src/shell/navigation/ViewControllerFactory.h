@@ -133,6 +133,19 @@ public:
         if (isOnStack(nav, QString::fromLatin1(R::name))) return nullptr;
         return open<R>(nav, args, std::move(account), animated);
     }
+    // Creates the screen and presents it over the window in a stack of its own, from `nav`, or,
+    // when it is null, from the stack the user sees in the window (setWindowNavigation). Null
+    // when there is no stack to present from (the screen is not kept).
+    template <class R>
+    static BaseViewController* present(NavigationController* nav, const typename R::Args& args, AccountPtr account,
+                                       bool animated = true) {
+        return presentScreen(nav, create<R>(args, std::move(account)), animated);
+    }
+    static BaseViewController* presentScreen(NavigationController* nav, BaseViewController* screen, bool animated);
+    // The stack the user sees in the window (the application window installs it; null: none).
+    static void setWindowNavigation(std::function<NavigationController*()> provider);
+    static NavigationController* windowNavigation();
+
     // An argument-less route chosen at run time (tab and menu tables hold Routes::...::name). A
     // route that takes arguments, or a name that is no route, gives the placeholder.
     static BaseViewController* create(const QString& name, AccountPtr account);
@@ -181,6 +194,16 @@ public:
     static void goOpenRedViewController(NavigationController* nav, const QVariantMap& redInfo, AccountPtr account);
     static void goGroupListController(NavigationController* nav, AccountPtr account);
     static void goChangeAvatorController(NavigationController* nav, const QString& avatarUrl, AccountPtr account);
+    // The media screens: the browsers and the player are presented over the window (from the
+    // window's stack when nav is null), the document preview is pushed.
+    static BaseViewController* goImageBrowseViewController(NavigationController* nav, const ImageBrowseItems& items,
+                                                           int currentIndex, AccountPtr account);
+    static BaseViewController* goPagedImageBrowser(NavigationController* nav, const ImageBrowseItems& items,
+                                                   int currentIndex, QObject* popupDelegate, AccountPtr account);
+    static BaseViewController* goMediaPlayerController(NavigationController* nav, const QString& urlString,
+                                                       const QString& originalUrl, AccountPtr account);
+    static BaseViewController* goDocumentPreviewController(NavigationController* nav, const QString& localURL,
+                                                           const QString& fileName, AccountPtr account);
 
 private:
     using Creator = std::function<BaseViewController*(const void* args, const AccountPtr& account)>;

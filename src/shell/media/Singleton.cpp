@@ -1,0 +1,6 @@
+#include "shell/media/Singleton.h"
+
+Singleton& Singleton::sharedSingleton() {
+    static Singleton record;
+    return record;
+}
