@@ -288,10 +288,13 @@ void BM_HistoryPage(benchmark::State& state) {
     state.counters["messages"] = static_cast<double>(l.messages);
 }
 
-// Rare and common phrases of 1, 2, 3 and more characters; the common ones are in a large share of
-// all messages (each of the 18 words is in about a quarter of them).
-const char* const kSearchPhrases[] = {"鑫",    "好",      "e",       "台风",     "qj",   "好的", "ok",
-                                      "龙卷风", "明天见", "needle",  "zanzibar", "meeting", "项目 update", "not there"};
+// Rare and common phrases of 1, 2, 3 and more characters. The rare ones (and a phrase made of two
+// common words, and one not there) come first; each common one is in a large share of all
+// messages (each of the 18 words is in about a quarter of them), where building the messages found
+// costs more than finding them.
+const char* const kSearchPhrases[] = {"鑫", "台风", "qj", "龙卷风", "needle", "zanzibar", "项目 update", "not there",
+                                      "好", "e",    "好的", "ok",     "明天见", "meeting"};
+constexpr int kRareSearchPhrases = 8;
 
 // range(0): the phrase; range(1): 1 through the index, 0 the LIKE scan of every text message.
 void BM_ChatRecordSearch(benchmark::State& state) {
@@ -323,8 +326,13 @@ void BM_ChatRecordSearch(benchmark::State& state) {
     state.counters["statistics"] = stats.step() ? static_cast<double>(stats.int64(0)) : 0;
 }
 
-void searchArgs(benchmark::internal::Benchmark* b) {
-    for (int phrase = 0; phrase < static_cast<int>(std::size(kSearchPhrases)); ++phrase)
+void rareSearchArgs(benchmark::internal::Benchmark* b) {
+    for (int phrase = 0; phrase < kRareSearchPhrases; ++phrase)
+        for (int index : {1, 0}) b->Args({phrase, index});
+}
+
+void commonSearchArgs(benchmark::internal::Benchmark* b) {
+    for (int phrase = kRareSearchPhrases; phrase < static_cast<int>(std::size(kSearchPhrases)); ++phrase)
         for (int index : {1, 0}) b->Args({phrase, index});
 }
 
@@ -380,12 +388,13 @@ BENCHMARK(BM_StoreOneByOne)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_StoreOneByOneOnDbQueue)->Arg(100)->ArgName("burst")->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(20000);
 BENCHMARK(BM_StoreBatch)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HistoryPage)->Unit(benchmark::kMicrosecond)->Iterations(2000);
-BENCHMARK(BM_ChatRecordSearch)->Apply(searchArgs)->ArgNames({"phrase", "index"})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ChatRecordSearch)->Apply(rareSearchArgs)->ArgNames({"phrase", "index"})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ChatRecordSearch)->Apply(commonSearchArgs)->ArgNames({"phrase", "index"})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ConversationList)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_SignInQueries)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_OpenLargeDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The same searches once closing the database has recorded its statistics.
-BENCHMARK(BM_ChatRecordSearch)->Name("BM_ChatRecordSearchAfterOptimize")->Apply(searchArgs)->ArgNames({"phrase", "index"})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ChatRecordSearch)->Name("BM_ChatRecordSearchAfterOptimize")->Apply(rareSearchArgs)->ArgNames({"phrase", "index"})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     Log::setEnabled(false);  // the tables' diagnostic lines would swamp the figures

@@ -403,13 +403,22 @@ bool ChatMsgHistoryTable::isExistMsgWithOfflineMsgBriefId(const QString& briefId
     return st.step();
 }
 
+bool ChatMsgHistoryTable::conversationRowsAtMost(const QString& gId, qint64 rows) {
+    if (rows <= 0) return false;
+    SqliteStatement st = prepare(QStringLiteral(
+        "SELECT count(*) FROM (SELECT 1 FROM message WHERE account_uid = ? AND g_id = ? LIMIT ?)"));
+    st.bindAll(accountId_, gId, rows + 1);
+    return st.step() && st.int64(0) <= rows;
+}
+
 ChatMessageList ChatMsgHistoryTable::findTextMessages(const QString& text, const QString* targetId,
                                                       SearchMethod method) {
     ChatMessageList out;
     if (text.isNull() || !db_) return out;
     const QString like = MessageSearchIndex::likePattern(text);
     MessageSearchIndex::Candidates candidates;
-    if (method == SearchMethod::Index && searchIndex_ && searchIndex_->isUsable()) {
+    if (method == SearchMethod::Index && searchIndex_ && searchIndex_->isUsable() &&
+        !(targetId && conversationRowsAtMost(*targetId, searchIndex_->conversationScanRows()))) {
         searchIndex_->prepareSearch();
         candidates = MessageSearchIndex::candidatesFor(text);
     }

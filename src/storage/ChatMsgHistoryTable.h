@@ -98,6 +98,8 @@ private:
     bool insertRow(const ChatMessage& msg);
     // The matching text messages, in one conversation when `targetId` is given.
     ChatMessageList findTextMessages(const QString& text, const QString* targetId, SearchMethod method);
+    // Whether the account's conversation has at most that many rows (none when `rows` is 0).
+    bool conversationRowsAtMost(const QString& gId, qint64 rows);
     // Takes rows out of the search index before they are recalled or deleted.
     bool forgetIndexed(const QString& where, const std::function<void(SqliteStatement&)>& bind);
 

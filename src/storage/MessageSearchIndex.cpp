@@ -162,6 +162,16 @@ void MessageSearchIndex::prepareSearch() {
     if (rows > 0 && rows <= searchCatchUpRows_ && catchUp()) pending_ = 0;
 }
 
+qint64 MessageSearchIndex::conversationScanRows() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return conversationScanRows_;
+}
+
+void MessageSearchIndex::setConversationScanRows(qint64 rows) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    conversationScanRows_ = rows;
+}
+
 void MessageSearchIndex::setSearchCatchUpLimit(qint64 rows) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     searchCatchUpRows_ = rows;
@@ -179,6 +189,7 @@ void MessageSearchIndex::noteStored(qint64 rows) {
     if (rows <= 0) return;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     pending_ += rows;
+    storedSinceOptimize_ += rows;
     if (pending_ >= kBatchRows) scheduleLocked();
 }
 
@@ -212,6 +223,10 @@ void MessageSearchIndex::runScheduledStep() {
         scheduleLocked();
     } else {
         pending_ = 0;
+        if (storedSinceOptimize_ >= kOptimizeAfterRows && !db_->isInTransaction()) {
+            storedSinceOptimize_ = 0;
+            db_->exec(QStringLiteral("PRAGMA optimize"), QStringLiteral("MyDataBase-optimize"));
+        }
     }
 }
 

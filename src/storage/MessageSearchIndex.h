@@ -58,12 +58,19 @@ public:
     // (kSearchCatchUpRows unless set).
     void prepareSearch();
     void setSearchCatchUpLimit(qint64 rows);
+    // A search in one conversation of at most this many rows reads them instead of the index (the
+    // index would hand over every match of a common phrase in all conversations).
+    static constexpr qint64 kConversationScanRows = 20000;
+    qint64 conversationScanRows() const;
+    void setConversationScanRows(qint64 rows);
 
     // The database queue: the rest of an existing database is indexed there in steps, and stores
     // bring the index up to date there every kBatchRows rows.
     void setQueue(const std::shared_ptr<Queue>& queue);
-    // Called after rows were stored in "message".
+    // Called after rows were stored in "message". After many stored rows the next step on the
+    // queue also runs PRAGMA optimize, as SQLite advises for connections that stay open.
     void noteStored(qint64 rows);
+    static constexpr qint64 kOptimizeAfterRows = 100000;
     // True while the background build still has rows to cover.
     bool isBuilding() const;
 
@@ -94,4 +101,6 @@ private:
     bool scheduled_ = false;
     qint64 pending_ = 0;
     qint64 searchCatchUpRows_ = kSearchCatchUpRows;
+    qint64 conversationScanRows_ = kConversationScanRows;
+    qint64 storedSinceOptimize_ = 0;
 };

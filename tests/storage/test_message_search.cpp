@@ -96,6 +96,12 @@ QString fold(const QString& s) {
 
 class SearchTest : public DbTest {
 protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        // Searches in one conversation go through the index too, unless a test says otherwise.
+        db->searchIndex()->setConversationScanRows(0);
+    }
+
     ChatMsgHistoryTable* t() { return db->chatMsgHistoryTable(); }
 
     void store(int from, int to, qint64 timeBase = 100) {
@@ -368,5 +374,29 @@ TEST_F(SearchTest, ASearchThroughTheIndexDoesNotReadEveryRow) {
         SCOPED_TRACE(query);
         EXPECT_LT(cost(query, Method::Index) * 20, cost(query, Method::Scan));
     }
+    sqlite3_progress_handler(db->db()->handle(), 0, nullptr, nullptr);
+}
+
+TEST_F(SearchTest, ASearchInASmallConversationReadsItsRowsInsteadOfTheIndex) {
+    ChatMessageList rows;
+    for (int n = 0; n < 3000; ++n)
+        rows << std::make_shared<ChatMessage>(makeMessage(QStringLiteral("w%1").arg(n), n < 2990 ? QStringLiteral("big") : QStringLiteral("small"),
+                                                          n, 0, 5, QStringLiteral("好的 %1").arg(n)));
+    ASSERT_EQ(t()->insertMessages(rows), 3000);
+    ASSERT_TRUE(db->searchIndex()->catchUp());
+    qint64 steps = 0;
+    sqlite3_progress_handler(
+        db->db()->handle(), 100, [](void* counter) { return ++*static_cast<qint64*>(counter), 0; }, &steps);
+    auto cost = [&](const QString& gId, Method method, int expect) {
+        steps = 0;
+        EXPECT_EQ(t()->searchRecordWithText(QStringLiteral("好的"), gId, method).size(), expect) << gId.toStdString();
+        return steps;
+    };
+    db->searchIndex()->setConversationScanRows(10);
+    const qint64 small = cost(QStringLiteral("small"), Method::Index, 10);
+    EXPECT_LE(small, cost(QStringLiteral("small"), Method::Scan, 10) * 2 + 5);
+    EXPECT_LT(small * 20, cost(QStringLiteral("big"), Method::Index, 2990));  // more than 10 rows: the index
+    db->searchIndex()->setConversationScanRows(0);
+    EXPECT_GT(cost(QStringLiteral("small"), Method::Index, 10), small * 20);
     sqlite3_progress_handler(db->db()->handle(), 0, nullptr, nullptr);
 }
