@@ -12,6 +12,7 @@
 #include "devserver/RestServer.h"
 #include "devserver/SessionEndpoints.h"
 #include "devserver/Settings.h"
+#include "devserver/StickerEndpoints.h"
 #include "devserver/Store.h"
 
 #include <QCommandLineParser>
@@ -118,6 +119,8 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("cannot prepare the sync table: %1").arg(store.lastError()));
     if (!devserver::registerSessionEndpoints(rest))
         return fail(QStringLiteral("cannot prepare the conversation settings: %1").arg(store.lastError()));
+    if (!devserver::registerStickerEndpoints(rest))
+        return fail(QStringLiteral("cannot prepare the sticker tables: %1").arg(store.lastError()));
     devserver::ImServer im(context);
     im.setSignInTimeout(signInTimeoutMs);
     rest.setUnreachable([&im](qint64 uid) { return im.isHeldOffline(uid); });
