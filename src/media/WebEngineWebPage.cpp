@@ -11,7 +11,6 @@
 
 #ifdef IMCLIENT_HAVE_WEBENGINE
 #include <QtWebEngineCore/QWebEngineLoadingInfo>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #endif
 
 namespace {
@@ -61,7 +60,9 @@ bool webEngineBuilt() {
 
 void initializeWebEngine() {
 #ifdef IMCLIENT_HAVE_WEBENGINE
-    QtWebEngineQuick::initialize();
+    // What the engine's own initialisation asks for before the application exists (a shared
+    // OpenGL context); the engine's libraries then load with the QML import of the first page.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     prepared() = true;
 #endif
 }
