@@ -5,7 +5,13 @@
 // Starts the application: the window, the shared context with the server line of the
 // configuration, the archived sign-in or the sign-in screen. --screenshot renders the window
 // offscreen into FILE once it has settled and quits.
+//
+// With IMCLIENT_QUIT_AFTER_FIRST_FRAME=1 in the environment the program quits after the first
+// frame that shows the main tabs with the conversation list in place (bench/startup), printing
+// "first frame: <ms>" (milliseconds since main() began) on standard output.
 #include "foundation/AppPaths.h"
+#include "foundation/DateFormat.h"
+#include "foundation/SystemTimeEvents.h"
 #include "foundation/Log.h"
 #include "Subsystems.h"
 #include "media/WebEngineWebPage.h"
@@ -13,13 +19,18 @@
 #include "server/ClientConfig.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/AppWindow.h"
+#include "shell/tabs/MainTabsViewController.h"
+#include "shell/tabs/MessageViewController.h"
+#include "shell/navigation/NavigationController.h"
 #include "signin/SignInScreens.h"
 #include "ui/AppIcon.h"
+#include "ui/AvatarImageProvider.h"
 #include "ui/QmlBridges.h"
 #include "ui/UiModule.h"
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickView>
 #include <QQuickWindow>
@@ -41,9 +52,44 @@ bool hasArgument(int argc, char** argv, const char* name) {
 // screenshot is taken.
 constexpr int kScreenshotSettleMs = 1500;
 
+// Whether the main tabs are shown with the messages tab's rows in place.
+bool mainTabsSettled(AppDelegate& delegate) {
+    MainTabsViewController* tabs = delegate.signedIn() ? delegate.mainViewController() : nullptr;
+    NavigationController* stack = tabs ? tabs->tab(MainTabsViewController::kMessagesTab) : nullptr;
+    auto* messages = stack ? qobject_cast<MessageViewController*>(stack->rootViewController()) : nullptr;
+    return messages && messages->listDelivered();
+}
+
+constexpr int kFirstFrameLimitMs = 20000;
+bool firstFrameShown = false;
+
+// Quits after the first frame of the settled main tabs, printing the time since `started`.
+void quitAfterFirstFrame(QQuickWindow& window, AppDelegate& delegate, const QElapsedTimer& started) {
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&delegate, &started] {
+        if (firstFrameShown || !mainTabsSettled(delegate)) return;
+        firstFrameShown = true;
+        const qint64 ms = started.elapsed();
+        // What the start cost besides time: the avatar downloads it began.
+        std::printf("avatar downloads started: %d\n", ui::AvatarImages::instance().fetchCount());
+        std::printf("first frame: %lld\n", static_cast<long long>(ms));
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+    // The rows arriving give a frame; a root switch after them may not.
+    QObject::connect(&delegate, &AppDelegate::rootChanged, &window, [&window] { window.update(); });
+    // An account without conversations never gets a list: give up after a while.
+    QTimer::singleShot(kFirstFrameLimitMs, &window, [] {
+        if (firstFrameShown) return;
+        std::fprintf(stderr, "imclient: no frame with the conversation list within %d ms\n", kFirstFrameLimitMs);
+        QCoreApplication::exit(2);
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    QElapsedTimer started;
+    started.start();
     // Messages, media and settings are the user's alone.
     AppPaths::restrictNewFilesToUser();
     // A screenshot needs no display: render offscreen unless a platform was chosen.
@@ -87,6 +133,10 @@ int main(int argc, char** argv) {
                 qPrintable(QDir::toNativeSeparators(AppPaths::configFile())));
     std::fflush(stdout);
 
+    // Dates are shown in the device's time zone, read once and again after each change of it.
+    DateFormat::followTimeZoneChanges(*SystemTimeEvents::system());
+    SystemTimeEvents::system()->start();
+
     // The screens, which the shell reaches through the screen factory and the sign-in screen maker.
     installSubsystems();
     AppDelegate::Options options;
@@ -115,6 +165,8 @@ int main(int argc, char** argv) {
     });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
     window.show();
+    if (qEnvironmentVariableIntValue("IMCLIENT_QUIT_AFTER_FIRST_FRAME") == 1)
+        quitAfterFirstFrame(window.view(), delegate, started);
 
     if (parser.isSet(screenshotFile)) {
         const QString file = parser.value(screenshotFile);

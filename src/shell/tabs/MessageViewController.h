@@ -64,6 +64,8 @@ public:
     bool visible() const { return observingCore_; }
     // The list behind the shown rows.
     const MessageDtoList& shownSessions() const { return shown_; }
+    // Whether the rows show a list (false until the first non-empty list arrives).
+    bool listDelivered() const { return !shown_.isEmpty(); }
 
     // ---- the life of the screen (called by the navigation stack) ----
     // Observers and subscriptions, the row context, a recorded take-over.
