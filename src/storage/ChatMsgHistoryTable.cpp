@@ -66,8 +66,21 @@ bool ChatMsgHistoryTable::addColumnWithDb(SqliteDb* db) {
 }
 
 ChatMessagePtr ChatMsgHistoryTable::transformMessageWithRs(const SqliteStatement& rs) {
+    ColumnCache columns;
+    return transformMessageWithRs(rs, columns);
+}
+
+ChatMessagePtr ChatMsgHistoryTable::transformMessageWithRs(const SqliteStatement& rs, ColumnCache& columns) {
     auto m = std::make_shared<ChatMessage>();
-    auto col = [&rs](const char* name) { return rs.columnIndex(QString::fromLatin1(name)); };
+    // The columns are looked up by name for the first row, in the order below, then reused.
+    const bool known = columns.known;
+    size_t next = 0;
+    auto col = [&](const char* name) {
+        if (known) return columns.at[next++];
+        const int i = rs.columnIndex(QString::fromLatin1(name));
+        columns.at.push_back(i);
+        return i;
+    };
     auto text = [&](const char* name, QString& out) {
         const int i = col(name);
         if (i >= 0) out = rs.text(i);
@@ -113,6 +126,7 @@ ChatMessagePtr ChatMsgHistoryTable::transformMessageWithRs(const SqliteStatement
     flag("did_read", m->didRead);
     flag("revoked", m->revoked);
     integer("seq", m->seq);
+    columns.known = true;
     return m;
 }
 
@@ -451,7 +465,8 @@ ChatMessageList ChatMsgHistoryTable::findTextMessages(const QString& text, const
         if (targetId) st.bind(++i, *targetId);
         st.bind(++i, like);
     }
-    while (st.step()) out.append(transformMessageWithRs(st));
+    ColumnCache columns;
+    while (st.step()) out.append(transformMessageWithRs(st, columns));
     if (st.failed()) {
         out.clear();
         // A damaged index does not stop the search.

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class MessageSearchIndex;
 
@@ -48,6 +49,12 @@ public:
     static bool addColumnWithDb(SqliteDb* db);
     // A message from the current row; columns the row lacks leave their fields empty.
     static ChatMessagePtr transformMessageWithRs(const SqliteStatement& rs);
+    // The same for every row of one statement, with the column positions found once.
+    struct ColumnCache {
+        std::vector<int> at;
+        bool known = false;
+    };
+    static ChatMessagePtr transformMessageWithRs(const SqliteStatement& rs, ColumnCache& columns);
 
     // Writing.
     bool insertMessage(const ChatMessage& msg);
