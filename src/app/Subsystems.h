@@ -4,6 +4,7 @@
 
 #include "chat/ChatScreens.h"
 #include "media/MediaScreens.h"
+#include "profile/ProfileScreens.h"
 #include "shell/app/ShellScreens.h"
 #include "signin/SignInScreens.h"
 
@@ -12,4 +13,5 @@ inline void installSubsystems() {
     signin::install();
     media::install();
     chat::install();
+    profile::install();
 }
