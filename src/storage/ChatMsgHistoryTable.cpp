@@ -435,6 +435,7 @@ ChatMessageList ChatMsgHistoryTable::findTextMessages(const QString& text, const
         !(targetId && conversationRowsAtMost(*targetId, searchIndex_->conversationScanRows()))) {
         searchIndex_->prepareSearch();
         candidates = MessageSearchIndex::candidatesFor(text);
+        if (searchIndex_->isInMostRows(candidates)) candidates = {};
     }
     const QString tag = QStringLiteral("ChatMsgHistoryTable-search");
     SqliteStatement st;

@@ -273,7 +273,23 @@ MessageSearchIndex::Candidates MessageSearchIndex::candidatesFor(const QString& 
     for (qsizetype i = n; i < 3; ++i) upper += QString::fromUcs4(&top, 1);
     out.sql = QStringLiteral("SELECT doc FROM temp.message_fts_instance WHERE term >= ? AND term <= ?");
     out.binds << fromCodePoints(cps, 0, n) << upper;
+    out.shortPattern = true;
     return out;
+}
+
+bool MessageSearchIndex::isInMostRows(const Candidates& candidates) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (!usable_ || !candidates.shortPattern) return false;
+    SqliteStatement rows = db_->prepare(QStringLiteral("SELECT max(_id) FROM message"), kTag);
+    const qint64 half = (rows.step() ? rows.int64(0) : 0) / 2;
+    rows.reset();
+    if (half < 1000) return false;
+    SqliteStatement st =
+        db_->prepare(QStringLiteral("SELECT count(*) FROM (%1 LIMIT ?)").arg(candidates.sql), kTag);
+    int i = 0;
+    for (const QString& b : candidates.binds) st.bind(++i, b);
+    st.bind(++i, half + 1);
+    return st.step() && st.int64(0) > half;
 }
 
 QString MessageSearchIndex::likePattern(const QString& text) {

@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -84,9 +85,13 @@ public:
     struct Candidates {
         QString sql;
         QStringList binds;
+        bool shortPattern = false;  // one or two characters
         bool isValid() const { return !sql.isEmpty(); }
     };
     static Candidates candidatesFor(const QString& text);
+    // Whether a short pattern begins more trigrams than half the rows: one in most texts, for
+    // which reading every row costs less than the list of candidates.
+    bool isInMostRows(const Candidates& candidates);
     // "%text%" with the text's own "%", "_" and "\" escaped by "\".
     static QString likePattern(const QString& text);
 
@@ -96,7 +101,7 @@ private:
 
     mutable std::recursive_mutex mutex_;
     SqliteDb* db_;
-    bool usable_ = false;
+    std::atomic<bool> usable_{false};
     std::weak_ptr<Queue> queue_;
     bool scheduled_ = false;
     qint64 pending_ = 0;

@@ -381,7 +381,7 @@ TEST_F(SearchTest, ASearchInASmallConversationReadsItsRowsInsteadOfTheIndex) {
     ChatMessageList rows;
     for (int n = 0; n < 3000; ++n)
         rows << std::make_shared<ChatMessage>(makeMessage(QStringLiteral("w%1").arg(n), n < 2990 ? QStringLiteral("big") : QStringLiteral("small"),
-                                                          n, 0, 5, QStringLiteral("好的 %1").arg(n)));
+                                                          n, 0, 5, QStringLiteral("好的吗 %1").arg(n)));
     ASSERT_EQ(t()->insertMessages(rows), 3000);
     ASSERT_TRUE(db->searchIndex()->catchUp());
     qint64 steps = 0;
@@ -389,7 +389,7 @@ TEST_F(SearchTest, ASearchInASmallConversationReadsItsRowsInsteadOfTheIndex) {
         db->db()->handle(), 100, [](void* counter) { return ++*static_cast<qint64*>(counter), 0; }, &steps);
     auto cost = [&](const QString& gId, Method method, int expect) {
         steps = 0;
-        EXPECT_EQ(t()->searchRecordWithText(QStringLiteral("好的"), gId, method).size(), expect) << gId.toStdString();
+        EXPECT_EQ(t()->searchRecordWithText(QStringLiteral("好的吗"), gId, method).size(), expect) << gId.toStdString();
         return steps;
     };
     db->searchIndex()->setConversationScanRows(10);
@@ -399,4 +399,20 @@ TEST_F(SearchTest, ASearchInASmallConversationReadsItsRowsInsteadOfTheIndex) {
     db->searchIndex()->setConversationScanRows(0);
     EXPECT_GT(cost(QStringLiteral("small"), Method::Index, 10), small * 20);
     sqlite3_progress_handler(db->db()->handle(), 0, nullptr, nullptr);
+}
+
+TEST_F(SearchTest, AShortPatternInMostTextsIsScanned) {
+    ChatMessageList rows;
+    for (int n = 0; n < 3000; ++n)
+        rows << std::make_shared<ChatMessage>(makeMessage(QStringLiteral("m%1").arg(n), QStringLiteral("c%1").arg(n % 7), n,
+                                                          0, 5, QStringLiteral("see every edge %1").arg(n)));
+    rows[17]->txt = QStringLiteral("稀有 鑫");
+    ASSERT_EQ(t()->insertMessages(rows), 3000);
+    ASSERT_TRUE(db->searchIndex()->catchUp());
+    EXPECT_TRUE(db->searchIndex()->isInMostRows(MessageSearchIndex::candidatesFor(QStringLiteral("e"))));
+    EXPECT_TRUE(db->searchIndex()->isInMostRows(MessageSearchIndex::candidatesFor(QStringLiteral("E"))));
+    EXPECT_FALSE(db->searchIndex()->isInMostRows(MessageSearchIndex::candidatesFor(QStringLiteral("鑫"))));
+    EXPECT_FALSE(db->searchIndex()->isInMostRows(MessageSearchIndex::candidatesFor(QStringLiteral("every"))));
+    EXPECT_EQ(fpsOf(t()->searchRecordWithText(QStringLiteral("E"))).size(), 2999);
+    EXPECT_EQ(str(fpsOf(t()->searchRecordWithText(QStringLiteral("鑫")))), "m17");
 }
