@@ -1,0 +1,221 @@
+// The sticker sync against the local server: the file gets the built-in set and the seeded sets,
+// their pictures download, and a favourite added over "api/favorite/addFavorite" appears as the
+// favourites set on the next sync; the server adds only the caller's own http addresses, once.
+#include "chat/ChatScreens.h"
+#include "chat/stickers/StickerSets.h"
+#include "engine/NeighbourServices.h"
+#include "server/ClientConfig.h"
+#include "server/HttpServiceManager.h"
+#include "server/IPServer.h"
+#include "server/QX_HttpRestHelper.h"
+#include "server/SharedContext.h"
+#include "server/ToastWindow.h"
+#include "storage/IMLoginUser.h"
+#include "storage/SecretStore.h"
+#include "support/DevServer.h"
+#include "support/TestSupport.h"
+#include "support/Wait.h"
+
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <gtest/gtest.h>
+
+using namespace chat;
+
+namespace {
+
+struct QuietToasts : ToastWindow {
+    void removeToast() override {}
+    void showToastWarn(const QString&) override {}
+    void showToastError(const QString&) override {}
+};
+
+// The REST client of one signed-in user of the local server.
+class UserContext : public SharedContext {
+public:
+    UserContext() { rest = std::make_unique<QX_HttpRestHelper>(&toasts, ip, &manager); }
+    std::shared_ptr<IPServer> ipServer() override { return ip; }
+    QX_HttpRestHelper* httpHelper() override { return rest.get(); }
+    HttpServiceManager* httpManager() override { return &manager; }
+    ToastWindow* window() override { return &toasts; }
+    void setServerInfo(const std::optional<ServerConfigInfo>&) override {}
+    void getConfigJson() override {}
+    void appVersionUpdate() override {}
+    QString uid() const { return user ? user->userUidText() : QString(); }
+
+    std::shared_ptr<IPServer> ip = std::make_shared<IPServer>();
+    IMLoginUserPtr user;
+    HttpServiceManager manager{[this] { return user; }};
+    QuietToasts toasts;
+    std::unique_ptr<QX_HttpRestHelper> rest;
+};
+
+testsupport::DevServer& server() {
+    testsupport::DevServer::Options o;
+    o.seedDemo = true;
+    return testsupport::suiteDevServer(o);
+}
+
+class StickerSync : public ::testing::Test {
+protected:
+    StickerSync() {
+        SecretStore::setShared(std::make_shared<MemorySecretStore>());
+        const auto loaded = ClientConfig::load(server().clientConfigPath());
+        EXPECT_TRUE(loaded.config.has_value());
+        if (loaded.config) ClientConfig::install(*loaded.config);
+        installEngineServices();
+    }
+    ~StickerSync() override {
+        EngineServices::reset();
+        SecretStore::setShared(nullptr);
+    }
+
+    struct Reply {
+        bool ok = false;
+        QVariant data;
+    };
+    static Reply post(UserContext& context, const QString& path, const QVariantMap& params) {
+        Reply reply;
+        bool done = false;
+        context.rest->post_interface(path, params, [&](bool ok, const QVariant& data) {
+            reply = {ok, data};
+            done = true;
+        });
+        EXPECT_TRUE(testsupport::waitUntil([&] { return done; }, 20000)) << path.toStdString();
+        return reply;
+    }
+    std::unique_ptr<UserContext> signIn(const QString& account) {
+        auto context = std::make_unique<UserContext>();
+        context->ip->BASE_URL = server().httpBase();
+        const Reply session = post(*context, QStringLiteral("api/dev/session"), {{"account", account}});
+        EXPECT_TRUE(session.ok);
+        auto user = std::make_shared<IMLoginUser>();
+        user->userUid = session.data.toMap().value("userUid").toLongLong();
+        user->accessToken = session.data.toMap().value("accessToken").toString();
+        context->user = user;
+        return context;
+    }
+    // What the account does at sign-in: the built-in set alone, then the server's sets after it.
+    static void syncEmoji(UserContext& context) {
+        EmojiWriteData::writeDataArr({});
+        bool done = false;
+        context.rest->emojiGroupCheckToServer({{QStringLiteral("userUid"), context.uid()}}, [&](const RestOutcome& outcome) {
+            if (outcome.ok()) EmojiWriteData::writeDataArr(outcome.object.toList());
+            done = true;
+        });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return done; }, 20000));
+    }
+    static QImage download(const QString& url) {
+        QNetworkAccessManager manager;
+        QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(url)));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return reply->isFinished(); }, 20000)) << url.toStdString();
+        const QImage image = QImage::fromData(reply->readAll());
+        delete reply;
+        return image;
+    }
+    static Reply addFavorite(UserContext& context, const QString& url, const QString& claimedUid = QString()) {
+        return post(context, QStringLiteral("api/favorite/addFavorite"),
+                    {{"userUid", claimedUid.isEmpty() ? context.uid() : claimedUid}, {"favoriteType", "0"}, {"favoriteUrl", url}});
+    }
+
+    testsupport::ScopedDataDir dataDir;
+};
+
+TEST_F(StickerSync, TheSyncWritesTheBuiltInAndSeededSetsWhosePicturesDownload) {
+    auto demo1 = signIn(QStringLiteral("demo1"));
+    syncEmoji(*demo1);
+    const QList<EmojiSet> sets = StickerSetFile::readSecData();
+    ASSERT_EQ(sets.size(), 3);
+    EXPECT_EQ(sets[0].emoticons.size(), StickerSetFile::builtInSet()->value("emoticons").toList().size());
+    for (int i = 1; i < sets.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(sets[i].isCustomEmoji);
+        ASSERT_TRUE(sets[i].coverPic.startsWith(server().httpBase()));
+        EXPECT_FALSE(download(sets[i].coverPic).isNull());
+        ASSERT_FALSE(sets[i].emoticons.isEmpty());
+        for (const QVariant& sticker : sets[i].emoticons) {
+            const QVariantMap s = sticker.toMap();
+            EXPECT_FALSE(s.value("desc").toString().isEmpty());
+            const QImage picture = download(s.value("image").toString());
+            EXPECT_FALSE(picture.isNull()) << s.value("image").toString().toStdString();
+            EXPECT_EQ(picture.size(), QSize(120, 120));
+        }
+    }
+    // A server sticker's token is known but stays text (its picture is an address).
+    StickerDataManager::sharedInstance().reload();
+    const QString desc = sets[1].emoticons[0].toMap().value("desc").toString();
+    const auto found = StickerDataManager::sharedInstance().interceptField(QLatin1Char('[') + desc + QLatin1Char(']'));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_TRUE(found[0].emojiImage.isNull());
+}
+
+TEST_F(StickerSync, AnAddedFavouriteAppearsAsTheFavouritesSetOnTheNextSync) {
+    auto demo1 = signIn(QStringLiteral("demo1"));
+    auto demo2 = signIn(QStringLiteral("demo2"));
+    syncEmoji(*demo1);
+    const QString picture = StickerSetFile::readSecData().value(1).emoticons.value(2).toMap().value("image").toString();
+    ASSERT_TRUE(picture.startsWith(QStringLiteral("http")));
+
+    // Through the client's own operation.
+    bool added = false;
+    demo1->rest->apiAddCollectToServer(
+        {{"userUid", demo1->uid()}, {"favoriteType", "0"}, {"favoriteUrl", picture}},
+        [&](const RestOutcome& outcome) { added = outcome.ok(); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return added; }, 20000));
+    EXPECT_TRUE(addFavorite(*demo1, picture).ok);  // again: kept once
+
+    syncEmoji(*demo1);
+    const QList<EmojiSet> sets = StickerSetFile::readSecData();
+    ASSERT_EQ(sets.size(), 4);
+    EXPECT_FALSE(sets[0].isCustomEmoji);
+    ASSERT_TRUE(sets[1].isCustomEmoji);
+    ASSERT_EQ(sets[1].emoticons.size(), 2);
+    const QVariantMap first = sets[1].emoticons[0].toMap();
+    EXPECT_EQ(first.value("emojiSetId").toInt(), 0);
+    EXPECT_EQ(first.value("id").toInt(), 0);
+    EXPECT_FALSE(first.contains("desc"));
+    EXPECT_EQ(sets[1].emoticons[1].toMap().value("image").toString(), picture);
+    EXPECT_FALSE(download(picture).isNull());
+
+    // Another user's sets are their own.
+    syncEmoji(*demo2);
+    EXPECT_EQ(StickerSetFile::readSecData().size(), 3);
+    EXPECT_FALSE(StickerSetFile::readSecData()[1].isCustomEmoji);
+}
+
+TEST_F(StickerSync, TheServerAddsOnlyTheCallersOwnHttpAddresses) {
+    auto demo1 = signIn(QStringLiteral("demo1"));
+    auto demo2 = signIn(QStringLiteral("demo2"));
+    struct Case {
+        const char* name;
+        QString url;
+        QString claimed;
+        bool ok;
+    };
+    const QString good = server().httpBase() + QStringLiteral("/stickers/2/1.png");
+    // The favourites demo1 has so far (the suite shares one server), with the set's first sticker.
+    syncEmoji(*demo1);
+    const QList<EmojiSet> before = StickerSetFile::readSecData();
+    const qsizetype had = before.value(1).isCustomEmoji ? before[1].emoticons.size() : 1;
+    const Case cases[] = {
+        {"another user's favourites", good, demo2->uid(), false},
+        {"not http", QStringLiteral("ftp://127.0.0.1/a.png"), QString(), false},
+        {"a file name", QStringLiteral("a.png"), QString(), false},
+        {"empty", QString(), QString(), false},
+        {"javascript", QStringLiteral("javascript:alert(1)"), QString(), false},
+        {"https", QStringLiteral("https://example.test/a.png"), QString(), true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(addFavorite(*demo1, c.url, c.claimed).ok, c.ok) << c.name;
+    EXPECT_FALSE(post(*demo1, QStringLiteral("api/favorite/addFavorite"),
+                      {{"userUid", demo1->uid()}, {"favoriteType", "1"}, {"favoriteUrl", good}})
+                     .ok);
+    syncEmoji(*demo2);
+    EXPECT_FALSE(StickerSetFile::readSecData()[1].isCustomEmoji);  // nothing reached demo2
+    syncEmoji(*demo1);
+    const QList<EmojiSet> sets = StickerSetFile::readSecData();
+    ASSERT_TRUE(sets[1].isCustomEmoji);
+    EXPECT_EQ(sets[1].emoticons.size(), had + 1);  // only the https address was added
+}
+
+}  // namespace
