@@ -18,7 +18,7 @@ SetFontSizeViewController::SetFontSizeViewController(std::shared_ptr<SettingsSer
     setTitle(mlxTr(QStringLiteral("字体大小")));
     connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this,
             [this] { setTitle(mlxTr(QStringLiteral("字体大小"))); });
-    navigationItem()->addRightItem(QStringLiteral("saveButton"), QStringLiteral("保存"), [this] { doSave(); });
+    navigationItem()->addRightItem(QStringLiteral("saveButton"), QStringLiteral(MLX_KEY("保存")), [this] { doSave(); });
 }
 
 double SetFontSizeViewController::previewSize() const {
