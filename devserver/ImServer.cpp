@@ -57,6 +57,31 @@ private:
 
 QByteArray compact(const QJsonObject& packet) { return QJsonDocument(packet).toJson(QJsonDocument::Compact); }
 
+// Text as a JSON string, as QJsonDocument writes it.
+void appendJsonString(QByteArray& out, const QString& text) {
+    out.append('"');
+    for (const char c : text.toUtf8()) {
+        switch (c) {
+        case '"': out.append("\\\""); break;
+        case '\\': out.append("\\\\"); break;
+        case '\b': out.append("\\b"); break;
+        case '\f': out.append("\\f"); break;
+        case '\n': out.append("\\n"); break;
+        case '\r': out.append("\\r"); break;
+        case '\t': out.append("\\t"); break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                out.append("\\u00");
+                out.append("0123456789abcdef"[(c >> 4) & 0xf]);
+                out.append("0123456789abcdef"[c & 0xf]);
+            } else {
+                out.append(c);
+            }
+        }
+    }
+    out.append('"');
+}
+
 }  // namespace
 
 ImServer::Relay ImServer::relayOf(const QString& route, const QJsonValue& msgType) {
@@ -154,7 +179,7 @@ void ImServer::onDisconnected(QWebSocket* socket) {
 
 QString ImServer::newFp() {
     // Same shape as the clients' fingerprints: the creation time comes first.
-    return QStringLiteral("%1-0-S%2").arg(context_.now()).arg(++fpCounter_);
+    return QString::number(context_.now()) + QLatin1String("-0-S") + QString::number(++fpCounter_);
 }
 
 void ImServer::send(QWebSocket* socket, const QJsonObject& packet) { sendBytes(socket, compact(packet)); }
@@ -531,12 +556,19 @@ void ImServer::sendReceipt(QWebSocket* socket, const QJsonObject& original) {
             return;
         }
     }
-    const QJsonObject receipt{{"msgType", 3},
-                              {"fp", newFp()},
-                              {"ack", textOf(original.value("fp"))},
-                              {"tid", textOf(original.value("tid"))},
-                              {"type", original.value("type").toInteger()}};
-    sendBytes(socket, compact(receipt), switches_.receiptDelayMs);
+    // {"ack","fp","msgType":3,"tid","type"}, written directly: one for every packet.
+    QByteArray receipt;
+    receipt.reserve(160);
+    receipt.append("{\"ack\":");
+    appendJsonString(receipt, textOf(original.value("fp")));
+    receipt.append(",\"fp\":");
+    appendJsonString(receipt, newFp());
+    receipt.append(",\"msgType\":3,\"tid\":");
+    appendJsonString(receipt, textOf(original.value("tid")));
+    receipt.append(",\"type\":");
+    receipt.append(QByteArray::number(original.value("type").toInteger()));
+    receipt.append('}');
+    sendBytes(socket, receipt, switches_.receiptDelayMs);
 }
 
 void ImServer::handleControl(QWebSocket* socket, const QJsonObject& p) {

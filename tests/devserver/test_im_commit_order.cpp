@@ -283,6 +283,24 @@ TEST_F(ImCommitOrderTest, AGroupNoticeIsCommittedBeforeItIsSent) {
     }));
 }
 
+// Receipts are written without a JSON object: what they quote must still read back exactly.
+TEST_F(ImCommitOrderTest, AReceiptQuotesTheFingerprintAndConversationExactly) {
+    auto from = signedIn(a_);
+    const QString fp = QStringLiteral("q\"uo\\te\n\t\x01-你好-\u00e9");
+    QJsonObject packet = text(fp);
+    packet.insert("tid", QString::number(b_));
+    packet.insert("type", 0);
+    from->send(packet);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return from->receipts(fp) == 1; }));
+    for (const QJsonObject& p : from->received) {
+        if (p.value("ack").toString() != fp) continue;
+        EXPECT_EQ(p.value("tid").toString(), QString::number(b_));
+        EXPECT_EQ(p.value("type").toInteger(), 0);
+        EXPECT_EQ(p.value("msgType").toInteger(), 3);
+        EXPECT_FALSE(p.value("fp").toString().isEmpty());
+    }
+}
+
 // Statements are kept prepared; two of the same SQL at once still read independently.
 TEST_F(ImCommitOrderTest, StatementsOfTheSameSqlAtOnceReadIndependently) {
     const char* sql = "SELECT uid FROM users WHERE uid >= ? ORDER BY uid";
