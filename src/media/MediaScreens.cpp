@@ -55,7 +55,7 @@ void install() {
     const auto byUrl = [](const QString& url) { browseOne(ImageBrowseModel::withUrl(url)); };
     const auto byPath = [](const QString& path) { browseOne(ImageBrowseModel::withPath(path)); };
     const auto inMemory = [](const QImage& image) { browseOne(ImageBrowseModel::withImage(image)); };
-    BaseViewController::installImageBrowser({byUrl, inMemory, byPath});
+    BaseViewController::installImageBrowser({byUrl, inMemory});
     ImageViewing::install({byUrl, byPath, inMemory});
 
     registerQmlTypes();

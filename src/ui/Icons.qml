@@ -111,8 +111,9 @@ QtObject {
         "back_nav": ["arrow_back_ios_new", Theme.white],
         "three_point": ["more_horiz", Theme.white],
         "media_play": ["play_circle_outline", Theme.white],
-        "player_mini_play_iphone": ["play_arrow", Theme.white],
-        "player_mini_pause_iphone": ["pause", Theme.white],
+        // the toggle shows what a tap does: "play" while playing is the pause mark, and the other way round
+        "player_mini_play_iphone": ["pause", Theme.white],
+        "player_mini_pause_iphone": ["play_arrow", Theme.white],
         "file_share_icon": ["share", Theme.bar.title],
         "camera_close": ["close", Theme.white],
         "camera_none": ["no_photography", Theme.media.dimText],

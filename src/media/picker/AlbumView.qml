@@ -40,14 +40,22 @@ Rectangle {
             opacity: root.controller.selection.length > 0 ? 1 : 0.5
             color: Theme.bar.title
             font: Fonts.bold(16)
-            text: root.controller.selection.length > 0
-                  ? Tr.tr("确认") + " (" + root.controller.selection.length + ")" : Tr.tr("确认")
+            text: Tr.tr("确认")
             MouseArea {
                 anchors.fill: parent
                 anchors.margins: -10
                 enabled: root.controller.selection.length > 0
                 onClicked: root.controller.confirm()
             }
+        }
+        Badge {
+            objectName: "albumCount"
+            visible: root.controller.selection.length > 0
+            anchors.right: parent.right
+            anchors.rightMargin: 56
+            anchors.verticalCenter: parent.bottom
+            anchors.verticalCenterOffset: -22
+            value: String(root.controller.selection.length)
         }
     }
 
@@ -91,7 +99,7 @@ Rectangle {
                         elide: Text.ElideMiddle
                         color: Theme.text
                         font: Fonts.system(11)
-                        text: decodeURIComponent(cell.modelData.substring(cell.modelData.lastIndexOf("/") + 1))
+                        text: root.controller.nameAt(cell.index)
                     }
                 }
                 Rectangle {

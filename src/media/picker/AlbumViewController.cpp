@@ -85,6 +85,10 @@ QStringList AlbumViewController::files() const {
     return urls;
 }
 
+QString AlbumViewController::nameAt(int index) const {
+    return index >= 0 && index < paths_.size() ? QFileInfo(paths_.at(index)).fileName() : QString();
+}
+
 void AlbumViewController::toggle(int index) {
     if (index < 0 || index >= paths_.size()) return;
     if (selection_.removeOne(index)) {

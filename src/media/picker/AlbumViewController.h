@@ -31,6 +31,8 @@ public:
     QStringList files() const;
     QList<int> selection() const { return selection_; }
     Q_INVOKABLE void toggle(int index);
+    // The file name of an item (videos show it).
+    Q_INVOKABLE QString nameAt(int index) const;
     Q_INVOKABLE void confirm();
     // Another folder (tests; the user's own by default).
     void setFolder(const QString& dir);

@@ -29,6 +29,7 @@ class DocumentPreviewController : public BaseViewController {
     Q_PROPERTY(bool textCut READ textCut NOTIFY previewChanged)
     Q_PROPERTY(QString fileName READ fileName CONSTANT)
     Q_PROPERTY(QString sizeText READ sizeText NOTIFY previewChanged)
+    Q_PROPERTY(QString iconName READ iconName NOTIFY previewChanged)  // the panel's picture
 
 public:
     static constexpr qint64 kTextLimit = 1048576;
@@ -45,6 +46,9 @@ public:
     bool textCut() const { return textCut_; }
     QString fileName() const { return fileName_; }
     QString sizeText() const { return sizeText_; }
+    QString iconName() const {
+        return kind_ == QLatin1String("missing") ? QStringLiteral("doc_missing") : QStringLiteral("doc_unknown");
+    }
 
     // "532 B", "12.3 KB", "4.0 MB", "1.20 GB".
     static QString formatSize(qint64 bytes);

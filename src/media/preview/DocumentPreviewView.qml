@@ -60,7 +60,7 @@ Rectangle {
         spacing: 12
         Icon {
             anchors.horizontalCenter: parent.horizontalCenter
-            name: root.controller.kind === "missing" ? "doc_missing" : "doc_unknown"
+            name: root.controller.iconName
             size: 72
         }
         TextLabel {

@@ -4,8 +4,8 @@
 
 #include <QMutex>
 
-const QString MLImagePickerWrapper::kTagCamera = QStringLiteral("图片选择wrapper处理完成从【相机】");
-const QString MLImagePickerWrapper::kTagAlbum = QStringLiteral("图片选择wrapper处理完成从【相册】");
+const QString MLImagePickerWrapper::kTagCamera = QStringLiteral("图片选择wrapper处理完成从【相机】");  // not-ui-text
+const QString MLImagePickerWrapper::kTagAlbum = QStringLiteral("图片选择wrapper处理完成从【相册】");  // not-ui-text
 
 namespace {
 

@@ -133,7 +133,6 @@ public:
     struct ImageBrowser {
         std::function<void(const QString& url)> showImageWithURL;
         std::function<void(const QImage& image)> showImage;
-        std::function<void(const QString& path)> showImageWithPath;
     };
     static void installImageBrowser(ImageBrowser browser);
 
