@@ -155,39 +155,6 @@ TEST_F(ConversationRows, ModelKeepsPublishedOrderAndRoles) {
     EXPECT_EQ(model.count(), 0);
 }
 
-TEST_F(ConversationRows, FirstListArrivesAtOnceLaterChangesRowByRow) {
-    ConversationRowModel model;
-    model.setContext(context());
-    int resets = 0, insertions = 0;
-    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
-    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
-    MessageDtoList list;
-    for (int i = 0; i < 50; ++i) {
-        auto d = std::make_shared<MessageDto>(dto(0, QStringLiteral("m%1").arg(i)));
-        d->gId = QStringLiteral("c%1").arg(i);
-        list << d;
-    }
-    model.applyChanges(SessionsManager::changesBetween({}, list));
-    EXPECT_EQ(resets, 1);
-    EXPECT_EQ(insertions, 0);
-    ASSERT_EQ(model.rowCount(), 50);
-    for (int i : {0, 17, 49}) {
-        EXPECT_EQ(model.sessionAt(i).gId, QStringLiteral("c%1").arg(i));
-        EXPECT_EQ(model.rowAt(i).messageText, QStringLiteral("m%1").arg(i));
-    }
-
-    // A change to a shown list keeps the rows (and a view's delegates): one insertion.
-    MessageDtoList next = list;
-    auto fresh = std::make_shared<MessageDto>(dto(0, QStringLiteral("new")));
-    fresh->gId = QStringLiteral("n");
-    next.prepend(fresh);
-    model.applyChanges(SessionsManager::changesBetween(list, next));
-    EXPECT_EQ(resets, 1);
-    EXPECT_EQ(insertions, 1);
-    EXPECT_EQ(model.sessionAt(0).gId, QStringLiteral("n"));
-    EXPECT_EQ(model.rowCount(), 51);
-}
-
 }  // namespace
 
 namespace {

@@ -5,8 +5,6 @@
 #include "storage/ChatKinds.h"
 #include "ui/AvatarImageProvider.h"
 
-#include <algorithm>
-
 namespace {
 
 QString avatarImageFor(qint32 type) {
@@ -147,20 +145,6 @@ void ConversationRowModel::refreshAvatar(const QString& kind, const QString& id)
 }
 
 void ConversationRowModel::applyChanges(const SessionsChanges& changes) {
-    // The first list into an empty model is taken in at once: a thousand single-row insertions
-    // each make the view work its layout out again.
-    const bool onlyInsertions = std::all_of(changes.begin(), changes.end(), [](const ListChange<MessageDtoPtr>& c) {
-        return c.kind == ListChange<MessageDtoPtr>::Inserted;
-    });
-    if (rowCount() == 0 && changes.size() > 1 && onlyInsertions) {
-        MessageDtoList list;
-        applyListChanges(list, changes);
-        QList<ConversationItem> items;
-        items.reserve(list.size());
-        for (const MessageDtoPtr& d : list) items.append(itemFor(d ? *d : MessageDto()));
-        reset(items);
-        return;
-    }
     apply<MessageDtoPtr>(changes, [this](const MessageDtoPtr& d) { return itemFor(d ? *d : MessageDto()); });
 }
 
