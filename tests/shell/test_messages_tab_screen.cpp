@@ -494,6 +494,14 @@ TEST_F(MessagesTabTest, TappedRowsOpenByType) {
     nav->popToRootViewControllerAnimated(false);
     MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
 
+    // The language chosen in the app wins over the device's.
+    MLXLanguageManager::setUserLanguage(QStringLiteral("en"));
+    s.selectRow(4);
+    ASSERT_EQ(screens.count<Routes::Web>(), 3u);
+    EXPECT_EQ(screens.last<Routes::Web>().webUrl, QStringLiteral("http://rest.example/clause/qna.html"));
+    nav->popToRootViewControllerAnimated(false);
+    MLXLanguageManager::resetSystemLanguage();
+
     s.selectRow(5);
     ASSERT_EQ(window.alerts()->count(), 1);
     auto* alert = window.alerts()->top();

@@ -301,7 +301,10 @@ void MessageViewController::chatWithMessageDto(const MessageDto& dto) {
         if (Toast* t = context().toast()) t->showGuideView();
         return;
     case ChatType::kHelp: {
-        const bool chinese = BasicTool::isChineseSimple(MLXLanguage::systemPreferredLanguages());
+        // The language chosen in the app ("AppleLanguages"), else the device's.
+        QStringList languages = UserDefaults::stringList(QStringLiteral("AppleLanguages")).mid(0, 1);
+        if (languages.isEmpty() || languages.first().isEmpty()) languages = MLXLanguage::systemPreferredLanguages();
+        const bool chinese = BasicTool::isChineseSimple(languages);
         const QString path = chinese ? QStringLiteral("/clause/qna_cn.html") : QStringLiteral("/clause/qna.html");
         // The web view loads only full addresses: the page lives on the REST host.
         QString base = services().conversations ? services().conversations->restBaseUrl() : QString();
