@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace chat;
@@ -176,6 +177,13 @@ TEST_F(VoiceRecording, PastSixtySecondsTheOverlayEndsTheRecordingOnce) {
 }
 
 TEST_F(VoiceRecording, ACancelLeavesNoFile) {
+    // A temporary folder of this test's own: other tests record into the shared one meanwhile.
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dataDir.path()));
+    const auto restoreTmp = qScopeGuard([&] {
+        if (oldTmp.isEmpty()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", oldTmp);
+    });
     const QStringList before = QDir::temp().entryList({QStringLiteral("*.caf")});
     int done = 0;
     QString path;
