@@ -4,6 +4,7 @@
 #include "foundation/Queue.h"
 #include "server/ClientConfig.h"
 #include "server/IPServer.h"
+#include "server/NetworkAccess.h"
 #include "server/SharedContext.h"
 #include "server/ToastWindow.h"
 
@@ -75,18 +76,15 @@ void startUpload(const QString& filePath, const QString& fileName, const QString
     file->setParent(multi);
     multi->append(filePart);
 
-    // Each upload has its own client object, released with its reply.
-    auto* manager = new QNetworkAccessManager;
     QNetworkRequest request(address);
     request.setTransferTimeout(FileUploadHelper::kTimeoutMs);
-    QNetworkReply* reply = manager->post(request, multi);
+    QNetworkReply* reply = NetworkAccess::shared().post(request, multi);
     multi->setParent(reply);
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [progress](qint64 done, qint64 total) {
         if (progress && total > 0) progress(done, total);
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, manager, success, failure] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, success, failure] {
         reply->deleteLater();
-        manager->deleteLater();
         const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError) {
             if (failure) failure(HttpError{static_cast<int>(reply->error()), httpStatus, reply->errorString()});

@@ -2,6 +2,7 @@
 
 #include "foundation/FileTool.h"
 #include "foundation/Log.h"
+#include "server/NetworkAccess.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +29,7 @@ HttpBigFileDownloadTask::~HttpBigFileDownloadTask() {
     if (reply_) {
         reply_->disconnect(this);
         reply_->abort();
+        reply_->deleteLater();  // the shared client outlives this task
     }
     output_.close();
 }
@@ -38,13 +40,12 @@ void HttpBigFileDownloadTask::start() {
     if (delegate_) delegate_->onDownloadTaskPreExecute(this);
     if (complete_ || cancelling_) return;  // cancelled from the delegate's start report
 
-    session_ = std::make_unique<QNetworkAccessManager>();
     QNetworkRequest request{QUrl(fileURL_)};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     // Byte ranges count bytes of the file itself, so no transparent compression.
     request.setRawHeader("Accept-Encoding", "identity");
     if (!range_.isEmpty()) request.setRawHeader("Range", range_);
-    reply_ = session_->get(request);
+    reply_ = NetworkAccess::shared().get(request);
     connect(reply_, &QNetworkReply::readyRead, this, &HttpBigFileDownloadTask::onReadyRead);
     connect(reply_, &QNetworkReply::finished, this, &HttpBigFileDownloadTask::onFinished);
 }
@@ -131,7 +132,6 @@ void HttpBigFileDownloadTask::finish(bool ok, const QString& error) {
         reply_->deleteLater();
         reply_ = nullptr;
     }
-    if (session_) session_.release()->deleteLater();
     if (ok) IMLOG(QStringLiteral("【大文件下载】\t本次下载成功完成【OK】！保存位置：%1").arg(savedFilePath_));
     else IMLOG(QStringLiteral("【大文件下载】\t本次下载已停止【NO】，停止原因是：%1(地址：%2)").arg(error, fileURL_));
     // Last: the delegate may release this task from its report.

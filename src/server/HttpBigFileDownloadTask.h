@@ -14,7 +14,6 @@
 #include <memory>
 
 class HttpBigFileDownloadTask;
-class QNetworkAccessManager;
 class QNetworkReply;
 
 class HttpBigFileDownloadTaskDelegate {
@@ -73,7 +72,6 @@ private:
     QString stopReason_;
     QByteArray range_;
     HttpBigFileDownloadTaskDelegate* delegate_ = nullptr;
-    std::unique_ptr<QNetworkAccessManager> session_;
     QPointer<QNetworkReply> reply_;
     QFile output_;
 };

@@ -3,12 +3,22 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QThread>
+
+#include <memory>
 
 namespace NetworkAccess {
 
 QNetworkAccessManager& shared() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        // A manager works on the thread that made it: a worker thread gets its own, ended with it.
+        thread_local std::unique_ptr<QNetworkAccessManager> perThread;
+        if (!perThread) perThread = std::make_unique<QNetworkAccessManager>();
+        return *perThread;
+    }
     static QPointer<QNetworkAccessManager> manager;
-    if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
+    if (!manager) manager = new QNetworkAccessManager(app);
     return *manager;
 }
 
