@@ -13,6 +13,7 @@
 #include "storage/IMLoginUser.h"
 #include "storage/SecretStore.h"
 #include "support/DevServer.h"
+#include "support/DevUser.h"
 #include "support/TestSupport.h"
 #include "support/Wait.h"
 
@@ -25,31 +26,7 @@ using namespace chat;
 
 namespace {
 
-struct QuietToasts : ToastWindow {
-    void removeToast() override {}
-    void showToastWarn(const QString&) override {}
-    void showToastError(const QString&) override {}
-};
-
-// The REST client of one signed-in user of the local server.
-class UserContext : public SharedContext {
-public:
-    UserContext() { rest = std::make_unique<QX_HttpRestHelper>(&toasts, ip, &manager); }
-    std::shared_ptr<IPServer> ipServer() override { return ip; }
-    QX_HttpRestHelper* httpHelper() override { return rest.get(); }
-    HttpServiceManager* httpManager() override { return &manager; }
-    ToastWindow* window() override { return &toasts; }
-    void setServerInfo(const std::optional<ServerConfigInfo>&) override {}
-    void getConfigJson() override {}
-    void appVersionUpdate() override {}
-    QString uid() const { return user ? user->userUidText() : QString(); }
-
-    std::shared_ptr<IPServer> ip = std::make_shared<IPServer>();
-    IMLoginUserPtr user;
-    HttpServiceManager manager{[this] { return user; }};
-    QuietToasts toasts;
-    std::unique_ptr<QX_HttpRestHelper> rest;
-};
+using UserContext = testsupport::DevUser;
 
 testsupport::DevServer& server() {
     testsupport::DevServer::Options o;
@@ -71,31 +48,11 @@ protected:
         SecretStore::setShared(nullptr);
     }
 
-    struct Reply {
-        bool ok = false;
-        QVariant data;
-    };
+    using Reply = testsupport::DevUser::Reply;
     static Reply post(UserContext& context, const QString& path, const QVariantMap& params) {
-        Reply reply;
-        bool done = false;
-        context.rest->post_interface(path, params, [&](bool ok, const QVariant& data) {
-            reply = {ok, data};
-            done = true;
-        });
-        EXPECT_TRUE(testsupport::waitUntil([&] { return done; }, 20000)) << path.toStdString();
-        return reply;
+        return context.post(path, params);
     }
-    std::unique_ptr<UserContext> signIn(const QString& account) {
-        auto context = std::make_unique<UserContext>();
-        context->ip->BASE_URL = server().httpBase();
-        const Reply session = post(*context, QStringLiteral("api/dev/session"), {{"account", account}});
-        EXPECT_TRUE(session.ok);
-        auto user = std::make_shared<IMLoginUser>();
-        user->userUid = session.data.toMap().value("userUid").toLongLong();
-        user->accessToken = session.data.toMap().value("accessToken").toString();
-        context->user = user;
-        return context;
-    }
+    std::unique_ptr<UserContext> signIn(const QString& account) { return UserContext::signIn(server(), account); }
     // What the account does at sign-in: the built-in set alone, then the server's sets after it.
     static void syncEmoji(UserContext& context) {
         EmojiWriteData::writeDataArr({});

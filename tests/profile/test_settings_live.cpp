@@ -12,6 +12,7 @@
 #include "server/ToastWindow.h"
 #include "storage/SecretStore.h"
 #include "support/DevServer.h"
+#include "support/DevUser.h"
 #include "support/Wait.h"
 
 using namespace profile;
@@ -19,36 +20,8 @@ using namespace profile;
 namespace profiletest {
 namespace {
 
-struct QuietToasts : ToastWindow {
-    QStringList shown;
-    void removeToast() override {}
-    void showToastWarn(const QString& t) override { shown << t; }
-    void showToastError(const QString& t) override { shown << t; }
-};
-
-// The REST client of one signed-in user of the local server.
-class UserContext : public SharedContext {
-public:
-    UserContext() { rest = std::make_unique<QX_HttpRestHelper>(&toasts, ip, &manager); }
-    std::shared_ptr<IPServer> ipServer() override { return ip; }
-    QX_HttpRestHelper* httpHelper() override { return rest.get(); }
-    HttpServiceManager* httpManager() override { return &manager; }
-    ToastWindow* window() override { return &toasts; }
-    void setServerInfo(const std::optional<ServerConfigInfo>&) override {}
-    void getConfigJson() override {}
-    void appVersionUpdate() override {}
-
-    std::shared_ptr<IPServer> ip = std::make_shared<IPServer>();
-    IMLoginUserPtr user;
-    HttpServiceManager manager{[this] { return user; }};
-    QuietToasts toasts;
-    std::unique_ptr<QX_HttpRestHelper> rest;
-};
-
-struct Reply {
-    bool ok = false;
-    QVariant data;
-};
+using UserContext = testsupport::DevUser;
+using Reply = testsupport::DevUser::Reply;
 
 testsupport::DevServer& server() {
     testsupport::DevServer::Options o;
@@ -67,27 +40,9 @@ protected:
     ~SettingsLive() override { SecretStore::setShared(nullptr); }
 
     static Reply post(UserContext& context, const QString& path, const QVariantMap& params) {
-        Reply reply;
-        bool done = false;
-        context.rest->post_interface(path, params, [&](bool ok, const QVariant& data) {
-            reply = {ok, data};
-            done = true;
-        });
-        EXPECT_TRUE(testsupport::waitUntil([&] { return done; }, 20000)) << path.toStdString();
-        return reply;
+        return context.post(path, params);
     }
-    // A signed-in context of a demo user.
-    std::unique_ptr<UserContext> signIn(const QString& account) {
-        auto context = std::make_unique<UserContext>();
-        context->ip->BASE_URL = server().httpBase();
-        const Reply session = post(*context, QStringLiteral("api/dev/session"), {{"account", account}});
-        EXPECT_TRUE(session.ok);
-        auto user = std::make_shared<IMLoginUser>();
-        user->userUid = session.data.toMap().value("userUid").toLongLong();
-        user->accessToken = session.data.toMap().value("accessToken").toString();
-        context->user = user;
-        return context;
-    }
+    std::unique_ptr<UserContext> signIn(const QString& account) { return UserContext::signIn(server(), account); }
     // The settings service of the context's user; `claimed` names another user in the bodies.
     static std::shared_ptr<SettingsService> serviceOf(UserContext& context, const QString& claimed = QString()) {
         const QString uid = claimed.isEmpty() ? context.user->userUidText() : claimed;
