@@ -13,6 +13,8 @@
 #include "foundation/UserDefaults.h"
 #include "storage/MyDataBase.h"
 
+#include "RandomText.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -34,19 +36,7 @@ qint64 largeMessageCount() {
     return env ? std::max<qint64>(kConversations, std::atoll(env)) : 1'000'000;
 }
 
-const char* const kWords[] = {"hello", "好的", "meeting", "tomorrow", "明天见", "photo", "ok", "thanks", "where",
-                              "lunch", "项目", "update", "call", "me", "later", "weekend", "收到", "great"};
-
-QString randomText(std::mt19937& rng) {
-    std::uniform_int_distribution<int> count(2, 8);
-    std::uniform_int_distribution<int> word(0, static_cast<int>(std::size(kWords)) - 1);
-    QString s;
-    for (int i = count(rng); i > 0; --i) {
-        if (!s.isEmpty()) s += QLatin1Char(' ');
-        s += QString::fromUtf8(kWords[word(rng)]);
-    }
-    return s;
-}
+using benchtext::randomText;
 
 // An incoming message as the transport hands it over.
 ChatMessage incoming(qint64 n, int conversation, qint64 time, std::mt19937& rng) {
