@@ -25,6 +25,9 @@ const char* const kSchema[] = {
     // Packets waiting for a receiver that had no device signed in.
     "CREATE TABLE IF NOT EXISTS im_offline (uid INTEGER NOT NULL, message_id INTEGER NOT NULL,"
     " PRIMARY KEY (uid, message_id))",
+    // Server notices to one user kept while the user had no device signed in (notifyUser).
+    "CREATE TABLE IF NOT EXISTS im_user_kept (id INTEGER PRIMARY KEY AUTOINCREMENT, uid INTEGER NOT NULL,"
+    " json TEXT NOT NULL)",
 };
 
 void logLine(const QString& text) {
@@ -170,7 +173,7 @@ void ImServer::watchSignIn(Link& link) {
 void ImServer::onDisconnected(QWebSocket* socket) {
     auto it = links_.find(socket);
     if (it != links_.end()) {
-        if (it->uid) devices_.remove(it->uid, socket);
+        if (it->uid) forgetDevice(it->uid, socket);
         links_.erase(it);
     }
     dropping_.remove(socket);
@@ -274,7 +277,7 @@ void ImServer::onBinaryFrame(QWebSocket* socket, const QByteArray& frame) {
         // A long burst is committed in parts, so that its first receipts go out while the rest is handled.
         if (batchOpen_ && batchPackets_ >= kMaxBatchPackets) commitBatch(false);
     } else if (route == QLatin1String("3")) {
-        if (link.uid) devices_.remove(link.uid, socket);
+        if (link.uid) forgetDevice(link.uid, socket);
         link.uid = 0;
     } else if (route == QLatin1String("4")) {
         const QString ack = textOf(p.value(QStringLiteral("ack")));
@@ -293,7 +296,7 @@ void ImServer::dropLink(QWebSocket* socket) {
     if (!socket || dropping_.contains(socket)) return;
     auto it = links_.find(socket);
     if (it != links_.end()) {
-        if (it->uid) devices_.remove(it->uid, socket);
+        if (it->uid) forgetDevice(it->uid, socket);
         it->uid = 0;
     }
     dropping_.insert(socket);
@@ -321,17 +324,62 @@ void ImServer::handleSignIn(Link& link, const QJsonObject& p) {
     } else if (link.uid == *uid) {
         code = kAlreadySignedIn;
     } else {
-        if (link.uid) devices_.remove(link.uid, link.socket);
+        if (link.uid) forgetDevice(link.uid, link.socket);
         link.uid = *uid;
+        const bool first = !devices_.contains(*uid);
         devices_.insert(*uid, link.socket);
         code = kSignedIn;
+        if (first) announcePresence(*uid, true);
     }
     if (code != kSignedIn && code != kAlreadySignedIn && link.uid) {
-        devices_.remove(link.uid, link.socket);
+        forgetDevice(link.uid, link.socket);
         link.uid = 0;
     }
     reply.insert("signIn", code);
     send(link.socket, reply);
+    if (code == kSignedIn) flushKept(link.socket, link.uid);
+}
+
+void ImServer::forgetDevice(qint64 uid, QWebSocket* socket) {
+    if (devices_.remove(uid, socket) > 0 && !devices_.contains(uid)) announcePresence(uid, false);
+}
+
+void ImServer::announcePresence(qint64 uid, bool online) {
+    const Store::BatchUse batchUse(context_.store);
+    QList<qint64> friends;
+    Statement rows(context_.store, "SELECT friend_uid FROM friends WHERE uid = ?", {uid});
+    while (rows.next()) friends.append(rows.integer(0));
+    if (friends.isEmpty()) return;
+    const QByteArray json = compact(QJsonObject{{"msgType", online ? 1 : 2},
+                                                {"uid", QString::number(uid)},
+                                                {"fp", newFp()},
+                                                {"time", context_.now()}});
+    for (qint64 f : friends)
+        for (QWebSocket* s : devices_.values(f)) sendBytes(s, json);
+}
+
+void ImServer::notifyUser(qint64 uid, QJsonObject packet, bool store) {
+    if (!packet.contains("fp")) packet.insert("fp", newFp());
+    if (!packet.contains("time")) packet.insert("time", context_.now());
+    const QByteArray json = compact(packet);
+    const QList<QWebSocket*> sockets = devices_.values(uid);
+    for (QWebSocket* s : sockets) sendBytes(s, json);
+    if (sockets.isEmpty() && store) {
+        const Store::BatchUse batchUse(context_.store);
+        Statement(context_.store, "INSERT INTO im_user_kept (uid, json) VALUES (?, ?)", {uid, QString::fromUtf8(json)})
+            .run();
+    }
+}
+
+void ImServer::flushKept(QWebSocket* socket, qint64 uid) {
+    const Store::BatchUse batchUse(context_.store);
+    QList<QPair<qint64, QByteArray>> kept;
+    Statement rows(context_.store, "SELECT id, json FROM im_user_kept WHERE uid = ? ORDER BY id", {uid});
+    while (rows.next()) kept.append({rows.integer(0), rows.text(1).toUtf8()});
+    for (const auto& [id, json] : kept) {
+        sendBytes(socket, json);
+        Statement(context_.store, "DELETE FROM im_user_kept WHERE id = ?", {id}).run();
+    }
 }
 
 qint64 ImServer::nextSeq(const QString& conversation) {

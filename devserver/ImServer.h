@@ -52,6 +52,12 @@ public:
     // A system notice from the server to every member of a group: numbered, kept and stored for
     // members without a device, as a chat is. The packet gets "type", "gId", "fp", "seq", "time".
     void notifyGroup(const QString& gid, QJsonObject packet);
+    // A packet from the server to every signed-in device of a user (friend requests and answers,
+    // removals, group changes that reach one user). The packet gets "fp" and "time" unless it has
+    // them. With no device signed in it is kept (store true) and sent at the user's next sign-in.
+    void notifyUser(qint64 uid, QJsonObject packet, bool store = true);
+    // Whether the user has a signed-in device now.
+    bool isOnline(qint64 uid) const { return devices_.contains(uid); }
 
     // What a signed-in user's packet of a route and message type becomes.
     enum class Relay { ToConversation, ToOwnDevices, Refused };
@@ -112,6 +118,13 @@ private:
 
     // Starts the sign-in time-out of a link without a user, stops it once it has one.
     void watchSignIn(Link& link);
+    // Presence: msgType 1 (a user's first device signed in) or 2 (their last one left) with "uid",
+    // to each of their friends' devices; not kept for friends without one.
+    void announcePresence(qint64 uid, bool online);
+    // Sends what notifyUser kept for the user while none of their devices was signed in.
+    void flushKept(QWebSocket* socket, qint64 uid);
+    // Takes a link's user off the link (first to last device presence).
+    void forgetDevice(qint64 uid, QWebSocket* socket);
     void send(QWebSocket* socket, const QJsonObject& packet);
     // Writes now, or queues behind the open batch's commit.
     void sendBytes(QWebSocket* socket, const QByteArray& bytes, int delayMs = 0);

@@ -21,6 +21,10 @@ struct ServerContext {
     std::function<qint64()> now;   // milliseconds since 1970
     // A system notice to every member of a group over the IM side (empty until it runs).
     std::function<void(const QString& gid, const QJsonObject& packet)> notifyGroup;
+    // A server notice to every device of one user, kept until their next sign-in when they have
+    // none (store true); and whether a user has a device signed in now.
+    std::function<void(qint64 uid, const QJsonObject& packet, bool store)> notifyUser;
+    std::function<bool(qint64 uid)> isOnline;
 };
 
 }  // namespace devserver

@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
 
     devserver::CodeIssuer codes(parser.value(smsOpt));
     devserver::ServerContext context{store, settings, dataDir, codes, {}, parser.isSet(testOpt),
-                                     [] { return QDateTime::currentMSecsSinceEpoch(); }, {}};
+                                     [] { return QDateTime::currentMSecsSinceEpoch(); }, {}, {}, {}};
 
     devserver::RestServer rest(context);
     rest.setLimits(limits);
@@ -125,6 +125,8 @@ int main(int argc, char** argv) {
     im.setSignInTimeout(signInTimeoutMs);
     rest.setUnreachable([&im](qint64 uid) { return im.isHeldOffline(uid); });
     context.notifyGroup = [&im](const QString& gid, const QJsonObject& packet) { im.notifyGroup(gid, packet); };
+    context.notifyUser = [&im](qint64 uid, const QJsonObject& packet, bool store) { im.notifyUser(uid, packet, store); };
+    context.isOnline = [&im](qint64 uid) { return im.isOnline(uid); };
 
     const quint16 httpBound = rest.listen(httpPort);
     if (httpBound == 0) return fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(httpPort));

@@ -135,7 +135,7 @@ protected:
     devserver::SharedSettings settings_ = devserver::SharedSettings::generate();
     devserver::CodeIssuer codes_{"123456"};
     devserver::ServerContext context_{store_, settings_, dir_.path(), codes_, {}, true,
-                                      [] { return QDateTime::currentMSecsSinceEpoch(); }, {}};
+                                      [] { return QDateTime::currentMSecsSinceEpoch(); }, {}, {}, {}};
     std::unique_ptr<ImServer> server_;
     QString address_;
     sqlite3* outside_ = nullptr;
@@ -323,3 +323,44 @@ TEST_F(ImCommitOrderTest, StatementsOfTheSameSqlAtOnceReadIndependently) {
 }
 
 }  // namespace
+
+// Notices to one user and presence: kept while the user has no device, sent once at the next
+// sign-in; friends hear of a user's first device and of the last one leaving.
+TEST_F(ImCommitOrderTest, AUserNoticeWaitsForTheNextSignInAndPresenceReachesFriends) {
+    const auto has = [](const Link& link, qint64 type, const QString& key, const QString& value) {
+        return std::count_if(link.received.begin(), link.received.end(), [&](const QJsonObject& p) {
+            return p.value("msgType").toInteger() == type && p.value(key).toString() == value;
+        });
+    };
+    server_->notifyUser(b_, QJsonObject{{"msgType", 9}, {"fid", QString::number(a_)}, {"name", "kept"}});
+    server_->notifyUser(b_, QJsonObject{{"msgType", 9}, {"name", "not kept"}}, false);
+    EXPECT_FALSE(server_->isOnline(b_));
+
+    auto watcher = signedIn(a_);
+    auto receiver = signedIn(b_);
+    EXPECT_TRUE(server_->isOnline(b_));
+    ASSERT_TRUE(receiver->settled());
+    EXPECT_EQ(has(*receiver, 9, "name", "kept"), 1);
+    EXPECT_EQ(has(*receiver, 9, "name", "not kept"), 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return has(*watcher, 1, "uid", QString::number(b_)) == 1; }));
+
+    // A second device of the same user is no news; a live notice reaches both.
+    auto second = signedIn(b_);
+    server_->notifyUser(b_, QJsonObject{{"msgType", 10}, {"name", "live"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return has(*second, 10, "name", "live") == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return has(*receiver, 10, "name", "live") == 1; }));
+    ASSERT_TRUE(watcher->settled());
+    EXPECT_EQ(has(*watcher, 1, "uid", QString::number(b_)), 1);
+
+    receiver.reset();
+    ASSERT_TRUE(watcher->settled());
+    EXPECT_EQ(has(*watcher, 2, "uid", QString::number(b_)), 0);
+    second.reset();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return has(*watcher, 2, "uid", QString::number(b_)) == 1; }));
+    EXPECT_FALSE(server_->isOnline(b_));
+
+    // Kept notices went with the sign-in: a later sign-in gets nothing again.
+    auto again = signedIn(b_);
+    ASSERT_TRUE(again->settled());
+    EXPECT_EQ(has(*again, 9, "name", "kept"), 0);
+}
