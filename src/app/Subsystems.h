@@ -3,6 +3,8 @@
 // with the screen factory and its QML module. The routes test runs the same list.
 
 #include "chat/ChatScreens.h"
+#include "contacts/ContactsScreens.h"
+#include "groups/GroupsScreens.h"
 #include "media/MediaScreens.h"
 #include "profile/ProfileScreens.h"
 #include "shell/app/ShellScreens.h"
@@ -13,5 +15,7 @@ inline void installSubsystems() {
     signin::install();
     media::install();
     chat::install();
+    contacts::install();
+    groups::install();
     profile::install();
 }

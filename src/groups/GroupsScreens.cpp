@@ -1,0 +1,24 @@
+#include "groups/GroupsScreens.h"
+
+#include "shell/navigation/ViewControllerFactory.h"
+#include "ui/UiModule.h"
+
+IMCLIENT_DECLARE_QML_MODULE(IMClient_Groups);
+
+namespace groups {
+
+using AccountPtr = ViewControllerFactory::AccountPtr;
+
+void install() {
+    registerQmlTypes();
+}
+
+void registerQmlTypes() {
+    static const bool once = [] {
+        qml_register_types_IMClient_Groups();
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace groups
