@@ -8,13 +8,21 @@
 //   GET  BinaryDownloader?action=image_d|photo_d|pvoice_d&user_uid=..&file_name=..
 //   GET  BinaryDownloader?action=gavartar_d&user_uid=..&file_name=<gid>.jpg
 //   GET  BigFileDownloader?user_uid=..&file_md5=..&skip_length=..
+//   GET  download/<md5>/<name>
+//
+// A chat-file upload answers with addresses of the last route: "fileName" and "sourceFile" end
+// with the stored name, and a video's "thumbnail" is the address of its first frame (a JPEG kept
+// as a file of its own).
 //
 // Upload replies are {"status", "msg", "data"} in the clear. With --test-endpoints a download
 // address may add "ignore_range=1" to answer a range request with the whole file (a server that
 // does not do ranges).
 #include "devserver/FileStore.h"
 #include "devserver/RestServer.h"
+#include "devserver/VideoThumbnail.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
 #include <QJsonDocument>
@@ -22,6 +30,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 #include <memory>
 
 namespace devserver {
@@ -47,6 +56,21 @@ QByteArray header(const QHttpServerRequest& r, const QByteArray& name) {
 QString headerSafe(QString name) {
     static const QRegularExpression bad(QStringLiteral("[\\r\\n\"\\x00]"));
     return name.remove(bad);
+}
+
+// The last component of a name from a client, without the characters that would break a header
+// line; "", "." and ".." become the content's MD5.
+QString safeBaseName(const QString& name, const QString& md5) {
+    QString n = headerSafe(name);
+    const qsizetype cut = std::max(n.lastIndexOf(QLatin1Char('/')), n.lastIndexOf(QLatin1Char('\\')));
+    if (cut >= 0) n = n.mid(cut + 1);
+    if (n.isEmpty() || n == u"." || n == u"..") return md5;
+    return n;
+}
+
+bool isMd5(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^[0-9a-f]{32}$"));
+    return form.match(text).hasMatch();
 }
 
 bool isOwnerId(const QString& id) {
@@ -104,10 +128,14 @@ void registerFileEndpoints(RestServer& server) {
         q.addQueryItem(QStringLiteral("skip_length"), QStringLiteral("0"));
         return c.addresses.httpBase + QStringLiteral("/BigFileDownloader?") + q.toString(QUrl::FullyEncoded);
     };
+    auto downloadUrl = [&c](const StoredFile& f) {
+        return c.addresses.httpBase + QStringLiteral("/download/") + f.md5 + QLatin1Char('/') +
+               QString::fromLatin1(QUrl::toPercentEncoding(f.name));
+    };
 
     http.route("/api/files/fileUpload/<arg>/<arg>", QHttpServerRequest::Method::Post,
-               [&c, files, keysMatch, readForm, bigFileUrl](const QString& k1, const QString& k2,
-                                                            const QHttpServerRequest& r) {
+               [&c, files, keysMatch, readForm, bigFileUrl, downloadUrl](const QString& k1, const QString& k2,
+                                                                         const QHttpServerRequest& r) {
                    if (!keysMatch(k1, k2)) return jsonReply(404, QStringLiteral("not found"), {}, Status::NotFound);
                    const auto form = readForm(r);
                    if (!form || !form->hasFile) return jsonReply(400, QStringLiteral("bad form"));
@@ -117,15 +145,27 @@ void registerFileEndpoints(RestServer& server) {
                    if (!isOwnerId(uid)) return jsonReply(400, QStringLiteral("bad user_uid"));
                    QString name = form->fields.value(QStringLiteral("file_name"));
                    if (name.isEmpty()) name = form->fileName;
-                   const auto stored = files->put(form->fileContent, headerSafe(name), uid, QStringLiteral("file"));
+                   const QString md5 = QString::fromLatin1(
+                       QCryptographicHash::hash(form->fileContent, QCryptographicHash::Md5).toHex());
+                   const auto stored = files->put(form->fileContent, safeBaseName(name, md5), uid, QStringLiteral("file"));
                    if (!stored) return jsonReply(500, QStringLiteral("cannot store"));
+                   QString thumbnail;
+                   if (looksLikeVideoName(stored->name)) {
+                       const QByteArray frame = jpegOf(videoFirstFrame(form->fileContent));
+                       const auto kept = frame.isEmpty() ? std::nullopt
+                                                         : files->put(frame, QFileInfo(stored->name).completeBaseName() +
+                                                                                 QStringLiteral(".jpg"),
+                                                                      uid, QStringLiteral("thumbnail"));
+                       if (kept) thumbnail = downloadUrl(*kept);
+                   }
+                   const QString address = downloadUrl(*stored);
                    return jsonReply(200, QString(),
-                                    QJsonObject{{"fileName", stored->name},
-                                                {"sourceFile", stored->name},
+                                    QJsonObject{{"fileName", address},
+                                                {"sourceFile", address},
                                                 {"fileMd5", stored->md5},
                                                 {"fileSize", QString::number(stored->size)},
                                                 {"fileUrl", bigFileUrl(*stored)},
-                                                {"thumbnail", ""}});
+                                                {"thumbnail", thumbnail}});
                });
 
     http.route("/api/files/saveUpload/<arg>/<arg>/<arg>/<arg>", QHttpServerRequest::Method::Post,
@@ -177,6 +217,17 @@ void registerFileEndpoints(RestServer& server) {
         if (!data) return notFound();
         return serve(r, *data, "application/octet-stream", f->name, honourRange(r));
     });
+
+    // The name is the file's name for the receiver; the content is found by its MD5.
+    http.route("/download/<arg>/<arg>", QHttpServerRequest::Method::Get,
+               [files, honourRange](const QString& md5, const QString& name, const QHttpServerRequest& r) {
+                   if (!isMd5(md5)) return notFound();
+                   const auto f = files->byMd5(md5);
+                   const auto data = f ? files->content(*f) : std::nullopt;
+                   if (!data) return notFound();
+                   const QString shown = safeBaseName(QUrl::fromPercentEncoding(name.toUtf8()), f->md5);
+                   return serve(r, *data, "application/octet-stream", shown, honourRange(r));
+               });
 
     http.route("/BigFileDownloader", QHttpServerRequest::Method::Get, [files, honourRange](const QHttpServerRequest& r) {
         const auto f = files->byMd5(queryValue(r, QStringLiteral("file_md5")));

@@ -1,0 +1,214 @@
+// Chat-file uploads answer with addresses a receiver can fetch: "fileName" and "sourceFile" are
+// http addresses of the download route ending with the stored (safe base) name, and a video's
+// "thumbnail" is the address of its first frame.
+#include "devserver/VideoThumbnail.h"
+#include "server/ClientConfig.h"
+#include "support/DevServer.h"
+#include "support/Wait.h"
+
+#include <QHttpMultiPart>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <memory>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+testsupport::DevServer& server() { return testsupport::suiteDevServer({}); }
+
+struct Fetched {
+    int status = 0;
+    QByteArray body;
+    QByteArray disposition;
+};
+
+class UploadAddresses : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server().isRunning()) << server().errorText().toStdString();
+        const auto loaded = ClientConfig::load(server().clientConfigPath());
+        ASSERT_TRUE(loaded.config.has_value());
+        config_ = *loaded.config;
+    }
+
+    QJsonObject upload(const QByteArray& content, const QString& name) {
+        auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        auto field = [multi](const QString& key, const QString& value) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"%1\"").arg(key));
+            part.setBody(value.toUtf8());
+            multi->append(part);
+        };
+        field(QStringLiteral("user_uid"), QStringLiteral("100001"));
+        field(QStringLiteral("file_name"), name);
+        field(QStringLiteral("token"), config_.uploadToken + QStringLiteral("_token"));
+        QHttpPart file;
+        file.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"file\"; filename=\"f\""));
+        file.setBody(content);
+        multi->append(file);
+        const QUrl url(server().httpBase() + QStringLiteral("/api/files/fileUpload/%1/%2").arg(config_.uploadPathKey1,
+                                                                                              config_.uploadPathKey2));
+        std::unique_ptr<QNetworkReply> reply(manager_.post(QNetworkRequest(url), multi));
+        multi->setParent(reply.get());
+        EXPECT_TRUE(testsupport::waitUntil([&] { return reply->isFinished(); }, 20000));
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        EXPECT_EQ(answer.value("status").toInt(), 200) << name.toStdString();
+        return answer.value("data").toObject();
+    }
+
+    Fetched fetch(const QString& address) {
+        std::unique_ptr<QNetworkReply> reply(manager_.get(QNetworkRequest(QUrl(address))));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return reply->isFinished(); }, 20000));
+        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
+                reply->rawHeader("Content-Disposition")};
+    }
+
+    ClientConfig config_;
+    QNetworkAccessManager manager_;
+};
+
+// A tiny MPEG-4 video of one solid colour; false (with the reason) when this FFmpeg cannot write one.
+bool writeVideo(const QString& path, int w, int h, QString& why) {
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    AVFormatContext* fmt = nullptr;
+    const QByteArray file = QFile::encodeName(path);
+    if (!codec || avformat_alloc_output_context2(&fmt, nullptr, "mp4", file.constData()) < 0 || !fmt) {
+        why = QStringLiteral("no MPEG-4 encoder or muxer");
+        return false;
+    }
+    AVStream* st = avformat_new_stream(fmt, nullptr);
+    AVCodecContext* enc = avcodec_alloc_context3(codec);
+    enc->width = w;
+    enc->height = h;
+    enc->pix_fmt = AV_PIX_FMT_YUV420P;
+    enc->time_base = AVRational{1, 10};
+    if (fmt->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    bool ok = avcodec_open2(enc, codec, nullptr) >= 0 && avcodec_parameters_from_context(st->codecpar, enc) >= 0;
+    st->time_base = enc->time_base;
+    ok = ok && avio_open(&fmt->pb, file.constData(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(fmt, nullptr) >= 0;
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* pkt = av_packet_alloc();
+    frame->format = enc->pix_fmt;
+    frame->width = w;
+    frame->height = h;
+    ok = ok && av_frame_get_buffer(frame, 0) >= 0;
+    auto drain = [&] {
+        while (avcodec_receive_packet(enc, pkt) == 0) {
+            av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
+            pkt->stream_index = st->index;
+            av_interleaved_write_frame(fmt, pkt);
+        }
+    };
+    for (int i = 0; ok && i < 3; ++i) {
+        av_frame_make_writable(frame);
+        // Blue in YUV (BT.601): Y 41, U 240, V 110.
+        for (int y = 0; y < h; ++y) memset(frame->data[0] + y * frame->linesize[0], 41, w);
+        for (int y = 0; y < h / 2; ++y) {
+            memset(frame->data[1] + y * frame->linesize[1], 240, w / 2);
+            memset(frame->data[2] + y * frame->linesize[2], 110, w / 2);
+        }
+        frame->pts = i;
+        ok = avcodec_send_frame(enc, frame) >= 0;
+        drain();
+    }
+    avcodec_send_frame(enc, nullptr);
+    drain();
+    if (ok) ok = av_write_trailer(fmt) >= 0;
+    av_packet_free(&pkt);
+    av_frame_free(&frame);
+    avcodec_free_context(&enc);
+    if (fmt->pb) avio_closep(&fmt->pb);
+    avformat_free_context(fmt);
+    if (!ok) why = QStringLiteral("could not encode the test video");
+    return ok;
+}
+
+TEST_F(UploadAddresses, NamesBecomeDownloadAddressesEndingWithTheStoredName) {
+    const struct {
+        const char* sent;
+        const char* stored;
+        QByteArray content;
+    } cases[] = {
+        {"12000_ab12.amr", "12000_ab12.amr", QByteArray("#!AMR\n") + QByteArray(320, '\x3c')},
+        {"report 1.pdf", "report 1.pdf", QByteArray("%PDF-1.4 words")},
+        {"我的.jpg", "我的.jpg", QByteArray("\xff\xd8 not really")},
+        {"../../etc/passwd", "passwd", QByteArray("a name with a path")},
+        {"dir\\evil.amr", "evil.amr", QByteArray("a name with a backslash")},
+        {"..", "", QByteArray("a name that is no name")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        const QJsonObject data = upload(c.content, QString::fromUtf8(c.sent));
+        const QString md5 = data.value("fileMd5").toString();
+        const QString stored = *c.stored ? QString::fromUtf8(c.stored) : md5;
+        for (const char* key : {"fileName", "sourceFile"}) {
+            const QUrl address(data.value(key).toString());
+            EXPECT_EQ(address.scheme(), QStringLiteral("http")) << key;
+            EXPECT_EQ(address.fileName(), stored) << key;
+            EXPECT_TRUE(data.value(key).toString().startsWith(server().httpBase() + "/download/")) << key;
+        }
+        const Fetched got = fetch(data.value("sourceFile").toString());
+        EXPECT_EQ(got.status, 200);
+        EXPECT_EQ(got.body, c.content);
+        EXPECT_TRUE(got.disposition.contains(QUrl::toPercentEncoding(stored))) << got.disposition.toStdString();
+        EXPECT_EQ(data.value("thumbnail").toString(), QString()) << "no video, no frame";
+    }
+}
+
+TEST_F(UploadAddresses, AVideosThumbnailIsItsFirstFrame) {
+    QTemporaryDir dir;
+    QString why;
+    const QString path = dir.filePath(QStringLiteral("clip.mp4"));
+    if (!writeVideo(path, 64, 48, why)) GTEST_SKIP() << why.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray video = f.readAll();
+
+    const QJsonObject data = upload(video, QStringLiteral("clip.mp4"));
+    EXPECT_EQ(QUrl(data.value("fileName").toString()).fileName(), QStringLiteral("clip.mp4"));
+    const QString thumbnail = data.value("thumbnail").toString();
+    ASSERT_TRUE(thumbnail.startsWith(server().httpBase() + "/download/")) << thumbnail.toStdString();
+    EXPECT_EQ(QUrl(thumbnail).fileName(), QStringLiteral("clip.jpg"));
+    const Fetched got = fetch(thumbnail);
+    ASSERT_EQ(got.status, 200);
+    const QImage frame = QImage::fromData(got.body, "JPEG");
+    ASSERT_EQ(frame.size(), QSize(64, 48));
+    const QColor middle = frame.pixelColor(32, 24);
+    EXPECT_GT(middle.blue(), 180);
+    EXPECT_LT(middle.red(), 60);
+
+    // Something named like a video that is none gets no thumbnail (and is still stored).
+    const QJsonObject fake = upload(QByteArray(4096, 'v'), QStringLiteral("fake.mp4"));
+    EXPECT_EQ(fake.value("thumbnail").toString(), QString());
+    EXPECT_EQ(QUrl(fake.value("sourceFile").toString()).fileName(), QStringLiteral("fake.mp4"));
+}
+
+TEST_F(UploadAddresses, TheDownloadRouteRefusesUnknownOrMalformedContent) {
+    const QStringList missing{QStringLiteral("/download/0123456789abcdef0123456789abcdef/x.amr"),
+                              QStringLiteral("/download/not-an-md5/x.amr"),
+                              QStringLiteral("/download/..%2F..%2Fdevserver.db/x")};
+    for (const QString& path : missing) EXPECT_EQ(fetch(server().httpBase() + path).status, 404) << path.toStdString();
+}
+
+TEST(VideoNames, ByExtensionInAnyCase) {
+    const struct {
+        const char* name;
+        bool video;
+    } cases[] = {{"a.mp4", true}, {"a.MOV", true}, {"a.3gp", true}, {"a.amr", false}, {"a.jpg", false},
+                 {"mp4", false},  {"", false}};
+    for (const auto& c : cases) EXPECT_EQ(devserver::looksLikeVideoName(QString::fromUtf8(c.name)), c.video) << c.name;
+    EXPECT_TRUE(devserver::videoFirstFrame(QByteArray("not a video")).isNull());
+    EXPECT_TRUE(devserver::jpegOf(QImage()).isEmpty());
+}
+
+}  // namespace
