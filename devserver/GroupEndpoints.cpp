@@ -1,5 +1,5 @@
-// Groups, with their access rules: a non-member sees nothing of a group; only the owner
-// transfers, dissolves and appoints administrators; owner and administrators remove and mute
+// Groups, with their access rules: a non-member sees only a group's preview (name, member count,
+// picture); only the owner transfers, dissolves and appoints administrators; owner and administrators remove and mute
 // ordinary members, rename the group, edit the notice and set its permissions; nobody mutes or
 // removes the owner, and the owner leaves only by transferring or dissolving.
 #include "devserver/Endpoints.h"
@@ -79,6 +79,14 @@ bool matches(const QVariantMap& user, const QString& keyword) {
     return false;
 }
 
+// A group notice (msgType 93) to each member on their own, kept for those without a device: their
+// clients fetch the group and list it. Outside the group's numbered messages.
+void noticeToMembers(ServerContext& c, const QString& gid, const QString& text) {
+    if (!c.notifyUser) return;
+    for (qint64 uid : c.store.groupMembers(gid))
+        c.notifyUser(uid, QJsonObject{{"msgType", 93}, {"type", 2}, {"gId", gid}, {"tid", gid}, {"txt", text}}, true);
+}
+
 }  // namespace
 
 void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStore>& social) {
@@ -95,7 +103,13 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
 
     add("api/group/groupInformation", [social](const RestRequest& r) {
         const QString gid = text(r, "groupId");
-        if (!social->member(gid, *r.uid)) return notMember();
+        if (!social->member(gid, *r.uid)) {
+            // A non-member (a scanned card, a link) sees the preview only; a dissolved group says
+            // so; an unknown id fails.
+            const QVariantMap preview = social->groupPreview(gid);
+            if (preview.isEmpty()) return notFound(QStringLiteral("该群不存在"));
+            return RestReply::ok(preview);
+        }
         return RestReply::ok(social->groupObject(gid, *r.uid, true));
     });
 
@@ -111,10 +125,23 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
                 return forbidden(QStringLiteral("只能邀请好友加入群聊"));
             if (!members.contains(*id)) members.append(*id);
         }
-        const QString name = text(r, "gName").trimmed();
+        QString name = text(r, "gName").trimmed();
+        if (name.isEmpty()) {
+            // Unnamed: the nicknames of the first members, the creator first.
+            QList<qint64> first{*r.uid};
+            for (qint64 id : members)
+                if (id != *r.uid && first.size() < 3) first.append(id);
+            QStringList names;
+            for (qint64 id : first)
+                if (const auto user = c.store.userById(id)) names.append(user->nickname);
+            name = names.join(QStringLiteral("、")).left(30);
+        }
         if (name.isEmpty()) return badRequest(QStringLiteral("群名称不能为空"));
         const auto gid = c.store.createGroup(name, *r.uid, members);
         if (!gid) return RestReply::fail(500, QStringLiteral("创建失败"));
+        // Every member's list gains the group: the notice makes their clients fetch it.
+        const auto creator = c.store.userById(*r.uid);
+        noticeToMembers(c, *gid, QStringLiteral("%1创建了群聊").arg(creator ? creator->nickname : QString()));
         return RestReply::ok(social->groupObject(*gid, *r.uid, true));
     });
 
@@ -278,7 +305,7 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
     });
 
     // Joining by a member's QR code ("inviteId" is that member).
-    add("api/group/sweepQRcodeGroup", [social](const RestRequest& r) {
+    add("api/group/sweepQRcodeGroup", [&c, social](const RestRequest& r) {
         const QString gid = text(r, "groupId");
         const auto inviter = idOf(r.body.value("inviteId"));
         const auto inviterRow = inviter ? social->member(gid, *inviter) : std::nullopt;
@@ -288,6 +315,11 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
             social->groupObject(gid, *inviter, true).value("inviteUserPermission").toInt() == 0)
             return forbidden(QStringLiteral("群主已禁止成员邀请好友"));
         social->addMember(gid, *r.uid);
+        const auto joiner = c.store.userById(*r.uid);
+        const auto host = c.store.userById(*inviter);
+        noticeToMembers(c, gid,
+                        QStringLiteral("%1通过扫描%2分享的二维码加入群聊")
+                            .arg(joiner ? joiner->nickname : QString(), host ? host->nickname : QString()));
         return done();
     });
 

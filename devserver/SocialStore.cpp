@@ -23,6 +23,8 @@ const char* const kSchema[] = {
     " view_perm INTEGER DEFAULT 1, delay_seconds INTEGER DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS complaints (id INTEGER PRIMARY KEY AUTOINCREMENT, uid INTEGER NOT NULL,"
     " content TEXT NOT NULL, created INTEGER)",
+    // Groups that were dissolved: their id and last name, so that a later look-up can say so.
+    "CREATE TABLE IF NOT EXISTS dissolved_groups (gid TEXT PRIMARY KEY, name TEXT, dissolved INTEGER)",
 };
 
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
@@ -327,6 +329,9 @@ bool SocialStore::transferOwner(const QString& gid, qint64 from, qint64 to) {
 }
 
 bool SocialStore::dissolve(const QString& gid) {
+    Statement(store_, "INSERT OR REPLACE INTO dissolved_groups (gid, name, dissolved) SELECT gid, name, ? FROM groups_ WHERE gid = ?",
+              {nowMs(), gid})
+        .run();
     store_.exec("BEGIN");
     const bool ok = Statement(store_, "DELETE FROM group_members WHERE gid = ?", {gid}).run() &&
                     Statement(store_, "DELETE FROM group_settings WHERE gid = ?", {gid}).run() &&
@@ -425,7 +430,38 @@ QVariantMap SocialStore::groupObject(const QString& gid, qint64 viewer, bool ful
         m.insert("menus", QVariantList());
         m.insert("isCert", "0");
     }
+    m.insert("mute", conversationMuted(viewer, gid));
     return m;
+}
+
+bool SocialStore::wasDissolved(const QString& gid) {
+    Statement st(store_, "SELECT 1 FROM dissolved_groups WHERE gid = ?", {gid});
+    return st.next();
+}
+
+QVariantMap SocialStore::groupPreview(const QString& gid) {
+    Statement g(store_, "SELECT name FROM groups_ WHERE gid = ?", {gid});
+    if (g.next()) {
+        Statement s(store_, "SELECT avatar FROM group_settings WHERE gid = ?", {gid});
+        return QVariantMap{
+            {"gId", gid},
+            {"gName", g.text(0)},
+            {"gMemberCount", QString::number(members(gid).size())},
+            {"groupAvatarImage", s.next() ? s.text(0) : QString("")},
+            {"groupAvatarVersion", "0"},
+            {"isInGroup", "0"},
+            {"groupNotExist", "1"},
+        };
+    }
+    Statement d(store_, "SELECT name FROM dissolved_groups WHERE gid = ?", {gid});
+    if (!d.next()) return {};
+    return QVariantMap{{"gId", gid}, {"gName", d.text(0)}, {"isInGroup", "0"}, {"groupNotExist", "0"}};
+}
+
+bool SocialStore::conversationMuted(qint64 uid, const QString& gid) {
+    // The table belongs to the conversation settings; a server without them mutes nothing.
+    Statement st(store_, "SELECT mute FROM im_conversation_settings WHERE uid = ? AND gid = ? AND type = 2", {uid, gid});
+    return st.ok() && st.next() && st.integer(0) != 0;
 }
 
 }  // namespace devserver

@@ -80,6 +80,14 @@ public:
     // The group as the client's group record reads it, seen by the member `viewer`.
     QVariantMap groupObject(const QString& gid, qint64 viewer, bool full);
     QVariantMap memberObject(const QString& gid, const MemberRow& m, qint64 viewer);
+    // Whether the group was dissolved (its marker stays after the group has gone).
+    bool wasDissolved(const QString& gid);
+    // What anyone may see of a group they are not in: id, name, member count and picture with
+    // isInGroup "0" and groupNotExist "1"; for a dissolved group id and name with groupNotExist
+    // "0"; empty for an unknown id.
+    QVariantMap groupPreview(const QString& gid);
+    // Whether the user has muted the group's conversation (do-not-disturb).
+    bool conversationMuted(qint64 uid, const QString& gid);
 
 private:
     // The account name as others see it: empty when it is the phone number and the user may not

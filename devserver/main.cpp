@@ -5,6 +5,7 @@
 // terminated.
 #include "devserver/CodeIssuer.h"
 #include "devserver/DemoPictures.h"
+#include "devserver/DemoGroups.h"
 #include "devserver/Endpoints.h"
 #include "devserver/FileStore.h"
 #include "devserver/ImServer.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption httpOpt("http-port", "REST port (0: a free port).", "N", "0");
     const QCommandLineOption imOpt("im-port", "IM WebSocket port (0: a free port).", "M", "0");
     const QCommandLineOption seedOpt("seed-demo", "Create the demo users demo1 and demo2, friends, and a group.");
+    const QCommandLineOption seedGroupsOpt("seed-demo-groups",
+                                           "With --seed-demo: demo groups around demo1 and their members.");
     const QCommandLineOption smsOpt("sms-code", "Issue CODE as every SMS and image code.", "CODE");
     const QCommandLineOption configOpt("write-client-config", "Write an imclient.conf for this server.", "FILE");
     const QCommandLineOption testOpt("test-endpoints", "Serve the api/dev endpoints that tests use.");
@@ -77,6 +80,7 @@ int main(int argc, char** argv) {
                                             "MS", "120000");
     parser.addOptions({dataOpt, httpOpt, imOpt, seedOpt, smsOpt, configOpt, testOpt, signInTimeoutOpt,
                        requestTimeoutOpt, idleTimeoutOpt});
+    parser.addOption(seedGroupsOpt);
     parser.process(app);
 
     if (!parser.isSet(dataOpt)) return fail(QStringLiteral("--data DIR is required"));
@@ -102,6 +106,8 @@ int main(int argc, char** argv) {
     if (parser.isSet(seedOpt) && !store.seedDemo()) return fail(QStringLiteral("cannot seed: %1").arg(store.lastError()));
     if (parser.isSet(seedOpt) && !devserver::seedDemoPictures(store, dataDir))
         return fail(QStringLiteral("cannot seed the demo pictures: %1").arg(store.lastError()));
+    if (parser.isSet(seedOpt) && parser.isSet(seedGroupsOpt) && !devserver::seedDemoGroups(store, dataDir))
+        return fail(QStringLiteral("cannot seed the demo groups: %1").arg(store.lastError()));
 
     devserver::CodeIssuer codes(parser.value(smsOpt));
     devserver::ServerContext context{store, settings, dataDir, codes, {}, parser.isSet(testOpt),

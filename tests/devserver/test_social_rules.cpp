@@ -45,7 +45,7 @@ TEST_F(SocialRulesTest, GroupRolesDecideWhoMayDoWhat) {
         {"admin", "appoint", "member", false, 4},   {"owner", "appoint", "owner", false, 4},
         {"owner", "transfer", "member", true, -1},  {"admin", "transfer", "member", false, 4},
         {"owner", "dissolve", "", true, -1},        {"admin", "dissolve", "", false, 4},
-        {"member", "dissolve", "", false, 4},       {"outsider", "info", "", false, 4},
+        {"member", "dissolve", "", false, 4},       {"outsider", "info", "", true, 4},
         {"outsider", "members", "", false, 4},      {"member", "info", "", true, 4},
         {"owner", "leave", "", false, 4},           {"member", "leave", "", true, 3},
         {"member", "rename", "", false, 4},         {"admin", "rename", "", true, 4},
