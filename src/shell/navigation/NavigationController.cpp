@@ -1,5 +1,7 @@
 #include "shell/navigation/NavigationController.h"
 
+#include <algorithm>
+
 NavigationController::NavigationController(BaseViewController* root, QObject* parent) : QObject(parent) {
     if (root) pushViewController(root, false);
 }
@@ -94,6 +96,34 @@ void NavigationController::setViewControllers(const QList<BaseViewController*>& 
         emit stackChanged();
     });
     for (BaseViewController* screen : gone) release(screen);
+}
+
+void NavigationController::replaceTopViewController(BaseViewController* screen, bool animated) {
+    if (!screen || stack_.contains(screen)) return;
+    QList<BaseViewController*> next = viewControllers();
+    if (!next.isEmpty()) next.removeLast();
+    next.append(screen);
+    setViewControllers(next, animated);
+}
+
+QList<BaseViewController*> NavigationController::popBack(int places, BaseViewController* from, bool animated) {
+    const qsizetype index = from ? stack_.indexOf(from) : stack_.size() - 1;
+    if (index < 0 || places < 1) return {};
+    const qsizetype target = std::max<qsizetype>(0, index - places);
+    return popToViewController(stack_.at(target), animated);
+}
+
+BaseViewController* NavigationController::firstViewController(
+    const std::function<bool(const BaseViewController*)>& matches) const {
+    for (const auto& screen : stack_)
+        if (screen && matches(screen.data())) return screen.data();
+    return nullptr;
+}
+
+QList<BaseViewController*> NavigationController::popToFirstViewController(
+    const std::function<bool(const BaseViewController*)>& matches, bool animated) {
+    BaseViewController* screen = firstViewController(matches);
+    return screen ? popToViewController(screen, animated) : QList<BaseViewController*>();
 }
 
 BaseViewController* NavigationController::topViewController() const {

@@ -49,6 +49,19 @@ public:
     // Replaces the whole stack: screens kept keep their views, the others leave. Screens new to
     // the stack above the root hide the tab bar, as pushed ones do.
     void setViewControllers(const QList<BaseViewController*>& screens, bool animated = false);
+    // Replaces the top screen with `screen` in one step (the root too, on a stack of one).
+    void replaceTopViewController(BaseViewController* screen, bool animated = true);
+    // Pops to the screen `places` below `from` (the top when null), never past the root; returns
+    // the screens popped, top first (nothing when `from` is not on the stack or places < 1).
+    QList<BaseViewController*> popBack(int places, BaseViewController* from = nullptr, bool animated = true);
+    // The lowest screen on the stack that matches (null when none), and a pop to it.
+    BaseViewController* firstViewController(const std::function<bool(const BaseViewController*)>& matches) const;
+    QList<BaseViewController*> popToFirstViewController(const std::function<bool(const BaseViewController*)>& matches,
+                                                        bool animated = true);
+    template <class T>
+    T* firstViewControllerOf() const {
+        return static_cast<T*>(firstViewController([](const BaseViewController* s) { return qobject_cast<const T*>(s); }));
+    }
 
     BaseViewController* topViewController() const;
     BaseViewController* rootViewController() const;
