@@ -173,6 +173,33 @@ QtObject {
         readonly property color guideText: "#FFFFFF"
         readonly property color guideDisc: "#33FFFFFF"      // behind the guide pages' pictures
         readonly property color groupMark: "#FFFFFF"
+        readonly property color cardShade: "#8C000000"      // under the pop-up card (black at 55 %)
+        readonly property color card: "#FFFFFF"
+        readonly property color cardLine: "#C8C8C8"
+        readonly property color cardCancel: "#000000"
+        readonly property color cardPictureBack: "#F2F2F2"
+    }
+    // ---- the contacts tab and the friend-request list (src/contacts) ----
+    readonly property QtObject contacts: QtObject {
+        readonly property color searchText: "#A8A8A8"
+        readonly property color title: "#001227"           // header rows
+        readonly property color headerLine: "#EBEBEB"
+        readonly property color sectionTitle: "#676767"
+        readonly property color sectionBackground: "#EFEFF4"   // section headers and the footer count
+        readonly property color rowSelected: "#F1F2F7"
+        readonly property color separator: "#E8EAEE"
+        readonly property color online: "#076FFF"
+        readonly property color offline: "#B2B2B2"
+        readonly property color emptyText: "#666666"
+        readonly property color emptyIcon: "#C7CBD3"
+        readonly property color newFriend: "#FA9D3B"       // behind the header rows' pictures
+        readonly property color groupChat: "#2DB84D"
+        readonly property color requestBackground: "#F5F7FA"
+        readonly property color requestSelected: "#E7E9EF"
+        readonly property color requestTitle: "#35373B"
+        readonly property color requestText: "#999B9F"
+        readonly property color requestDate: "#BBBDC1"
+        readonly property color requestEmpty: "#A5A7AB"
     }
     // ---- the settings screens (src/profile) ----
     readonly property QtObject settings: QtObject {
@@ -236,5 +263,132 @@ QtObject {
         readonly property color notice: "#FFFFFF"            // the microphone notice's card
         readonly property color noticeTint: "#FF3300"
         readonly property color noticeText: "#333333"
+    }
+    // ---- the chat: the message list, its cells and media bubbles (src/chat/list) ----
+    readonly property QtObject chatList: QtObject {
+        readonly property color background: "#EDEDED"        // behind the message list
+        readonly property color bubbleLightGray: "#E2E3E8"   // a media item's busy plate
+        readonly property color spinner: "#7A7B80"
+        readonly property color topLabel: "#A3A3A3"          // date headers and sender names
+        readonly property color dateHeader: "#D6D6D6"        // the plate behind a date header
+        readonly property color dateHeaderText: "#FFFFFF"
+        readonly property color textOwn: "#FFFFFF"           // text in an own bubble
+        readonly property color textOther: "#1F1F1F"
+        readonly property color linkOwn: "#FFFFFF"
+        readonly property color linkOther: "#45A1F8"          // 69, 161, 248
+        readonly property color timeOwn: "#FFFFFF"
+        readonly property color timeOther: "#A8A8A8"
+        readonly property color timeMedia: "#FFFFFF"
+        readonly property color timePlate: "#99000000"       // black at 60 % behind a media time
+        readonly property color timeRedPacket: "#8E8E8E"
+        readonly property color replyBar: "#51A6F8"
+        readonly property color replyName: "#51A6F8"
+        readonly property color replyText: "#515151"
+        readonly property color noticeHeader: "#AAAAAA"      // a notice's date strip
+        readonly property color noticeHeaderText: "#333333"
+        readonly property color noticeText: "#FFFFFF"
+        readonly property color noticeTime: "#B88A28"
+        readonly property color fileIconOwn: "#FFFFFF"
+        readonly property color fileIconOther: "#EFEFF4"
+        readonly property color fileTextOwn: "#FFFFFF"
+        readonly property color fileSizeOwn: "#F0F0F0"      // grey 240
+        readonly property color fileTextOther: "#212121"    // grey 33
+        readonly property color redPanel: "#D85940"
+        readonly property color redKind: "#FFFFFF"
+        readonly property color redKindText: "#808080"
+        readonly property color redBlessing: "#FFFFFF"
+        readonly property color pressed: "#14000000"        // over a pressed bubble
+        readonly property color demoTitle: "#333333"
+    }
+    // ---- the user screens: information, remarks, friend requests, the finder (src/contacts/user) ----
+    readonly property QtObject userInfo: QtObject {
+        readonly property color background: "#EDEDED"
+        readonly property color card: "#FFFFFF"
+        readonly property color name: "#080808"
+        readonly property color detail: "#787878"
+        readonly property color title: "#0D0D0D"
+        readonly property color value: "#797979"
+        readonly property color line: "#ECECEC"
+        readonly property color caption: "#747474"
+        readonly property color field: "#F7F7F7"
+        readonly property color fieldText: "#080808"
+        readonly property color online: "#076FFF"
+        readonly property color offline: "#B2B2B2"
+        readonly property color destructive: "#FF0000"
+        readonly property color switchOff: "#E5E5EA"
+        readonly property color switchKnob: "#FFFFFF"
+        readonly property color finderBackground: "#EDEDED"
+        readonly property color searchHint: "#A8A8A8"
+        readonly property color notFound: "#808080"
+        readonly property color disabled: "#8CB7F9"         // the accent while a request runs
+    }
+    // ---- the chat: the input bar, the sticker and more panels, the reply bar ----
+    readonly property QtObject input: QtObject {
+        readonly property color bar: "#FFFFFF"
+        readonly property color composer: "#FFFFFF"
+        readonly property color composerBorder: "#CCCCCC"
+        readonly property color composerText: "#000000"
+        readonly property color holdDown: "#FFFFFF"
+        readonly property color holdDownPressed: "#EEEEEE"
+        readonly property color holdDownText: "#555555"
+        readonly property color holdDownBorder: "#AAAAAA"
+        readonly property color send: "#076FFF"
+        readonly property color sendText: "#FFFFFF"
+        readonly property color emojiPanel: "#E6E6E6"
+        readonly property color emojiTabs: "#F2F2F2"
+        readonly property color emojiTabSelected: "#FFFFFF"
+        readonly property color emojiDelete: "#FFFFFF"
+        readonly property color emojiName: "#808080"
+        readonly property color builtInTab: "#000000"
+        readonly property color moreTitle: "#7A7E81"
+        readonly property color morePage: "#858E98"
+        readonly property color morePageOther: "#BEC3C8"
+        readonly property color moreIconBack: "#FFFFFF"
+        readonly property color moreIconBorder: "#E0E0E0"
+        readonly property color reply: "#FFFFFF"
+        readonly property color replyLine: "#51A6F8"
+        readonly property color replyName: "#51A6F8"
+        readonly property color replyText: "#515151"
+        readonly property color demoList: "#EBEBEB"
+    }
+    // ---- the groups list, the create-group picker and the join page (src/groups) ----
+    readonly property QtObject groups: QtObject {
+        readonly property color name: "#35373B"
+        readonly property color creator: "#999B9F"
+        readonly property color separator: "#E8EAEE"
+        readonly property color rowSelected: "#F1F2F7"
+        readonly property color emptyText: "#666666"
+        readonly property color ownerBadge: "#FF9500"
+        readonly property color pickerBackground: "#EDEDED"
+        readonly property color line: "#D9D9D9"
+        readonly property color sectionTitle: "#3C8DFD"
+        readonly property color sectionBackground: "#F7F7F7"
+        readonly property color placeholder: "#ABABAB"
+        readonly property color panelLine: "#C8C8C8"
+        readonly property color memberCount: "#AAAAAA"
+    }
+    // ---- the contact search, its result lists, the blacklist and the friend pickers (src/contacts) ----
+    readonly property QtObject contactSearch: QtObject {
+        readonly property color background: "#FBFBFB"       // the search screen
+        readonly property color header: "#CCCCCC"           // the "群组/联系人" header
+        readonly property color headerLine: "#EEEEEE"
+        readonly property color separator: "#E8EAEE"
+        readonly property color rowSelected: "#F1F2F7"
+        readonly property color highlight: "#114AFD"        // the searched text in the result list
+        readonly property color resultBackground: "#EDEDED" // the result list
+        readonly property color recordText: "#A8A8A8"       // a hit's message line
+        readonly property color sectionTitle: "#999999"
+        readonly property color online: "#42C958"
+        readonly property color offline: "#B2B2B2"
+        readonly property color blacklistBackground: "#EDEDED"
+        readonly property color line: "#E5E5E5"             // the blacklist rows' line
+        readonly property color pickerLine: "#EBEBEB"
+        readonly property color pickerHeader: "#676767"
+        readonly property color selectAll: "#555555"
+        readonly property color resultName: "#35373B"
+        readonly property color resultContent: "#999B9F"
+        readonly property color sexBadge: "#12B7F5"
+        readonly property color cardLine: "#C8C8C8"
+        readonly property color cancel: "#000000"
     }
 }

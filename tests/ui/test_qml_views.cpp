@@ -65,6 +65,8 @@ TEST_F(QmlViewTest, EveryModuleFileLoadsWithoutWarnings) {
         {QStringLiteral("TextButton"), {{QStringLiteral("title"), QStringLiteral("确定")}}},
         {QStringLiteral("RoundTextField"), {{QStringLiteral("placeholder"), QStringLiteral("请输入手机号")}}},
         {QStringLiteral("CaptionedTextField"), {{QStringLiteral("caption"), QStringLiteral("账号")}}},
+        {QStringLiteral("PopupCard"), {{QStringLiteral("width"), 375}, {QStringLiteral("height"), 667}, {QStringLiteral("open"), true}}},
+        {QStringLiteral("PictureSendCard"), {{QStringLiteral("width"), 375}, {QStringLiteral("height"), 667}, {QStringLiteral("open"), true}}},
         {QStringLiteral("Tr"), {}},
         {QStringLiteral("Theme"), {}},
         {QStringLiteral("Icons"), {}},
