@@ -8,6 +8,7 @@
 // register it with one ViewControllerFactory::route line in its subsystem's install().
 
 #include "shell/media/ImageBrowseModel.h"
+#include "storage/ChatRecordInfo.h"
 #include "storage/GroupEntity.h"
 #include "storage/RosterElementEntity.h"
 
@@ -36,6 +37,7 @@ struct WebArgs {
 };
 struct ChatArgs {
     RosterElementEntityPtr ree;  // the friend
+    QString seletedFp = {};      // a message to locate (the chat-record search), else empty
 };
 struct FriendInfoArgs {
     RosterElementEntityPtr datas;
@@ -49,6 +51,7 @@ struct FriendReqSendArgs {
 struct GroupChatArgs {
     QString gid;
     QString gname;
+    QString seletedFp = {};  // a message to locate (the chat-record search), else empty
 };
 struct GroupInfoArgs {
     GroupEntityPtr datas;
@@ -131,9 +134,43 @@ struct MediaPlayerArgs {
     QString URLString;    // an http(s) address to stream, else a file name in the video folder
     QString originalUrl;  // where the video comes from; an http(s) address is fetched to save it
 };
+// A user's moments, opened from the user information screen.
+struct UserCircleFriendsArgs {
+    RosterElementEntityPtr firendInfo;
+};
 struct DocumentPreviewArgs {
     QString localURL;  // a local file (path or file URL)
     QString fileName;  // the title
+};
+
+// The friend and group search: browse (any other value), picture forward ("1") or picker ("2",
+// the tapped friend or group goes to returnBlock, the other pointer null).
+struct SearchContactArgs {
+    QString isForward = {};
+    std::function<void(const RosterElementEntityPtr& ree, const GroupEntityPtr& ge)> returnBlock = {};
+};
+// The full list of one kind of search hit: 0 friends and groups, any other value chat records.
+struct SearchContactMoreArgs {
+    QList<ChatRecordInfoPtr> dataList = {};
+    int type = 0;
+    QString searchText = {};
+};
+struct ChatRecordDetailArgs {
+    ChatRecordInfoPtr chatRecordInfo = {};
+    QString searchText = {};
+};
+// The broadcast friend picker: the chosen friends, in the order chosen, after every change.
+struct ContactMsgArgs {
+    std::function<void(const QList<RosterElementEntityPtr>& selectArr)> returnBlock = {};
+};
+// Users found by a keyword, in the keyword result table.
+struct FindKeywordArgs {
+    QList<RosterElementEntityPtr> frendLists = {};
+};
+
+// The friends tab as the friend step of a picture share ("1"; the picture is Singleton's).
+struct ContactForwardArgs {
+    QString isForward = QStringLiteral("1");
 };
 
 // ---- the routes ----
@@ -158,6 +195,7 @@ struct Treaty { static constexpr char name[] = "TreatyController"; using Args = 
 // Chats, contacts and friend requests.
 struct Chat { static constexpr char name[] = "TalkViewController"; using Args = ChatArgs; };
 struct SearchChatRecord { static constexpr char name[] = "SearchChatRecordVC"; using Args = NoArgs; };
+struct ContactForward { static constexpr char name[] = "ContactViewController.forward"; using Args = ContactForwardArgs; };
 struct Verifications { static constexpr char name[] = "FicatiViController"; using Args = NoArgs; };
 struct FriendReqProcess { static constexpr char name[] = "PalProcessController"; using Args = FriendReqProcessArgs; };
 struct FindFriend { static constexpr char name[] = "FindPalController"; using Args = NoArgs; };
@@ -165,6 +203,7 @@ struct FriendInfo { static constexpr char name[] = "PersonalinfoViewController";
 struct FriendReqSend { static constexpr char name[] = "PalReqSendController"; using Args = FriendReqSendArgs; };
 struct ScanQRCode { static constexpr char name[] = "ScanQRCodeViewController"; using Args = NoArgs; };
 struct CircleFriends { static constexpr char name[] = "CircleFriendsViewController"; using Args = NoArgs; };
+struct UserCircleFriends { static constexpr char name[] = "UserCircleFriendsController"; using Args = UserCircleFriendsArgs; };
 // Groups.
 struct GroupList { static constexpr char name[] = "QunsController"; using Args = NoArgs; };
 struct GroupChat { static constexpr char name[] = "GroupTalkController"; using Args = GroupChatArgs; };
@@ -198,6 +237,12 @@ struct ChangeIcon { static constexpr char name[] = "ChangeIconViewController"; u
 struct Wallet { static constexpr char name[] = "MyWalletViewController"; using Args = WalletArgs; };
 struct PayMoneyList { static constexpr char name[] = "ModifyListController"; using Args = NoArgs; };
 struct OpenRed { static constexpr char name[] = "OpenHongCardController"; using Args = OpenRedArgs; };
+// Contact search, its result lists, the blacklist and the broadcast friend picker.
+struct SearchContact { static constexpr char name[] = "SearchContactViewController"; using Args = SearchContactArgs; };
+struct SearchContactMore { static constexpr char name[] = "SearchContactMoreVC"; using Args = SearchContactMoreArgs; };
+struct ChatRecordDetail { static constexpr char name[] = "ChatRecordDetailVC"; using Args = ChatRecordDetailArgs; };
+struct ContactMsg { static constexpr char name[] = "ContactMsgController"; using Args = ContactMsgArgs; };
+struct FindKeyword { static constexpr char name[] = "FindKeywordViewController"; using Args = FindKeywordArgs; };
 // Chat screens.
 struct VoiceRecord { static constexpr char name[] = "VoiceRecorderViewController"; using Args = VoiceRecordArgs; };
 
@@ -236,7 +281,8 @@ using All = RouteList<Messages, Contacts, Findings, Personal, Mine, User, PhotoA
                       GroupSelectMember, AddGroupInfo, Web, BigFileViewer, ImageBrowse, PagedImageBrowser, MediaPlayer,
                       DocumentPreview, Wallet, PayMoneyList, OpenRed,
                       AccountSafety, NewmsgNotice, Nodisturb, Privacy, AddmeWay, Blacklist, Aboutmlx, Suggest,
-                      SetFontSize, ChooseLanguage, ChangeIcon, VoiceRecord>;
+                      SetFontSize, ChooseLanguage, ChangeIcon, VoiceRecord, UserCircleFriends, SearchContact, SearchContactMore,
+                      ChatRecordDetail, ContactMsg, FindKeyword, ContactForward>;
 
 static_assert(All::namesDistinct(), "two routes share a screen name");
 
