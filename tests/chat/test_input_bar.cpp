@@ -461,11 +461,11 @@ TEST_F(InputBar, Screenshots) {
         grab(QStringLiteral("typing-stickers"), language);
         click(QStringLiteral("emojiTab1"));
         grab(QStringLiteral("sticker-set"), language);
+        click(QStringLiteral("sendButton"));  // while text is typed it covers the more button
         click(QStringLiteral("moreButton"));
         grab(QStringLiteral("more"), language);
-        demo->showReply(mlxTr(QStringLiteral("回复")) + QStringLiteral(" · Alice"),
-                        QStringLiteral("周五下午三点在三楼会议室开会，记得带上季度报告和新的预算表格"));
-        click(QStringLiteral("moreButton"));
+        demo->showReply(QStringLiteral("Alice"), QStringLiteral("周五下午三点在三楼会议室开会，记得带上季度报告和新的预算表格"));
+        type(QStringLiteral("OK"));
         grab(QStringLiteral("reply"), language);
         click(QStringLiteral("voiceToggle"));
         pressHold();
