@@ -475,4 +475,49 @@ TEST_F(InputBar, Screenshots) {
     }
 }
 
+TEST(InputBarViews, EveryViewLoadsWithoutWarnings) {
+    chat::registerQmlTypes();
+    testsupport::ScopedDataDir dataDir;
+    StickerSetFile::writeDataArr({});
+    auto clock = std::make_shared<testsupport::FakeClock>();
+    UIWindow window{clock};
+    InputBarDemo::Options o;
+    o.microphone = std::make_shared<ManualMicrophonePermission>();
+    o.audio = std::make_shared<audio::FakeAudio>();
+    o.timers = clock;
+    o.window = &window;
+    InputBarDemo demo(o);
+    const std::map<QString, QVariantMap> views = {
+        {QStringLiteral("InputBarDemoView"), {{QStringLiteral("demo"), QVariant::fromValue(&demo)}}},
+        {QStringLiteral("ChatInputToolbarView"), {{QStringLiteral("toolbar"), QVariant::fromValue(demo.toolbar())}}},
+        {QStringLiteral("EmojiPanelView"), {{QStringLiteral("panel"), QVariant::fromValue(demo.emojiView())}}},
+        {QStringLiteral("MoreMenuPanelView"), {{QStringLiteral("panel"), QVariant::fromValue(demo.moreView())}}},
+        {QStringLiteral("ChatReplyBarView"), {{QStringLiteral("reply"), QVariant::fromValue(demo.replyView())}}},
+    };
+    testsupport::expectEveryViewLoads(QStringLiteral(IMCLIENT_SOURCE_DIR "/src/chat/input"), QStringLiteral("IMClient.Chat"), views,
+                                      nullptr);
+    // The composer's view lives beside the message list's.
+    ChatComposerTextView composer;
+    testsupport::QmlHarness single;
+    EXPECT_TRUE(single.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("ComposerTextArea"), QStringLiteral("IMClient.Chat")),
+                            {{QStringLiteral("composer"), QVariant::fromValue(&composer)}}));
+    EXPECT_EQ(single.warnings(), QStringList());
+}
+
+TEST_F(InputBar, TheComposerTakingTheFocusCountsAsTheKeyboardShowing) {
+    open();
+    InputMethodKeyboardSource source(&h.window());
+    QList<QRectF> shown, hidden;
+    QObject::connect(&source, &KeyboardSource::keyboardWillShow, [&](const QRectF& r) { shown.append(r); });
+    QObject::connect(&source, &KeyboardSource::keyboardDidHide, [&](const QRectF& r) { hidden.append(r); });
+    content()->setEmojiSelected(true);
+    content()->observeKeyboard(&source);
+    focusComposer();
+    EXPECT_EQ(shown, QList<QRectF>{QRectF(0, 667, 375, 0)});
+    EXPECT_FALSE(content()->emojiSelected());
+    item(QStringLiteral("emojiToggle"))->forceActiveFocus();
+    h.settle();
+    EXPECT_EQ(hidden, QList<QRectF>{QRectF(0, 667, 375, 0)});
+}
+
 }  // namespace
