@@ -1,0 +1,428 @@
+#include "chat/list/MessageListModel.h"
+
+#include "chat/list/ChatBubbleImageFactory.h"
+#include "chat/list/ChatMediaItem.h"
+#include "chat/list/ChatPhotoMediaItem.h"
+#include "chat/list/MessageMediaItems.h"
+#include "chat/list/MessageTextDocument.h"
+#include "engine/ChatMessageHelpers.h"
+#include "foundation/CustomFontSizeTool.h"
+#include "foundation/MLXLanguageManager.h"
+#include "storage/FileMeta.h"
+
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QUrl>
+
+namespace chat {
+
+namespace {
+constexpr quint64 kText = 5, kPicture = 6, kRedPacket = 7, kFile = 14, kVoice = 15, kVideo = 16, kRecall = 98;
+constexpr double kDateHeader = 25, kNameLine = 20;
+
+// Only http and https addresses are fetched, by the address's scheme.
+bool fetchable(const QString& address) {
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QStringLiteral("http") || scheme == QStringLiteral("https")) &&
+           !url.host().isEmpty();
+}
+
+QDateTime dateOf(const ChatMessage& m) { return QDateTime::fromMSecsSinceEpoch(m.time); }
+}  // namespace
+
+MessageListModel::MessageListModel(QObject* parent)
+    : QAbstractListModel(parent),
+      metrics_(ChatLayoutMetrics::standard(375)),
+      calculator_(std::make_unique<ChatBubblesSizeCalculator>(std::make_shared<DocumentTextMeasurer>())) {}
+
+MessageListModel::~MessageListModel() {
+    for (Row& row : rows_)
+        if (row.item) delete row.item.data();
+}
+
+void MessageListModel::setMeId(const QString& id) {
+    if (meId_ == id) return;
+    meId_ = id;
+    for (Row& row : rows_)
+        if (row.item) row.item->setAppliesMediaViewMaskAsOutgoing(isOwn(*row.message));
+    calculator_->prepareForResettingLayout();
+    measureAll();
+    emit configurationChanged();
+}
+
+void MessageListModel::setViewWidth(double width) {
+    // Only a change of width invalidates the layout.
+    if (qFuzzyCompare(metrics_.viewWidth, width) || width <= 0) return;
+    metrics_.viewWidth = width;
+    calculator_->prepareForResettingLayout();
+    measureAll();
+    emit configurationChanged();
+}
+
+void MessageListModel::setChatType(quint64 type) {
+    if (chatType_ == type) return;
+    chatType_ = type;
+    measureAll();
+}
+
+void MessageListModel::setMaxReadSeq(qint64 seq) {
+    if (maxReadSeq_ == seq) return;
+    maxReadSeq_ = seq;
+    if (!rows_.empty())
+        emit dataChanged(index(0), index(int(rows_.size()) - 1), {ReadMarkSourceRole});
+}
+
+void MessageListModel::setMeasurer(std::shared_ptr<const BubbleTextMeasurer> measurer) {
+    calculator_ = std::make_unique<ChatBubblesSizeCalculator>(std::move(measurer), calculator_->minimumBubbleWidth());
+    measureAll();
+}
+
+QString MessageListModel::kindOf(const ChatMessage& m) const {
+    if (ChatMessageHelpers::isSystmeMsg(m)) return QStringLiteral("notice");
+    if (ChatMessageHelpers::isMediaMessage(m)) return QStringLiteral("media");
+    return QStringLiteral("text");
+}
+
+ChatMediaItem* MessageListModel::createMediaItem(const ChatMessage& m) {
+    switch (m.msgType) {
+    case kPicture: {
+        auto* item = new ChatPhotoMediaItem(QImage(), this);
+        if (loader_ && fetchable(m.media)) {
+            QPointer<ChatPhotoMediaItem> guard(item);
+            loader_(m.media, [guard](const QImage& image, const QUrl& animation) {
+                if (!guard || image.isNull()) return;
+                if (animation.isValid()) guard->setAnimatedImage(image, animation);
+                else guard->setImage(image);
+                guard->setLoadComplete(true);
+            });
+        }
+        return item;
+    }
+    case kRedPacket: {
+        const QImage preview = ChatListImages::image(QStringLiteral("chatting_send_pic_faild"));
+        auto* item = new RedPacketMediaItem(m.redId, m.redPackType, m.txt, preview, m.redpackState, defaultBlessing_, this);
+        item->setLoadComplete(true);
+        return item;
+    }
+    case kFile:
+        return new mlFileMediaItem(FileMeta::fromMessage(m), this);
+    case kVideo: {
+        FileMeta meta = FileMeta::fromMessage(m);
+        meta.filePath = m.mediaAlbum;
+        auto* item = new VideoMediaItem(meta, ChatListImages::image(QStringLiteral("chatting_send_pic_faild")), this);
+        item->setLoadComplete(true);
+        if (loader_ && fetchable(m.mediaAlbum)) {
+            QPointer<VideoMediaItem> guard(item);
+            loader_(m.mediaAlbum, [guard](const QImage& image, const QUrl&) {
+                if (guard && !image.isNull()) guard->setImage(image);
+            });
+        }
+        return item;
+    }
+    default:
+        return nullptr;  // voice and unknown kinds: from the screen's factory
+    }
+}
+
+MessageListModel::Row MessageListModel::makeRow(const ChatMessagePtr& message) {
+    Row row;
+    row.message = message;
+    if (message->msgType == kText && !message->sourceFp.isEmpty() && quoted_) row.quoted = quoted_(message->sourceFp);
+    if (message->msgType == kRecall)
+        message->txt = QStringLiteral("%1 %2").arg(message->name, mlxTr(QStringLiteral("撤回一条消息")));
+    attachItem(row);
+    return row;
+}
+
+void MessageListModel::attachItem(Row& row) {
+    const ChatMessage& m = *row.message;
+    if (!ChatMessageHelpers::isMediaMessage(m)) return;
+    ChatMediaItem* item = factory_ ? factory_(m, this) : nullptr;
+    if (!item) item = createMediaItem(m);
+    if (!item) item = new ChatMediaItem(isOwn(m), this);
+    if (item->parent() != this) item->setParent(this);
+    item->setAppliesMediaViewMaskAsOutgoing(isOwn(m));
+    item->setText(m.txt);
+    connect(item, &ChatMediaItem::changed, this, [this, item] { itemChanged(item); });
+    row.item = item;
+}
+
+void MessageListModel::measure(int i) {
+    Row& row = rows_[size_t(i)];
+    const ChatMessage& m = *row.message;
+    const bool own = isOwn(m);
+    const bool notice = ChatMessageHelpers::isSystmeMsg(m);
+    // Date header: the first row, and every row whose day differs from the previous row's.
+    row.cellTopHeight = kDateHeader;
+    if (i > 0 && dateOf(*rows_[size_t(i - 1)].message).toLocalTime().date() == dateOf(m).toLocalTime().date())
+        row.cellTopHeight = 0;
+    row.nameHeight = (chatType_ != 0 && !own && !notice) ? kNameLine : 0;
+    row.bubbleSize = calculator_->messageBubbleSize({&m, row.item.data(), meId_}, metrics_);
+    if (notice) {
+        row.notice = NoticeCellGeometry::layout(metrics_.itemWidth(), row.bubbleSize, row.cellTopHeight);
+        return;
+    }
+    MessageCellInput in;
+    in.cellWidth = metrics_.itemWidth();
+    in.outgoing = own;
+    in.bubbleSize = row.bubbleSize;
+    in.cellTopLabelHeight = row.cellTopHeight;
+    in.bubbleTopLabelHeight = row.nameHeight;
+    in.hasReply = row.quoted != nullptr;
+    in.avatarSize = own ? metrics_.outgoingAvatarViewSize : metrics_.incomingAvatarViewSize;
+    const ChatTimestampFormatter& f = formatter_ ? *formatter_ : ChatTimestampFormatter::sharedFormatter();
+    in.timeTextWidth = std::ceil(QFontMetricsF(UIFont::systemFontOfSize(12)).horizontalAdvance(f.timeForDate(dateOf(m))));
+    row.geometry = MessageCellLayout::layout(in);
+    row.geometry.cellHeight = MessageCellLayout::rowHeight(in);
+}
+
+void MessageListModel::measureAll() {
+    for (int i = 0; i < int(rows_.size()); ++i) measure(i);
+    if (!rows_.empty()) emit dataChanged(index(0), index(int(rows_.size()) - 1));
+}
+
+void MessageListModel::refreshDateHeaders(int from, int to) {
+    from = std::max(0, from);
+    to = std::min(int(rows_.size()) - 1, to);
+    for (int i = from; i <= to; ++i) {
+        const double before = rows_[size_t(i)].cellTopHeight;
+        measure(i);
+        if (rows_[size_t(i)].cellTopHeight != before)
+            emit dataChanged(index(i), index(i), {DateTextRole, GeometryRole, CellHeightRole});
+    }
+}
+
+void MessageListModel::reindex() {
+    rowByFp_.clear();
+    for (int i = 0; i < int(rows_.size()); ++i)
+        if (!rows_[size_t(i)].message->fp.isEmpty()) rowByFp_.insert(rows_[size_t(i)].message->fp, i);
+}
+
+void MessageListModel::setMessages(const ChatMessageList& messages) {
+    beginResetModel();
+    for (Row& row : rows_)
+        if (row.item) delete row.item.data();
+    rows_.clear();
+    calculator_->prepareForResettingLayout();
+    for (const ChatMessagePtr& m : messages)
+        if (m) rows_.push_back(makeRow(m));
+    for (int i = 0; i < int(rows_.size()); ++i) measure(i);
+    reindex();
+    endResetModel();
+    emit countChanged();
+}
+
+void MessageListModel::appendMessage(const ChatMessagePtr& message) {
+    insertMessages(int(rows_.size()), {message});
+}
+
+void MessageListModel::insertMessages(int at, const ChatMessageList& messages) {
+    at = std::clamp(at, 0, int(rows_.size()));
+    std::vector<Row> fresh;
+    for (const ChatMessagePtr& m : messages)
+        if (m) fresh.push_back(makeRow(m));
+    if (fresh.empty()) return;
+    const int n = int(fresh.size());
+    beginInsertRows(QModelIndex(), at, at + n - 1);
+    rows_.insert(rows_.begin() + at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    for (int i = at; i < at + n; ++i) measure(i);
+    reindex();
+    endInsertRows();
+    refreshDateHeaders(at + n, at + n);  // the next row may lose or gain its header
+    emit countChanged();
+}
+
+void MessageListModel::updateMessage(const ChatMessagePtr& message) {
+    if (!message) return;
+    const int i = rowOf(message->fp);
+    if (i < 0) return;
+    Row& row = rows_[size_t(i)];
+    row.message = message;
+    if (message->msgType == kRecall)
+        message->txt = QStringLiteral("%1 %2").arg(message->name, mlxTr(QStringLiteral("撤回一条消息")));
+    if (auto* red = qobject_cast<RedPacketMediaItem*>(row.item.data())) red->setRedPackState(message->redpackState);
+    if (row.item) row.item->setText(message->txt);
+    measure(i);
+    emit dataChanged(index(i), index(i));
+}
+
+void MessageListModel::removeMessage(const QString& fp) {
+    const int i = rowOf(fp);
+    if (i < 0) return;
+    beginRemoveRows(QModelIndex(), i, i);
+    if (rows_[size_t(i)].item) delete rows_[size_t(i)].item.data();
+    rows_.erase(rows_.begin() + i);
+    reindex();
+    endRemoveRows();
+    refreshDateHeaders(i, i);
+    emit countChanged();
+}
+
+int MessageListModel::rowOf(const QString& fp) const { return rowByFp_.value(fp, -1); }
+
+ChatMessagePtr MessageListModel::messageAt(int row) const { return validRow(row) ? rows_[size_t(row)].message : nullptr; }
+
+ChatMediaItem* MessageListModel::mediaItemAt(int row) const {
+    return validRow(row) ? rows_[size_t(row)].item.data() : nullptr;
+}
+
+MessageCellGeometry MessageListModel::geometryAt(int row) const {
+    return validRow(row) ? rows_[size_t(row)].geometry : MessageCellGeometry();
+}
+
+QSizeF MessageListModel::bubbleSizeAt(int row) const { return validRow(row) ? rows_[size_t(row)].bubbleSize : QSizeF(); }
+
+void MessageListModel::itemChanged(ChatMediaItem* item) {
+    for (int i = 0; i < int(rows_.size()); ++i) {
+        if (rows_[size_t(i)].item != item) continue;
+        const QSizeF before = rows_[size_t(i)].bubbleSize;
+        measure(i);
+        QList<int> roles{MediaItemRole, MediaComponentRole, ViewGenerationRole};
+        if (rows_[size_t(i)].bubbleSize != before) roles << GeometryRole << CellHeightRole;
+        emit dataChanged(index(i), index(i), roles);
+        return;
+    }
+}
+
+int MessageListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+double MessageListModel::rowHeight(int row) const {
+    if (!validRow(row)) return 0;
+    const Row& r = rows_[size_t(row)];
+    return ChatMessageHelpers::isSystmeMsg(*r.message) ? r.notice.cellHeight : r.geometry.cellHeight;
+}
+
+QVariant MessageListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !validRow(index.row())) return {};
+    const Row& r = rows_[size_t(index.row())];
+    const ChatMessage& m = *r.message;
+    const bool own = isOwn(m);
+    const ChatTimestampFormatter& f = formatter_ ? *formatter_ : ChatTimestampFormatter::sharedFormatter();
+    switch (role) {
+    case KindRole: return kindOf(m);
+    case FpRole: return m.fp;
+    case MsgTypeRole: return QVariant::fromValue(m.msgType);
+    case OwnRole: return own;
+    case TextRole: return m.txt;
+    case TimeTextRole: return f.timeForDate(dateOf(m));
+    case DateTextRole: return r.cellTopHeight > 0 ? f.attributedTimestampForDate(dateOf(m)) : QString();
+    case NameTextRole: return r.nameHeight > 0 ? m.name : QString();
+    case AvatarRole: return avatar_ ? avatar_(m) : QString();
+    case GeometryRole:
+        return ChatMessageHelpers::isSystmeMsg(m) ? r.notice.toVariantMap() : r.geometry.toVariantMap();
+    case CellHeightRole: return rowHeight(index.row());
+    case MediaItemRole: return QVariant::fromValue<QObject*>(r.item.data());
+    case MediaComponentRole: {
+        if (!r.item) return QUrl();
+        const QUrl url = r.item->mediaViewComponent();
+        return url.isEmpty() ? ChatMediaItem::placeholderComponent() : url;
+    }
+    case ViewGenerationRole: return r.item ? r.item->viewGeneration() : 0;
+    case ReadMarkSourceRole: return ChatListImages::url(MessageCellLayout::readMarkImage(m.seq, maxReadSeq_, chatType_));
+    case ReadMarkVisibleRole: return MessageCellLayout::readMarkVisible(own, m.sendStatus);
+    case SpinnerVisibleRole: return own && MessageCellLayout::spinnerVisible(m.sendStatus);
+    case ResendVisibleRole: return own && MessageCellLayout::resendVisible(m.sendStatus);
+    case HasReplyRole: return r.quoted != nullptr;
+    case ReplyNameRole: return r.quoted ? r.quoted->name : QString();
+    case ReplyTextRole: return r.quoted ? r.quoted->txt : QString();
+    case TextColorRole: return own ? QStringLiteral("own") : QStringLiteral("other");
+    case LinkColorRole: return own ? QStringLiteral("own") : QStringLiteral("other");
+    case TimeColorRole:
+        if (m.msgType == kPicture || m.msgType == kVideo) return QStringLiteral("media");
+        if (m.msgType == kRedPacket) return QStringLiteral("redPacket");
+        return own ? QStringLiteral("own") : QStringLiteral("other");
+    case TimePlateRole: return m.msgType == kPicture || m.msgType == kVideo;
+    case BubbleFontRole: return metrics_.messageBubbleFont;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> MessageListModel::roleNames() const {
+    return {{KindRole, "kind"},
+            {FpRole, "fp"},
+            {MsgTypeRole, "msgType"},
+            {OwnRole, "own"},
+            {TextRole, "text"},
+            {TimeTextRole, "timeText"},
+            {DateTextRole, "dateText"},
+            {NameTextRole, "nameText"},
+            {AvatarRole, "avatar"},
+            {GeometryRole, "geometry"},
+            {CellHeightRole, "cellHeight"},
+            {MediaItemRole, "mediaItem"},
+            {MediaComponentRole, "mediaComponent"},
+            {ViewGenerationRole, "viewGeneration"},
+            {ReadMarkSourceRole, "readMarkSource"},
+            {ReadMarkVisibleRole, "readMarkVisible"},
+            {SpinnerVisibleRole, "spinnerVisible"},
+            {ResendVisibleRole, "resendVisible"},
+            {HasReplyRole, "hasReply"},
+            {ReplyNameRole, "replyName"},
+            {ReplyTextRole, "replyText"},
+            {TextColorRole, "textColorKind"},
+            {LinkColorRole, "linkColorKind"},
+            {TimeColorRole, "timeColorKind"},
+            {TimePlateRole, "timePlate"},
+            {BubbleFontRole, "bubbleFont"}};
+}
+
+// ---- taps ----
+
+void MessageListModel::tapAvatar(int row) {
+    if (validRow(row)) emit didTapAvatar(row, rows_[size_t(row)].message->fid);
+}
+
+void MessageListModel::tapBubble(int row) {
+    if (validRow(row)) emit didTapMessageBubble(row, rows_[size_t(row)].message->msgType);
+}
+
+void MessageListModel::tapCell(int row, double x, double y) {
+    if (validRow(row)) emit didTapCell(row, QPointF(x, y));
+}
+
+void MessageListModel::tapAt(int row, double x, double y) {
+    if (!validRow(row) || ChatMessageHelpers::isSystmeMsg(*rows_[size_t(row)].message)) return;  // notices take no taps
+    const QString hit = rows_[size_t(row)].geometry.hitTest(QPointF(x, y));
+    if (hit == QStringLiteral("avatar")) tapAvatar(row);
+    else if (hit == QStringLiteral("bubble")) tapBubble(row);
+    else tapCell(row, x, y);
+}
+
+void MessageListModel::longPressAvatar(int row) {
+    if (validRow(row)) emit didLongTapAvatar(row, rows_[size_t(row)].message->fid);
+}
+
+void MessageListModel::longPressCell(int row) {
+    if (validRow(row) && !ChatMessageHelpers::isSystmeMsg(*rows_[size_t(row)].message)) emit didLongPressCell(row);
+}
+
+void MessageListModel::resend(int row) {
+    if (validRow(row)) emit didTapResendMessage(row, rows_[size_t(row)].message->fp);
+}
+
+void MessageListModel::openLink(int row, const QString& address) {
+    if (validRow(row) && MessageTextDocument::isOpenableAddress(address)) emit didTapLink(row, address);
+}
+
+// ---- the pull-down header ----
+
+void MessageListModel::released() {
+    if (!refresh_.released()) return;
+    emit refreshingChanged();
+    emit loadEarlierRequested();
+}
+
+void MessageListModel::wheelAtTop(double deltaUp, bool atTop) {
+    if (!refresh_.wheel(deltaUp, atTop)) return;
+    emit refreshingChanged();
+    emit loadEarlierRequested();
+}
+
+void MessageListModel::endRefreshing() {
+    if (!refresh_.refreshing()) return;
+    refresh_.endRefreshing();
+    emit refreshingChanged();
+}
+
+}  // namespace chat
