@@ -1,0 +1,215 @@
+#include "contacts/user/PalService.h"
+
+#include "engine/Account.h"
+#include "engine/ContactManager.h"
+#include "engine/ConversationManager.h"
+#include "engine/QunProvider.h"
+#include "engine/SessionsManager.h"
+#include "foundation/Queue.h"
+#include "server/QX_HttpRestHelper.h"
+#include "server/SharedContext.h"
+
+#include <QPointer>
+
+namespace contacts {
+namespace {
+
+std::shared_ptr<PalService>& overrideSlot() {
+    static std::shared_ptr<PalService> slot;
+    return slot;
+}
+
+// The REST calls, over a client the subclass names; the roster calls over a roster when there is one.
+class RestPalService : public PalService {
+public:
+    void find(const QVariantMap& body, Reply reply) override { post(&RestEndpoints::QX_FindFriendCheckToServer, body, reply); }
+    void addFriend(const QVariantMap& body, Reply reply) override { post(&RestEndpoints::addFriendCheckToServer, body, reply); }
+    void agreeAddFriend(const QVariantMap& body, Reply reply) override {
+        post(&RestEndpoints::agreeAddFriendCheckToServer, body, reply);
+    }
+    void refuseAddFriend(const QVariantMap& body, Reply reply) override {
+        post(&RestEndpoints::refuseAddFriendCheckToServer, body, reply);
+    }
+    void friendRemark(const QVariantMap& body, Reply reply) override {
+        post(&RestEndpoints::friendRemarkCheckToServer, body, reply);
+    }
+    void removeBlacklist(const QVariantMap& body, Reply reply) override {
+        post(&RestEndpoints::removeBlacklistToServer, body, reply);
+    }
+    void updateUser(const QVariantMap& body, Reply reply) override {
+        QX_HttpRestHelper* client = rest();
+        if (!client) return fail(reply);
+        client->updateUserCheckToServer(body, [reply](bool ok, const QVariant& data) {
+            if (reply) reply(ok ? std::optional<QVariant>(data) : std::nullopt);
+        });
+    }
+    void submitMuteInfo(const QString& userUid, const QString& gId, int type, bool mute,
+                        std::function<void(bool)> done) override {
+        QX_HttpRestHelper* client = rest();
+        if (!client) {
+            if (done) done(false);
+            return;
+        }
+        client->submitMuteInfoToServer(userUid, gId, type, mute, [done](bool ok) {
+            if (done) done(ok);
+        });
+    }
+
+    RosterElementEntityPtr rosterById(const QString& uid) const override {
+        auto r = roster();
+        return r ? r->rosterById(uid) : nullptr;
+    }
+    void putFriend(const RosterElementEntityPtr& user) override {
+        if (auto r = roster()) r->putFriend(user);
+    }
+    void deleteContact(const QString& uid, const QString& gId) override {
+        if (auto r = roster()) r->deleteContactWithUid(uid, gId);
+    }
+    void updateBuddyRemark(const QString& remark, const QString& uid) override {
+        if (auto r = roster()) r->updateBuddyRemark(remark, uid);
+    }
+    void updateFriendUnnotify(bool mute, const QString& uid) override {
+        if (auto r = roster()) r->updateFriendUnnotify(mute, uid);
+    }
+    void refreshRoster() override {
+        if (auto r = roster()) refreshing_->set(r->refreshRoster().start([](const QList<RosterElementEntityPtr>&) {}));
+    }
+    DisposablePtr observeOnlineStatus(std::function<void()> changed) override {
+        auto r = roster();
+        if (!r) return emptyDisposable();
+        return r->contactOnlineStatusChanged().deliverOnMainQueue().start(
+            [changed](const QList<ContactManager::LiveStatusItem>&) {
+                if (changed) changed();
+            });
+    }
+
+protected:
+    virtual QX_HttpRestHelper* rest() const = 0;
+    virtual std::shared_ptr<ContactManager> roster() const = 0;
+
+    static void fail(const Reply& reply) {
+        if (reply) reply(std::nullopt);
+    }
+    void post(void (RestEndpoints::*op)(const QVariantMap&, const RestEndpoints::ObjectOrNothing&),
+              const QVariantMap& body, const Reply& reply) {
+        QX_HttpRestHelper* client = rest();
+        if (!client) return fail(reply);
+        (client->*op)(body, [reply](const std::optional<QVariant>& data) {
+            if (reply) reply(data);
+        });
+    }
+
+    std::shared_ptr<MetaDisposable> refreshing_ = std::make_shared<MetaDisposable>();
+};
+
+class AccountPalService final : public RestPalService {
+public:
+    explicit AccountPalService(const std::shared_ptr<Account>& account) : account_(account) {}
+
+    RosterElementEntity me() const override {
+        auto a = account_.lock();
+        return a ? a->loginRostoer() : RosterElementEntity();
+    }
+    void deleteFriend(const QString& friendUid, const QString& gId, int type, std::function<void(bool)> done) override {
+        auto r = roster();
+        if (!r) {
+            if (done) done(false);
+            return;
+        }
+        // The signal answers on the thread of the reply; the screens take it on the main thread.
+        deleting_->set(r->deleteFriend(friendUid, gId, type).deliverOnMainQueue().start([done](bool ok) {
+            if (done) done(ok);
+        }));
+    }
+    void muteGid(const QString& gId, bool mute) override {
+        if (auto a = account_.lock()) a->muteGid(gId, mute);
+    }
+    void refreshGroupsList() override {
+        auto a = account_.lock();
+        if (auto groups = a ? a->qunProvider() : nullptr) groups->refreshGroupsList(nullptr);
+    }
+    void updateChatName(const QString& name, const QString& gId, int type) override {
+        auto a = account_.lock();
+        if (auto sessions = a ? a->sessionsMgr() : nullptr) sessions->updateChatName(name, gId, type);
+    }
+    void deleteMaxReadSeq(const QString& gId) override {
+        auto a = account_.lock();
+        if (auto cm = a ? a->conversationManager() : nullptr) cm->deleteMaxReadSeqWithGid(gId);
+    }
+
+protected:
+    QX_HttpRestHelper* rest() const override {
+        auto a = account_.lock();
+        return a ? a->restClient() : nullptr;
+    }
+    std::shared_ptr<ContactManager> roster() const override {
+        auto a = account_.lock();
+        return a ? a->contactMgr() : nullptr;
+    }
+
+private:
+    std::weak_ptr<Account> account_;
+    std::shared_ptr<MetaDisposable> deleting_ = std::make_shared<MetaDisposable>();
+};
+
+class PartsPalService final : public RestPalService {
+public:
+    explicit PartsPalService(Parts parts) : parts_(std::move(parts)) {}
+
+    RosterElementEntity me() const override { return parts_.me ? parts_.me() : RosterElementEntity(); }
+    void deleteFriend(const QString& friendUid, const QString& gId, int type, std::function<void(bool)> done) override {
+        QX_HttpRestHelper* client = rest();
+        if (!client) {
+            if (done) done(false);
+            return;
+        }
+        const QVariantMap body{{QStringLiteral("friendUid"), friendUid},
+                               {QStringLiteral("userUid"), me().user_uid},
+                               {QStringLiteral("type"), QString::number(type)}};
+        auto roster = parts_.roster;
+        client->deleteFriendCheckToServer(body, [roster, friendUid, gId, done](const std::optional<QVariant>& data) {
+            if (data && roster) roster->deleteContactWithUid(friendUid, gId);
+            if (done) done(data.has_value());
+        });
+    }
+    void muteGid(const QString&, bool) override {}
+    void refreshGroupsList() override {}
+    void updateChatName(const QString&, const QString&, int) override {}
+    void deleteMaxReadSeq(const QString&) override {}
+
+protected:
+    QX_HttpRestHelper* rest() const override { return parts_.context ? parts_.context->httpHelper() : nullptr; }
+    std::shared_ptr<ContactManager> roster() const override { return parts_.roster; }
+
+private:
+    Parts parts_;
+};
+
+}  // namespace
+
+std::shared_ptr<PalService> PalService::overAccount(const std::shared_ptr<Account>& account) {
+    return account ? std::make_shared<AccountPalService>(account) : nullptr;
+}
+
+std::shared_ptr<PalService> PalService::over(Parts parts) { return std::make_shared<PartsPalService>(std::move(parts)); }
+
+std::shared_ptr<PalService> PalService::forAccount(const std::shared_ptr<Account>& account) {
+    if (overrideSlot()) return overrideSlot();
+    return overAccount(account);
+}
+
+PalService::ScopedOverride::ScopedOverride(std::shared_ptr<PalService> service) : previous_(overrideSlot()) {
+    overrideSlot() = std::move(service);
+}
+
+PalService::ScopedOverride::~ScopedOverride() { overrideSlot() = previous_; }
+
+RosterElementEntityPtr rosterFromReply(const QVariant& data) {
+    const QVariantMap map = data.toMap();
+    if (map.isEmpty()) return nullptr;
+    auto user = std::make_shared<RosterElementEntity>();
+    RosterElementEntity::fieldTable().fill(*user, map);
+    return user;
+}
+
+}  // namespace contacts

@@ -1,0 +1,33 @@
+#include "contacts/user/QueryFriendInfoAsync.h"
+
+#include "shell/navigation/NavigationController.h"
+#include "shell/navigation/ViewControllerFactory.h"
+
+#include <QPointer>
+
+namespace contacts {
+
+void QueryFriendInfoAsync::doIt(bool, const QString& mail, const QString& uid, NavigationController* nav,
+                                bool canOpenChat, const std::shared_ptr<Account>& account, const QString& type,
+                                bool isAddFriend, std::function<void(bool)> complete) {
+    const QString looked = uid.isEmpty() ? mail : uid;
+    const auto finish = [complete](bool found) {
+        if (complete) complete(found);
+    };
+    if (!service_ || looked.isEmpty()) return finish(false);
+    QPointer<NavigationController> stack(nav);
+    std::weak_ptr<PalService> weak = service_;
+    service_->find({{QStringLiteral("account"), looked}, {QStringLiteral("type"), type}},
+                   [=](const std::optional<QVariant>& data) {
+                       const RosterElementEntityPtr user = data ? rosterFromReply(*data) : nullptr;
+                       if (!user) return finish(false);
+                       if (auto service = weak.lock(); service && !user->gId.isEmpty())
+                           service->muteGid(user->gId, user->mute);
+                       if (stack)
+                           ViewControllerFactory::goAddFriendViewController(stack.data(), user, canOpenChat,
+                                                                            isAddFriend, account);
+                       finish(true);
+                   });
+}
+
+}  // namespace contacts
