@@ -211,6 +211,9 @@ void registerAccountEndpoints(RestServer& server, const std::shared_ptr<SocialSt
         std::optional<UserRow> user;
         if (type == u"mobile") {
             user = c.store.userByAccount(account);
+            // An e-mail address names the user whose profile holds it.
+            if (!user && !account.isEmpty())
+                if (const auto byMail = social->userByMail(account)) user = c.store.userById(*byMail);
         } else if (const auto id = idOf(account)) {
             user = c.store.userById(*id);
         }

@@ -4,11 +4,32 @@
 #include "devserver/MessageSyncEndpoints.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonDocument>
 
 namespace devserver {
 
 using namespace endpoints;
+
+namespace {
+
+// A server notice about a friendship, from one user to the other, in their one-to-one conversation.
+QJsonObject friendNotice(ServerContext& c, int msgType, qint64 from, qint64 to) {
+    const auto sender = c.store.userById(from);
+    const QString fp = QStringLiteral("friend-%1-%2-%3-%4").arg(msgType).arg(from).arg(to).arg(c.now());
+    return QJsonObject{{"msgType", msgType},
+                       {"fid", QString::number(from)},
+                       {"tid", QString::number(to)},
+                       {"gId", QStringLiteral("%1_%2").arg(qMin(from, to)).arg(qMax(from, to))},
+                       {"type", 0},
+                       {"name", sender ? sender->nickname : QString()},
+                       {"txt", ""},
+                       {"fp", fp},
+                       {"sourceFp", fp},
+                       {"time", c.now()}};
+}
+
+}  // namespace
 
 void registerFriendEndpoints(RestServer& server, const std::shared_ptr<SocialStore>& social) {
     ServerContext& c = server.context();
@@ -48,6 +69,8 @@ void registerFriendEndpoints(RestServer& server, const std::shared_ptr<SocialSto
                            if (!text(r, "buddyRemark").isEmpty()) social->setRemark(*r.uid, *from, text(r, "buddyRemark"));
                            social->deleteRequest(*from, *r.uid);
                            social->deleteRequest(*r.uid, *from);
+                           // The requester's devices learn it now, or at their next sign-in.
+                           if (c.notifyUser) c.notifyUser(*from, friendNotice(c, 10, *r.uid, *from), true);
                            return RestReply::ok(social->userObject(*from, *r.uid));
                        });
 
@@ -78,6 +101,8 @@ void registerFriendEndpoints(RestServer& server, const std::shared_ptr<SocialSto
         social->removeFriendship(*r.uid, *f);
         if (type == u"2") social->addBlack(*r.uid, *f);
         recordFriendGone(c.store, *f, *r.uid);
+        // The other user's devices: 30 after a deletion, 31 after a blacklisting.
+        if (c.notifyUser) c.notifyUser(*f, friendNotice(c, type == u"3" ? 30 : 31, *r.uid, *f), true);
         return done();
     });
 

@@ -115,6 +115,8 @@ QVariantMap SocialStore::userObject(qint64 uid, std::optional<qint64> viewer) {
             m.insert("gId", QStringLiteral("%1_%2").arg(qMin(*viewer, uid)).arg(qMax(*viewer, uid)));
         }
     }
+    // The do-not-disturb flag the viewer keeps for the one-to-one conversation with the user.
+    if (viewer && *viewer != uid) m.insert("mute", chatMuted(*viewer, uid));
     return m;
 }
 
@@ -462,6 +464,23 @@ bool SocialStore::conversationMuted(qint64 uid, const QString& gid) {
     // The table belongs to the conversation settings; a server without them mutes nothing.
     Statement st(store_, "SELECT mute FROM im_conversation_settings WHERE uid = ? AND gid = ? AND type = 2", {uid, gid});
     return st.ok() && st.next() && st.integer(0) != 0;
+}
+
+bool SocialStore::chatMuted(qint64 viewer, qint64 uid) {
+    // Named by the conversation id or by the other user's id alone; a server without the
+    // conversation settings mutes nothing.
+    const QString gid = QStringLiteral("%1_%2").arg(qMin(viewer, uid)).arg(qMax(viewer, uid));
+    Statement st(store_,
+                 "SELECT mute FROM im_conversation_settings WHERE uid = ? AND type = 0 AND gid IN (?, ?)"
+                 " ORDER BY gid = ? DESC LIMIT 1",
+                 {viewer, gid, QString::number(uid), gid});
+    return st.ok() && st.next() && st.integer(0) != 0;
+}
+
+std::optional<qint64> SocialStore::userByMail(const QString& mail) {
+    Statement st(store_, "SELECT uid FROM user_profiles WHERE mail <> '' AND lower(mail) = lower(?) LIMIT 1", {mail});
+    if (!st.next()) return std::nullopt;
+    return st.integer(0);
 }
 
 }  // namespace devserver

@@ -88,6 +88,10 @@ public:
     QVariantMap groupPreview(const QString& gid);
     // Whether the user has muted the group's conversation (do-not-disturb).
     bool conversationMuted(qint64 uid, const QString& gid);
+    // Whether `viewer` has muted the one-to-one conversation with `uid`.
+    bool chatMuted(qint64 viewer, qint64 uid);
+    // The user whose profile holds the e-mail address (letter case aside).
+    std::optional<qint64> userByMail(const QString& mail);
 
 private:
     // The account name as others see it: empty when it is the phone number and the user may not

@@ -5,6 +5,7 @@
 // terminated.
 #include "devserver/CodeIssuer.h"
 #include "devserver/DemoPictures.h"
+#include "devserver/DemoStrangers.h"
 #include "devserver/DemoGroups.h"
 #include "devserver/Endpoints.h"
 #include "devserver/FileStore.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
     devserver::Store store;
     if (!store.open(QDir(dataDir).filePath(QStringLiteral("devserver.db")), error)) return fail(error);
     if (parser.isSet(seedOpt) && !store.seedDemo()) return fail(QStringLiteral("cannot seed: %1").arg(store.lastError()));
+    if (parser.isSet(seedOpt) && !devserver::seedDemoStrangers(store)) return fail(QStringLiteral("cannot seed the demo strangers"));
     if (parser.isSet(seedOpt) && !devserver::seedDemoPictures(store, dataDir))
         return fail(QStringLiteral("cannot seed the demo pictures: %1").arg(store.lastError()));
     if (parser.isSet(seedOpt) && parser.isSet(seedGroupsOpt) && !devserver::seedDemoGroups(store, dataDir))
