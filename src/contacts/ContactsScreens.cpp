@@ -1,5 +1,9 @@
 #include "contacts/ContactsScreens.h"
 
+#include "contacts/user/FindPalController.h"
+#include "contacts/user/PalProcessController.h"
+#include "contacts/user/PalReqSendController.h"
+#include "contacts/user/PersonalinfoViewController.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "ui/UiModule.h"
 
@@ -10,6 +14,25 @@ namespace contacts {
 using AccountPtr = ViewControllerFactory::AccountPtr;
 
 void install() {
+    // The user screens: information, friend requests and the finder (none without an account).
+    ViewControllerFactory::route<Routes::FriendInfo>([](const Routes::FriendInfoArgs& args, AccountPtr a) -> BaseViewController* {
+        auto service = PalService::forAccount(a);
+        return service ? new PersonalinfoViewController(args, service) : nullptr;
+    });
+    ViewControllerFactory::route<Routes::FriendReqProcess>(
+        [](const Routes::FriendReqProcessArgs& args, AccountPtr a) -> BaseViewController* {
+            auto service = PalService::forAccount(a);
+            return service ? new PalProcessController(args, service) : nullptr;
+        });
+    ViewControllerFactory::route<Routes::FriendReqSend>(
+        [](const Routes::FriendReqSendArgs& args, AccountPtr a) -> BaseViewController* {
+            auto service = PalService::forAccount(a);
+            return service ? new PalReqSendController(args, service) : nullptr;
+        });
+    ViewControllerFactory::route<Routes::FindFriend>([](const Routes::NoArgs&, AccountPtr a) -> BaseViewController* {
+        auto service = PalService::forAccount(a);
+        return service ? new FindPalController(service) : nullptr;
+    });
     registerQmlTypes();
 }
 
