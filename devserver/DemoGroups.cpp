@@ -38,11 +38,13 @@ QByteArray drawGroupPicture() {
 struct Member {
     const char* account;
     const char* nickname;
+    const char* seeded;  // the same person among the demo friends, when those are seeded
 };
 // The members of the demo groups; the first three are demo1's friends.
 const Member kMembers[] = {
-    {"qun01", "李娜"},       {"qun02", "王芳"},      {"qun03", "Zhang Wei"}, {"qun04", "陈静"},
-    {"qun05", "Liu Yang"},   {"qun06", "赵磊"},      {"qun07", "Sun Li"},    {"qun08", "周杰"},
+    {"qun01", "李娜", "lina"},      {"qun02", "王芳", "wangfang"}, {"qun03", "张伟", "zhangwei"},
+    {"qun04", "陈静", "chenjing"},  {"qun05", "刘洋", "liuyang"},  {"qun06", "赵六", nullptr},
+    {"qun07", "Sun Qi", nullptr},   {"qun08", "周杰", nullptr},
 };
 
 class Seeder {
@@ -53,7 +55,7 @@ public:
         const auto demo1 = store_.userByAccount(QStringLiteral("demo1"));
         const auto demo2 = store_.userByAccount(QStringLiteral("demo2"));
         if (!demo1 || !demo2 || !social_.open()) return false;
-        if (store_.userByAccount(QStringLiteral("qun01"))) return true;  // seeded already
+        if (social_.groupExists(QStringLiteral("1000000000000001"))) return true;  // seeded already
         me_ = demo1->uid;
         // Below the demo group: older, and a smaller id.
         Statement demo(store_, "SELECT MIN(created) FROM groups_");
@@ -61,6 +63,11 @@ public:
 
         QList<qint64> people;
         for (const Member& m : kMembers) {
+            if (m.seeded)
+                if (const auto known = store_.userByAccount(QString::fromLatin1(m.seeded))) {
+                    people.append(known->uid);
+                    continue;
+                }
             const auto uid = store_.createUser(QString::fromLatin1(m.account), QString(), QString::fromUtf8(m.nickname),
                                                kPassword);
             if (!uid) return false;

@@ -1,5 +1,10 @@
 #include "groups/GroupsScreens.h"
 
+#include "groups/QunService.h"
+#include "groups/create/QunSelectMemberViewController.h"
+#include "groups/join/AddQunInfoController.h"
+#include "groups/list/QunsController.h"
+#include "shell/media/Singleton.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "ui/UiModule.h"
 
@@ -10,6 +15,18 @@ namespace groups {
 using AccountPtr = ViewControllerFactory::AccountPtr;
 
 void install() {
+    // The forwarding flow marks the shared picture state before it opens the list.
+    ViewControllerFactory::route<Routes::GroupList>([](const Routes::NoArgs&, AccountPtr a) -> BaseViewController* {
+        return a ? new QunsController(QunService::overAccount(a), Singleton::sharedSingleton().isForward()) : nullptr;
+    });
+    ViewControllerFactory::route<Routes::GroupSelectMember>(
+        [](const Routes::GroupSelectMemberArgs& args, AccountPtr a) -> BaseViewController* {
+            return a ? new QunSelectMemberViewController(QunService::overAccount(a), args.gid) : nullptr;
+        });
+    ViewControllerFactory::route<Routes::AddGroupInfo>(
+        [](const Routes::AddGroupInfoArgs& args, AccountPtr a) -> BaseViewController* {
+            return a ? new AddQunInfoController(QunService::overAccount(a), args.gid, args.inviteId, args.group) : nullptr;
+        });
     registerQmlTypes();
 }
 
