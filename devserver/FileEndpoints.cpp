@@ -11,7 +11,7 @@
 //   GET  download/<md5>/<name>
 //
 // A chat-file upload answers with addresses of the last route: "fileName" and "sourceFile" end
-// with the stored name, and a video's "thumbnail" is the address of its first frame (a JPEG kept
+// with the stored name (its safe base form), and a video's "thumbnail" is the address of its first frame (a JPEG kept
 // as a file of its own).
 //
 // Upload replies are {"status", "msg", "data"} in the clear. With --test-endpoints a download
@@ -21,7 +21,6 @@
 #include "devserver/RestServer.h"
 #include "devserver/VideoThumbnail.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
@@ -128,9 +127,11 @@ void registerFileEndpoints(RestServer& server) {
         q.addQueryItem(QStringLiteral("skip_length"), QStringLiteral("0"));
         return c.addresses.httpBase + QStringLiteral("/BigFileDownloader?") + q.toString(QUrl::FullyEncoded);
     };
+    // Names are kept as sent (the image and photo downloads find them so); the address carries
+    // the name's safe base form.
     auto downloadUrl = [&c](const StoredFile& f) {
         return c.addresses.httpBase + QStringLiteral("/download/") + f.md5 + QLatin1Char('/') +
-               QString::fromLatin1(QUrl::toPercentEncoding(f.name));
+               QString::fromLatin1(QUrl::toPercentEncoding(safeBaseName(f.name, f.md5)));
     };
 
     http.route("/api/files/fileUpload/<arg>/<arg>", QHttpServerRequest::Method::Post,
@@ -145,17 +146,15 @@ void registerFileEndpoints(RestServer& server) {
                    if (!isOwnerId(uid)) return jsonReply(400, QStringLiteral("bad user_uid"));
                    QString name = form->fields.value(QStringLiteral("file_name"));
                    if (name.isEmpty()) name = form->fileName;
-                   const QString md5 = QString::fromLatin1(
-                       QCryptographicHash::hash(form->fileContent, QCryptographicHash::Md5).toHex());
-                   const auto stored = files->put(form->fileContent, safeBaseName(name, md5), uid, QStringLiteral("file"));
+                   const auto stored = files->put(form->fileContent, headerSafe(name), uid, QStringLiteral("file"));
                    if (!stored) return jsonReply(500, QStringLiteral("cannot store"));
                    QString thumbnail;
                    if (looksLikeVideoName(stored->name)) {
                        const QByteArray frame = jpegOf(videoFirstFrame(form->fileContent));
+                       const QString frameName =
+                           QFileInfo(safeBaseName(stored->name, stored->md5)).completeBaseName() + QStringLiteral(".jpg");
                        const auto kept = frame.isEmpty() ? std::nullopt
-                                                         : files->put(frame, QFileInfo(stored->name).completeBaseName() +
-                                                                                 QStringLiteral(".jpg"),
-                                                                      uid, QStringLiteral("thumbnail"));
+                                                         : files->put(frame, frameName, uid, QStringLiteral("thumbnail"));
                        if (kept) thumbnail = downloadUrl(*kept);
                    }
                    const QString address = downloadUrl(*stored);

@@ -1,5 +1,5 @@
 // Chat-file uploads answer with addresses a receiver can fetch: "fileName" and "sourceFile" are
-// http addresses of the download route ending with the stored (safe base) name, and a video's
+// http addresses of the download route ending with the stored name's safe base form, and a video's
 // "thumbnail" is the address of its first frame.
 #include "devserver/VideoThumbnail.h"
 #include "server/ClientConfig.h"
@@ -136,7 +136,7 @@ bool writeVideo(const QString& path, int w, int h, QString& why) {
 TEST_F(UploadAddresses, NamesBecomeDownloadAddressesEndingWithTheStoredName) {
     const struct {
         const char* sent;
-        const char* stored;
+        const char* named;  // the address's last component; "" for the MD5
         QByteArray content;
     } cases[] = {
         {"12000_ab12.amr", "12000_ab12.amr", QByteArray("#!AMR\n") + QByteArray(320, '\x3c')},
@@ -150,7 +150,7 @@ TEST_F(UploadAddresses, NamesBecomeDownloadAddressesEndingWithTheStoredName) {
         SCOPED_TRACE(c.sent);
         const QJsonObject data = upload(c.content, QString::fromUtf8(c.sent));
         const QString md5 = data.value("fileMd5").toString();
-        const QString stored = *c.stored ? QString::fromUtf8(c.stored) : md5;
+        const QString stored = *c.named ? QString::fromUtf8(c.named) : md5;
         for (const char* key : {"fileName", "sourceFile"}) {
             const QUrl address(data.value(key).toString());
             EXPECT_EQ(address.scheme(), QStringLiteral("http")) << key;
