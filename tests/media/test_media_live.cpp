@@ -183,11 +183,8 @@ TEST_F(LiveMedia, AnUploadedPictureOpensByAddressAndABadAddressSaysItFailed) {
     picture.save(&buffer, "PNG");
     const QJsonObject stored = upload(png, QStringLiteral("ours.png"));
     ASSERT_FALSE(stored.isEmpty());
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("action"), QStringLiteral("image_d"));
-    query.addQueryItem(QStringLiteral("user_uid"), QStringLiteral("100001"));
-    query.addQueryItem(QStringLiteral("file_name"), stored.value(QStringLiteral("fileName")).toString());
-    const QString good = server().httpBase() + QStringLiteral("/BinaryDownloader?") + query.toString(QUrl::FullyEncoded);
+    // The reply's "fileName" is the picture's download address.
+    const QString good = stored.value(QStringLiteral("fileName")).toString();
     const QString bad = server().httpBase() + QStringLiteral("/BinaryDownloader?action=image_d&file_name=none.png");
     auto* browser = new ImageBrowseViewController(
         {ImageBrowseModel::withUrl(good), ImageBrowseModel::withUrl(bad)}, 0, library);
