@@ -1,5 +1,6 @@
 #include "groups/GroupsScreens.h"
 
+#include "contacts/ContactsScreens.h"
 #include "groups/QunService.h"
 #include "groups/create/QunSelectMemberViewController.h"
 #include "groups/join/AddQunInfoController.h"
@@ -32,6 +33,7 @@ void install() {
 
 void registerQmlTypes() {
     static const bool once = [] {
+        contacts::registerQmlTypes();  // the picker's rows are the contacts' picker rows
         qml_register_types_IMClient_Groups();
         return true;
     }();

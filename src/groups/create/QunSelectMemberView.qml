@@ -1,5 +1,6 @@
 import QtQuick
 import IMClient.UI
+import IMClient.Contacts
 
 // The create-group picker: the strip of picked friends beside the search field in a white bar,
 // the friends in letter sections with check marks and an index at the side, the "完成" button in
@@ -102,55 +103,19 @@ Rectangle {
                 color: Theme.groups.line
             }
         }
-        delegate: Rectangle {
+        delegate: ContactMsgTableCell {
             id: row
             objectName: "friendRow"
             required property string uid
-            required property string name
-            required property string avatar
-            required property bool selected
+            required name
+            required avatar
+            required selected
             width: list.width
-            height: 57
-            color: rowArea.pressed ? Theme.groups.rowSelected : Theme.white
-            MouseArea {
-                id: rowArea
-                objectName: "friendRowArea"
-                anchors.fill: parent
-                onClicked: {
-                    searchInput.focus = false
-                    root.controller.selectFriend(row.uid)
-                }
+            onClicked: {
+                searchInput.focus = false
+                root.controller.selectFriend(row.uid)
             }
-            Icon {
-                objectName: "selectBtn"
-                x: 15
-                anchors.verticalCenter: parent.verticalCenter
-                name: row.selected ? "common_check_box_big_on" : "common_check_box_big_off"
-                size: 24
-            }
-            Avatar {
-                id: rowAvatar
-                objectName: "viewAvatar"
-                x: 52
-                anchors.verticalCenter: parent.verticalCenter
-                size: 40
-                radius: 6
-                source: row.avatar
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: root.controller.openFriendInfo(row.uid)
-                }
-            }
-            TextLabel {
-                objectName: "viewNickname2"
-                x: rowAvatar.x + rowAvatar.width + 12
-                width: parent.width - x - 36
-                anchors.verticalCenter: parent.verticalCenter
-                elide: Text.ElideRight
-                text: row.name
-                color: Theme.text
-                font: Fonts.system(16)
-            }
+            onAvatarClicked: root.controller.openFriendInfo(row.uid)
         }
     }
 
@@ -158,13 +123,13 @@ Rectangle {
     Column {
         objectName: "sectionIndex"
         anchors.right: parent.right
-        anchors.rightMargin: 4
+        anchors.rightMargin: 1
         anchors.verticalCenter: list.verticalCenter
         Repeater {
             model: root.controller.indexes
             delegate: TextLabel {
                 required property string modelData
-                width: 16
+                width: 12
                 horizontalAlignment: Text.AlignHCenter
                 text: modelData
                 color: Theme.groups.sectionTitle

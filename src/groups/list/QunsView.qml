@@ -42,8 +42,10 @@ Rectangle {
             objectName: "emptyHintText"
             anchors.top: hintIcon.bottom
             anchors.topMargin: 25
-            width: parent.width
+            x: 20
+            width: parent.width - 40
             horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
             text: Tr.tr("还未创建或加入群聊")
             color: Theme.groups.emptyText
             font: Fonts.system(20)
