@@ -1,5 +1,6 @@
 // Friends: the friend list, requests (send, accept, reject, pending), remarks, deletion and the
 // blacklist.
+#include "devserver/DemoBlacklist.h"
 #include "devserver/Endpoints.h"
 #include "devserver/MessageSyncEndpoints.h"
 
@@ -98,6 +99,7 @@ void registerFriendEndpoints(RestServer& server, const std::shared_ptr<SocialSto
         if (!f || !c.store.userById(*f)) return notFound(QStringLiteral("用户不存在"));
         if (type != u"2" && type != u"3") return badRequest(QStringLiteral("类型错误"));
         if (type == u"3" && !c.store.areFriends(*r.uid, *f)) return notFound(QStringLiteral("对方不是您的好友"));
+        if (type == u"2" && !keepBlacklistedFriendship(c.store, *r.uid, *f)) return RestReply::fail(500, QStringLiteral("操作失败"));
         social->removeFriendship(*r.uid, *f);
         if (type == u"2") social->addBlack(*r.uid, *f);
         recordFriendGone(c.store, *f, *r.uid);
@@ -112,8 +114,9 @@ void registerFriendEndpoints(RestServer& server, const std::shared_ptr<SocialSto
         return RestReply::ok(out);
     });
 
-    // "blackMembers": JSON array text of {"userUid": id}.
-    server.addEndpoint(QStringLiteral("api/friend/removeBlacklist"), Access::SignedIn, [social](const RestRequest& r) {
+    // "blackMembers": JSON array text of {"userUid": id}. A user taken off gets back the friendship
+    // the blacklisting ended (both sides, with their remarks); the reply lists them as users.
+    server.addEndpoint(QStringLiteral("api/friend/removeBlacklist"), Access::SignedIn, [&c, social](const RestRequest& r) {
         const QJsonDocument doc = QJsonDocument::fromJson(text(r, "blackMembers").toUtf8());
         if (!doc.isArray()) return badRequest(QStringLiteral("参数错误"));
         QVariantList out;
@@ -121,6 +124,7 @@ void registerFriendEndpoints(RestServer& server, const std::shared_ptr<SocialSto
             const auto id = idOf(e.toMap().value("userUid"));
             if (!id || !social->isBlack(*r.uid, *id)) continue;
             social->removeBlack(*r.uid, *id);
+            restoreBlacklistedFriendship(c.store, *r.uid, *id);
             out.append(social->userObject(*id, *r.uid));
         }
         return RestReply::ok(out);

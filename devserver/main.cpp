@@ -6,6 +6,7 @@
 #include "devserver/CodeIssuer.h"
 #include "devserver/DemoPictures.h"
 #include "devserver/DemoStrangers.h"
+#include "devserver/DemoBlacklist.h"
 #include "devserver/DemoGroups.h"
 #include "devserver/Endpoints.h"
 #include "devserver/FileStore.h"
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
     if (!store.open(QDir(dataDir).filePath(QStringLiteral("devserver.db")), error)) return fail(error);
     if (parser.isSet(seedOpt) && !store.seedDemo()) return fail(QStringLiteral("cannot seed: %1").arg(store.lastError()));
     if (parser.isSet(seedOpt) && !devserver::seedDemoStrangers(store)) return fail(QStringLiteral("cannot seed the demo strangers"));
+    if (parser.isSet(seedOpt) && !devserver::seedDemoBlacklist(store))
+        return fail(QStringLiteral("cannot seed the demo blacklist: %1").arg(store.lastError()));
     if (parser.isSet(seedOpt) && !devserver::seedDemoPictures(store, dataDir))
         return fail(QStringLiteral("cannot seed the demo pictures: %1").arg(store.lastError()));
     if (parser.isSet(seedOpt) && parser.isSet(seedGroupsOpt) && !devserver::seedDemoGroups(store, dataDir))

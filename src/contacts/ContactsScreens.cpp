@@ -4,6 +4,11 @@
 #include "contacts/user/PalProcessController.h"
 #include "contacts/user/PalReqSendController.h"
 #include "contacts/user/PersonalinfoViewController.h"
+#include "contacts/blacklist/BlacklistViewController.h"
+#include "contacts/picker/ContactMsgController.h"
+#include "contacts/search/FindKeywordTable.h"
+#include "contacts/search/SearchContactMoreVC.h"
+#include "contacts/search/SearchContactViewController.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "ui/UiModule.h"
 
@@ -33,6 +38,26 @@ void install() {
         auto service = PalService::forAccount(a);
         return service ? new FindPalController(service) : nullptr;
     });
+    // The contact search, its result lists, the blacklist and the broadcast friend picker.
+    ViewControllerFactory::route<Routes::SearchContact>(
+        [](const Routes::SearchContactArgs& args, AccountPtr a) -> BaseViewController* {
+            return a ? new SearchContactViewController(args, ContactSearchService::overAccount(a)) : nullptr;
+        });
+    ViewControllerFactory::route<Routes::SearchContactMore>(
+        [](const Routes::SearchContactMoreArgs& args, AccountPtr a) -> BaseViewController* {
+            return a ? new SearchContactMoreVC(args, ContactSearchService::overAccount(a)) : nullptr;
+        });
+    ViewControllerFactory::route<Routes::Blacklist>([](const Routes::NoArgs&, AccountPtr a) -> BaseViewController* {
+        return a ? new BlacklistViewController(ContactSearchService::overAccount(a)) : nullptr;
+    });
+    ViewControllerFactory::route<Routes::ContactMsg>(
+        [](const Routes::ContactMsgArgs& args, AccountPtr a) -> BaseViewController* {
+            return a ? new ContactMsgController(args, ContactSearchService::overAccount(a)) : nullptr;
+        });
+    ViewControllerFactory::route<Routes::FindKeyword>(
+        [](const Routes::FindKeywordArgs& args, AccountPtr a) -> BaseViewController* {
+            return a ? new FindKeywordViewController(args, ContactSearchService::overAccount(a)) : nullptr;
+        });
     registerQmlTypes();
 }
 

@@ -1,0 +1,109 @@
+import QtQuick
+import IMClient.UI
+import IMClient.Contacts
+
+// The broadcast friend picker: the search bar with the select-all button over its right end, the
+// friends in letter sections, and the search results over them while a search text is there.
+Rectangle {
+    id: root
+    required property ContactMsgController controller
+    color: Theme.white
+
+    Connections {
+        target: root.controller
+        function onEndEditing() { field.endEditing() }
+    }
+
+    Rectangle {
+        id: bar
+        width: root.width
+        height: 50
+        color: Theme.white
+        SearchField {
+            id: field
+            x: 7
+            y: 7
+            width: parent.width - 14
+            color: Theme.fieldBackground
+            onEdited: (text) => root.controller.textDidChange(text)
+            onAccepted: field.endEditing()
+        }
+        Item {
+            objectName: "selectAllButton"
+            x: root.width - 110
+            width: 100
+            height: 50
+            Rectangle {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: selectAllText.implicitWidth + 14
+                height: 34
+                color: Theme.fieldBackground
+            }
+            TextLabel {
+                id: selectAllText
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                horizontalAlignment: Text.AlignRight
+                text: root.controller.selectAll ? Tr.tr("取消全选") : Tr.tr("全选")
+                color: Theme.contactSearch.selectAll
+                font: Fonts.system(16)
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: root.controller.selectFriend()
+            }
+        }
+    }
+    ListView {
+        id: mainList
+        objectName: "pickerMainList"
+        anchors.top: bar.bottom
+        anchors.bottom: parent.bottom
+        width: root.width
+        visible: !root.controller.isSearch
+        clip: true
+        model: root.controller.mainRows
+        section.property: "section"
+        section.delegate: Rectangle {
+            required property string section
+            width: ListView.view.width
+            height: 30
+            color: Theme.groupedBackground
+            TextLabel {
+                x: 14
+                width: 100
+                height: 28
+                verticalAlignment: Text.AlignVCenter
+                text: parent.section
+                color: Theme.contactSearch.pickerHeader
+                font: Fonts.system(14)
+            }
+        }
+        delegate: ContactMsgTableCell {
+            required property int index
+            required name
+            required avatar
+            required selected
+            width: ListView.view.width
+            onClicked: root.controller.selectMainRow(index)
+        }
+        onMovementStarted: field.endEditing()
+    }
+    ListView {
+        objectName: "pickerSearchList"
+        anchors.fill: mainList
+        visible: root.controller.isSearch
+        clip: true
+        model: root.controller.searchRows
+        delegate: ContactMsgTableCell {
+            required property int index
+            required name
+            required avatar
+            required selected
+            width: ListView.view.width
+            onClicked: root.controller.selectSearchRow(index)
+        }
+        onMovementStarted: field.endEditing()
+    }
+}
