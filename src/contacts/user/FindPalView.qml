@@ -102,9 +102,9 @@ Rectangle {
                 width: parent.width - 36
                 anchors.verticalCenter: parent.verticalCenter
                 clip: true
-                text: root.controller.input
                 color: Theme.userInfo.fieldText
                 font: Fonts.system(16)
+                Component.onCompleted: text = root.controller.input
                 onTextChanged: root.controller.setInput(text)
                 onAccepted: root.controller.textFieldShouldReturn()
             }

@@ -41,13 +41,21 @@ Rectangle {
             anchors.rightMargin: 14
             anchors.topMargin: 8
             anchors.bottomMargin: 8
-            text: root.controller.greeting
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
             color: Theme.userInfo.fieldText
             font: Fonts.system(15)
+            Component.onCompleted: text = root.controller.greeting
             onTextChanged: root.controller.editGreeting(text, inputMethodComposing)
             onInputMethodComposingChanged: if (!inputMethodComposing) root.controller.editGreeting(text, false)
+            // What the screen kept (cut to the limit) goes back into the field.
+            Connections {
+                target: root.controller
+                function onGreetingChanged() {
+                    if (!greeting.inputMethodComposing && greeting.text !== root.controller.greeting)
+                        greeting.text = root.controller.greeting
+                }
+            }
         }
         TextLabel {
             x: 14
@@ -83,10 +91,10 @@ Rectangle {
             x: 14
             width: parent.width - 28
             anchors.verticalCenter: parent.verticalCenter
-            text: root.controller.remark
             color: Theme.userInfo.fieldText
             font: Fonts.system(15)
             clip: true
+            Component.onCompleted: text = root.controller.remark
             onTextChanged: root.controller.editRemark(text)
         }
         TextLabel {

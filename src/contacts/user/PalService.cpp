@@ -9,6 +9,7 @@
 #include "server/QX_HttpRestHelper.h"
 #include "server/SharedContext.h"
 
+#include <QHash>
 #include <QPointer>
 
 namespace contacts {
@@ -156,6 +157,36 @@ class PartsPalService final : public RestPalService {
 public:
     explicit PartsPalService(Parts parts) : parts_(std::move(parts)) {}
 
+    // Without a roster the service keeps the friends it was told about, and a refresh reads the
+    // server's list.
+    RosterElementEntityPtr rosterById(const QString& uid) const override {
+        return parts_.roster ? RestPalService::rosterById(uid) : local_.value(uid);
+    }
+    void putFriend(const RosterElementEntityPtr& user) override {
+        if (parts_.roster) return RestPalService::putFriend(user);
+        if (user) local_.insert(user->user_uid, user);
+    }
+    void deleteContact(const QString& uid, const QString& gId) override {
+        if (parts_.roster) return RestPalService::deleteContact(uid, gId);
+        local_.remove(uid);
+    }
+    void updateBuddyRemark(const QString& remark, const QString& uid) override {
+        if (parts_.roster) return RestPalService::updateBuddyRemark(remark, uid);
+        if (auto f = local_.value(uid)) f->buddyRemark = remark;
+    }
+    void refreshRoster() override {
+        if (parts_.roster) return RestPalService::refreshRoster();
+        QX_HttpRestHelper* client = rest();
+        if (!client) return;
+        client->post_interface(QStringLiteral("api/auth/getFriendsList"), {{QStringLiteral("userUid"), me().user_uid}},
+                               [this, alive = std::weak_ptr<int>(alive_)](bool ok, const QVariant& data) {
+                                   if (!ok || alive.expired()) return;
+                                   local_.clear();
+                                   for (const QVariant& entry : data.toList())
+                                       if (auto f = rosterFromReply(entry)) local_.insert(f->user_uid, f);
+                               });
+    }
+
     RosterElementEntity me() const override { return parts_.me ? parts_.me() : RosterElementEntity(); }
     void deleteFriend(const QString& friendUid, const QString& gId, int type, std::function<void(bool)> done) override {
         QX_HttpRestHelper* client = rest();
@@ -166,11 +197,11 @@ public:
         const QVariantMap body{{QStringLiteral("friendUid"), friendUid},
                                {QStringLiteral("userUid"), me().user_uid},
                                {QStringLiteral("type"), QString::number(type)}};
-        auto roster = parts_.roster;
-        client->deleteFriendCheckToServer(body, [roster, friendUid, gId, done](const std::optional<QVariant>& data) {
-            if (data && roster) roster->deleteContactWithUid(friendUid, gId);
-            if (done) done(data.has_value());
-        });
+        client->deleteFriendCheckToServer(
+            body, [this, alive = std::weak_ptr<int>(alive_), friendUid, gId, done](const std::optional<QVariant>& data) {
+                if (data && !alive.expired()) deleteContact(friendUid, gId);
+                if (done) done(data.has_value());
+            });
     }
     void muteGid(const QString&, bool) override {}
     void refreshGroupsList() override {}
@@ -183,6 +214,8 @@ protected:
 
 private:
     Parts parts_;
+    QHash<QString, RosterElementEntityPtr> local_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace

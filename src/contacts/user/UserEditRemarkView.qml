@@ -38,13 +38,21 @@ Rectangle {
             x: 14
             width: parent.width - 14 - (clear.visible ? 40 : 14)
             anchors.verticalCenter: parent.verticalCenter
-            text: root.controller.remark
             color: Theme.userInfo.fieldText
             font: Fonts.system(15)
             clip: true
             selectByMouse: true
+            Component.onCompleted: text = root.controller.remark
             onTextChanged: root.controller.editRemark(text, inputMethodComposing)
             onInputMethodComposingChanged: if (!inputMethodComposing) root.controller.editRemark(text, false)
+            // What the screen kept (cut to the limit, or cleared) goes back into the field.
+            Connections {
+                target: root.controller
+                function onRemarkChanged() {
+                    if (!input.inputMethodComposing && input.text !== root.controller.remark)
+                        input.text = root.controller.remark
+                }
+            }
         }
         TextLabel {
             x: 14
