@@ -13,6 +13,11 @@ Rectangle {
     color: Theme.input.emojiPanel
     clip: true
 
+    Rectangle {
+        width: root.panel.panelWidth
+        height: 50
+        color: Theme.input.emojiTabs
+    }
     Flickable {
         objectName: "emojiTabs"
         x: 0
@@ -25,11 +30,6 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
-        Rectangle {
-            width: Math.max(parent.width, root.panel.tabContentWidth)
-            height: 50
-            color: Theme.input.emojiTabs
-        }
         Repeater {
             model: root.panel.tabs
             delegate: Rectangle {
@@ -49,7 +49,7 @@ Rectangle {
                     anchors.fill: parent
                     anchors.margins: parent.modelData.kind === "favourites" ? 0 : 5
                     size: width
-                    name: parent.modelData.kind === "favourites" ? "collection_emotion" : "smile.png"
+                    name: parent.modelData.icon
                 }
                 StickerPicture {
                     visible: parent.modelData.kind === "cover"

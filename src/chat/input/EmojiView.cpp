@@ -16,7 +16,10 @@ EmojiView::EmojiView(double screenWidth, double panelHeight, QObject* parent)
         else if (set.coverPic.startsWith(QStringLiteral("http")))
             kind = QStringLiteral("cover");
         const QRectF frame = geometry::emojiTabFrame(i);
+        // The favourites' mark, or the built-in set's face (a cover address draws its picture).
+        const QString icon = set.isCustomEmoji ? QStringLiteral("collection_emotion") : QStringLiteral("smile.png");
         tabs_.append(QVariantMap{{QStringLiteral("kind"), kind},
+                                 {QStringLiteral("icon"), icon},
                                  {QStringLiteral("cover"), set.coverPic},
                                  {QStringLiteral("x"), frame.x()},
                                  {QStringLiteral("y"), frame.y()},

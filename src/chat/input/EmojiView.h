@@ -51,7 +51,8 @@ public:
 
     double panelWidth() const { return width_; }
     double panelHeight() const { return height_; }
-    // One per set: "kind" ("favourites", "cover" or "builtIn"), "cover", "x", "y", "width", "height".
+    // One per set: "kind" ("favourites", "cover" or "builtIn"), "icon" (an image name), "cover",
+    // "x", "y", "width", "height".
     QVariantList tabs() const { return tabs_; }
     double tabContentWidth() const;
     QRectF pageArea() const;

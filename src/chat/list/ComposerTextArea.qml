@@ -22,7 +22,7 @@ TextArea {
     background: Rectangle {
         color: Theme.input.composer
         radius: 4
-        border.width: 0.5
+        border.width: 1  // half a point on the phone's two-pixel points
         border.color: Theme.input.composerBorder
     }
 
