@@ -300,6 +300,31 @@ TEST_F(ListModel, TapsRaiseTheirEventsAndNoticesTakeNone) {
     EXPECT_EQ(link.count, 1);
 }
 
+TEST_F(ListModel, APullPastTheTopAsksOnceUntilTheScreenEndsRefreshing) {
+    int asked = 0;
+    QObject::connect(&model, &MessageListModel::loadEarlierRequested, [&] { ++asked; });
+    model.pulled(20);
+    model.released();
+    EXPECT_EQ(asked, 0);
+    model.pulled(80);
+    model.released();
+    model.pulled(80);
+    model.released();
+    model.wheelAtTop(100, true);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(model.refreshing());
+    model.endRefreshing();
+    model.wheelAtTop(60, true);
+    EXPECT_EQ(asked, 2);
+    // A width change re-lays the rows out; the same width does nothing.
+    int changed = 0;
+    QObject::connect(&model, &MessageListModel::configurationChanged, [&] { ++changed; });
+    model.setViewWidth(375);
+    model.setViewWidth(414);
+    EXPECT_EQ(changed, 1);
+    EXPECT_DOUBLE_EQ(model.metrics().itemWidth(), 398);
+}
+
 TEST(MediaItemBase, FlagPlaceholderEqualityCopyAndMemoryWarning) {
     chat::registerQmlTypes();
     ChatMediaItem item;  // outgoing by default

@@ -3,6 +3,7 @@
 // sizes, day texts at their boundaries, keeping the list at the bottom and the pull-down trigger,
 // and the real measurer against the document the bubble shows.
 #include "chat/ChatScreens.h"
+#include "chat/list/AudioMediaItem.h"
 #include "chat/list/ChatBubbleImageFactory.h"
 #include "chat/list/ChatLayout.h"
 #include "chat/list/ChatMediaItem.h"
@@ -213,6 +214,18 @@ TEST(MediaSizes, EveryItemAnswersItsDisplaySize) {
         {"money", [] { return std::make_unique<MoneyMediaItem>(); }, {5, 5}, {210, 150}},
     };
     for (const MediaCase& c : cases) EXPECT_EQ(c.make()->handleSize(c.messageSize), c.expected) << c.what;
+    // Voice: min(2 x seconds, 120) + 60, then + 60 for an own voice (the list's "me") or + 40.
+    struct Voice {
+        double seconds;
+        bool own;
+        QSizeF expected;
+    };
+    for (const Voice& v : {Voice{0, true, {120, 40}}, Voice{0, false, {100, 40}}, Voice{60, true, {240, 40}},
+                           Voice{60, false, {220, 40}}, Voice{75, true, {240, 40}}}) {
+        AudioMediaItem voice(QStringLiteral("https://a.example/v.amr"), v.seconds, nullptr, QStringLiteral("u"));
+        voice.setAppliesMediaViewMaskAsOutgoing(v.own);
+        EXPECT_EQ(voice.handleSize({}), v.expected) << v.seconds << (v.own ? " own" : " other");
+    }
     ChatMediaItem::setPadIdiom(true);
     EXPECT_EQ(ChatMediaItem().handleSize({}), QSizeF(315, 225));
     ChatMediaItem::setPadIdiom(false);

@@ -3,7 +3,9 @@
 // resend button raise their events and a notice raises none, the text shown is the text measured,
 // and screenshots in Chinese and English.
 #include "chat/ChatScreens.h"
+#include "chat/list/AudioMediaItem.h"
 #include "chat/list/ChatMediaItem.h"
+#include "chat/list/FaSoundHelper.h"
 #include "chat/list/MessageListDemo.h"
 #include "chat/list/ChatPhotoMediaItem.h"
 #include "chat/list/MessageMediaItems.h"
@@ -24,6 +26,17 @@ using namespace chat;
 namespace {
 
 const QDateTime kToday(QDate(2026, 12, 17), QTime(18, 0));
+
+// Voices of the sample: nothing is downloaded or played here.
+class SampleVoices : public VoiceAccount {
+public:
+    QString currentLoginUserId() const override { return MessageListDemo::kMe; }
+    void downloadCommonFile(const QString&, const QString&, Progress, Complete complete) override {
+        if (complete) complete(false, QString());
+    }
+    void showToastWarn(const QString&) override {}
+    std::shared_ptr<FileManager> fileManager() const override { return nullptr; }
+};
 
 class MessageListPage : public ::testing::Test {
 protected:
@@ -204,9 +217,17 @@ TEST_F(MessageListPage, ReadMarksAndSendStates) {
 }
 
 TEST_F(MessageListPage, ScreenshotsInChineseAndEnglish) {
+    auto voices = std::make_shared<SampleVoices>();
+    MessageListDemo::setVoiceItemFactory([voices](const ChatMessage& m, QObject* parent) -> ChatMediaItem* {
+        return AudioMediaItem::fromMessage(m, voices, parent);
+    });
+    struct Reset {
+        ~Reset() { MessageListDemo::setVoiceItemFactory(nullptr); }
+    } reset;
     for (const QString& language : {QStringLiteral("zh-Hans"), QStringLiteral("en")}) {
         MLXLanguageManager::setUserLanguage(language);
         MessageListDemo sample(kToday);
+        ASSERT_GE(sample.rowOfSample(QStringLiteral("voice")), 0);
         testsupport::QmlHarness h(QSize(375, 812));
         ASSERT_TRUE(h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("MessageListDemoView"),
                                                               QStringLiteral("IMClient.Chat")),

@@ -150,7 +150,7 @@ MessageListDemo::MessageListDemo(const QDateTime& today, QObject* parent)
     model_->setTimestampFormatter(&formatter_);
     model_->setMeId(kMe);
     model_->setMaxReadSeq(5);
-    model_->setDefaultBlessing([] { return QStringLiteral("恭喜发财，大吉大利"); });
+    model_->setDefaultBlessing([] { return QStringLiteral("恭喜发财，大吉大利"); });  // not-ui-text: sample data
     model_->setAvatarAddress([](const ChatMessage& m) {
         return ui::AvatarImages::url(QStringLiteral("user"), m.fid, 0, m.fid == kMe ? QStringLiteral("Me") : QStringLiteral("Ann"));
     });
@@ -183,10 +183,10 @@ MessageListDemo::MessageListDemo(const QDateTime& today, QObject* parent)
     };
     const QDateTime d1 = QDateTime(dayBefore.date(), QTime(9, 12));
     const QDateTime d2 = QDateTime(today.date(), QTime(10, 3));
-    add(QStringLiteral("friendNotice"), 10, false, d1, QStringLiteral("Ann") + QStringLiteral("已经是好友,开始聊天吧!"));
+    add(QStringLiteral("friendNotice"), 10, false, d1, QStringLiteral("Ann") + QStringLiteral("已经是好友,开始聊天吧!"));  // not-ui-text: sample data
     add(QStringLiteral("peerSticker"), 5, false, d1.addSecs(60),
-        QStringLiteral("早上好[微笑] 周末的照片在这里 https://example.org/album <b>不是标记</b>"));
-    auto reply = add(QStringLiteral("ownReply"), 5, true, d1.addSecs(120), QStringLiteral("太好看了[喜欢]"));
+        QStringLiteral("早上好[微笑] 周末的照片在这里 https://example.org/album <b>不是标记</b>"));  // not-ui-text: sample data
+    auto reply = add(QStringLiteral("ownReply"), 5, true, d1.addSecs(120), QStringLiteral("太好看了[喜欢]"));  // not-ui-text: sample data
     reply->sourceFp = fpBySample_.value(QStringLiteral("peerSticker"));
     auto pic = add(QStringLiteral("picture"), 6, false, d1.addSecs(180), QString());
     pic->media = QStringLiteral("https://demo.invalid/picture.png");
@@ -200,14 +200,17 @@ MessageListDemo::MessageListDemo(const QDateTime& today, QObject* parent)
     video->media = QStringLiteral("https://demo.invalid/beach.mp4");
     video->mediaAlbum = QStringLiteral("https://demo.invalid/cover.png");
     video->mediaName = QStringLiteral("beach.mp4");
-    auto voice = add(QStringLiteral("voice"), 15, true, d2.addSecs(30), QString());
-    voice->media = QStringLiteral("https://demo.invalid/voice_12.amr");
-    voice->mediaRuntime = 12;
+    // The voice row shows the voice item; without its factory the sample has none.
+    if (voiceFactory()) {
+        auto voice = add(QStringLiteral("voice"), 15, true, d2.addSecs(30), QString());
+        voice->media = QStringLiteral("https://demo.invalid/voice_12.amr");
+        voice->mediaRuntime = 12;
+    }
     auto file = add(QStringLiteral("file"), 14, false, d2.addSecs(60), QString());
     file->media = QStringLiteral("https://demo.invalid/files/report.docx");
-    file->mediaName = QStringLiteral("季度报告.docx");
+    file->mediaName = QStringLiteral("季度报告.docx");  // not-ui-text: sample data
     file->mediaFileLength = 1536000;
-    auto red = add(QStringLiteral("redPacket"), 7, false, d2.addSecs(90), QStringLiteral("周末快乐"));
+    auto red = add(QStringLiteral("redPacket"), 7, false, d2.addSecs(90), QStringLiteral("周末快乐"));  // not-ui-text: sample data
     red->redId = 9001;
     red->redPackType = 2;
     auto opened = add(QStringLiteral("redPacketOpened"), 7, true, d2.addSecs(120), QString());
@@ -216,10 +219,10 @@ MessageListDemo::MessageListDemo(const QDateTime& today, QObject* parent)
     opened->redpackState = 1;
     auto recall = add(QStringLiteral("recall"), 98, false, d2.addSecs(150), QString());
     recall->name = QStringLiteral("Ann");
-    add(QStringLiteral("ownRead"), 5, true, d2.addSecs(180), QStringLiteral("晚上见 👋"));
-    auto sending = add(QStringLiteral("ownSending"), 5, true, d2.addSecs(200), QStringLiteral("路上了"));
+    add(QStringLiteral("ownRead"), 5, true, d2.addSecs(180), QStringLiteral("晚上见 👋"));  // not-ui-text: sample data
+    auto sending = add(QStringLiteral("ownSending"), 5, true, d2.addSecs(200), QStringLiteral("路上了"));  // not-ui-text: sample data
     sending->sendStatus = 0;
-    auto failed = add(QStringLiteral("ownFailed"), 5, true, d2.addSecs(210), QStringLiteral("到了吗？"));
+    auto failed = add(QStringLiteral("ownFailed"), 5, true, d2.addSecs(210), QStringLiteral("到了吗？"));  // not-ui-text: sample data
     failed->sendStatus = 2;
 
     model_->setQuotedLookup([rows](const QString& fp) -> ChatMessagePtr {

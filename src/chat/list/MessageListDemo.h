@@ -38,7 +38,8 @@ public:
     QStringList events() const { return events_; }
     // The rows of the sample by what they show ("peerSticker", "ownReply", "picture", ...).
     int rowOfSample(const QString& name) const;
-    // A voice row for the given item factory (the voice item's), when one is installed.
+    // The voice row's item (the voice item's factory; set before making a sample). Without one the
+    // sample has no voice row.
     static void setVoiceItemFactory(MessageListModel::MediaItemFactory factory);
 
     // The pictures the stand-in loader serves.

@@ -138,7 +138,7 @@ void mlFileMediaItem::setImageFiledName(const QString& name) {
 QString mlFileMediaItem::fileSizeText() const {
     if (!fileMeta_) return QString();
     QString text = FileTool::getConvenientFileSize(fileMeta_->fileLength);
-    const QString bytes = QStringLiteral("字节");
+    const QString bytes = QStringLiteral("字节");  // not-ui-text: FileTool's unit, looked up below
     if (text.endsWith(bytes)) text = text.chopped(bytes.size()) + mlxTr(bytes);
     return text;
 }
