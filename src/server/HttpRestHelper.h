@@ -51,6 +51,13 @@ struct PhotosOrVoiecesDTO {
     QString view_count;
     QString create_time;
     QString second;  // the media's whole seconds between single quotes, filled in after the reply
+    // The download of a voice resource for playing: its state and share done (0 to 1). Every
+    // record starts with its own, empty.
+    struct VoieceDownloadStatus {
+        int status = 0;
+        float progress = 0;
+    };
+    VoieceDownloadStatus downloadStatus;
 
     static const FieldTable<PhotosOrVoiecesDTO>& fieldTable();
 };

@@ -486,7 +486,7 @@ TEST_F(UserScreens, TheRequestCardShowsItsBadges) {
 TEST_F(UserScreens, TheFinderLooksUpTrimmedTextOnceAndShowsAMiss) {
     auto* finder = push(new FindPalController(service_));
     EXPECT_TRUE(finder->navigationItem()->barHidden());
-    EXPECT_TRUE(finder->myId().endsWith(QStringLiteral("ID：demo1")));
+    EXPECT_TRUE(finder->myId().endsWith(QStringLiteral(" ID：demo1")));
     finder->clickSearchBtn();
     EXPECT_TRUE(finder->searching());
     finder->setInput(QStringLiteral("   "));

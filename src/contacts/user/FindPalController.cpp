@@ -23,10 +23,12 @@ FindPalController::FindPalController(std::shared_ptr<PalService> service)
     navigationItem()->setBarHidden(true);
 }
 
-QString FindPalController::placeholder() const { return mlxTr(AppConfig::appName()) + mlxTr(QStringLiteral("ID/账号")); }
+QString FindPalController::placeholder() const {
+    return mlxTr(AppConfig::appName()) + QLatin1Char(' ') + mlxTr(QStringLiteral("ID/账号"));
+}
 
 QString FindPalController::myId() const {
-    return mlxTr(QStringLiteral("我的")) + mlxTr(AppConfig::appName()) + QStringLiteral("ID：") +
+    return mlxTr(QStringLiteral("我的")) + mlxTr(AppConfig::appName()) + QLatin1Char(' ') + mlxTr(QStringLiteral("ID：")) +
            (service_ ? service_->me().chatid : QString());
 }
 

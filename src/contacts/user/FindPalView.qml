@@ -26,6 +26,7 @@ Rectangle {
         Behavior on height { enabled: UiSettings.animations; NumberAnimation { duration: 300 } }
         Icon {
             objectName: "finderBack"
+            visible: !root.searching
             name: "back_nav"
             size: 22
             x: 8
@@ -37,6 +38,7 @@ Rectangle {
             }
         }
         TextLabel {
+            visible: !root.searching
             anchors.horizontalCenter: parent.horizontalCenter
             y: parent.height - 5 - 30
             height: 30

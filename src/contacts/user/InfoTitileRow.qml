@@ -21,7 +21,7 @@ Rectangle {
     TextLabel {
         objectName: "infoTitle"
         x: 20
-        width: 120
+        width: root.detailShown ? 130 : root.width - 100
         anchors.verticalCenter: parent.verticalCenter
         text: root.title
         color: Theme.userInfo.title
@@ -31,7 +31,7 @@ Rectangle {
     TextLabel {
         objectName: "infoDetail"
         visible: root.detailShown
-        width: Math.min(200, root.contentRight - 160)
+        width: root.contentRight - 20 - 150
         x: root.contentRight - 20 - width
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignRight

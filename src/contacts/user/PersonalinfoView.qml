@@ -63,9 +63,9 @@ Rectangle {
                     objectName: "infoOnline"
                     x: nameLabel.x
                     y: nameLabel.y + nameLabel.height + 3
-                    width: badgeText.implicitWidth + 6
+                    width: badgeText.implicitWidth + 8
                     height: badgeText.implicitHeight + 2
-                    radius: 1.5
+                    radius: 2
                     color: Theme.userInfo.card
                     border.width: 0.5
                     border.color: root.controller.online ? Theme.userInfo.online : Theme.userInfo.offline
@@ -74,7 +74,7 @@ Rectangle {
                         anchors.centerIn: parent
                         text: root.controller.online ? Tr.tr("在线") : Tr.tr("离线")
                         color: root.controller.online ? Theme.userInfo.online : Theme.userInfo.offline
-                        font: Fonts.system(8)
+                        font: Fonts.system(10)
                     }
                 }
                 TextLabel {
