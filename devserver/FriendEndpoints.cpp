@@ -34,6 +34,8 @@ QJsonObject friendNotice(ServerContext& c, int msgType, qint64 from, qint64 to) 
 
 void registerFriendEndpoints(RestServer& server, const std::shared_ptr<SocialStore>& social) {
     ServerContext& c = server.context();
+    // User records report whether the user has an IM link (the IM side fills isOnline once it runs).
+    social->setOnlineCheck([&c](qint64 uid) { return c.isOnline && c.isOnline(uid); });
 
     server.addEndpoint(QStringLiteral("api/auth/getFriendsList"), Access::SignedIn, [social](const RestRequest& r) {
         QVariantList out;
@@ -55,6 +57,14 @@ void registerFriendEndpoints(RestServer& server, const std::shared_ptr<SocialSto
             return RestReply::ok(social->userObject(*to, *r.uid));
         }
         social->addRequest(*r.uid, *to, text(r, "desc"), text(r, "buddyRemark"));
+        // The pending request to the receiver's devices, kept until their next sign-in.
+        if (c.notifyUser) {
+            const auto from = c.store.userById(*r.uid);
+            c.notifyUser(*to,
+                         QJsonObject{{"msgType", 9}, {"fid", QString::number(*r.uid)},
+                                     {"name", from ? from->nickname : QString()}, {"time", c.now()}},
+                         true);
+        }
         return done();
     });
 

@@ -94,7 +94,7 @@ QVariantMap SocialStore::userObject(qint64 uid, std::optional<qint64> viewer) {
         {"maxFriend", "5000"},
         {"isCert", "0"},
         {"chatid", user->account},
-        {"liveStatus", 0},
+        {"liveStatus", isOnline_ && isOnline_(uid) ? 1 : 0},
         {"mute", false},
     };
     if (viewer && *viewer != uid && !store_.areFriends(*viewer, uid)) {

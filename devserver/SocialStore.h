@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 namespace devserver {
@@ -93,12 +94,16 @@ public:
     // The user whose profile holds the e-mail address (letter case aside).
     std::optional<qint64> userByMail(const QString& mail);
 
+    // Whether a user has an IM link now: user records report "liveStatus" 1 then (0 without it).
+    void setOnlineCheck(std::function<bool(qint64 uid)> isOnline) { isOnline_ = std::move(isOnline); }
+
 private:
     // The account name as others see it: empty when it is the phone number and the user may not
     // be found by that.
     QString publicChatId(const UserRow& user);
 
     Store& store_;
+    std::function<bool(qint64 uid)> isOnline_;
 };
 
 }  // namespace devserver

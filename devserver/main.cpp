@@ -7,6 +7,7 @@
 #include "devserver/DemoPictures.h"
 #include "devserver/DemoStrangers.h"
 #include "devserver/DemoBlacklist.h"
+#include "devserver/DemoFriends.h"
 #include "devserver/DemoGroups.h"
 #include "devserver/Endpoints.h"
 #include "devserver/FileStore.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
     if (!store.open(QDir(dataDir).filePath(QStringLiteral("devserver.db")), error)) return fail(error);
     if (parser.isSet(seedOpt) && !store.seedDemo()) return fail(QStringLiteral("cannot seed: %1").arg(store.lastError()));
     if (parser.isSet(seedOpt) && !devserver::seedDemoStrangers(store)) return fail(QStringLiteral("cannot seed the demo strangers"));
+    if (parser.isSet(seedOpt) && !devserver::seedDemoFriends(store)) return fail(QStringLiteral("cannot seed the demo friends"));
     if (parser.isSet(seedOpt) && !devserver::seedDemoBlacklist(store))
         return fail(QStringLiteral("cannot seed the demo blacklist: %1").arg(store.lastError()));
     if (parser.isSet(seedOpt) && !devserver::seedDemoPictures(store, dataDir))

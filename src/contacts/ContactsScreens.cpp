@@ -9,6 +9,8 @@
 #include "contacts/search/FindKeywordTable.h"
 #include "contacts/search/SearchContactMoreVC.h"
 #include "contacts/search/SearchContactViewController.h"
+#include "contacts/requests/FicatiViController.h"
+#include "contacts/tab/ContactViewController.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "ui/UiModule.h"
 
@@ -58,6 +60,15 @@ void install() {
         [](const Routes::FindKeywordArgs& args, AccountPtr a) -> BaseViewController* {
             return a ? new FindKeywordViewController(args, ContactSearchService::overAccount(a)) : nullptr;
         });
+    // The friends tab, its picture-share step and the friend-request list.
+    ViewControllerFactory::route<Routes::Contacts>(
+        [](const Routes::NoArgs&, AccountPtr) -> BaseViewController* { return new ContactViewController(); });
+    ViewControllerFactory::route<Routes::ContactForward>(
+        [](const Routes::ContactForwardArgs& args, AccountPtr) -> BaseViewController* {
+            return new ContactViewController(args.isForward);
+        });
+    ViewControllerFactory::route<Routes::Verifications>(
+        [](const Routes::NoArgs&, AccountPtr) -> BaseViewController* { return new FicatiViController(); });
     registerQmlTypes();
 }
 
