@@ -84,10 +84,10 @@ TEST_F(Composer, ThePlaceholderShowsOnlyWhileThePlainTextIsEmpty) {
 
 TEST_F(Composer, AStickerPictureAloneIsText) {
     ChatComposerTextView composer;
-    QTextDocument piece;
-    QTextCursor(&piece).insertText(QStringLiteral("[微笑]"));
-    StickerDataManager::sharedInstance().replaceEmojiForDocument(&piece, composer.font());
-    composer.setAttributedText(QTextDocumentFragment(&piece));
+    QTextDocument snippet;
+    QTextCursor(&snippet).insertText(QStringLiteral("[微笑]"));
+    StickerDataManager::sharedInstance().replaceEmojiForDocument(&snippet, composer.font());
+    composer.setAttributedText(QTextDocumentFragment(&snippet));
     EXPECT_EQ(composer.length(), 1);
     EXPECT_TRUE(composer.hasText());
     EXPECT_EQ(StickerDataManager::stringFromDocument(composer.document()), QStringLiteral("[微笑]"));

@@ -90,14 +90,14 @@ bool ChatToolbarContentView::composerTextViewShouldPasteWithSender(ChatComposerT
     const StickerDataManager& stickers = StickerDataManager::sharedInstance();
     if (stickers.interceptField(pasted).isEmpty()) return true;
 
-    QTextDocument piece;
-    piece.setDefaultFont(textView->font());
-    QTextCursor(&piece).insertText(pasted);
-    stickers.replaceEmojiForDocument(&piece, textView->font());
+    QTextDocument snippet;
+    snippet.setDefaultFont(textView->font());
+    QTextCursor(&snippet).insertText(pasted);
+    stickers.replaceEmojiForDocument(&snippet, textView->font());
     // Inserted at the selection's start; a selected range stays.
     const int before = textView->length();
     textView->moveCursor(start);
-    textView->insertFragmentAtSelection(QTextDocumentFragment(&piece));
+    textView->insertFragmentAtSelection(QTextDocumentFragment(&snippet));
     // After what was actually inserted: a token becomes one picture whatever its length, and a
     // token without a picture of ours stays text.
     textView->moveCursor(start + (textView->length() - before));

@@ -144,10 +144,10 @@ void InputBarDemo::didDragInsideAction() {
 void InputBarDemo::selectEmoji(const Emoji& emoji) {
     record(QStringLiteral("selectEmoji:") + emoji.desc);
     ChatComposerTextView* composer = toolbar_->contentView()->textView();
-    QTextDocument piece;
-    QTextCursor(&piece).insertText(QLatin1Char('[') + emoji.desc + QLatin1Char(']'));
-    StickerDataManager::sharedInstance().replaceEmojiForDocument(&piece, composer->font());
-    composer->insertFragmentAtSelection(QTextDocumentFragment(&piece));
+    QTextDocument snippet;
+    QTextCursor(&snippet).insertText(QLatin1Char('[') + emoji.desc + QLatin1Char(']'));
+    StickerDataManager::sharedInstance().replaceEmojiForDocument(&snippet, composer->font());
+    composer->insertFragmentAtSelection(QTextDocumentFragment(&snippet));
     toolbar_->contentView()->textViewDidChange(true);
 }
 
