@@ -4,6 +4,7 @@
 #include "contacts/user/PalProcessController.h"
 #include "contacts/user/PalReqSendController.h"
 #include "contacts/user/PersonalinfoViewController.h"
+#include "contacts/user/UserAlbumViewController.h"
 #include "contacts/blacklist/BlacklistViewController.h"
 #include "contacts/picker/ContactMsgController.h"
 #include "contacts/search/FindKeywordTable.h"
@@ -39,6 +40,10 @@ void install() {
     ViewControllerFactory::route<Routes::FindFriend>([](const Routes::NoArgs&, AccountPtr a) -> BaseViewController* {
         auto service = PalService::forAccount(a);
         return service ? new FindPalController(service) : nullptr;
+    });
+    ViewControllerFactory::route<Routes::UserAlbum>([](const Routes::UserAlbumArgs& args, AccountPtr a) -> BaseViewController* {
+        auto service = PalService::forAccount(a);
+        return service ? new UserAlbumViewController(args, service) : nullptr;
     });
     // The contact search, its result lists, the blacklist and the broadcast friend picker.
     ViewControllerFactory::route<Routes::SearchContact>(

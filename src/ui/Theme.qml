@@ -321,6 +321,7 @@ QtObject {
         readonly property color searchHint: "#A8A8A8"
         readonly property color notFound: "#808080"
         readonly property color disabled: "#8CB7F9"         // the accent while a request runs
+        readonly property color rowLine: "#E8EAEE"          // under a settings-style row
     }
     // ---- the chat: the input bar, the sticker and more panels, the reply bar ----
     readonly property QtObject input: QtObject {

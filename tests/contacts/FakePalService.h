@@ -96,6 +96,11 @@ public:
         log->record(QStringLiteral("updateChatName"), {{"name", name}, {"gId", gId}, {"type", type}});
     }
     void deleteMaxReadSeq(const QString& gId) override { log->record(QStringLiteral("deleteMaxReadSeq"), {{"gId", gId}}); }
+    void resourceCounts(const QString& uid, std::function<void(bool, int, int)> done) override {
+        log->record(QStringLiteral("resourceCounts"), {{"uid", uid}});
+        countReplies.append(std::move(done));
+    }
+    QList<std::function<void(bool, int, int)>> countReplies;
     DisposablePtr observeOnlineStatus(std::function<void()> changed) override {
         onlineChanged = std::move(changed);
         return std::make_shared<ActionDisposable>([this] { onlineChanged = nullptr; });

@@ -11,6 +11,7 @@
 #include "contacts/user/PersonalinfoViewController.h"
 #include "contacts/user/QueryFriendInfoAsync.h"
 #include "contacts/user/TextLimit.h"
+#include "contacts/user/UserAlbumViewController.h"
 #include "contacts/user/UserEditRemarkViewController.h"
 #include "engine/NotificationCenterFactory.h"
 #include "shell/navigation/PlaceholderViewController.h"
@@ -567,6 +568,18 @@ TEST_F(UserScreens, TheLookupOpensTheScreenOnceAndRecordsTheMuteFlag) {
     ASSERT_TRUE(service_->answer("find", QVariantMap{{"userUid", "7"}, {"nickname", "王五"}}));
 }
 
+// ---- the album rows ----
+
+TEST_F(UserScreens, TheAlbumRowsShowTheCountsOnceTheServerAnswered) {
+    auto* screen = push(new UserAlbumViewController({user("2", "李雷")}, service_));
+    ASSERT_EQ(service_->countReplies.size(), 1);
+    EXPECT_EQ(stack_.log->callsOf("resourceCounts")[0].value("uid"), "2");
+    EXPECT_EQ(screen->photos(), QString());
+    service_->countReplies.takeFirst()(true, 12, 3);
+    EXPECT_EQ(screen->photos(), "12");
+    EXPECT_EQ(screen->voices(), "3");
+}
+
 // ---- the routes ----
 
 TEST_F(UserScreens, TheRoutesOpenTheScreensWithTheAccountsService) {
@@ -583,6 +596,9 @@ TEST_F(UserScreens, TheRoutesOpenTheScreensWithTheAccountsService) {
     delete made;
     made = ViewControllerFactory::create<Routes::FriendReqProcess>({user("5", "张三")}, nullptr);
     EXPECT_TRUE(qobject_cast<PalProcessController*>(made));
+    delete made;
+    made = ViewControllerFactory::create<Routes::UserAlbum>({user("5", "张三")}, nullptr);
+    EXPECT_TRUE(qobject_cast<UserAlbumViewController*>(made));
     delete made;
 }
 

@@ -8,6 +8,7 @@
 #include "contacts/user/PalProcessController.h"
 #include "contacts/user/PalReqSendController.h"
 #include "contacts/user/PersonalinfoViewController.h"
+#include "contacts/user/UserAlbumViewController.h"
 #include "contacts/user/UserEditRemarkViewController.h"
 #include "shell/app/AppWindow.h"
 #include "shell/navigation/PlaceholderViewController.h"
@@ -214,6 +215,21 @@ TEST_F(UserViews, ProcessingARequest) {
         EXPECT_EQ(textOf(h, "requestWords"), QStringLiteral("我是张三，加个好友吧"));
         EXPECT_EQ(textOf(h, "requesterId"), QStringLiteral("ID: lilei2026").replace("ID: ", language == "en" ? "ID: " : "ID："));
         shoot(h, "process-request", language);
+    });
+}
+
+TEST_F(UserViews, AlbumRows) {
+    NoAnimations still;
+    inBothLanguages([&](const QString& language) {
+        testsupport::QmlHarness h;
+        open(new UserAlbumViewController({richUser("2", "李雷", "1")}, service_), h);
+        ASSERT_FALSE(service_->countReplies.isEmpty());
+        service_->countReplies.takeFirst()(true, 12, 3);
+        h.settle();
+        QStringList infos;
+        for (QQuickItem* item : h.findAll(QStringLiteral("userCellInfo"))) infos << item->property("text").toString();
+        EXPECT_EQ(infos, (QStringList{"12", "3"}));
+        shoot(h, "album-rows", language);
     });
 }
 

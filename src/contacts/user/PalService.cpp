@@ -6,6 +6,7 @@
 #include "engine/QunProvider.h"
 #include "engine/SessionsManager.h"
 #include "foundation/Queue.h"
+#include "server/HttpRestHelper.h"
 #include "server/QX_HttpRestHelper.h"
 #include "server/SharedContext.h"
 
@@ -133,6 +134,17 @@ public:
         auto a = account_.lock();
         if (auto sessions = a ? a->sessionsMgr() : nullptr) sessions->updateChatName(name, gId, type);
     }
+    void resourceCounts(const QString& uid, std::function<void(bool, int, int)> done) override {
+        auto a = account_.lock();
+        HttpRestHelper* facade = a ? a->httpRestHelper() : nullptr;
+        if (!facade) {
+            if (done) done(false, 0, 0);
+            return;
+        }
+        facade->queryPhotosOrVoicesCountFromServer(uid, [done](bool ok, int photos, int voices) {
+            if (done) done(ok, photos, voices);
+        });
+    }
     void deleteMaxReadSeq(const QString& gId) override {
         auto a = account_.lock();
         if (auto cm = a ? a->conversationManager() : nullptr) cm->deleteMaxReadSeqWithGid(gId);
@@ -207,6 +219,9 @@ public:
     void refreshGroupsList() override {}
     void updateChatName(const QString&, const QString&, int) override {}
     void deleteMaxReadSeq(const QString&) override {}
+    void resourceCounts(const QString&, std::function<void(bool, int, int)> done) override {
+        if (done) done(false, 0, 0);
+    }
 
 protected:
     QX_HttpRestHelper* rest() const override { return parts_.context ? parts_.context->httpHelper() : nullptr; }

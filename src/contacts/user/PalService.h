@@ -62,6 +62,8 @@ public:
     // Renames a conversation entry (type 0 one-to-one).
     virtual void updateChatName(const QString& name, const QString& gId, int type) = 0;
     virtual void deleteMaxReadSeq(const QString& gId) = 0;
+    // How many profile photos and voices the user has; (false, 0, 0) on failure.
+    virtual void resourceCounts(const QString& uid, std::function<void(bool ok, int photos, int voices)> done) = 0;
     // Calls `changed` on the main thread for every change of contacts' online states.
     virtual DisposablePtr observeOnlineStatus(std::function<void()> changed) = 0;
 

@@ -134,6 +134,10 @@ struct MediaPlayerArgs {
     QString URLString;    // an http(s) address to stream, else a file name in the video folder
     QString originalUrl;  // where the video comes from; an http(s) address is fetched to save it
 };
+// A user's photo and voice counts, one settings-style row each.
+struct UserAlbumArgs {
+    RosterElementEntityPtr datas;
+};
 // A user's moments, opened from the user information screen.
 struct UserCircleFriendsArgs {
     RosterElementEntityPtr firendInfo;
@@ -204,6 +208,7 @@ struct FriendReqSend { static constexpr char name[] = "PalReqSendController"; us
 struct ScanQRCode { static constexpr char name[] = "ScanQRCodeViewController"; using Args = NoArgs; };
 struct CircleFriends { static constexpr char name[] = "CircleFriendsViewController"; using Args = NoArgs; };
 struct UserCircleFriends { static constexpr char name[] = "UserCircleFriendsController"; using Args = UserCircleFriendsArgs; };
+struct UserAlbum { static constexpr char name[] = "UserAlbumViewController"; using Args = UserAlbumArgs; };
 // Groups.
 struct GroupList { static constexpr char name[] = "QunsController"; using Args = NoArgs; };
 struct GroupChat { static constexpr char name[] = "GroupTalkController"; using Args = GroupChatArgs; };
@@ -281,7 +286,7 @@ using All = RouteList<Messages, Contacts, Findings, Personal, Mine, User, PhotoA
                       GroupSelectMember, AddGroupInfo, Web, BigFileViewer, ImageBrowse, PagedImageBrowser, MediaPlayer,
                       DocumentPreview, Wallet, PayMoneyList, OpenRed,
                       AccountSafety, NewmsgNotice, Nodisturb, Privacy, AddmeWay, Blacklist, Aboutmlx, Suggest,
-                      SetFontSize, ChooseLanguage, ChangeIcon, VoiceRecord, UserCircleFriends, SearchContact, SearchContactMore,
+                      SetFontSize, ChooseLanguage, ChangeIcon, VoiceRecord, UserCircleFriends, UserAlbum, SearchContact, SearchContactMore,
                       ChatRecordDetail, ContactMsg, FindKeyword, ContactForward>;
 
 static_assert(All::namesDistinct(), "two routes share a screen name");
