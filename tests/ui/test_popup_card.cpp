@@ -90,7 +90,7 @@ TEST_F(PopupCardTest, TheCardSitsCentredOnAShadeAndReportsEachTap) {
     };
     for (const Tap& t : taps) {
         SCOPED_TRACE(t.what);
-        tap(*harness.window(), t.at);
+        tap(harness.window(), t.at);
         EXPECT_EQ(root->property("cancels").toInt(), t.cancels);
         EXPECT_EQ(root->property("sends").toInt(), t.sends);
         EXPECT_EQ(root->property("closes").toInt(), t.closes);
@@ -100,7 +100,7 @@ TEST_F(PopupCardTest, TheCardSitsCentredOnAShadeAndReportsEachTap) {
     card->setProperty("open", false);
     harness.settle();
     EXPECT_FALSE(card->isVisible());
-    tap(*harness.window(), QPointF(40, 600));
+    tap(harness.window(), QPointF(40, 600));
     EXPECT_EQ(root->property("closes").toInt(), 2);
     EXPECT_EQ(harness.warnings(), QStringList());
 }
