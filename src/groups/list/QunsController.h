@@ -72,7 +72,6 @@ private:
     // The shared list, held weakly: it goes with the account.
     std::weak_ptr<QunService::GroupList> groupsDatas_;
     QunService::GroupList::Observer tableDatasObserver_;
-    bool refreshQueued_ = false;
     bool confirmOpen_ = false;
     QString previewSource_;
     QImage cardImage_;
