@@ -1,10 +1,12 @@
 // The blacklist against the local server: demo1 blacklists a friend, who then leaves both friend
 // lists; the blacklist screen lists them (and the seeded former friend); a removal sends every
 // ticked user once and gives the friendship back (both lists, the remark and the conversation
-// id); a refused removal keeps the ticks.
+// id); a refused removal keeps the ticks. The search runs over the seeded roster and groups as
+// the server gives them.
 #include "FakeContactSearchService.h"
 
 #include "contacts/blacklist/BlacklistViewController.h"
+#include "contacts/search/SearchContactViewController.h"
 #include "foundation/MLXLanguageManager.h"
 #include "server/ClientConfig.h"
 #include "shell/navigation/NavigationController.h"
@@ -75,6 +77,16 @@ protected:
         EXPECT_TRUE(testsupport::waitUntil([screen] { return screen->rows()->count() > 0; }, 20000));
         return screen;
     }
+    // Friends again, whatever earlier tests of the suite left between the two.
+    static void befriend(DevUser& a, DevUser& b) {
+        a.post(QStringLiteral("api/friend/removeBlacklist"),
+               {{"blackMembers", QStringLiteral(R"([{"userUid":"%1"}])").arg(b.uid())}});
+        b.post(QStringLiteral("api/friend/removeBlacklist"),
+               {{"blackMembers", QStringLiteral(R"([{"userUid":"%1"}])").arg(a.uid())}});
+        if (friendsOf(a).contains(b.uid())) return;
+        a.post(QStringLiteral("api/friend/addFriend"), {{"friendUid", b.uid()}, {"desc", "hi"}});
+        if (!friendsOf(a).contains(b.uid())) b.post(QStringLiteral("api/friend/agreeAddFriend"), {{"friendUid", a.uid()}});
+    }
     static int rowOf(BlacklistViewController* screen, const QString& uid) {
         for (int i = 0; i < screen->rows()->count(); ++i)
             if (screen->rows()->at(i).userUid == uid) return i;
@@ -91,6 +103,7 @@ TEST_F(BlacklistLive, ARoundTripGivesTheFriendshipBack) {
     auto demo2 = DevUser::signIn(server(), QStringLiteral("demo2"));
     ASSERT_TRUE(demo1 && demo2);
     const QString uid1 = demo1->uid(), uid2 = demo2->uid();
+    befriend(*demo1, *demo2);
     ASSERT_TRUE(friendsOf(*demo1).contains(uid2));
     ASSERT_TRUE(demo1->post(QStringLiteral("api/friend/friendRemark"), {{"friendUid", uid2}, {"buddyRemark", QStringLiteral("二号")}}).ok);
     const QString gId = friendsOf(*demo1).value(uid2).value("gId").toString();
@@ -155,6 +168,52 @@ TEST_F(BlacklistLive, ARefusedRemovalKeepsTheTicks) {
     EXPECT_EQ(screen->flag().first(), QStringLiteral("1"));
     EXPECT_EQ(stack.nav->depth(), 2);
     EXPECT_TRUE(roster.isEmpty());
+}
+
+TEST_F(BlacklistLive, SearchRunsOverTheSeededRosterAndGroups) {
+    auto demo1 = DevUser::signIn(server(), QStringLiteral("demo1"));
+    ASSERT_TRUE(demo1);
+    auto service = std::make_shared<testsupport::FakeContactSearchService>();
+    for (const QVariant& f : demo1->post(QStringLiteral("api/auth/getFriendsList"), {}).data.toList()) {
+        auto r = std::make_shared<RosterElementEntity>();
+        RosterElementEntity::fieldTable().fill(*r, f.toMap());
+        service->roster.append(r);
+    }
+    for (const QVariant& g : demo1->post(QStringLiteral("api/auth/getGroupInfoList"), {}).data.toList()) {
+        auto e = std::make_shared<GroupEntity>();
+        GroupEntity::fieldTable().fill(*e, g.toMap());
+        service->groups.append(e);
+    }
+    ASSERT_FALSE(service->roster.isEmpty());
+    ASSERT_FALSE(service->groups.isEmpty());
+    const auto names = [](const QList<ContactSearchHit>& hits) {
+        QStringList out;
+        for (const auto& h : hits) out << (h.ree ? h.ree->nickname : h.ge->g_name);
+        return out;
+    };
+    SearchContactViewController screen({}, service);
+    // "Demo Two" and "Demo group" by their pinyin keys ("demotwo", "demogroup"), friends first.
+    screen.fuzzySearch(QStringLiteral("demo"));
+    const QStringList found = names(screen.searchArr());
+    ASSERT_GE(found.size(), 2);
+    EXPECT_EQ(found.first(), QStringLiteral("Demo Two"));
+    EXPECT_TRUE(found.contains(QStringLiteral("Demo group")));
+    EXPECT_FALSE(screen.searchArr().first().ge);
+    screen.fuzzySearch(QStringLiteral("DEMO"));
+    EXPECT_TRUE(screen.searchArr().isEmpty());
+    screen.fuzzySearch(QStringLiteral("Demo"));
+    EXPECT_TRUE(names(screen.searchArr()).contains(QStringLiteral("Demo Two")));
+    // The Chinese demo friends, when the server seeds them: by lower-case pinyin only.
+    bool seededChinese = false;
+    for (const auto& r : service->roster) seededChinese = seededChinese || r->nickname == QStringLiteral("张伟");
+    if (seededChinese) {
+        screen.fuzzySearch(QStringLiteral("zhang"));
+        EXPECT_TRUE(names(screen.searchArr()).contains(QStringLiteral("张伟")));
+        screen.fuzzySearch(QStringLiteral("ZHANG"));
+        EXPECT_FALSE(names(screen.searchArr()).contains(QStringLiteral("张伟")));
+        screen.fuzzySearch(QStringLiteral("zhang wei"));
+        EXPECT_TRUE(screen.searchArr().isEmpty());
+    }
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ Rectangle {
             id: field
             x: 37
             y: bar.height - 10 - 32
-            width: bar.width - 37 - 49
+            width: bar.width - 37 - cancel.width - 9
             height: 32
             fontSize: 16
             clearButton: true
@@ -48,12 +48,14 @@ Rectangle {
             onAccepted: root.controller.clickSubmit(field.text)
         }
         Item {
+            id: cancel
             objectName: "moreCancel"
-            x: bar.width - 5 - 40
+            x: bar.width - 5 - width
             y: field.y
-            width: 40
+            width: Math.max(40, cancelText.implicitWidth + 4)
             height: field.height
             TextLabel {
+                id: cancelText
                 anchors.centerIn: parent
                 text: Tr.tr("取消")
                 color: Theme.white
