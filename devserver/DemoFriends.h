@@ -5,7 +5,7 @@
 //    Li Lei (li_lei), 123abc (abc123), Émile (emile), 😀开心果 (happy);
 //  - pending requests to demo1: 韩梅梅 (hanmeimei, "我是韩梅梅，加个好友吧") and 赵磊 (zhaolei, no text);
 //  - users who are no friend of demo1, to find: 孙丽 (sunli), Kevin Wu (kevin).
-// Seeding twice changes nothing.
+// Seeded with --seed-demo-friends (demo1 keeps only demo2 otherwise); seeding twice changes nothing.
 
 #include "devserver/Store.h"
 

@@ -84,6 +84,9 @@ int main(int argc, char** argv) {
     parser.addOptions({dataOpt, httpOpt, imOpt, seedOpt, smsOpt, configOpt, testOpt, signInTimeoutOpt,
                        requestTimeoutOpt, idleTimeoutOpt});
     parser.addOption(seedGroupsOpt);
+    const QCommandLineOption seedFriendsOpt("seed-demo-friends",
+                                            "With --seed-demo: demo1's demo friends, two pending friend requests and users to find.");
+    parser.addOption(seedFriendsOpt);
     parser.process(app);
 
     if (!parser.isSet(dataOpt)) return fail(QStringLiteral("--data DIR is required"));
@@ -108,7 +111,8 @@ int main(int argc, char** argv) {
     if (!store.open(QDir(dataDir).filePath(QStringLiteral("devserver.db")), error)) return fail(error);
     if (parser.isSet(seedOpt) && !store.seedDemo()) return fail(QStringLiteral("cannot seed: %1").arg(store.lastError()));
     if (parser.isSet(seedOpt) && !devserver::seedDemoStrangers(store)) return fail(QStringLiteral("cannot seed the demo strangers"));
-    if (parser.isSet(seedOpt) && !devserver::seedDemoFriends(store)) return fail(QStringLiteral("cannot seed the demo friends"));
+    if (parser.isSet(seedOpt) && parser.isSet(seedFriendsOpt) && !devserver::seedDemoFriends(store))
+        return fail(QStringLiteral("cannot seed the demo friends"));
     if (parser.isSet(seedOpt) && !devserver::seedDemoBlacklist(store))
         return fail(QStringLiteral("cannot seed the demo blacklist: %1").arg(store.lastError()));
     if (parser.isSet(seedOpt) && !devserver::seedDemoPictures(store, dataDir))

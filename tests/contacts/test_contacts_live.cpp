@@ -29,6 +29,33 @@ protected:
         contacts::install();
     }};
 
+    // The local server with the demo friends (--seed-demo-friends), its client configuration
+    // installed.
+    bool startServerWithFriends() {
+        server = std::make_unique<testsupport::DevServer>(testsupport::DevServer::Options{
+            .seedDemo = true, .smsCode = {}, .writeClientConfig = true, .testEndpoints = true,
+            .extraArgs = {QStringLiteral("--seed-demo-friends")}, .readyTimeoutMs = 20000});
+        if (!server->start()) {
+            ADD_FAILURE() << server->errorText().toStdString();
+            return false;
+        }
+        const auto loaded = ClientConfig::load(server->clientConfigPath());
+        if (!loaded.config) {
+            ADD_FAILURE() << loaded.error.toStdString();
+            return false;
+        }
+        ClientConfig::install(*loaded.config);
+        return control.open(server->imAddress());
+    }
+    // The same, and demo1 signed in as an earlier run left it; demo1's user id.
+    QString launchDemo1WithFriends() {
+        if (!startServerWithFriends()) return QString();
+        const auto [uid, token] = session(QStringLiteral("demo1"));
+        archiveUser(uid, token, QStringLiteral("Demo One"));
+        launch();
+        return uid;
+    }
+
     // Waits, moving the fake clock past the sections' throttle at every look.
     bool waitFor(const std::function<bool()>& condition) {
         return testsupport::waitUntil([&] {
@@ -52,7 +79,7 @@ protected:
 };
 
 TEST_F(ContactsLiveTest, Demo1SeesFriendsInLetterSectionsRequestsArriveAndFriendsComeOnline) {
-    const QString me = launchArchivedDemo1();
+    const QString me = launchDemo1WithFriends();
     ASSERT_FALSE(me.isEmpty());
     ASSERT_TRUE(app->signedIn());
     MainTabsViewController* tabs = app->mainViewController();
@@ -122,7 +149,7 @@ TEST_F(ContactsLiveTest, Demo1SeesFriendsInLetterSectionsRequestsArriveAndFriend
 }
 
 TEST_F(ContactsLiveTest, ServerSendsPendingRequestsAndReportsWhoIsOnline) {
-    startServer();
+    ASSERT_TRUE(startServerWithFriends());
     auto kevin = testsupport::DevUser::signIn(*server, QStringLiteral("kevin"));
     auto sunli = testsupport::DevUser::signIn(*server, QStringLiteral("sunli"));
 

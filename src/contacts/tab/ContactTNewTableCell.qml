@@ -54,13 +54,13 @@ Item {
         objectName: "contactOnlineMark"
         x: nameLabel.x
         y: nameLabel.y + nameLabel.height + 3
-        width: markMetrics.advanceWidth + 6
-        height: markMetrics.height + 2
+        width: Math.ceil(markMetrics.advanceWidth) + 6
+        height: Math.ceil(markMetrics.height) + 2
         radius: 1.5
         color: "transparent"
-        border.width: 0.5
+        border.width: 1
         border.color: root.online ? Theme.contacts.online : Theme.contacts.offline
-        TextMetrics { id: markMetrics; font: markLabel.font; text: Tr.tr("在线") }
+        TextMetrics { id: markMetrics; font: markLabel.font; text: markLabel.text }
         TextLabel {
             id: markLabel
             objectName: "contactOnlineText"

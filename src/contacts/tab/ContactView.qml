@@ -54,6 +54,23 @@ Rectangle {
         clip: true
         model: root.controller.rows
         boundsBehavior: Flickable.StopAtBounds
+        // No current row: the list stays at its top (the header rows) when the rows arrive,
+        // until the user scrolls it.
+        currentIndex: -1
+        highlightFollowsCurrentItem: false
+        property bool moved: false
+        onMovementStarted: moved = true
+        Connections {
+            target: root.controller
+            function onSectionsChanged() {
+                if (!list.moved) Qt.callLater(list.showTop)
+            }
+        }
+        function showTop() {
+            positionViewAtBeginning()
+            contentY = originY
+        }
+        Component.onCompleted: showTop()
 
         header: Column {
             width: list.width

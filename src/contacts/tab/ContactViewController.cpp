@@ -18,6 +18,8 @@ ContactViewController::ContactViewController(const QString& isForward, QObject* 
 }
 
 ContactViewController::~ContactViewController() {
+    // The roster subscription feeds the view model from other threads: end it before the model goes.
+    disposableSet().dispose();
     deleteFriendDisposable_->dispose();
     friendsLiveStatusChangeDisposable_->dispose();
 }
@@ -34,10 +36,10 @@ void ContactViewController::viewDidLoad() {
         navigationItem()->addRightIconItem(QStringLiteral("moreButton"), QStringLiteral("person1_white"),
                                            [this] { doOpenMoreFunctions(); });
 
-    viewModel_ = std::make_unique<ContactViewModel>(context().timers());
+    viewModel_ = std::make_shared<ContactViewModel>(context().timers());
     if (const auto contacts = context().services().contacts) {
         disposableSet().add(contacts->rosterListChanges().start(
-            [model = viewModel_.get()](const QList<RosterElementEntityPtr>& list) { model->resetRosters(list); }));
+            [model = viewModel_](const QList<RosterElementEntityPtr>& list) { model->resetRosters(list); }));
         friendsLiveStatusChangeDisposable_->set(contacts->liveStatusChanges().deliverOnMainQueue().start(
             whileAlive([this](const QList<QStringList>& list) { friendsLiveStatusChange(list); })));
     }

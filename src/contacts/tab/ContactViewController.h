@@ -115,7 +115,7 @@ private:
     void setNavigationTitle();
 
     bool forward_ = false;
-    std::unique_ptr<ContactViewModel> viewModel_;
+    std::shared_ptr<ContactViewModel> viewModel_;  // shared with the roster subscription (other threads)
     ContactRowModel rows_;
     SectionList sections_;
     qint64 count_ = 0;
