@@ -25,14 +25,24 @@ using namespace chat;
 
 namespace {
 
-testsupport::DevServer& server() {
-    testsupport::DevServer::Options o;
-    o.seedDemo = true;
-    return testsupport::suiteDevServer(o);
+// A server of this suite's own: it adds favourites, which the program's shared server's other
+// users of demo1 must not see.
+std::unique_ptr<testsupport::DevServer>& ownServer() {
+    static std::unique_ptr<testsupport::DevServer> s;
+    return s;
 }
+testsupport::DevServer& server() { return *ownServer(); }
 
 class StickerPanelServer : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        testsupport::DevServer::Options o;
+        o.seedDemo = true;
+        ownServer() = std::make_unique<testsupport::DevServer>(o);
+        ASSERT_TRUE(ownServer()->start()) << ownServer()->errorText().toStdString();
+    }
+    static void TearDownTestSuite() { ownServer().reset(); }
+
     StickerPanelServer() {
         chat::registerQmlTypes();
         MLXLanguageManager::setUserLanguage(QStringLiteral("zh-Hans"));
