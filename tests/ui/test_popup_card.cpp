@@ -68,13 +68,13 @@ TEST_F(PopupCardTest, TheCardSitsCentredOnAShadeAndReportsEachTap) {
     ASSERT_TRUE(card->isVisible());
 
     QQuickItem* box = harness.find(QStringLiteral("popupCard"));
-    EXPECT_EQ(sceneRect(box), QRectF(87.5, 233.5, 200, 200));
+    EXPECT_EQ(sceneRect(box), QRectF(88, 234, 200, 200));  // centred on whole pixels
     const QColor shade = harness.find(QStringLiteral("popupCardShade"))->property("color").value<QColor>();
     EXPECT_EQ(shade.rgb() & 0xFFFFFF, 0u);
     EXPECT_NEAR(shade.alphaF(), 0.55, 0.005);
     // The close button is centred on the card's top right corner.
     const QRectF close = sceneRect(harness.find(QStringLiteral("popupCardClose")));
-    EXPECT_EQ(close.center(), QPointF(287.5, 233.5));
+    EXPECT_EQ(close.center(), QPointF(288, 234));
 
     struct Tap {
         const char* what;
