@@ -38,7 +38,7 @@ BlacklistViewController::BlacklistViewController(std::shared_ptr<ContactSearchSe
         setTitle(mlxTr(QStringLiteral("通讯录黑名单")));
         updateRemoveButton();
     });
-    navigationItem()->addRightItem(kRemoveButton, QStringLiteral("移除"), [this] { removeClick(); });
+    navigationItem()->addRightItem(kRemoveButton, QStringLiteral(MLX_KEY("移除")), [this] { removeClick(); });
 }
 
 void BlacklistViewController::viewDidLoad() { blackFriend(); }
@@ -84,7 +84,7 @@ QString BlacklistViewController::removeTitle() const {
 void BlacklistViewController::updateRemoveButton() {
     if (BarButtonItem* item = navigationItem()->item(kRemoveButton)) {
         const int n = tickedCount();
-        item->setText(n > 0 ? removeTitle() : QStringLiteral("移除"));
+        item->setText(n > 0 ? removeTitle() : QStringLiteral(MLX_KEY("移除")));
     }
 }
 
