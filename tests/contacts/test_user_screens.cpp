@@ -385,6 +385,24 @@ TEST_F(UserScreens, AcceptingSendsTheRemarkOnlyWhenGivenAndReturnsToTheRequestLi
     }
 }
 
+TEST_F(UserScreens, TheBaseSavesProfileFieldsWithItsToastsAndCloses) {
+    auto* editor = push(new UserEditRemarkViewController(service_, user("2", "李雷", "1"), 0));
+    int completed = 0;
+    editor->submitUserinfoUid(QStringLiteral("1001"), QStringLiteral(R"({"userDesc":"读书"})"),
+                              [&](const QVariant&) { ++completed; });
+    EXPECT_EQ(service_->lastBody("updateUser"), (QVariantMap{{"userUid", "1001"}, {"userDesc", "读书"}}));
+    ASSERT_TRUE(service_->answer("updateUser", std::nullopt));
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(top(), editor);
+    EXPECT_EQ(toasts(), QStringList{QStringLiteral("保存失败，请稍后再试！")});
+    editor->submitUserinfoUid(QStringLiteral("1001"), QStringLiteral(R"({"userDesc":"读书"})"),
+                              [&](const QVariant&) { ++completed; });
+    ASSERT_TRUE(service_->answer("updateUser"));
+    EXPECT_EQ(completed, 1);
+    EXPECT_TRUE(toasts().contains(QStringLiteral("保存成功")));
+    EXPECT_EQ(stack_.nav->depth(), 1);
+}
+
 // ---- sending and processing requests ----
 
 TEST_F(UserScreens, TheRequestBodyHasThreeKeysWithoutARemark) {

@@ -11,7 +11,7 @@ namespace contacts {
 
 UserEditBaseViewController::UserEditBaseViewController(const QString& viewName, std::shared_ptr<PalService> service)
     : BaseViewController(viewName, QStringLiteral("Contacts")), service_(std::move(service)) {
-    navigationItem()->addRightItem(QStringLiteral("saveButton"), QStringLiteral("保存"), [this] { doSave(); });
+    navigationItem()->addRightItem(QStringLiteral("saveButton"), QStringLiteral(MLX_KEY("保存")), [this] { doSave(); });
 }
 
 void UserEditBaseViewController::setDelegate(UserEditDelegate* delegate) {
@@ -25,11 +25,11 @@ void UserEditBaseViewController::submitUserinfoUid(const QString& uid, const QSt
                                                    std::function<void(const QVariant&)> complete) {
     QVariantMap body = QJsonDocument::fromJson(json.toUtf8()).object().toVariantMap();
     body.insert(QStringLiteral("userUid"), uid);
-    if (!service_) return showError(QStringLiteral("保存失败，请稍后再试！"));
+    if (!service_) return showError(mlxTr(QStringLiteral("保存失败，请稍后再试！")));
     service_->updateUser(body, whileAlive([this, complete](const std::optional<QVariant>& data) {
-        if (!data) return showError(QStringLiteral("保存失败，请稍后再试！"));
+        if (!data) return showError(mlxTr(QStringLiteral("保存失败，请稍后再试！")));
         if (complete) complete(*data);
-        showOk(QStringLiteral("保存成功"));
+        showOk(mlxTr(QStringLiteral("保存成功")));
         doBack();
     }));
 }
@@ -39,14 +39,14 @@ void UserEditBaseViewController::doBack() {
         nav->popViewControllerAnimated(true);
 }
 
-void UserEditBaseViewController::showOk(const QString& key) {
-    if (Toast* toast = context().toast()) toast->showUserDefineToast_OK(mlxTr(key));
+void UserEditBaseViewController::showOk(const QString& text) {
+    if (Toast* toast = context().toast()) toast->showUserDefineToast_OK(text);
 }
-void UserEditBaseViewController::showWarn(const QString& key) {
-    if (Toast* toast = context().toast()) toast->showToastWarn(mlxTr(key));
+void UserEditBaseViewController::showWarn(const QString& text) {
+    if (Toast* toast = context().toast()) toast->showToastWarn(text);
 }
-void UserEditBaseViewController::showError(const QString& key) {
-    if (Toast* toast = context().toast()) toast->showToastError(mlxTr(key));
+void UserEditBaseViewController::showError(const QString& text) {
+    if (Toast* toast = context().toast()) toast->showToastError(text);
 }
 
 }  // namespace contacts

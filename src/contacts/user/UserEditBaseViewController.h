@@ -44,9 +44,10 @@ public:
 protected:
     PalService* service() const { return service_.get(); }
     std::shared_ptr<PalService> servicePtr() const { return service_; }
-    void showOk(const QString& key);
-    void showWarn(const QString& key);
-    void showError(const QString& key);
+    // Toasts on the screen's window; the texts are looked up already.
+    void showOk(const QString& text);
+    void showWarn(const QString& text);
+    void showError(const QString& text);
 
 private:
     std::shared_ptr<PalService> service_;

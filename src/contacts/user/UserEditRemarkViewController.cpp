@@ -54,7 +54,7 @@ void UserEditRemarkViewController::doSave() {
 
 void UserEditRemarkViewController::saveRemark() {
     const QString text = remark_;
-    if (text.isEmpty()) return showWarn(QStringLiteral("请输入备注"));
+    if (text.isEmpty()) return showWarn(mlxTr(QStringLiteral("请输入备注")));
     setBusy(true);
     const RosterElementEntityPtr user = friendInfo();
     const QVariantMap body{{QStringLiteral("buddyDesc"), QString()},
@@ -66,7 +66,7 @@ void UserEditRemarkViewController::saveRemark() {
         setBusy(false);
         if (!data) return;
         IMLOG(QStringLiteral("好友备注 = %1").arg(QString::fromUtf8(QJsonDocument::fromVariant(*data).toJson(QJsonDocument::Compact))));
-        showOk(QStringLiteral("修改成功"));
+        showOk(mlxTr(QStringLiteral("修改成功")));
         user->buddyRemark = text;
         keep->updateBuddyRemark(text, user->user_uid);
         keep->refreshGroupsList();
