@@ -392,4 +392,11 @@ QtObject {
         readonly property color cardLine: "#C8C8C8"
         readonly property color cancel: "#000000"
     }
+
+    // ---- voice bubbles ----
+    readonly property QtObject voiceBubble: QtObject {
+        readonly property color durationOwn: "#F0F0F0"     // grey 240 on the own bubble
+        readonly property color durationOther: "#4E94FF"   // RGB 78, 148, 255
+        readonly property color progress: "#076FFF"        // RGB 7, 111, 255
+    }
 }

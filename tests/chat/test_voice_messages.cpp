@@ -397,6 +397,17 @@ TEST_F(VoiceMessages, ADecodeWithoutAWavIsNotCachedStopsTheSpeakerAndWarns) {
     EXPECT_TRUE(other->isPlaying()) << "a voice that never starts stops no other";
 }
 
+TEST_F(VoiceMessages, APlayerThatCannotPlayTheCacheStopsTheSpeaker) {
+    auto a = item(unique("spoilt"));
+    ASSERT_TRUE(AudioMediaItem::cacheVideo(QByteArray("spoilt, no WAV"), a->cachePath()));
+    a->tappedMediaItem();
+    EXPECT_EQ(fakeAudio->played().size(), 1) << "handed to the player";
+    EXPECT_FALSE(a->isPlaying());
+    EXPECT_FALSE(a->animating()) << "the speaker does not go on turning";
+    EXPECT_FALSE(a->listening());
+    EXPECT_TRUE(account->toasts.isEmpty()) << "a diagnostic line only";
+}
+
 // ---- view ----
 
 class VoiceBubbleView : public VoiceMessages {

@@ -99,7 +99,7 @@ Item {
         minimumPixelSize: 8
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: root.outgoing ? Text.AlignLeft : Text.AlignRight
-        color: root.outgoing ? Qt.rgba(240 / 255, 240 / 255, 240 / 255, 1) : Qt.rgba(78 / 255, 148 / 255, 1, 1)
+        color: root.outgoing ? Theme.voiceBubble.durationOwn : Theme.voiceBubble.durationOther
     }
 
     ProgressBar {
@@ -113,7 +113,7 @@ Item {
         from: 0
         to: 1
         value: root.mediaItem ? root.mediaItem.progress : 0
-        palette.highlight: Qt.rgba(7 / 255, 111 / 255, 1, 1)
+        palette.highlight: Theme.voiceBubble.progress
     }
 
     Component.onCompleted: if (mediaItem) mediaItem.viewBuilt()
