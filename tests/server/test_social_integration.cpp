@@ -278,13 +278,15 @@ TEST_F(SocialIntegrationTest, GroupCreatedFetchedAndManagedWithTheServersRefusal
     EXPECT_EQ(client_->toasts.shown(), QStringList{"warn:无权移除该成员"});
     EXPECT_TRUE(removeAs(memberFacade, third));
 
-    // The removed user sees nothing of the group any more.
+    // The removed user sees only the group's preview any more: not a member, no notice.
     actAs(third);
     HttpRestHelper thirdFacade(client_->helper.get(), nullptr);
     Captured<bool, GroupEntityPtr> info;
     thirdFacade.submitGetGroupInfoToServer(gid, third->userUidText(), info.callback());
     ASSERT_TRUE(info.wait());
-    EXPECT_FALSE(info.get<0>());
+    ASSERT_TRUE(info.get<0>());
+    EXPECT_EQ(info.get<1>()->imIsInGroup, "0");
+    EXPECT_TRUE(info.get<1>()->g_notice.isEmpty());
 
     // The administrator leaves; the owner's page has the owner alone.
     actAs(member);
