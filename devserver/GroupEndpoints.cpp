@@ -79,12 +79,14 @@ bool matches(const QVariantMap& user, const QString& keyword) {
     return false;
 }
 
-// A group notice (msgType 93) to each member on their own, kept for those without a device: their
-// clients fetch the group and list it. Outside the group's numbered messages.
+// A group notice (msgType 93) to each member's signed-in devices: their clients fetch the group and
+// list it at once. Outside the group's numbered messages. Not kept for members without a device:
+// they get the group with their group list at sign-in, and a kept notice would reach them after
+// the group's newer messages and be listed as the newest.
 void noticeToMembers(ServerContext& c, const QString& gid, const QString& text) {
     if (!c.notifyUser) return;
     for (qint64 uid : c.store.groupMembers(gid))
-        c.notifyUser(uid, QJsonObject{{"msgType", 93}, {"type", 2}, {"gId", gid}, {"tid", gid}, {"txt", text}}, true);
+        c.notifyUser(uid, QJsonObject{{"msgType", 93}, {"type", 2}, {"gId", gid}, {"tid", gid}, {"txt", text}}, false);
 }
 
 }  // namespace

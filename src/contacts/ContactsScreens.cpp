@@ -70,6 +70,7 @@ void install() {
         [](const Routes::NoArgs&, AccountPtr) -> BaseViewController* { return new ContactViewController(); });
     ViewControllerFactory::route<Routes::ContactForward>(
         [](const Routes::ContactForwardArgs& args, AccountPtr) -> BaseViewController* {
+            if (args.isForward == QLatin1String("1")) return new ContactForwardViewController();
             return new ContactViewController(args.isForward);
         });
     ViewControllerFactory::route<Routes::Verifications>(

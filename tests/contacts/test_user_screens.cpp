@@ -138,7 +138,9 @@ TEST_F(UserScreens, InformationLayouts) {
         EXPECT_EQ(screen->detailRowCount(), c.detailRows);
         EXPECT_EQ(screen->fromGroup(), c.fromGroup);
         EXPECT_EQ(screen->isSelf(), c.who == Self);
-        if (c.who == Self) EXPECT_TRUE(screen->online());
+        if (c.who == Self) {
+            EXPECT_TRUE(screen->online());
+        }
         EXPECT_EQ(service_->count("putFriend"), c.who == Friend ? 1 : 0);
         EXPECT_EQ(service_->count("deleteContact"), c.who == Friend ? 0 : 1);
         EXPECT_EQ(service_->isUserInRoster(u->user_uid), c.who == Friend);
@@ -356,7 +358,7 @@ TEST_F(UserScreens, AnEmptyRemarkIsRefusedAndAFailureKeepsTheEditor) {
 }
 
 TEST_F(UserScreens, AcceptingSendsTheRemarkOnlyWhenGivenAndReturnsToTheRequestList) {
-    for (const QString remark : {QString(), QStringLiteral("同学")}) {
+    for (const QString& remark : {QString(), QStringLiteral("同学")}) {
         SCOPED_TRACE(remark.toStdString());
         stack_.show(new PlaceholderViewController(QStringLiteral("ContactViewController"), true));
         BaseViewController* list = screenOf("FicatiViController");

@@ -75,7 +75,9 @@ Rectangle {
         header: Column {
             width: list.width
             visible: !root.controller.forwardMode
-            height: visible ? implicitHeight : 0
+            // Not from `visible`: that is false until the window shows, and the header's late
+            // growth would leave the list scrolled past it.
+            height: root.controller.forwardMode ? 0 : implicitHeight
             Repeater {
                 model: [{ title: Tr.tr("新的朋友"), image: "contact_new_friend", tint: Theme.contacts.newFriend, name: "newFriendsRow" },
                         { title: Tr.tr("群聊"), image: "contact_qunliao", tint: Theme.contacts.groupChat, name: "groupChatRow" }]

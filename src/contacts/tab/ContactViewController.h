@@ -133,3 +133,15 @@ private:
     std::shared_ptr<MetaDisposable> deleteFriendDisposable_ = std::make_shared<MetaDisposable>();
     std::shared_ptr<MetaDisposable> friendsLiveStatusChangeDisposable_ = std::make_shared<MetaDisposable>();
 };
+
+// The friends tab as the friend step of a picture share: its own screen name, so that the factory
+// can open it by route while the tab itself is made by name.
+class ContactForwardViewController : public ContactViewController {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made in C++")
+
+public:
+    explicit ContactForwardViewController(QObject* parent = nullptr)
+        : ContactViewController(QStringLiteral("1"), parent) {}
+};

@@ -199,7 +199,7 @@ struct Treaty { static constexpr char name[] = "TreatyController"; using Args = 
 // Chats, contacts and friend requests.
 struct Chat { static constexpr char name[] = "TalkViewController"; using Args = ChatArgs; };
 struct SearchChatRecord { static constexpr char name[] = "SearchChatRecordVC"; using Args = NoArgs; };
-struct ContactForward { static constexpr char name[] = "ContactViewController.forward"; using Args = ContactForwardArgs; };
+struct ContactForward { static constexpr char name[] = "ContactForwardViewController"; using Args = ContactForwardArgs; };
 struct Verifications { static constexpr char name[] = "FicatiViController"; using Args = NoArgs; };
 struct FriendReqProcess { static constexpr char name[] = "PalProcessController"; using Args = FriendReqProcessArgs; };
 struct FindFriend { static constexpr char name[] = "FindPalController"; using Args = NoArgs; };
