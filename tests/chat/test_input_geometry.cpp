@@ -165,7 +165,9 @@ TEST(MessageMenuItems, ItemWithTypeTable) {
         EXPECT_EQ(item.itemType, c.type);
         const QString key = QString::fromUtf8(c.title);
         EXPECT_EQ(item.title, c.lookedUp ? mlxTr(key) : key);
-        if (c.lookedUp) EXPECT_NE(item.title, key);  // English differs from the key
+        if (c.lookedUp) {
+            EXPECT_NE(item.title, key);  // English differs from the key
+        }
         EXPECT_EQ(item.image, QString::fromUtf8(c.image));
         EXPECT_FALSE(item.titleColor.has_value());
     }
