@@ -2,6 +2,7 @@
 // uploaded with its three form fields (0 and 1,048,577 bytes refused with the warning), an
 // incoming voice downloads from the address the server answered, decodes and plays, one voice
 // stops the other, and a bare name missing on the device warns.
+#include "support/CountingUploadHost.h"
 #include "chat/list/AudioMediaItem.h"
 #include "chat/list/FaSoundHelper.h"
 #include "chat/voice/AmrConversion.h"
@@ -38,28 +39,7 @@ testsupport::DevServer& server() {
 }
 
 // Keeps what each upload sent and passes it on.
-class RecordingHost final : public MediaUploadHost {
-public:
-    explicit RecordingHost(std::shared_ptr<MediaUploadHost> inner) : inner_(std::move(inner)) {}
-    int uploads = 0;
-    QVariantMap lastFields;
-    QString lastName;
-    QString uploadBaseUrl() override { return inner_->uploadBaseUrl(); }
-    QString uploadPathKey1() override { return inner_->uploadPathKey1(); }
-    QString uploadPathKey2() override { return inner_->uploadPathKey2(); }
-    QString uploadToken() override { return inner_->uploadToken(); }
-    void showWarningToast(const QString& text) override { inner_->showWarningToast(text); }
-    void upload(const QString& localPath, const QString& fileName, const QString& url, const QVariantMap& fields,
-                Progress progress, Success success, Failure failure) override {
-        ++uploads;
-        lastFields = fields;
-        lastName = fileName;
-        inner_->upload(localPath, fileName, url, fields, std::move(progress), std::move(success), std::move(failure));
-    }
-
-private:
-    std::shared_ptr<MediaUploadHost> inner_;
-};
+using RecordingHost = testsupport::CountingUploadHost;
 
 // A demo user of the server as the voice files see an account.
 class DevVoiceAccount final : public VoiceAccount {

@@ -1,6 +1,7 @@
 // Uploads and downloads against the local server: the picture and avatar checks, the multipart
 // upload's reply handling, avatar addresses and the image cache, and plain downloads under safe
 // names.
+#include "support/CountingUploadHost.h"
 #include "ServerTestEnv.h"
 #include "foundation/FileTool.h"
 #include "server/FileDownloadHelper.h"
@@ -53,28 +54,7 @@ void drainMainQueue() {
 QString md5(const QByteArray& b) { return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex()); }
 
 // Counts the uploads that reach the network and passes them on.
-class CountingHost final : public MediaUploadHost {
-public:
-    explicit CountingHost(std::shared_ptr<MediaUploadHost> inner) : inner_(std::move(inner)) {}
-    int uploads = 0;
-    QVariantMap lastFields;
-    QString lastName;
-    QString uploadBaseUrl() override { return inner_->uploadBaseUrl(); }
-    QString uploadPathKey1() override { return inner_->uploadPathKey1(); }
-    QString uploadPathKey2() override { return inner_->uploadPathKey2(); }
-    QString uploadToken() override { return inner_->uploadToken(); }
-    void showWarningToast(const QString& text) override { inner_->showWarningToast(text); }
-    void upload(const QString& localPath, const QString& fileName, const QString& url, const QVariantMap& fields,
-                Progress progress, Success success, Failure failure) override {
-        ++uploads;
-        lastFields = fields;
-        lastName = fileName;
-        inner_->upload(localPath, fileName, url, fields, std::move(progress), std::move(success), std::move(failure));
-    }
-
-private:
-    std::shared_ptr<MediaUploadHost> inner_;
-};
+using CountingHost = testsupport::CountingUploadHost;
 
 class FileTransferTest : public ::testing::Test {
 protected:
