@@ -60,6 +60,10 @@ Rectangle {
         highlightFollowsCurrentItem: false
         property bool moved: false
         onMovementStarted: moved = true
+        // Rows and sections arriving later move the list's origin: stay at the top until the user
+        // scrolls.
+        onCountChanged: if (!moved) Qt.callLater(showTop)
+        onOriginYChanged: if (!moved) Qt.callLater(showTop)
         Connections {
             target: root.controller
             function onSectionsChanged() {
