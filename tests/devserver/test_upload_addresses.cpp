@@ -3,6 +3,7 @@
 // "thumbnail" is the address of its first frame.
 #include "devserver/VideoThumbnail.h"
 #include "server/ClientConfig.h"
+#include "support/TestVideo.h"
 #include "support/DevServer.h"
 #include "support/Wait.h"
 
@@ -77,60 +78,9 @@ protected:
     QNetworkAccessManager manager_;
 };
 
-// A tiny MPEG-4 video of one solid colour; false (with the reason) when this FFmpeg cannot write one.
+// A tiny blue MPEG-4 video; false (with the reason) when this FFmpeg cannot write one.
 bool writeVideo(const QString& path, int w, int h, QString& why) {
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-    AVFormatContext* fmt = nullptr;
-    const QByteArray file = QFile::encodeName(path);
-    if (!codec || avformat_alloc_output_context2(&fmt, nullptr, "mp4", file.constData()) < 0 || !fmt) {
-        why = QStringLiteral("no MPEG-4 encoder or muxer");
-        return false;
-    }
-    AVStream* st = avformat_new_stream(fmt, nullptr);
-    AVCodecContext* enc = avcodec_alloc_context3(codec);
-    enc->width = w;
-    enc->height = h;
-    enc->pix_fmt = AV_PIX_FMT_YUV420P;
-    enc->time_base = AVRational{1, 10};
-    if (fmt->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    bool ok = avcodec_open2(enc, codec, nullptr) >= 0 && avcodec_parameters_from_context(st->codecpar, enc) >= 0;
-    st->time_base = enc->time_base;
-    ok = ok && avio_open(&fmt->pb, file.constData(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(fmt, nullptr) >= 0;
-    AVFrame* frame = av_frame_alloc();
-    AVPacket* pkt = av_packet_alloc();
-    frame->format = enc->pix_fmt;
-    frame->width = w;
-    frame->height = h;
-    ok = ok && av_frame_get_buffer(frame, 0) >= 0;
-    auto drain = [&] {
-        while (avcodec_receive_packet(enc, pkt) == 0) {
-            av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
-            pkt->stream_index = st->index;
-            av_interleaved_write_frame(fmt, pkt);
-        }
-    };
-    for (int i = 0; ok && i < 3; ++i) {
-        av_frame_make_writable(frame);
-        // Blue in YUV (BT.601): Y 41, U 240, V 110.
-        for (int y = 0; y < h; ++y) memset(frame->data[0] + y * frame->linesize[0], 41, w);
-        for (int y = 0; y < h / 2; ++y) {
-            memset(frame->data[1] + y * frame->linesize[1], 240, w / 2);
-            memset(frame->data[2] + y * frame->linesize[2], 110, w / 2);
-        }
-        frame->pts = i;
-        ok = avcodec_send_frame(enc, frame) >= 0;
-        drain();
-    }
-    avcodec_send_frame(enc, nullptr);
-    drain();
-    if (ok) ok = av_write_trailer(fmt) >= 0;
-    av_packet_free(&pkt);
-    av_frame_free(&frame);
-    avcodec_free_context(&enc);
-    if (fmt->pb) avio_closep(&fmt->pb);
-    avformat_free_context(fmt);
-    if (!ok) why = QStringLiteral("could not encode the test video");
-    return ok;
+    return testsupport::writeTestVideo(path, w, h, 3, 0, why, testsupport::kBlue);
 }
 
 TEST_F(UploadAddresses, NamesBecomeDownloadAddressesEndingWithTheStoredName) {
