@@ -13,6 +13,7 @@
 #include "shell/app/AppWindow.h"
 #include "shell/media/Singleton.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "support/QmlNavigation.h"
 #include "support/FakeClock.h"
 #include "support/QmlHarness.h"
 #include "support/ScreenStack.h"
@@ -63,11 +64,7 @@ protected:
     Screen* open(Screen* screen, testsupport::QmlHarness& h) {
         stack.show(new PlaceholderViewController(QStringLiteral("ContactViewController"), true));
         stack.nav->pushViewController(screen, false);
-        shell::setupEngine(h.engine());
-        h.window().resize(375, 667);
-        EXPECT_TRUE(h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("NavigationView"), QStringLiteral("IMClient.Shell")),
-                           {{QStringLiteral("navigation"), QVariant::fromValue(stack.nav.get())}}));
-        h.settle();
+        EXPECT_TRUE(testsupport::loadNavigationView(h, stack.nav.get()));
         return screen;
     }
     void shoot(testsupport::QmlHarness& h, const QString& name, const QString& language) {

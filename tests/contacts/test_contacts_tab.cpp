@@ -10,6 +10,7 @@
 #include "shell/app/AppWindow.h"
 #include "shell/media/Singleton.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "support/QmlNavigation.h"
 #include "support/FakeClock.h"
 #include "support/QmlHarness.h"
 #include "support/RouteRecorder.h"
@@ -403,11 +404,7 @@ TEST_F(ContactsTabTest, AvatarAddressesTakeOnlyPlainIds) {
 class ContactsTabViews : public ContactsTabTest {
 protected:
     void load(testsupport::QmlHarness& h) {
-        shell::setupEngine(h.engine());
-        h.window().resize(375, 667);
-        ASSERT_TRUE(h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("NavigationView"), QStringLiteral("IMClient.Shell")),
-                           {{QStringLiteral("navigation"), QVariant::fromValue(stack.nav.get())}}));
-        h.settle();
+        ASSERT_TRUE(testsupport::loadNavigationView(h, stack.nav.get()));
         EXPECT_EQ(h.warnings(), QStringList());
     }
     void shoot(testsupport::QmlHarness& h, const QString& name, const QString& language) {

@@ -8,6 +8,7 @@
 #include "foundation/MLXLanguageManager.h"
 #include "shell/app/AppWindow.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "support/QmlNavigation.h"
 #include "support/FakeClock.h"
 #include "support/QmlHarness.h"
 #include "support/RouteRecorder.h"
@@ -199,11 +200,7 @@ TEST_F(FriendRequestsTest, TheListAndItsEmptyHintInChineseAndEnglish) {
             open(empty ? QList<RosterElementEntityPtr>{}
                        : QList<RosterElementEntityPtr>{request("1", "Amy", "我是Amy，一起吃饭吧"), request("2", "李雷"),
                                                        request("3", "王芳", "", QStringLiteral("1600000000"))});
-            shell::setupEngine(h.engine());
-            h.window().resize(375, 667);
-            ASSERT_TRUE(h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("NavigationView"), QStringLiteral("IMClient.Shell")),
-                               {{QStringLiteral("navigation"), QVariant::fromValue(stack.nav.get())}}));
-            h.settle();
+            ASSERT_TRUE(testsupport::loadNavigationView(h, stack.nav.get()));
             EXPECT_EQ(h.find(QStringLiteral("requestsEmptyHint"))->isVisible(), empty);
             EXPECT_EQ(h.findAll(QStringLiteral("requestRow")).size(), empty ? 0 : 3);
             EXPECT_TRUE(h.grabToFile(QStringLiteral(SCREENSHOT_DIR "/contacts-requests%1-%2.png")

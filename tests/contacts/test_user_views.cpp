@@ -12,6 +12,7 @@
 #include "contacts/user/UserEditRemarkViewController.h"
 #include "shell/app/AppWindow.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "support/QmlNavigation.h"
 #include "support/QmlHarness.h"
 #include "ui/QmlBridges.h"
 
@@ -50,11 +51,7 @@ protected:
     Screen* open(Screen* screen, testsupport::QmlHarness& h) {
         stack_.show(new PlaceholderViewController(QStringLiteral("ContactViewController"), true));
         stack_.nav->pushViewController(screen, false);
-        shell::setupEngine(h.engine());
-        h.window().resize(375, 667);
-        EXPECT_TRUE(h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("NavigationView"), QStringLiteral("IMClient.Shell")),
-                           {{QStringLiteral("navigation"), QVariant::fromValue(stack_.nav.get())}}));
-        h.settle();
+        EXPECT_TRUE(testsupport::loadNavigationView(h, stack_.nav.get()));
         return screen;
     }
     void shoot(testsupport::QmlHarness& h, const QString& name, const QString& language) {
