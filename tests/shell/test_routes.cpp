@@ -236,13 +236,14 @@ TEST(Routes, EachOperationOpensItsRouteWithTheValuesItWasGiven) {
              EXPECT_EQ(screens.last<Routes::GroupChat>().gid, QStringLiteral("g1"));
              EXPECT_EQ(screens.last<Routes::GroupChat>().gname, QStringLiteral("Group one"));
          }},
-        {"QunViewinfoViewController", true, [&](auto* n) { F::goGroupInfoViewController(n, group, none, [&] { ++exits; }); },
+        {"QunViewinfoViewController", true, [&](auto* n) { F::goGroupInfoViewController(n, group, none, [&](bool b) { exits += b ? 1 : 10; }); },
          [&] {
              const auto& a = screens.last<Routes::GroupInfo>();
              EXPECT_EQ(a.datas, group);
              ASSERT_TRUE(a.exitObserverBlock);
-             a.exitObserverBlock();
-             EXPECT_EQ(exits, 1);
+             a.exitObserverBlock(true);
+             a.exitObserverBlock(false);
+             EXPECT_EQ(exits, 11);
          }},
         {"GroupNoticeViewController", true, [&](auto* n) { F::goGroupNoticeViewController(n, group, none); },
          [&] { EXPECT_EQ(screens.last<Routes::GroupNotice>().datas, group); }},

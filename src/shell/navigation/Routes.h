@@ -55,7 +55,7 @@ struct GroupChatArgs {
 };
 struct GroupInfoArgs {
     GroupEntityPtr datas;
-    std::function<void()> exitObserverBlock;  // run when the user left the group
+    std::function<void(bool)> exitObserverBlock;  // true right before a leave/dissolve request, false when it ends
 };
 struct GroupNoticeArgs {
     GroupEntityPtr datas;

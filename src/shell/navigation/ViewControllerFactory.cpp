@@ -199,7 +199,7 @@ void ViewControllerFactory::goGroupChattingViewController(NavigationController* 
     open<Routes::GroupChat>(nav, {gid, gname}, std::move(account));
 }
 void ViewControllerFactory::goGroupInfoViewController(NavigationController* nav, const GroupEntityPtr& group,
-                                                      AccountPtr account, std::function<void()> exitObserverBlock) {
+                                                      AccountPtr account, std::function<void(bool)> exitObserverBlock) {
     open<Routes::GroupInfo>(nav, {group, std::move(exitObserverBlock)}, std::move(account));
 }
 void ViewControllerFactory::goGroupNoticeViewController(NavigationController* nav, const GroupEntityPtr& group,

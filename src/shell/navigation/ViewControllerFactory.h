@@ -176,7 +176,7 @@ public:
     static void goGroupChattingViewController(NavigationController* nav, const QString& gid, const QString& gname,
                                               AccountPtr account);
     static void goGroupInfoViewController(NavigationController* nav, const GroupEntityPtr& group, AccountPtr account,
-                                          std::function<void()> exitObserverBlock);
+                                          std::function<void(bool)> exitObserverBlock);
     static void goGroupNoticeViewController(NavigationController* nav, const GroupEntityPtr& group,
                                             AccountPtr account);
     static void goGroupMemberController(NavigationController* nav, const GroupEntityPtr& group, AccountPtr account);
