@@ -66,6 +66,12 @@ struct GroupAllMembersArgs {
 struct GroupInfoEditArgs {
     int changeType = 0;
     GroupEntityPtr groupInfo;
+    // Told (request code, result code) when the editor hands a result back: (4, -1) after the
+    // notice was announced to all members, which closes the opener too.
+    std::function<void(int requestCode, int resultCode)> resultBack = {};
+};
+struct GroupNickNameEditArgs {
+    GroupEntityPtr groupInfo;
 };
 struct GroupMembersArgs {
     int usedFor = 0;
@@ -219,6 +225,7 @@ struct GroupInfoEdit { static constexpr char name[] = "QunMsgEditController"; us
 struct GroupMembers { static constexpr char name[] = "QunMemController"; using Args = GroupMembersArgs; };
 struct GroupSelectMember { static constexpr char name[] = "QunSelectMemberViewController"; using Args = GroupSelectMemberArgs; };
 struct AddGroupInfo { static constexpr char name[] = "AddQunInfoController"; using Args = AddGroupInfoArgs; };
+struct GroupNickNameEdit { static constexpr char name[] = "EditGroupNickNameViewController"; using Args = GroupNickNameEditArgs; };
 // Media and files.
 struct Web { static constexpr char name[] = "MX_WebViewController"; using Args = WebArgs; };
 struct BigFileViewer { static constexpr char name[] = "BigFileViewerController"; using Args = BigFileViewerArgs; };
@@ -287,7 +294,7 @@ using All = RouteList<Messages, Contacts, Findings, Personal, Mine, User, PhotoA
                       DocumentPreview, Wallet, PayMoneyList, OpenRed,
                       AccountSafety, NewmsgNotice, Nodisturb, Privacy, AddmeWay, Blacklist, Aboutmlx, Suggest,
                       SetFontSize, ChooseLanguage, ChangeIcon, VoiceRecord, UserCircleFriends, UserAlbum, SearchContact, SearchContactMore,
-                      ChatRecordDetail, ContactMsg, FindKeyword, ContactForward>;
+                      ChatRecordDetail, ContactMsg, FindKeyword, ContactForward, GroupNickNameEdit>;
 
 static_assert(All::namesDistinct(), "two routes share a screen name");
 
