@@ -189,7 +189,14 @@ QtObject {
         // the contact search, the blacklist and the friend pickers (src/contacts)
         "search_clear": ["cancel", Theme.textMuted],
         "blacklist_on": ["check_circle", Theme.danger],
-        "blacklist_off": ["radio_button_unchecked", Theme.chevron]
+        "blacklist_off": ["radio_button_unchecked", Theme.chevron],
+        // the member lists, pickers and the all-members grid (src/groups/members)
+        "search": ["search", Theme.groupMembers.idText],
+        "common_box_on": ["check_box", Theme.brand],
+        "group_add": ["add", Theme.groupMembers.idText],
+        "group_del": ["remove", Theme.groupMembers.idText],
+        // the group information row cell (src/groups/info)
+        "mine_qrcode": ["qr_code", Theme.groupInfo.info]
     })
 
     function glyph(name) {

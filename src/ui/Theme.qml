@@ -399,4 +399,83 @@ QtObject {
         readonly property color durationOther: "#4E94FF"   // RGB 78, 148, 255
         readonly property color progress: "#076FFF"        // RGB 7, 111, 255
     }
+
+    // ---- the member lists, pickers and the all-members grid (src/groups/members) ----
+    readonly property QtObject groupMembers: QtObject {
+        readonly property color name: "#35373B"
+        readonly property color idText: "#999B9F"
+        readonly property color ownerBadge: "#F4C126"
+        readonly property color ordinaryBadge: "#076FFF"    // RGB 7, 111, 255
+        readonly property color myselfBadge: "#9A9CA0"
+        readonly property color mutedBadge: "#D34E27"
+        readonly property color adminBadge: "#FFCC00"       // the system yellow
+        readonly property color rowSelected: "#F1F2F7"      // RGB 241, 242, 247
+        readonly property color separator: "#E8EAEE"        // RGB 232, 234, 238
+        readonly property color searchBand: "#EFEFF4"       // the grouped-table background
+        readonly property color emptyText: "#666666"
+        readonly property color tileBadge: "#F7CD0F"        // RGB 247, 205, 15
+        readonly property color pickerBackground: "#EDEDED"
+        readonly property color line: "#D9D9D9"
+        readonly property color placeholder: "#ABABAB"
+        readonly property color footerText: "#999999"
+    }
+
+    // ---- the member strip, the group name, nickname and notice editors, the notice view (src/groups) ----
+    readonly property QtObject groupEdit: QtObject {
+        readonly property color background: "#EDEDED"       // the editors' grey, RGB 237
+        readonly property color field: "#FFFFFF"
+        readonly property color fieldBorder: "#D8D8D8"      // the edit box's frame
+        readonly property color note: "#9B9B9B"             // the limit notes, the counter
+        readonly property color tipLine: "#ECEEF2"
+        readonly property color footNote: "#919191"         // "本群建立者及管理员可编辑" and its lines
+        readonly property color heading: "#0D0D0D"
+        readonly property color line: "#ECECEC"             // RGB 236
+        readonly property color editorName: "#161616"
+        readonly property color editorTime: "#838383"
+        readonly property color tileName: "#898989"
+        readonly property color badge: "#F7CD0F"            // RGB 247, 205, 15
+        readonly property color moreText: "#666666"
+        readonly property color tileBorder: "#DDDDDD"
+        readonly property color readOnlyText: "#666666"
+    }
+
+    // ---- the chat screen (src/chat/screen) ----
+    readonly property QtObject chatScreen: QtObject {
+        readonly property color background: "#EDEDED"       // RGB 237, behind the list
+        readonly property color bottomBox: "#F5F5F5"        // RGB 245, the panels' box
+        readonly property color unreadButton: "#076FFF"     // the unread-count button's plate
+        readonly property color unreadText: "#FFFFFF"
+        readonly property color unreadShadow: "#33000000"
+        readonly property color noticeBar: "#FFF7E0"        // the strip above the list
+        readonly property color noticeText: "#8A6D3B"
+        readonly property color noticeLine: "#F0E2B8"
+    }
+
+    // ---- leaving and dissolving, the owner transfer and the mute list (src/groups/manage) ----
+    readonly property QtObject groupManage: QtObject {
+        readonly property color strip: "#EDEDED"            // between the footer's buttons, the bottom bar
+        readonly property color exit: "#FF0000"             // "退出本群", "解散本群"
+        readonly property color dialogTitle: "#111111"
+        readonly property color dialogMessage: "#6D6D6B"
+        readonly property color dialogLine: "#E8E5E8"
+        readonly property color name: "#001227"
+        readonly property color ownerBadge: "#F4C126"
+        readonly property color meBadge: "#9A9CA0"
+        readonly property color managerBadge: "#FFCC00"     // the system yellow
+        readonly property color mutedMark: "#797979"
+        readonly property color separator: "#EBEBEB"
+    }
+
+    // ---- the group information screen and its row cell (src/groups/info) ----
+    readonly property QtObject groupInfo: QtObject {
+        readonly property color background: "#EDEDED"       // the table and the gaps between sections
+        readonly property color title: "#0D0D0D"
+        readonly property color info: "#797979"
+        readonly property color line: "#EEEEEE"
+        readonly property color noticeTitle: "#767158"      // RGB 118, 113, 88
+        readonly property color noticeText: "#2772EC"       // RGB 39, 114, 236
+        readonly property color switchOn: "#076FFF"
+        readonly property color switchOff: "#E5E5EA"
+        readonly property color knobBorder: "#D1D1D6"
+    }
 }
