@@ -25,6 +25,7 @@
 
 namespace {
 const QString kMaxSeqDictKey = QStringLiteral("maxSeqDict");
+const QString kOwnReadSeqDictKey = QStringLiteral("ownReadSeqDict");
 
 QString mapText(const QVariant& data, std::initializer_list<const char*> keys) {
     const QVariantMap map = data.toMap();
@@ -672,6 +673,28 @@ void ConversationManager::deleteMaxReadSeqWithGid(const QString& gid) {
     if (maxSeqDict_.remove(gid) == 0) return;
     // An emptied map is written too, so that the removed entry does not come back.
     UserDefaults::setValue(kMaxSeqDictKey, maxSeqDict_);
+}
+
+qint64 ConversationManager::ownReadSeq(const QString& gid) {
+    if (gid.isEmpty()) return 0;
+    std::lock_guard<std::mutex> lock(seqMutex_);
+    if (!ownSeqLoaded_) {
+        ownSeqDict_ = UserDefaults::value(kOwnReadSeqDictKey).toMap();
+        ownSeqLoaded_ = true;
+    }
+    return ownSeqDict_.value(gid).toLongLong();
+}
+
+void ConversationManager::raiseOwnReadSeq(qint64 seq, const QString& gid) {
+    if (gid.isEmpty() || seq <= 0) return;
+    std::lock_guard<std::mutex> lock(seqMutex_);
+    if (!ownSeqLoaded_) {
+        ownSeqDict_ = UserDefaults::value(kOwnReadSeqDictKey).toMap();
+        ownSeqLoaded_ = true;
+    }
+    if (seq <= ownSeqDict_.value(gid).toLongLong()) return;
+    ownSeqDict_.insert(gid, seq);
+    UserDefaults::setValue(kOwnReadSeqDictKey, ownSeqDict_);
 }
 
 QVariantMap ConversationManager::maxSeqDict() {

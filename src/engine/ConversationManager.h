@@ -134,6 +134,12 @@ public:
     void deleteMaxReadSeqWithGid(const QString& gid);
     QVariantMap maxSeqDict();
 
+    // ---- own read position (user default "ownReadSeqDict"): per conversation, the highest seq
+    // this device has sent a read receipt for; distinct from the peer's mark above. A chat screen
+    // sends a receipt only above it and raises it after sending. ----
+    qint64 ownReadSeq(const QString& gid);
+    void raiseOwnReadSeq(qint64 seq, const QString& gid);
+
     // ---- history and deletion ----
     // One page older than the time limit (ms), oldest first.
     void loadChatMessageHistory(const QString& gid, qint64 chatType, qint64 maxDate, HistoryBlock block);
@@ -197,4 +203,6 @@ private:
     std::mutex seqMutex_;
     bool seqLoaded_ = false;
     QVariantMap maxSeqDict_;
+    bool ownSeqLoaded_ = false;
+    QVariantMap ownSeqDict_;
 };

@@ -1,0 +1,100 @@
+#include "chat/screen/ChatDialogSource.h"
+
+#include "engine/Account.h"
+#include "engine/ConversationManager.h"
+#include "engine/DialogViewModel.h"
+#include "foundation/Queue.h"
+#include "storage/ChatMsgHistoryTable.h"
+#include "storage/MyDataBase.h"
+
+namespace chat {
+
+namespace {
+
+class EngineDialogSource final : public ChatDialogSource {
+public:
+    EngineDialogSource(const std::shared_ptr<Account>& account, const std::shared_ptr<Dialog>& dialog)
+        : account_(account), dialog_(dialog), model_(DialogViewModel::create(dialog, account)) {}
+
+    void loadChatMessageHistory(ListBlock done) override {
+        model_->loadChatMessageHistory([done = std::move(done)](const ChatMessageList& list, int) {
+            if (done) done(list);
+        });
+    }
+
+    void refreshMessage(RefreshBlock refresh) override {
+        DialogViewModel* model = model_.get();  // the handle lives inside the model
+        model_->onMessagesChanged([model, refresh = std::move(refresh)](const DialogViewModel::MessageChanges& changes) {
+            if (!refresh) return;
+            QStringList changed;
+            for (const auto& change : changes)
+                if (change.kind == ListChange<ChatMessagePtr>::Updated) changed.append(change.key);
+            refresh(model->messages(), changed);
+        });
+    }
+
+    QString loginUid() const override {
+        auto a = account_.lock();
+        return a ? a->currentLoginUserId() : QString();
+    }
+    qint64 peerReadSeq(const QString& gid) const override {
+        auto cm = engine();
+        return cm ? cm->didReadMaxSeq(gid) : 0;
+    }
+    qint64 ownReadSeq(const QString& gid) const override {
+        auto cm = engine();
+        return cm ? cm->ownReadSeq(gid) : 0;
+    }
+    void raiseOwnReadSeq(const QString& gid, qint64 seq) override {
+        if (auto cm = engine()) cm->raiseOwnReadSeq(seq, gid);
+    }
+    void sendDidReadMsg(const QString& gid, const QString& fid, const QString& tid, qint64 seq,
+                        quint64 chatType) override {
+        model_->sendDidReadMsgWithGid(gid, fid, tid, seq, chatType);
+    }
+    void resetFlagNum(qint64 count) override { model_->resetFlagNum(count); }
+    void sendImageFile(const QString& image, qint64 width, qint64 height) override {
+        model_->sendImageFile(image, width, height);
+    }
+    void sendAction(const QString& action) override { model_->sendAction(action); }
+
+    void findHistoryMessage(const QString& fp, std::function<void(const ChatMessagePtr&)> done) override {
+        auto a = account_.lock();
+        auto queue = a ? a->dbQueue() : nullptr;
+        if (!queue) {
+            if (done) done(nullptr);
+            return;
+        }
+        std::weak_ptr<Account> weak = a;
+        queue->async([weak, fp, done = std::move(done)] {
+            ChatMessagePtr found;
+            if (auto account = weak.lock())
+                if (MyDataBase* db = account->myDb())
+                    if (ChatMsgHistoryTable* table = db->chatMsgHistoryTable()) found = table->findHistroyMessage(fp);
+            Queue::main()->async([done, found] {
+                if (done) done(found);
+            });
+        });
+    }
+
+    std::shared_ptr<DialogViewModel> dialogViewModel() const override { return model_; }
+
+private:
+    std::shared_ptr<ConversationManager> engine() const {
+        auto a = account_.lock();
+        return a ? a->conversationManager() : nullptr;
+    }
+
+    std::weak_ptr<Account> account_;
+    std::shared_ptr<Dialog> dialog_;
+    std::shared_ptr<DialogViewModel> model_;
+};
+
+}  // namespace
+
+std::shared_ptr<ChatDialogSource> ChatDialogSource::engine(const std::shared_ptr<Account>& account,
+                                                           const std::shared_ptr<Dialog>& dialog) {
+    return std::make_shared<EngineDialogSource>(account, dialog);
+}
+
+}  // namespace chat

@@ -1,0 +1,804 @@
+#include "chat/screen/ChatViewController.h"
+
+#include "chat/list/AudioMediaItem.h"
+#include "chat/screen/ChatScreenRules.h"
+#include "chat/stickers/StickerSets.h"
+#include "engine/NotificationCenterFactory.h"
+#include "foundation/AppPaths.h"
+#include "foundation/Log.h"
+#include "foundation/MLXLanguageManager.h"
+#include "foundation/Timer.h"
+#include "storage/ChatKinds.h"
+#include "storage/Dialog.h"
+#include "ui/AvatarImageProvider.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QQuickWindow>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+namespace chat {
+
+namespace {
+constexpr quint64 kRecallNotice = 98;
+
+QString recallText(const ChatMessage& m) {
+    return QStringLiteral("%1 %2").arg(m.name, mlxTr(QStringLiteral("撤回一条消息")));
+}
+}  // namespace
+
+ChatViewController::ChatViewController(ChatScreenDependencies deps, QString viewName, QString module, QObject* parent)
+    : BaseViewController(std::move(viewName), std::move(module), parent),
+      deps_(std::move(deps)),
+      source_(deps_.source ? deps_.source : ChatDialogSource::engine(deps_.account, deps_.dialog)),
+      model_(new MessageListModel(this)),
+      toolbar_(new ChatInputToolbar(deps_.microphone, nullptr, this)),
+      emojiView_(new EmojiView(deps_.screenSize.width(), rules::kPanelConstant + rules::bottomMargin(deps_.screenSize.height()), this)),
+      moreView_(new MoreMenuView(deps_.screenSize.width(), deps_.screenSize.height(),
+                                 rules::kPanelConstant + rules::bottomMargin(deps_.screenSize.height()), false, this)),
+      replyView_(new ChatReplyView(this)),
+      viewSize_(deps_.screenSize) {
+    setHidesBottomBarWhenPushed(true);
+    senderId_ = source_->loginUid();
+    model_->setMeId(senderId_);
+    if (deps_.dialog) model_->setChatType(deps_.dialog->chatType());
+    model_->setAvatarAddress([](const ChatMessage& m) {
+        return ui::AvatarImages::url(QStringLiteral("user"), m.fid, 0, m.name);
+    });
+    model_->setQuotedLookup([this](const QString& fp) { return quotedMessage(fp); });
+    model_->setImageLoader([this](const QString& address, std::function<void(const QImage&, const QUrl&)> done) {
+        context().loadImage(address, [done](const QImage& image) {
+            if (!image.isNull()) done(image, QUrl());
+        });
+    });
+    connect(model_, &MessageListModel::loadEarlierRequested, this, &ChatViewController::pullDownRefresh);
+    connect(model_, &MessageListModel::didTapAvatar, this, [this](int row, const QString&) { didTapAvatar(row, model_->messageAt(row)); });
+    connect(model_, &MessageListModel::didTapMessageBubble, this,
+            [this](int row, quint64) { didTapMessageBubble(row, model_->messageAt(row)); });
+    connect(model_, &MessageListModel::didTapCell, this, [this](int row, QPointF point) { didTapCell(row, point); });
+    connect(model_, &MessageListModel::didLongTapAvatar, this,
+            [this](int row, const QString&) { didLongTapAvatar(row, model_->messageAt(row)); });
+    connect(model_, &MessageListModel::didLongPressCell, this, [this](int row) { didLongPressCell(row, model_->messageAt(row)); });
+    connect(model_, &MessageListModel::didTapResendMessage, this,
+            [this](int row, const QString&) { didTapResendMessage(row, model_->messageAt(row)); });
+    connect(model_, &MessageListModel::didTapLink, this, [this](int row, const QString& address) { didTapLink(row, address); });
+
+    toolbar_->setDelegate(this);
+    ChatComposerTextView* text = composer();
+    text->setPlaceHolder(mlxTr(QStringLiteral("输入消息")));
+    emojiView_->setDelegate(this);
+    moreView_->setDelegate(this);
+    replyView_->setDelegate(this);
+    connect(text, &ChatComposerTextView::textDocumentChanged, this, &ChatViewController::watchComposerSize);
+    watchComposerSize();
+}
+
+void ChatViewController::watchComposerSize() {
+    disconnect(composerSizeConnection_);
+    QTextDocument* document = composer()->document();
+    if (!document || !document->documentLayout()) return;
+    // The composer's content height: its document and the text area's paddings (7 and 5).
+    auto heightOf = [](const QSizeF& size) { return size.height() + 12; };
+    composerContentHeight_ = heightOf(document->documentLayout()->documentSize());
+    composerSizeConnection_ = connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                                      [this, heightOf](const QSizeF& size) {
+                                          const double now = heightOf(size);
+                                          if (now == composerContentHeight_) return;
+                                          const double before = composerContentHeight_;
+                                          composerContentHeight_ = now;
+                                          composerContentHeightChanged(before, now);
+                                      });
+}
+
+ChatViewController::~ChatViewController() {
+    if (keyboardController_) keyboardController_->endListeningForKeyboard();
+    toolbar_->setDelegate(nullptr);
+    emojiView_->setDelegate(nullptr);
+    moreView_->setDelegate(nullptr);
+    replyView_->setDelegate(nullptr);
+    isEnterPage_ = false;
+}
+
+void ChatViewController::setSenderId(const QString& id) {
+    senderId_ = id;
+    model_->setMeId(id);
+}
+
+ChatComposerTextView* ChatViewController::composer() const { return toolbar_->contentView()->textView(); }
+
+std::shared_ptr<TimerFactory> ChatViewController::timers() const {
+    return deps_.timers ? deps_.timers : context().timers();
+}
+
+void ChatViewController::after(double seconds, std::function<void()> fn) {
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const std::unique_ptr<Timer>& t) { return !t->isActive(); }),
+                  timers_.end());
+    QPointer<ChatViewController> self(this);
+    auto timer = timers()->createTimer([self, fn = std::move(fn)] {
+        if (self) fn();
+    });
+    timer->startSeconds(seconds, false);
+    timers_.push_back(std::move(timer));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life
+
+void ChatViewController::viewDidLoad() {
+    firstLoad_ = true;
+    configure();
+    loadHistoryMessage();
+    QPointer<ChatViewController> self(this);
+    source_->refreshMessage([self](const ChatMessageList& list, const QStringList& changed) {
+        if (!self) return;
+        self->messages_ = list;
+        // After the caller's own work (a history page's completion runs first).
+        QMetaObject::invokeMethod(
+            self.data(), [self, changed] { if (self) self->refreshFromSource(self->messages_, changed); },
+            Qt::QueuedConnection);
+    });
+    for (const QString& name : {NotificationCenter::K_MsgType_UPDATE_AVATAR, NotificationCenter::K_MsgType_DIDREAD})
+        NotificationCenter::defaultCenter().addObserver(name, this, [this](const QVariant&, const QVariantMap&) { reloadMyData(); });
+}
+
+void ChatViewController::configure() {
+    if (!keyboardController_) {
+        KeyboardSource* source = deps_.keyboard;
+        if (!source) {
+            ownKeyboard_ = std::make_unique<InputMethodKeyboardSource>(root_ ? root_->window() : nullptr);
+            source = ownKeyboard_.get();
+        }
+        keyboardController_ = new ChatKeyboardController(composer(), root_, source, this, this);
+        toolbar_->contentView()->observeKeyboard(source);
+    }
+    bottomBoxState_ = 0;
+    updateCollectionViewInsets();
+}
+
+void ChatViewController::viewWillAppear() {
+    reloadMessages();
+    isEnterPage_ = true;
+    bottomBoxShown_ = true;
+    emit layoutChanged();
+}
+
+void ChatViewController::viewDidAppear() {
+    if (keyboardController_) keyboardController_->beginListeningForKeyboard();
+    sideslipcallbacking_ = false;
+}
+
+void ChatViewController::viewWillDisappear() {
+    if (keyboardController_) keyboardController_->endListeningForKeyboard();
+    sideslipcallbacking_ = true;
+    bottomBoxShown_ = false;
+    emit layoutChanged();
+}
+
+void ChatViewController::viewDidDisappear() {
+    if (keyboardController_) keyboardController_->endListeningForKeyboard();
+    AudioMediaItem::stopPlayRequestNotificatin_POST(QString::number(quintptr(this)));
+}
+
+void ChatViewController::attachView(QQuickItem* root) {
+    if (root == root_) return;
+    root_ = root;
+    if (!keyboardController_) return;
+    // Keyboard frames are mapped into the view from now on.
+    const bool listening = keyboardController_->isListening();
+    keyboardController_->endListeningForKeyboard();
+    keyboardController_->deleteLater();
+    if (ownKeyboard_ && root && root->window())
+        ownKeyboard_ = std::make_unique<InputMethodKeyboardSource>(root->window());
+    KeyboardSource* source = deps_.keyboard ? deps_.keyboard : ownKeyboard_.get();
+    keyboardController_ = new ChatKeyboardController(composer(), root, source, this, this);
+    if (ownKeyboard_) toolbar_->contentView()->observeKeyboard(source);
+    if (listening) keyboardController_->beginListeningForKeyboard();
+}
+
+void ChatViewController::setViewSize(double width, double height) {
+    const QSizeF size(width, height);
+    if (size == viewSize_ || width <= 0 || height <= 0) return;
+    const double panel = rules::kPanelConstant + rules::bottomMargin(height);
+    viewSize_ = size;
+    emojiView_->deleteLater();
+    emojiView_ = new EmojiView(width, panel, this);
+    emojiView_->setDelegate(this);
+    moreView_->setScreenWidth(width);
+    moreView_->setScreenHeight(height);
+    moreView_->setPanelHeight(panel);
+    updateCollectionViewInsets();
+    emit layoutChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The display window
+
+int ChatViewController::findShowInUIMessagesIndex() const {
+    const int n = int(messages_.size());
+    for (const ChatMessagePtr& shown : window_) {
+        const int i = rules::indexOfFp(messages_, shown ? shown->fp : QString());
+        if (i >= 0) return n - i <= rules::kWindowSize ? n - rules::kWindowSize : i;
+    }
+    return -1;
+}
+
+int ChatViewController::findSelectedMessagesIndex() const {
+    return seletedFp_.isEmpty() ? -1 : rules::indexOfFp(messages_, seletedFp_);
+}
+
+void ChatViewController::decorateRecallNotices(const ChatMessageList& list) const {
+    for (const ChatMessagePtr& m : list)
+        if (m && m->msgType == kRecallNotice) m->txt = recallText(*m);
+}
+
+void ChatViewController::reloadMessages() {
+    if (!isEnterPage_) return;
+    const int n = int(messages_.size());
+    ChatMessageList window;
+    if (n < rules::kWindowSize) {
+        window = messages_;
+    } else {
+        int start = window_.isEmpty() ? -1 : findShowInUIMessagesIndex();
+        if (start < 0) start = n - rules::kWindowSize;
+        window = messages_.mid(start);
+    }
+    bool scroll = false;
+    if (automaticallyScrollsToMostRecentMessage() && !isMenuVisible()) {
+        if (window.size() > rules::kWindowTrimAbove) window = window.mid(window.size() - rules::kWindowSize);
+        scroll = true;
+    }
+    const quint64 chatType = window.isEmpty() ? 0 : window.first()->type;
+    if (chatType == ChatType::kSingle) {
+        window.erase(std::remove_if(window.begin(), window.end(), [](const ChatMessagePtr& m) { return !m || m->revoked; }),
+                     window.end());
+        if (ChatMessagePtr newest = rules::newestReceived(window, source_->loginUid())) {
+            const QString gid = window.first()->gId;
+            if (newest->seq > source_->ownReadSeq(gid)) {
+                sendReadReceipt(newest);
+                source_->raiseOwnReadSeq(gid, newest->seq);
+            }
+        }
+        model_->setMaxReadSeq(source_->peerReadSeq(deps_.dialog ? deps_.dialog->gId() : window.isEmpty() ? QString() : window.first()->gId));
+    }
+    decorateRecallNotices(window);
+    showWindow(window, false);
+    finishReceivingMessageAnimated(true, scroll);
+}
+
+void ChatViewController::sendReadReceipt(const ChatMessagePtr& m) {
+    source_->sendDidReadMsg(m->gId, m->fid, m->tid, m->seq, m->type);
+}
+
+void ChatViewController::refreshFromSource(const ChatMessageList& list, const QStringList& changed) {
+    messages_ = list;
+    for (const QString& fp : changed) {
+        const int row = model_->rowOf(fp);
+        if (row < 0) continue;
+        const int i = rules::indexOfFp(list, fp);
+        if (i >= 0) model_->updateMessage(list[i]);
+    }
+    reloadMessages();
+}
+
+void ChatViewController::showWindow(const ChatMessageList& window, bool reset) {
+    willShowMessages(window);
+    if (reset || model_->rowCount() == 0) {
+        window_ = window;
+        model_->setMessages(window);
+        emit messagesReloaded();
+        return;
+    }
+    // Row by row: rows gone leave, new ones come in at their place, replaced objects update.
+    QSet<QString> keep;
+    for (const ChatMessagePtr& m : window) keep.insert(m->fp);
+    for (const ChatMessagePtr& m : std::as_const(window_))
+        if (m && !keep.contains(m->fp)) model_->removeMessage(m->fp);
+    int i = 0;
+    while (i < window.size()) {
+        const ChatMessagePtr& m = window[i];
+        const int row = model_->rowOf(m->fp);
+        if (row == i) {
+            if (model_->messageAt(row) != m) model_->updateMessage(m);
+            ++i;
+            continue;
+        }
+        if (row > i) {  // out of order: the simplest sound answer is a new list
+            window_ = window;
+            model_->setMessages(window);
+            emit messagesReloaded();
+            return;
+        }
+        // A run of new messages inserted at once.
+        int j = i;
+        while (j < window.size() && model_->rowOf(window[j]->fp) < 0) ++j;
+        model_->insertMessages(i, window.mid(i, j - i));
+        i = j;
+    }
+    window_ = window;
+    emit messagesReloaded();
+}
+
+void ChatViewController::removeWindowRow(int row) {
+    if (row < 0 || row >= window_.size()) return;
+    const ChatMessagePtr m = window_.takeAt(row);
+    model_->removeMessage(m->fp);
+}
+
+void ChatViewController::loadHistoryMessage() {
+    QPointer<ChatViewController> self(this);
+    source_->loadChatMessageHistory([self](const ChatMessageList& list) {
+        if (!self) return;
+        self->messages_ = list;
+        self->reloadMessages();
+        self->scrollToBottomWhenStart();
+    });
+}
+
+void ChatViewController::pullDownRefresh() {
+    loadMessages();
+    after(0.5, [this] { model_->endRefreshing(); });
+}
+
+void ChatViewController::loadMessages() {
+    IMLOG(QStringLiteral("----加载旧的消息"));  // not-ui-text: diagnostic line
+    const ChatMessagePtr first = window_.isEmpty() ? nullptr : window_.first();
+    int at = first ? rules::indexOfFp(messages_, first->fp) : 0;
+    if (at < 0) at = 0;
+    const int from = std::max(at - rules::kPageSize, 0);
+    ChatMessageList page = messages_.mid(from, at - from);
+    if (!page.isEmpty()) {
+        // A one-to-one window never shows a recalled message.
+        if (page.first()->type == ChatType::kSingle)
+            page.erase(std::remove_if(page.begin(), page.end(), [](const ChatMessagePtr& m) { return !m || m->revoked; }),
+                       page.end());
+        decorateRecallNotices(page);
+        window_ = page + window_;
+        willShowMessages(window_);
+        model_->insertMessages(0, page);
+        emit messagesReloaded();
+        emit scrollToRowRequested(int(page.size()), false, false);
+        return;
+    }
+    // Every loaded message is shown: the next older page from the store.
+    after(0.6, [this, first] {
+        QPointer<ChatViewController> self(this);
+        source_->loadChatMessageHistory([self, first](const ChatMessageList& list) {
+            if (!self) return;
+            ChatMessageList kept;
+            kept.reserve(list.size());
+            for (const ChatMessagePtr& m : list)
+                if (m && !m->revoked) kept.append(m);
+            self->decorateRecallNotices(kept);
+            self->messages_ = kept;
+            self->showWindow(kept, false);
+            const int d = first ? int(kept.indexOf(first)) : -1;
+            if (d > 0) emit self->scrollToRowRequested(d - 1, true, false);
+        });
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scrolling
+
+void ChatViewController::scrollToBottomWhenStart() {
+    if (automaticallyScrollsToMostRecentMessage() || firstLoad_) {
+        firstLoad_ = false;
+        scrollToBottomAnimated(false);
+    }
+}
+
+void ChatViewController::scrollToBottomAnimated(bool animated) {
+    if (model_->rowCount() == 0) return;
+    emit scrollToBottomRequested(animated);
+}
+
+void ChatViewController::finishSendingMessageAnimated(bool animated) {
+    QPointer<ChatViewController> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, animated] {
+            if (!self) return;
+            ChatComposerTextView* text = self->composer();
+            text->setText(QString());
+            self->toolbar_->contentView()->textViewDidChange(true);
+            self->model_->endRefreshing();
+            self->scrollToBottomAnimated(animated);
+        },
+        Qt::QueuedConnection);
+}
+
+void ChatViewController::finishReceivingMessageAnimated(bool, bool needScroll) {
+    QPointer<ChatViewController> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, needScroll] {
+            if (self && needScroll) self->scrollToBottomAnimated(false);
+        },
+        Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quotes: looked up off the main thread, kept here; the row is rebuilt once its quote arrives.
+
+ChatMessagePtr ChatViewController::quotedMessage(const QString& fp) {
+    auto present = [this](const ChatMessagePtr& found) -> ChatMessagePtr {
+        if (!found) return nullptr;
+        auto q = std::make_shared<ChatMessage>(*found);
+        if (q->type == ChatType::kSingle && !buddyRemark_.isEmpty() && q->fid != senderId_) q->name = buddyRemark_;
+        if (q->revoked) q->txt = mlxTr(QStringLiteral("消息已删除"));
+        return q;
+    };
+    if (auto it = quotes_.constFind(fp); it != quotes_.constEnd()) return present(it.value());
+    const int i = rules::indexOfFp(messages_, fp);
+    if (i >= 0) return present(messages_[i]);
+    if (!quotesPending_.contains(fp)) {
+        quotesPending_.insert(fp);
+        QPointer<ChatViewController> self(this);
+        source_->findHistoryMessage(fp, [self, fp](const ChatMessagePtr& found) {
+            if (self) self->quoteArrived(fp, found);
+        });
+    }
+    return nullptr;
+}
+
+void ChatViewController::quoteArrived(const QString& fp, const ChatMessagePtr& quoted) {
+    quotesPending_.remove(fp);
+    quotes_.insert(fp, quoted);
+    if (!quoted) return;
+    for (int row = 0; row < window_.size(); ++row) {
+        const ChatMessagePtr m = window_[row];
+        if (m->sourceFp != fp || model_->rowOf(m->fp) != row) continue;
+        model_->removeMessage(m->fp);
+        model_->insertMessages(row, {m});
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bottom box, toolbar and insets
+
+double ChatViewController::bottomMargin() const { return rules::bottomMargin(viewSize_.height()); }
+double ChatViewController::panelHeight() const { return rules::kPanelConstant + bottomMargin(); }
+double ChatViewController::bottomBoxHeight() const {
+    return toolbarConstant_ > 0 ? toolbarConstant_ + bottomMargin() : 0;
+}
+double ChatViewController::listBottomInset() const { return toolbarConstant_ + toolbarHeight_ + replyViewHeight_; }
+
+void ChatViewController::updateCollectionViewInsets() { emit layoutChanged(); }
+
+void ChatViewController::setTopContentAdditionalInset(double inset) {
+    topContentAdditionalInset_ = inset;
+    updateCollectionViewInsets();
+}
+
+void ChatViewController::setBottomBoxContentViewState(int state) {
+    if (state == bottomBoxState_) return;
+    bottomBoxState_ = state;
+    emit layoutChanged();
+}
+
+void ChatViewController::toggleBottomBoxWith(int state) {
+    composer()->resignFirstResponder();
+    setBottomBoxContentViewState(state);
+    refreshBottomBoxVisible();
+}
+
+void ChatViewController::refreshBottomBoxVisible() {
+    if (bottomBoxState_ == 2 || bottomBoxState_ == 3) {
+        setToolbarBottomLayoutGuideConstant(rules::kPanelConstant);
+        scrollToBottomAnimated(false);
+    } else if (bottomBoxState_ == 0) {
+        setToolbarBottomLayoutGuideConstant(0);
+    }
+}
+
+void ChatViewController::hideBottomBox() {
+    setBottomBoxContentViewState(0);
+    refreshBottomBoxVisible();
+}
+
+void ChatViewController::setToolbarBottomLayoutGuideConstant(double constant) {
+    toolbarConstant_ = std::max(0.0, constant);
+    updateCollectionViewInsets();
+}
+
+bool ChatViewController::inputToolbarHasReachedMaximumHeight() const {
+    const double top = viewSize_.height() - bottomMargin() - toolbarConstant_ - toolbarHeight_;
+    return top <= topContentAdditionalInset_;
+}
+
+void ChatViewController::composerContentHeightChanged(double oldHeight, double newHeight) {
+    if (oldHeight <= 0 || newHeight <= 0) return;
+    if (oldHeight > rules::kComposerGrowthLimit && newHeight > rules::kComposerGrowthLimit) {
+        emit composerScrollToBottomRequested(false);
+        return;
+    }
+    adjustInputToolbarForComposerTextViewContentSizeChange(rules::composerGrowth(oldHeight, newHeight));
+    updateCollectionViewInsets();
+    if (automaticallyScrollsToMostRecentMessage()) scrollToBottomAnimated(false);
+}
+
+void ChatViewController::adjustInputToolbarForComposerTextViewContentSizeChange(double delta) {
+    if (inputToolbarHasReachedMaximumHeight() && delta > 0) {
+        emit composerScrollToBottomRequested(true);
+        return;
+    }
+    const double top = viewSize_.height() - bottomMargin() - toolbarConstant_ - toolbarHeight_;
+    const double guide = topContentAdditionalInset_;
+    if (top - delta <= guide) {
+        delta = top - guide;
+        emit composerScrollToBottomRequested(true);
+    }
+    adjustInputToolbarHeightConstraintByDelta(delta);
+    if (delta < 0) emit composerScrollToBottomRequested(false);
+}
+
+void ChatViewController::adjustInputToolbarHeightConstraintByDelta(double delta) {
+    const double height = std::max(toolbarHeight_ + delta, toolbar_->preferredDefaultHeight());
+    if (height == toolbarHeight_) return;
+    toolbarHeight_ = height;
+    emit layoutChanged();
+}
+
+void ChatViewController::setdarftAfterUpdateLayout(double composerHeight, double neededHeight) {
+    if (composerHeight <= 0 || neededHeight <= 0) return;
+    adjustInputToolbarForComposerTextViewContentSizeChange(std::min(neededHeight, rules::kComposerGrowthLimit) - composerHeight);
+    updateCollectionViewInsets();
+    if (automaticallyScrollsToMostRecentMessage()) scrollToBottomAnimated(false);
+}
+
+QString ChatViewController::currentlyComposedMessageText() const {
+    return StickerDataManager::stringFromDocument(composer()->document());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard
+
+void ChatViewController::keyboardControllerKeyboardDidChangeFrame(ChatKeyboardController* controller, const QRectF& frame) {
+    if (!composer()->editing() && inputToolbarIsBottom()) return;
+    const double listBottom = viewSize_.height() - bottomMargin();
+    const double overlap = std::max(0.0, listBottom - frame.top());
+    // A keyboard that shows (even one of no height, as a hardware keyboard reports) takes the
+    // panel's place; one that has gone leaves the panel's place to a panel that is set.
+    const bool shown = controller ? controller->keyboardIsVisible() : overlap > 0;
+    if (!shown) {
+        setToolbarBottomLayoutGuideConstant(bottomBoxState_ != 0 ? rules::kPanelConstant : 0);
+        return;
+    }
+    setBottomBoxContentViewState(0);
+    setToolbarBottomLayoutGuideConstant(overlap);
+    scrollToBottomAnimated(true);
+}
+
+void ChatViewController::keyboardControllerGestureComplete(ChatKeyboardController*, bool) { toggleBottomBoxWith(0); }
+
+// ---------------------------------------------------------------------------------------------
+// Input actions
+
+void ChatViewController::restoreDraftIfAny() {
+    ChatToolbarContentView* c = toolbar_->contentView();
+    if (c->attributedString() && !c->attributedString()->isEmpty()) c->textView()->setAttributedText(*c->attributedString());
+}
+
+void ChatViewController::messagesInputToolbarDidPressLeftBarButton(ChatInputToolbar* toolbar) {
+    ChatToolbarContentView* c = toolbar->contentView();
+    if (c->voiceSelected()) {
+        hideBottomBox();
+        c->textView()->setText(QString());
+        c->textViewDidChange(false);
+        c->textView()->resignFirstResponder();
+    } else {
+        c->textView()->setAttributedText(c->attributedString().value_or(QTextDocumentFragment()));
+        c->textViewDidChange(false);
+        c->textView()->becomeFirstResponder();
+    }
+}
+
+void ChatViewController::messagesInputToolbarDidPressLeftBarButton2(ChatInputToolbar*) {
+    restoreDraftIfAny();
+    didPressLeftButton2();
+}
+
+void ChatViewController::messagesInputToolbarDidPressRightBarButton(ChatInputToolbar*) {
+    restoreDraftIfAny();
+    didPressRightButton(currentlyComposedMessageText(), senderId_, senderDisplayName_, QDateTime::currentDateTime());
+}
+
+void ChatViewController::didPressLeftButton2() { toggleBottomBoxWith(2); }
+
+void ChatViewController::didPressRightButton(const QString&, const QString&, const QString&, const QDateTime&) {
+    if (bottomBoxState_ == 3) {
+        composer()->becomeFirstResponder();
+        return;
+    }
+    toggleBottomBoxWith(3);
+}
+
+void ChatViewController::sendMessage() {
+    didPressSendButtonInKeybord(currentlyComposedMessageText(), replyMessage_ ? replyMessage_->fp : QString());
+    toolbar_->setCursorPosition(0);
+    removeReplyUi();
+}
+
+void ChatViewController::didPressSendButtonInKeybord(const QString&, const QString&) {}
+
+void ChatViewController::awokeFriend() { IMLOG(QStringLiteral("@了好友------某某某")); }  // not-ui-text: diagnostic line
+
+void ChatViewController::didSelecteMoreMenuItem(const MoreMenuItem& item, int index) { didSelectMoreMenuItem(item, index); }
+
+// ---------------------------------------------------------------------------------------------
+// Hold to talk
+
+VoiceRecordHUD* ChatViewController::voiceRecordHUD() {
+    if (!hud_) {
+        hud_ = std::make_unique<VoiceRecordHUD>(deps_.audio, timers());
+        emit hudChanged();
+    }
+    return hud_.get();
+}
+
+void ChatViewController::releaseVoiceRecordHUD() {
+    if (!hud_) return;
+    // Not from inside the overlay's own completion: it goes on the next turn.
+    VoiceRecordHUD* hud = hud_.release();
+    emit hudChanged();
+    hud->deleteLater();
+}
+
+void ChatViewController::setTouchesEnabled(bool enabled) {
+    if (enabled == touchesEnabled_) return;
+    touchesEnabled_ = enabled;
+    emit touchesChanged();
+}
+
+void ChatViewController::didStartRecordingVoiceAction() {
+    voiceRecordHUD()->startRecordingHUD();
+    setTouchesEnabled(false);
+    NotificationCenter::defaultCenter().post(AudioMediaItem::stopPlayRequestNotification);
+}
+
+void ChatViewController::didDragOutsideAction() { voiceRecordHUD()->showCancelHint(); }
+void ChatViewController::didDragInsideAction() { voiceRecordHUD()->showRecordingHint(); }
+
+void ChatViewController::didCancelRecordingVoiceAction() {
+    QPointer<ChatViewController> self(this);
+    voiceRecordHUD()->cancelRecord([self] {
+        if (self) self->releaseVoiceRecordHUD();
+    });
+    toolbar_->setRecordIngIsFree(true);
+    setTouchesEnabled(true);
+}
+
+void ChatViewController::didFinishRecoingVoiceAction() {
+    toolbar_->setRecordIngIsFree(true);
+    setTouchesEnabled(true);
+    VoiceRecordHUD* hud = voiceRecordHUD();
+    const QString path = hud->recordingFilePath();
+    QPointer<ChatViewController> self(this);
+    hud->stopRecord([self, path] {
+        if (!self) return;
+        const int seconds = rules::wholeSeconds(recordingSeconds(path));
+        if (seconds < 1) QFile::remove(path);
+        else self->sendVoiceRecording(path, seconds);
+        self->releaseVoiceRecordHUD();
+    });
+}
+
+double ChatViewController::recordingSeconds(const QString& cafPath) {
+    QFile file(cafPath);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray head = file.read(256);
+    const qsizetype data = head.indexOf("data");
+    if (data < 0) return 0;
+    const qint64 start = data + 4 + 8 + 4;  // chunk type, chunk size, edit count
+    const qint64 bytes = std::max<qint64>(0, file.size() - start);
+    return double(bytes) / (8000.0 * 2.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stickers and emoji
+
+void ChatViewController::selectEmoji(const Emoji& sticker) {
+    ChatComposerTextView* text = composer();
+    QTextDocument snippet;
+    QTextCursor(&snippet).insertText(QLatin1Char('[') + sticker.desc + QLatin1Char(']'));
+    StickerDataManager::sharedInstance().replaceEmojiForDocument(&snippet, text->font());
+    const int at = text->selectionStart();
+    qint64 p = toolbar_->cursorPosition();
+    if (p == ChatInputToolbar::kNoCursorPosition) p = at;
+    text->moveCursor(at);
+    text->insertFragmentAtSelection(QTextDocumentFragment(&snippet));
+    toolbar_->setCursorPosition(p + 1);
+    toolbar_->contentView()->textViewDidChange(true);
+    text->moveCursor(int(std::min<qint64>(p + 1, text->length())));
+}
+
+void ChatViewController::sendEmoji(const Emoji& sticker) { emoji(sticker); }
+
+void ChatViewController::emoji(const Emoji& sticker) { source_->sendImageFile(sticker.image, 0, 0); }
+
+void ChatViewController::deleteEmoji() {
+    ChatComposerTextView* text = composer();
+    const int start = text->selectionStart();
+    const int end = text->selectionEnd();
+    const int l = std::min(start, end);
+    const int s = std::abs(end - start);
+    if (l == 0 && s == 0) return;
+    QTextCursor cursor(text->document());
+    int k = s;
+    int from = l;
+    if (s == 0) {
+        k = rules::deleteLengthBefore(text->text(), l);
+        from = l - k;
+    }
+    cursor.setPosition(from);
+    cursor.setPosition(from + k, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    text->moveCursor(from);
+    toolbar_->contentView()->textViewDidChange(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unread button, list taps, reply
+
+void ChatViewController::updateUnreadBtnStatus(qint64 count) {
+    source_->resetFlagNum(count);
+    if (count > 0) {
+        unreadShown_ = true;
+        unreadTitle_ = QString::number(count);
+        emit unreadChanged();
+    } else if (unreadTitle_ == QStringLiteral("1")) {
+        unreadShown_ = false;
+        unreadTitle_ = QStringLiteral("0");
+        source_->resetFlagNum(0);
+        emit unreadChanged();
+    }
+}
+
+void ChatViewController::tapUnreadCountBtn() {
+    unreadTitle_ = QStringLiteral("1");
+    updateUnreadBtnStatus(0);
+    scrollToBottomAnimated(true);
+}
+
+void ChatViewController::fingerTapped() {
+    after(0.3, [this] {
+        if (sideslipcallbacking_) return;
+        composer()->resignFirstResponder();
+        setBottomBoxContentViewState(0);
+        setToolbarBottomLayoutGuideConstant(0);
+    });
+}
+
+void ChatViewController::setTopNotice(const QString& notice) {
+    if (notice == topNotice_) return;
+    topNotice_ = notice;
+    emit topNoticeChanged();
+}
+
+void ChatViewController::replyMessage(const ChatMessagePtr& message) {
+    if (!message) return;
+    if (message->type == ChatType::kSingle && !buddyRemark_.isEmpty() && message->fid != senderId_)
+        message->name = buddyRemark_;
+    replyMessage_ = message;
+    replyViewHeight_ = rules::kReplyBarHeight;
+    replyView_->setName(message->name);
+    replyView_->setText(message->txt);
+    emit replyChanged();
+    updateCollectionViewInsets();
+}
+
+void ChatViewController::cancelReplyButton() { removeReplyUi(); }
+
+void ChatViewController::removeReplyUi() {
+    if (replyMessage_) QFile::remove(QDir(AppPaths::documentsDir()).filePath(QStringLiteral("reply_%1.txt").arg(replyMessage_->gId)));
+    const bool had = bool(replyMessage_);
+    replyMessage_.reset();
+    replyViewHeight_ = 0;
+    if (had) emit replyChanged();
+    updateCollectionViewInsets();
+}
+
+}  // namespace chat

@@ -1,0 +1,362 @@
+#pragma once
+// The base of every chat screen: the message window over the conversation's loaded messages, the
+// pull-down paging, the input bar with its bottom box (emoji and more panels), the keyboard and
+// composer upkeep, the unread-count button, the reply bar and the hold-to-talk overlay. It is never
+// shown alone: the one-to-one and group screens derive from it and override the hooks below.
+// ChatScreenView.qml draws it (the list, the reply bar, the input bar, the bottom box, the overlay).
+//
+// Two lists:
+//   messages()          every loaded message, oldest first, as the engine last delivered it
+//   showInUImessages()  the display window, the rows of the list (listModel()), oldest first
+// reloadMessages() rebuilds the window (20 newest, cut back from above 30 only while the list
+// follows the bottom and no menu is up); paging grows it at its front by at most 20.
+//
+// Read receipts: a reload of a one-to-one window sends one receipt for the newest received
+// message whose seq is above the conversation's own read position (ChatDialogSource::ownReadSeq)
+// through sendReadReceipt(), then raises that position, so each new seq is told once. The ticks of
+// my messages follow the peer's number (peerReadSeq).
+//
+// Geometry (points): the view reports its size; B is 20 on a window at least 812 high, else 0;
+// the toolbar rests B above the bottom, raised by the toolbar constant C (0 at rest, the panel
+// height while a panel is open, the keyboard's overlap while the keyboard shows); a panel is 290
+// high on such a window, else 270.
+//
+// Delays (the pull-down header's end, the empty-page fetch, the list tap) run on the timers of
+// ChatScreenDependencies (the screen's context's when none).
+
+#include "chat/input/ChatInputToolbar.h"
+#include "chat/input/ChatReplyView.h"
+#include "chat/input/EmojiView.h"
+#include "chat/input/MoreMenuView.h"
+#include "chat/list/ChatKeyboardController.h"
+#include "chat/list/KeyboardSource.h"
+#include "chat/list/MessageListModel.h"
+#include "chat/screen/ChatDialogSource.h"
+#include "chat/voice/VoiceRecordHUD.h"
+#include "shell/navigation/BaseViewController.h"
+#include "storage/ChatMessage.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QPointer>
+#include <QQuickItem>
+#include <QSizeF>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
+
+class Account;
+class Dialog;
+class Timer;
+class TimerFactory;
+
+namespace audio {
+class AudioBackend;
+}
+
+namespace chat {
+
+struct ChatScreenDependencies {
+    std::shared_ptr<Account> account;  // may be null with a fake source
+    std::shared_ptr<Dialog> dialog;
+    std::shared_ptr<ChatDialogSource> source;  // null: ChatDialogSource::engine(account, dialog)
+    std::shared_ptr<TimerFactory> timers;      // null: the screen's context's
+    KeyboardSource* keyboard = nullptr;        // null: the input method's, made when the view attaches
+    std::shared_ptr<MicrophonePermission> microphone;  // null: the audio back end's
+    std::shared_ptr<audio::AudioBackend> audio;        // the recording overlay's (null: the process's)
+    QSizeF screenSize{375, 667};                       // until the view reports its own
+};
+
+class ChatViewController : public BaseViewController,
+                           public ChatInputToolbarDelegate,
+                           public EmojiViewDelete,
+                           public MoreMenuViewDelegate,
+                           public ChatReplyViewDelegate,
+                           public ChatKeyboardControllerDelegate {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("screens are made in C++")
+    Q_PROPERTY(chat::MessageListModel* listModel READ listModel CONSTANT)
+    Q_PROPERTY(chat::ChatInputToolbar* inputToolbar READ inputToolbar CONSTANT)
+    Q_PROPERTY(chat::EmojiView* emojiView READ emojiView NOTIFY layoutChanged)
+    Q_PROPERTY(chat::MoreMenuView* moreView READ bottomBoxMoreView CONSTANT)
+    Q_PROPERTY(chat::ChatReplyView* replyView READ messagesReplyView CONSTANT)
+    Q_PROPERTY(chat::VoiceRecordHUD* hud READ currentRecordHUD NOTIFY hudChanged)
+    Q_PROPERTY(int bottomBoxState READ bottomBoxContentViewState NOTIFY layoutChanged)
+    Q_PROPERTY(double toolbarConstant READ toolbarConstant NOTIFY layoutChanged)
+    Q_PROPERTY(double toolbarHeight READ toolbarHeight NOTIFY layoutChanged)
+    Q_PROPERTY(double bottomMargin READ bottomMargin NOTIFY layoutChanged)
+    Q_PROPERTY(double panelHeight READ panelHeight NOTIFY layoutChanged)
+    Q_PROPERTY(double bottomBoxHeight READ bottomBoxHeight NOTIFY layoutChanged)
+    Q_PROPERTY(bool bottomBoxVisible READ bottomBoxVisible NOTIFY layoutChanged)
+    Q_PROPERTY(double listBottomInset READ listBottomInset NOTIFY layoutChanged)
+    Q_PROPERTY(double replyViewHeight READ replyViewHeight NOTIFY replyChanged)
+    Q_PROPERTY(bool replyShown READ replyShown NOTIFY replyChanged)
+    Q_PROPERTY(bool unreadButtonShown READ unreadButtonShown NOTIFY unreadChanged)
+    Q_PROPERTY(QString unreadButtonTitle READ unreadButtonTitle NOTIFY unreadChanged)
+    Q_PROPERTY(bool touchesEnabled READ touchesEnabled NOTIFY touchesChanged)
+    Q_PROPERTY(QString topNotice READ topNotice NOTIFY topNoticeChanged)
+
+public:
+    // The view: "<viewName>.qml" of IMClient.<module> (ChatScreenView of IMClient.Chat by default).
+    explicit ChatViewController(ChatScreenDependencies deps, QString viewName = QStringLiteral("ChatScreenView"),
+                                QString module = QStringLiteral("Chat"), QObject* parent = nullptr);
+    ~ChatViewController() override;
+
+    // ---- identity ----
+    const std::shared_ptr<Account>& account() const { return deps_.account; }
+    const std::shared_ptr<Dialog>& dialog() const { return deps_.dialog; }
+    ChatDialogSource* source() const { return source_.get(); }
+    // The engine's dialog model (null with a fake source).
+    std::shared_ptr<DialogViewModel> dialogViewModel() const { return source_ ? source_->dialogViewModel() : nullptr; }
+    QString senderId() const { return senderId_; }
+    void setSenderId(const QString& id);
+    QString senderDisplayName() const { return senderDisplayName_; }
+    void setSenderDisplayName(const QString& name) { senderDisplayName_ = name; }
+    QString buddyRemark() const { return buddyRemark_; }
+    void setBuddyRemark(const QString& remark) { buddyRemark_ = remark; }
+    QString seletedFp() const { return seletedFp_; }
+    void setSeletedFp(const QString& fp) { seletedFp_ = fp; }
+    // The index in messages() of the first message with fp == seletedFp(), or -1.
+    int findSelectedMessagesIndex() const;
+    bool isOutgoingMessage(const ChatMessage& message) const { return message.fid == senderId_; }
+
+    // ---- the two lists ----
+    ChatMessageList messages() const { return messages_; }
+    ChatMessageList showInUImessages() const { return window_; }
+    // Replaces the loaded list (as the refresh callback does).
+    void setMessages(const ChatMessageList& messages) { messages_ = messages; }
+    MessageListModel* listModel() const { return model_; }
+    // Rebuilds the window and reloads the list (nothing before the first appearance).
+    void reloadMessages();
+    void reloadMyData() { reloadMessages(); }
+    // The start of the rebuilt window in messages(), or -1.
+    int findShowInUIMessagesIndex() const;
+    void loadHistoryMessage();
+    // One step of paging to older messages (the pull-down header's action).
+    void loadMessages();
+    // Removes a row from the window only (the edit menu's delete).
+    void removeWindowRow(int row);
+
+    // ---- scrolling (the view performs them; see the signals) ----
+    void scrollToBottomWhenStart();
+    void scrollToBottomAnimated(bool animated);
+    void finishSendingMessage() { finishSendingMessageAnimated(true); }
+    void finishSendingMessageAnimated(bool animated);
+    void finishReceivingMessageAnimated(bool animated, bool needScroll);
+    // YES by default; the chat base answers whether the list is at its bottom.
+    virtual bool automaticallyScrollsToMostRecentMessage() const { return automaticallyScrolls_; }
+    void setAutomaticallyScrollsToMostRecentMessage(bool on) { automaticallyScrolls_ = on; }
+    // The view reports whether its list shows its last row at the bottom.
+    Q_INVOKABLE void setListAtBottom(bool atBottom) { listAtBottom_ = atBottom; }
+    bool listAtBottom() const { return listAtBottom_; }
+    // An edit (long-press) menu is up: the window is then not cut back.
+    bool isMenuVisible() const { return menuVisible_; }
+    void setMenuVisible(bool visible) { menuVisible_ = visible; }
+
+    // ---- input bar and bottom box ----
+    ChatInputToolbar* inputToolbar() const { return toolbar_; }
+    ChatComposerTextView* composer() const;
+    EmojiView* emojiView() const { return emojiView_; }
+    MoreMenuView* bottomBoxMoreView() const { return moreView_; }
+    int bottomBoxContentViewState() const { return bottomBoxState_; }
+    void setBottomBoxContentViewState(int state);
+    void toggleBottomBoxWith(int state);
+    void refreshBottomBoxVisible();
+    void hideBottomBox();
+    // Moves the toolbar C above its resting place (the bottom box follows).
+    void setToolbarBottomLayoutGuideConstant(double constant);
+    double toolbarConstant() const { return toolbarConstant_; }
+    bool inputToolbarIsBottom() const { return toolbarConstant_ == 0; }
+    double toolbarHeight() const { return toolbarHeight_; }
+    double bottomMargin() const;  // B
+    double panelHeight() const;   // 270, or 290 on a tall window
+    double bottomBoxHeight() const;
+    bool bottomBoxVisible() const { return bottomBoxShown_; }
+    double listBottomInset() const;
+    double topContentAdditionalInset() const { return topContentAdditionalInset_; }
+    void setTopContentAdditionalInset(double inset);
+    // The composer's content as text with every sticker written back as its token.
+    QString currentlyComposedMessageText() const;
+    // The composer's content height changed (the view reports old and new).
+    Q_INVOKABLE void composerContentHeightChanged(double oldHeight, double newHeight);
+    void adjustInputToolbarForComposerTextViewContentSizeChange(double delta);
+    void adjustInputToolbarHeightConstraintByDelta(double delta);
+    bool inputToolbarHasReachedMaximumHeight() const;
+    // After a stored draft was put into the composer: the toolbar fits it.
+    void setdarftAfterUpdateLayout(double composerHeight, double neededHeight);
+
+    // ---- the view ----
+    // The view's root item (keyboard reports are mapped into it) and its size.
+    Q_INVOKABLE void attachView(QQuickItem* root);
+    Q_INVOKABLE void setViewSize(double width, double height);
+    QSizeF viewSize() const { return viewSize_; }
+    // A tap on the list: 0.3 s later the keyboard and any panel close.
+    Q_INVOKABLE void fingerTapped();
+    Q_INVOKABLE void tapUnreadCountBtn();
+    // The pull-down header asked for older messages.
+    Q_INVOKABLE void pullDownRefresh();
+    bool touchesEnabled() const { return touchesEnabled_; }
+    // A notice bar above the list (the group screen's); empty: hidden.
+    QString topNotice() const { return topNotice_; }
+    void setTopNotice(const QString& notice);
+
+    // ---- unread button and reply ----
+    virtual void updateUnreadBtnStatus(qint64 count);
+    bool unreadButtonShown() const { return unreadShown_; }
+    QString unreadButtonTitle() const { return unreadTitle_; }
+    virtual void replyMessage(const ChatMessagePtr& message);
+    ChatMessagePtr replyMessage() const { return replyMessage_; }
+    void removeReplyUi();
+    double replyViewHeight() const { return replyViewHeight_; }
+    bool replyShown() const { return bool(replyMessage_); }
+    ChatReplyView* messagesReplyView() const { return replyView_; }
+
+    // ---- recording overlay ----
+    // Made on first use, released after each finished or cancelled recording.
+    VoiceRecordHUD* voiceRecordHUD();
+    VoiceRecordHUD* currentRecordHUD() const { return hud_.get(); }
+    void releaseVoiceRecordHUD();
+    // The whole seconds of a CAF recording (8000 Hz, 16-bit mono), truncated.
+    static double recordingSeconds(const QString& cafPath);
+
+    // ---- life ----
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+    void viewDidAppear() override;
+    void viewWillDisappear() override;
+    void viewDidDisappear() override;
+    bool isEnterPage() const { return isEnterPage_; }
+    std::shared_ptr<TimerFactory> timers() const;
+    // Runs `fn` after `seconds` on the screen's timers while the screen lives.
+    void after(double seconds, std::function<void()> fn);
+
+    // ---- hooks for the concrete screens ----
+    // Send button: the composed text (tokens) and the replied message's fp (empty without one).
+    virtual void didPressSendButtonInKeybord(const QString& text, const QString& replyMessageFp);
+    // More button: opens the more panel, or brings the keyboard back when it is open.
+    virtual void didPressRightButton(const QString& text, const QString& senderId, const QString& senderDisplayName,
+                                     const QDateTime& date);
+    virtual void didPressLeftButton2();
+    // A finished recording of at least one whole second (the CAF file; the receiver deletes it).
+    // Shorter recordings are deleted and reach no one.
+    virtual void sendVoiceRecording(const QString& cafPath, int seconds) { (void)cafPath, (void)seconds; }
+    virtual void changeInputMsg() {}
+    virtual void awokeFriend();
+    // Sends a sticker of a page other than the first.
+    virtual void emoji(const Emoji& sticker);
+    // Tapped item of the more panel (the concrete screens fill the panel).
+    void didSelecteMoreMenuItem(const MoreMenuItem& item, int index) override;
+    virtual void didSelectMoreMenuItem(const MoreMenuItem& item, int index) { (void)item, (void)index; }
+    // Cell events of the list.
+    virtual void didTapAvatar(int row, const ChatMessagePtr& message) { (void)row, (void)message; }
+    virtual void didTapMessageBubble(int row, const ChatMessagePtr& message) { (void)row, (void)message; }
+    virtual void didTapCell(int row, QPointF point) { (void)row, (void)point; }
+    virtual void didLongTapAvatar(int row, const ChatMessagePtr& message) { (void)row, (void)message; }
+    virtual void didLongPressCell(int row, const ChatMessagePtr& message) { (void)row, (void)message; }
+    virtual void didTapResendMessage(int row, const ChatMessagePtr& message) { (void)row, (void)message; }
+    virtual void didTapLink(int row, const QString& address) { (void)row, (void)address; }
+    virtual void updateTempMessage(int row) { (void)row; }
+    // One read receipt of the window (the chat base / one-to-one screen may send it otherwise).
+    virtual void sendReadReceipt(const ChatMessagePtr& newestReceived);
+    // A message is shown: the cell's configuration (quote, remark, recall text) was applied.
+    virtual void willShowMessages(const ChatMessageList& window) { (void)window; }
+
+    // ---- input toolbar delegate ----
+    void messagesInputToolbarDidPressLeftBarButton(ChatInputToolbar* toolbar) override;
+    void messagesInputToolbarDidPressLeftBarButton2(ChatInputToolbar* toolbar) override;
+    void messagesInputToolbarDidPressRightBarButton(ChatInputToolbar* toolbar) override;
+    void sendMessage() override;
+    void didStartRecordingVoiceAction() override;
+    void didCancelRecordingVoiceAction() override;
+    void didFinishRecoingVoiceAction() override;
+    void didDragOutsideAction() override;
+    void didDragInsideAction() override;
+    // ---- emoji panel delegate ----
+    void selectEmoji(const Emoji& emoji) override;
+    void sendEmoji(const Emoji& emoji) override;
+    void deleteEmoji() override;
+    void sendEmoji() override {}
+    // ---- reply bar delegate ----
+    void cancelReplyButton() override;
+    // ---- keyboard ----
+    void keyboardControllerKeyboardDidChangeFrame(ChatKeyboardController* controller, const QRectF& frame) override;
+    void keyboardControllerGestureComplete(ChatKeyboardController* controller, bool complete) override;
+    ChatKeyboardController* keyboardController() const { return keyboardController_; }
+
+signals:
+    void layoutChanged();
+    void replyChanged();
+    void unreadChanged();
+    void hudChanged();
+    void touchesChanged();
+    void topNoticeChanged();
+    // For the view: scroll the list.
+    void scrollToBottomRequested(bool animated);
+    // Row `row` at the bottom (atTop false) or at the top (atTop true) of the visible area.
+    void scrollToRowRequested(int row, bool atTop, bool animated);
+    // The composer scrolls to its last line.
+    void composerScrollToBottomRequested(bool animated);
+    void messagesReloaded();
+
+protected:
+    void setTouchesEnabled(bool enabled);
+    // Applies the recall text and the one-to-one window rule; the window as shown.
+    void decorateRecallNotices(const ChatMessageList& list) const;
+    const ChatScreenDependencies& dependencies() const { return deps_; }
+
+private:
+    void configure();
+    void showWindow(const ChatMessageList& window, bool reset);
+    void updateCollectionViewInsets();
+    void restoreDraftIfAny();
+    void refreshFromSource(const ChatMessageList& list, const QStringList& changed);
+    ChatMessagePtr quotedMessage(const QString& fp);
+    void quoteArrived(const QString& fp, const ChatMessagePtr& quoted);
+    void watchComposerSize();
+
+    ChatScreenDependencies deps_;
+    std::shared_ptr<ChatDialogSource> source_;
+    MessageListModel* model_;
+    ChatInputToolbar* toolbar_;
+    EmojiView* emojiView_;
+    MoreMenuView* moreView_;
+    ChatReplyView* replyView_;
+    ChatKeyboardController* keyboardController_ = nullptr;
+    std::unique_ptr<KeyboardSource> ownKeyboard_;
+    std::unique_ptr<VoiceRecordHUD> hud_;
+    std::vector<std::unique_ptr<Timer>> timers_;
+    QPointer<QQuickItem> root_;
+
+    ChatMessageList messages_;
+    ChatMessageList window_;
+    QHash<QString, ChatMessagePtr> quotes_;  // fetched quoted messages by fp (null: not in the store)
+    QSet<QString> quotesPending_;
+    QString senderId_;
+    QString senderDisplayName_;
+    QString buddyRemark_;
+    QString seletedFp_;
+    QString topNotice_;
+    ChatMessagePtr replyMessage_;
+    double replyViewHeight_ = 0;
+    QSizeF viewSize_;
+    double toolbarConstant_ = 0;
+    double toolbarHeight_ = 50;
+    double composerContentHeight_ = 0;
+    QMetaObject::Connection composerSizeConnection_;
+    double topContentAdditionalInset_ = 0;
+    int bottomBoxState_ = 0;
+    bool bottomBoxShown_ = true;
+    bool automaticallyScrolls_ = true;
+    bool listAtBottom_ = true;
+    bool menuVisible_ = false;
+    bool firstLoad_ = true;
+    bool isEnterPage_ = false;
+    bool sideslipcallbacking_ = false;
+    bool touchesEnabled_ = true;
+    bool unreadShown_ = false;
+    QString unreadTitle_;
+};
+
+}  // namespace chat
