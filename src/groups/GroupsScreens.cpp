@@ -3,8 +3,11 @@
 #include "contacts/ContactsScreens.h"
 #include "groups/QunService.h"
 #include "groups/create/QunSelectMemberViewController.h"
+#include "groups/edit/EditGroupNickNameViewController.h"
+#include "groups/edit/QunMsgEditController.h"
 #include "groups/join/AddQunInfoController.h"
 #include "groups/list/QunsController.h"
+#include "groups/notice/GroupNoticeViewController.h"
 #include "shell/media/Singleton.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "ui/UiModule.h"
@@ -27,6 +30,18 @@ void install() {
     ViewControllerFactory::route<Routes::AddGroupInfo>(
         [](const Routes::AddGroupInfoArgs& args, AccountPtr a) -> BaseViewController* {
             return a ? new AddQunInfoController(QunService::overAccount(a), args.gid, args.inviteId, args.group) : nullptr;
+        });
+    ViewControllerFactory::route<Routes::GroupInfoEdit>(
+        [](const Routes::GroupInfoEditArgs& args, AccountPtr a) -> BaseViewController* {
+            return a ? new QunMsgEditController(GroupEditService::overAccount(a), args) : nullptr;
+        });
+    ViewControllerFactory::route<Routes::GroupNickNameEdit>(
+        [](const Routes::GroupNickNameEditArgs& args, AccountPtr a) -> BaseViewController* {
+            return a ? new EditGroupNickNameViewController(GroupEditService::overAccount(a), args) : nullptr;
+        });
+    ViewControllerFactory::route<Routes::GroupNotice>(
+        [](const Routes::GroupNoticeArgs& args, AccountPtr) -> BaseViewController* {
+            return new GroupNoticeViewController(args);
         });
     registerQmlTypes();
 }

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <cstddef>
 #include <functional>
@@ -79,6 +80,15 @@ struct GroupMembersArgs {
     bool isGroupOwner = false;
     QPointer<QObject> delegate;
 };
+// The invite and remove pickers; the completion gets the invited friends or the removed ids.
+struct GroupAddMemberArgs {
+    GroupEntityPtr group;
+    std::function<void(const QList<RosterElementEntityPtr>&)> addMemberCompletion = {};
+};
+struct GroupRemoveMemberArgs {
+    GroupEntityPtr group;
+    std::function<void(const QStringList&)> removeMemberCompletion = {};
+};
 struct BigFileViewerArgs {
     QString fileName;
     QString fileDir;
@@ -115,6 +125,12 @@ struct AddGroupInfoArgs {
     GroupEntityPtr group;
 };
 struct GroupSelectMemberArgs {
+    QString gid;
+};
+struct TransferGroupOwnerArgs {
+    QString gid;
+};
+struct GroupMuteArgs {
     QString gid;
 };
 struct QRCodeArgs {
@@ -225,6 +241,10 @@ struct GroupInfoEdit { static constexpr char name[] = "QunMsgEditController"; us
 struct GroupMembers { static constexpr char name[] = "QunMemController"; using Args = GroupMembersArgs; };
 struct GroupSelectMember { static constexpr char name[] = "QunSelectMemberViewController"; using Args = GroupSelectMemberArgs; };
 struct AddGroupInfo { static constexpr char name[] = "AddQunInfoController"; using Args = AddGroupInfoArgs; };
+struct GroupAddMember { static constexpr char name[] = "GroupAddMemberViewController"; using Args = GroupAddMemberArgs; };
+struct GroupRemoveMember { static constexpr char name[] = "GroupRemoveMemberViewController"; using Args = GroupRemoveMemberArgs; };
+struct TransferGroupOwner { static constexpr char name[] = "TransferGroupOwnerViewController"; using Args = TransferGroupOwnerArgs; };
+struct GroupMute { static constexpr char name[] = "GroupMuteViewController"; using Args = GroupMuteArgs; };
 struct GroupNickNameEdit { static constexpr char name[] = "EditGroupNickNameViewController"; using Args = GroupNickNameEditArgs; };
 // Media and files.
 struct Web { static constexpr char name[] = "MX_WebViewController"; using Args = WebArgs; };
@@ -294,7 +314,8 @@ using All = RouteList<Messages, Contacts, Findings, Personal, Mine, User, PhotoA
                       DocumentPreview, Wallet, PayMoneyList, OpenRed,
                       AccountSafety, NewmsgNotice, Nodisturb, Privacy, AddmeWay, Blacklist, Aboutmlx, Suggest,
                       SetFontSize, ChooseLanguage, ChangeIcon, VoiceRecord, UserCircleFriends, UserAlbum, SearchContact, SearchContactMore,
-                      ChatRecordDetail, ContactMsg, FindKeyword, ContactForward, GroupNickNameEdit>;
+                      ChatRecordDetail, ContactMsg, FindKeyword, ContactForward, GroupNickNameEdit, TransferGroupOwner, GroupMute,
+                      GroupAddMember, GroupRemoveMember>;
 
 static_assert(All::namesDistinct(), "two routes share a screen name");
 
