@@ -4,6 +4,7 @@
 #include "devserver/Numbers.h"
 #include "devserver/RestServer.h"
 #include "devserver/SocialStore.h"
+#include "devserver/UploadRefusals.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,6 +82,14 @@ void registerDevEndpoints(RestServer& server) {
         out.write(QJsonDocument(config).toJson());
         if (!out.commit()) return RestReply::fail(500, QStringLiteral("cannot write the app config"));
         return RestReply::ok(QVariantMap{{"versionStatus", r.body.value("versionStatus")}});
+    });
+
+    // Body: "count": the signed-in user's next chat-file uploads refused (0 clears).
+    server.addEndpoint(QStringLiteral("api/dev/refuseUploads"), Access::SignedIn, [](const RestRequest& r) {
+        const auto count = wholeNumber(r.body.value("count"), 0, 1000);
+        if (!count) return RestReply::fail(400, QStringLiteral("bad count"));
+        UploadRefusals::shared().refuse(QString::number(*r.uid), int(*count));
+        return RestReply::ok(QVariantMap{{"count", *count}});
     });
 
     // The signed-in user's complaints and suggestions, oldest first.

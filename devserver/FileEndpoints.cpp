@@ -19,6 +19,7 @@
 // does not do ranges).
 #include "devserver/FileStore.h"
 #include "devserver/RestServer.h"
+#include "devserver/UploadRefusals.h"
 #include "devserver/VideoThumbnail.h"
 
 #include <QFileInfo>
@@ -145,6 +146,8 @@ void registerFileEndpoints(RestServer& server) {
                    const QString uid = form->fields.value(QStringLiteral("user_uid"));
                    if (!isOwnerId(uid)) return jsonReply(400, QStringLiteral("bad user_uid"));
                    QString name = form->fields.value(QStringLiteral("file_name"));
+                   if (c.testEndpoints && UploadRefusals::shared().take(uid))
+                       return jsonReply(503, QStringLiteral("upload refused"), {}, Status::ServiceUnavailable);
                    if (name.isEmpty()) name = form->fileName;
                    const auto stored = files->put(form->fileContent, headerSafe(name), uid, QStringLiteral("file"));
                    if (!stored) return jsonReply(500, QStringLiteral("cannot store"));
