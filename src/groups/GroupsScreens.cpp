@@ -3,6 +3,7 @@
 #include "contacts/ContactsScreens.h"
 #include "groups/QunService.h"
 #include "groups/create/QunSelectMemberViewController.h"
+#include "groups/info/QunViewinfoViewController.h"
 #include "groups/edit/EditGroupNickNameViewController.h"
 #include "groups/edit/QunMsgEditController.h"
 #include "groups/join/AddQunInfoController.h"
@@ -42,6 +43,10 @@ void install() {
     ViewControllerFactory::route<Routes::GroupNotice>(
         [](const Routes::GroupNoticeArgs& args, AccountPtr) -> BaseViewController* {
             return new GroupNoticeViewController(args);
+        });
+    ViewControllerFactory::route<Routes::GroupInfo>(
+        [](const Routes::GroupInfoArgs& args, AccountPtr a) -> BaseViewController* {
+            return a && args.datas ? new QunViewinfoViewController(GroupInfoService::overAccount(a), args) : nullptr;
         });
     registerQmlTypes();
 }

@@ -18,6 +18,14 @@ namespace {
 QString enc(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 }  // namespace
 
+bool HeadHelper::isPlainId(const QString& id) {
+    if (id.isEmpty() || id.size() > 64) return false;
+    for (const QChar c : id)
+        if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
+            return false;
+    return true;
+}
+
 HeadHelper::HeadHelper(TransferContext context) : context_(std::move(context)) {}
 
 QString HeadHelper::getUserAvatarSavedDir() { return FileTool::getCachedPath() + QStringLiteral("/mirelux_pro/avatar"); }
@@ -33,6 +41,8 @@ std::optional<QString> HeadHelper::constructAvatarFileName(const std::optional<Q
 }
 
 std::optional<QString> HeadHelper::preparedAvatarForUpload(const QImage& image, const QString& uid) {
+    // The id becomes part of a file name: only a plain id does.
+    if (!isPlainId(uid)) return std::nullopt;
     // Compressed in memory and written once under its final name: no shared working file.
     const QByteArray jpeg =
         BasicTool::imageCompressForQuality(BasicTool::imageCompressForWidthScale(image, kAvatarWidth), 0.75);

@@ -28,8 +28,10 @@ public:
     static std::optional<QString> constructAvatarFileName(const std::optional<QString>& second,
                                                           const std::optional<QString>& uid);
 
+    // An id that may enter a file name: 1 to 64 ASCII letters and digits.
+    static bool isPlainId(const QString& id);
     // The image scaled to 640 px wide, JPEG at 0.75, saved as "<uid>_<md5>.jpg"; the file name,
-    // or nothing when it could not be written.
+    // or nothing when the id is not a plain id or the file could not be written.
     std::optional<QString> preparedAvatarForUpload(const QImage& image, const QString& uid);
 
     // Checks the prepared file (present, not empty, at most 2 MiB) and uploads it as the signed-in
