@@ -51,7 +51,14 @@ Rectangle {
         }
         listModel: root.controller.listModel
         onAtYEndChanged: root.controller.setListAtBottom(atYEnd)
+    }
+    // A tap anywhere on the list (the cells still get theirs) closes the keyboard and the panels.
+    Item {
+        anchors.fill: list
+        z: 1
         TapHandler {
+            objectName: "listTap"
+            gesturePolicy: TapHandler.DragThreshold
             onTapped: root.controller.fingerTapped()
         }
     }
@@ -69,6 +76,7 @@ Rectangle {
     Rectangle {
         id: unreadButton
         objectName: "unreadCountButton"
+        z: 2
         visible: root.controller.unreadButtonShown
         width: 44
         height: 44

@@ -159,8 +159,9 @@ void ChatViewController::configure() {
 }
 
 void ChatViewController::viewWillAppear() {
-    reloadMessages();
+    // Entered first: a history answer that came before the first appearance is shown now.
     isEnterPage_ = true;
+    reloadMessages();
     bottomBoxShown_ = true;
     emit layoutChanged();
 }
@@ -579,7 +580,10 @@ void ChatViewController::keyboardControllerGestureComplete(ChatKeyboardControlle
 
 void ChatViewController::restoreDraftIfAny() {
     ChatToolbarContentView* c = toolbar_->contentView();
-    if (c->attributedString() && !c->attributedString()->isEmpty()) c->textView()->setAttributedText(*c->attributedString());
+    if (!c->attributedString() || c->attributedString()->isEmpty()) return;
+    // Only when the composer does not hold it already, so the cursor stays where it is.
+    if (StickerDataManager::stringFromDocument(c->textView()->document()) != c->draftText())
+        c->textView()->setAttributedText(*c->attributedString());
 }
 
 void ChatViewController::messagesInputToolbarDidPressLeftBarButton(ChatInputToolbar* toolbar) {
@@ -705,10 +709,10 @@ void ChatViewController::selectEmoji(const Emoji& sticker) {
     QTextDocument snippet;
     QTextCursor(&snippet).insertText(QLatin1Char('[') + sticker.desc + QLatin1Char(']'));
     StickerDataManager::sharedInstance().replaceEmojiForDocument(&snippet, text->font());
-    const int at = text->selectionStart();
+    // Where the cursor was when the panel opened, then after each sticker inserted.
     qint64 p = toolbar_->cursorPosition();
-    if (p == ChatInputToolbar::kNoCursorPosition) p = at;
-    text->moveCursor(at);
+    if (p == ChatInputToolbar::kNoCursorPosition || p < 0 || p > text->length()) p = text->selectionStart();
+    text->moveCursor(int(p));
     text->insertFragmentAtSelection(QTextDocumentFragment(&snippet));
     toolbar_->setCursorPosition(p + 1);
     toolbar_->contentView()->textViewDidChange(true);

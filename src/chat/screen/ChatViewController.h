@@ -51,10 +51,6 @@ class Dialog;
 class Timer;
 class TimerFactory;
 
-namespace audio {
-class AudioBackend;
-}
-
 namespace chat {
 
 struct ChatScreenDependencies {
