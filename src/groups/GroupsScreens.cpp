@@ -8,6 +8,9 @@
 #include "groups/edit/QunMsgEditController.h"
 #include "groups/join/AddQunInfoController.h"
 #include "groups/list/QunsController.h"
+#include "groups/members/GroupAllMemController.h"
+#include "groups/members/GroupMemberPicker.h"
+#include "groups/members/QunMemController.h"
 #include "groups/notice/GroupNoticeViewController.h"
 #include "shell/media/Singleton.h"
 #include "shell/navigation/ViewControllerFactory.h"
@@ -47,6 +50,22 @@ void install() {
     ViewControllerFactory::route<Routes::GroupInfo>(
         [](const Routes::GroupInfoArgs& args, AccountPtr a) -> BaseViewController* {
             return a && args.datas ? new QunViewinfoViewController(GroupInfoService::overAccount(a), args) : nullptr;
+        });
+    ViewControllerFactory::route<Routes::GroupMembers>(
+        [](const Routes::GroupMembersArgs& args, AccountPtr a) -> BaseViewController* {
+            return a ? new QunMemController(MemberService::overAccount(a), args) : nullptr;
+        });
+    ViewControllerFactory::route<Routes::GroupAllMembers>(
+        [](const Routes::GroupAllMembersArgs& args, AccountPtr a) -> BaseViewController* {
+            return a && args.datas ? new GroupAllMemController(MemberService::overAccount(a), args) : nullptr;
+        });
+    ViewControllerFactory::route<Routes::GroupAddMember>(
+        [](const Routes::GroupAddMemberArgs& args, AccountPtr a) -> BaseViewController* {
+            return a && args.group ? new GroupAddMemberViewController(MemberService::overAccount(a), args) : nullptr;
+        });
+    ViewControllerFactory::route<Routes::GroupRemoveMember>(
+        [](const Routes::GroupRemoveMemberArgs& args, AccountPtr a) -> BaseViewController* {
+            return a && args.group ? new GroupRemoveMemberViewController(MemberService::overAccount(a), args) : nullptr;
         });
     registerQmlTypes();
 }

@@ -23,8 +23,12 @@ Rectangle {
     height: 56
     color: tap.pressed ? Theme.groupMembers.rowSelected : Theme.white
 
+    // A badge as wide as the design gives it, or as its text needs (longer translations);
+    // designWidth 0 collapses it.
     component RowBadge: Rectangle {
         property alias text: label.text
+        property real designWidth: 18
+        width: designWidth === 0 ? 0 : Math.max(designWidth, label.implicitWidth + 6)
         height: 14
         radius: 3
         clip: true
@@ -78,7 +82,7 @@ Rectangle {
         id: ownerBadge
         objectName: "ownerBadge"
         x: idLabel.x + 3
-        width: root.ownerWidth
+        designWidth: root.ownerWidth
         visible: root.ownerShown
         color: Theme.groupMembers.ownerBadge
         text: Tr.tr("群主")
@@ -86,7 +90,7 @@ Rectangle {
     RowBadge {
         objectName: "ordinaryBadge"
         x: idLabel.x + 3
-        width: 48
+        designWidth: 48
         visible: root.ordinaryShown
         color: Theme.groupMembers.ordinaryBadge
         text: Tr.tr("普通成员")
@@ -94,7 +98,7 @@ Rectangle {
     RowBadge {
         objectName: "myselfBadge"
         x: ownerBadge.x + ownerBadge.width + 3
-        width: root.myselfWidth
+        designWidth: root.myselfWidth
         visible: root.myselfShown
         color: Theme.groupMembers.myselfBadge
         text: Tr.tr("我")
@@ -102,7 +106,7 @@ Rectangle {
     RowBadge {
         objectName: "mutedBadge"
         x: ownerBadge.x + ownerBadge.width + 3
-        width: 40
+        designWidth: 40
         visible: root.mutedShown
         color: Theme.groupMembers.mutedBadge
         text: Tr.tr("已禁言")
@@ -110,7 +114,7 @@ Rectangle {
     RowBadge {
         objectName: "adminBadge"
         x: ownerBadge.x + ownerBadge.width + 3
-        width: 40
+        designWidth: 40
         visible: root.adminShown
         color: Theme.groupMembers.adminBadge
         text: Tr.tr("管理员")
@@ -129,7 +133,7 @@ Rectangle {
         x: 72
         anchors.bottom: parent.bottom
         width: parent.width - 72
-        height: 0.5
+        height: 1
         color: Theme.groupMembers.separator
     }
 }
