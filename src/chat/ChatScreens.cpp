@@ -1,6 +1,8 @@
 #include "chat/ChatScreens.h"
 
+#include "chat/redpacket/StandInHongCard.h"
 #include "chat/stickers/StickerSets.h"
+#include "chat/talk/TalkViewController.h"
 #include "chat/voice/MessageTones.h"
 #include "chat/voice/VoiceRecorderViewController.h"
 #include "engine/NeighbourServices.h"
@@ -16,8 +18,13 @@ void install() {
         [](const Routes::VoiceRecordArgs& args, ViewControllerFactory::AccountPtr) {
             return new VoiceRecorderViewController(args);
         });
+    ViewControllerFactory::route<Routes::Chat>(
+        [](const Routes::ChatArgs& args, ViewControllerFactory::AccountPtr account) -> BaseViewController* {
+            return TalkViewController::create(args.ree, args.seletedFp, account);
+        });
     installEngineServices();
     registerQmlTypes();
+    StandInHongCard::installUnlessProvided();
 }
 
 void registerQmlTypes() {

@@ -1,0 +1,76 @@
+#include "chat/talk/ChatMediaOpener.h"
+
+#include "foundation/Log.h"
+#include "shell/navigation/BaseViewController.h"
+#include "shell/navigation/ViewControllerFactory.h"
+
+#include <QPointer>
+
+namespace chat {
+
+namespace {
+
+ChatMediaOpener::Maker& installedMaker() {
+    static ChatMediaOpener::Maker maker;
+    return maker;
+}
+ChatMediaOpener::RedPacketOpen& redOpen() {
+    static ChatMediaOpener::RedPacketOpen open;
+    return open;
+}
+ChatMediaOpener::RedPacketSend& redSend() {
+    static ChatMediaOpener::RedPacketSend send;
+    return send;
+}
+
+// Everything through the screen factory, from the screen's own stack.
+class FactoryOpener : public ChatMediaOpener {
+public:
+    FactoryOpener(BaseViewController* screen, std::shared_ptr<Account> account)
+        : screen_(screen), account_(std::move(account)) {}
+
+    void showPictures(const ImageBrowseItems& items, int index) override {
+        ViewControllerFactory::goPagedImageBrowser(nav(), items, index, nullptr, account_);
+    }
+    void playVideo(const QString& playAddress, const QString& originalAddress) override {
+        ViewControllerFactory::goMediaPlayerController(nav(), playAddress, originalAddress, account_);
+    }
+    void previewDocument(const QString& localPath, const QString& fileName) override {
+        ViewControllerFactory::goDocumentPreviewController(nav(), localPath, fileName, account_);
+    }
+    void openBigFile(const BigFileRequest& r) override {
+        ViewControllerFactory::goBigFileViewerController(nav(), r.fileName, r.fileDir, r.fileMd5, r.fileLength,
+                                                         r.fileUrl, r.canDownload, account_);
+    }
+    void openRedPacket(const ChatMessagePtr& message) override {
+        if (redOpen() && screen_) return redOpen()(screen_, message);
+        IMLOG(QStringLiteral("red packet tapped: %1").arg(message ? message->fp : QString()));
+    }
+    void sendRedPacket(const RedEnvelopeRequest& request) override {
+        if (redSend() && screen_) return redSend()(screen_, request);
+        IMLOG(QStringLiteral("the send-red-packet screen is not installed"));
+    }
+    void showFriendInfo(const RosterElementEntityPtr& user, bool canOpenChat) override {
+        ViewControllerFactory::goFriendInfoViewController(nav(), user, canOpenChat, account_);
+    }
+    void showOwnProfile() override { ViewControllerFactory::goUserViewController(nav(), account_); }
+
+private:
+    NavigationController* nav() const { return screen_ ? screen_->navigationController() : nullptr; }
+
+    QPointer<BaseViewController> screen_;
+    std::shared_ptr<Account> account_;
+};
+
+}  // namespace
+
+std::unique_ptr<ChatMediaOpener> ChatMediaOpener::create(BaseViewController* screen, std::shared_ptr<Account> account) {
+    if (installedMaker()) return installedMaker()(screen, std::move(account));
+    return std::make_unique<FactoryOpener>(screen, std::move(account));
+}
+
+void ChatMediaOpener::installMaker(Maker maker) { installedMaker() = std::move(maker); }
+void ChatMediaOpener::installRedPacketOpen(RedPacketOpen open) { redOpen() = std::move(open); }
+void ChatMediaOpener::installRedPacketSend(RedPacketSend send) { redSend() = std::move(send); }
+
+}  // namespace chat

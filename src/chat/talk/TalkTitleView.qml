@@ -1,0 +1,48 @@
+import QtQuick
+import IMClient.UI
+
+// The one-to-one chat's title: the friend's display name (with the certification mark), and under
+// it, once the friend's profile said so, "ꔷ 在线" or "ꔷ 离线". A tap opens the friend's information.
+Item {
+    id: root
+    required property var controller
+
+    Row {
+        objectName: "talkTitleRow"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: root.controller.onlineText === "" ? (root.height - height) / 2 : 4
+        spacing: 4
+        Icon {
+            objectName: "talkCertMark"
+            visible: root.controller.navCertified
+            name: "myqrcode_dui"
+            size: 18
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        TextLabel {
+            objectName: "talkTitle"
+            width: Math.min(implicitWidth, root.width - 24)
+            elide: Text.ElideRight
+            color: Theme.bar.title
+            font: Fonts.system(18)
+            text: root.controller.navTitle
+        }
+    }
+    TextLabel {
+        objectName: "talkOnlineLine"
+        visible: text !== ""
+        y: 32
+        width: root.width
+        height: 10
+        horizontalAlignment: Text.AlignHCenter
+        font: Fonts.system(10)
+        color: root.controller.navLiveState === 1 ? Theme.white : Qt.rgba(178 / 255, 178 / 255, 178 / 255, 1)
+        text: root.controller.onlineText
+    }
+    MouseArea {
+        objectName: "talkTitleTap"
+        anchors.fill: parent
+        enabled: root.controller.infoEnabled
+        onClicked: root.controller.gotoFriendInfo()
+    }
+}

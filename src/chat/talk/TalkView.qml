@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Dialogs
+import IMClient.UI
+import IMClient.Chat
+
+// A chat screen of the chat base: the chat screen's view, and the file dialog of the file picker
+// (not the platform's own; the fifteen document types as its filters).
+Item {
+    id: root
+    required property var controller
+
+    ChatScreenView {
+        objectName: "chatScreenView"
+        anchors.fill: parent
+        controller: root.controller
+    }
+
+    FileDialog {
+        id: fileDialog
+        objectName: "talkFileDialog"
+        fileMode: FileDialog.OpenFile
+        options: FileDialog.DontUseNativeDialog | FileDialog.ReadOnly
+        nameFilters: root.controller.fileNameFilters
+        onAccepted: root.controller.documentPicked(selectedFile)
+        onRejected: root.controller.documentPickerCancelled()
+    }
+    Connections {
+        target: root.controller
+        function onFileDialogChanged() {
+            if (root.controller.fileDialogOpen) fileDialog.open()
+            else fileDialog.close()
+        }
+    }
+}
