@@ -1,6 +1,6 @@
 #pragma once
 // The web-menu entries of groups ("menus" of the group record): a title, an icon address, a type
-// ("url") and a page address. An address starting with "/" is a page of this server and is given
+// ("url") and a page address (under "path", and under "url" for readers of that key). An address starting with "/" is a page of this server and is given
 // out in full, on the server's own base address.
 
 #include "devserver/Store.h"

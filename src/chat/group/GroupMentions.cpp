@@ -17,8 +17,9 @@ void GroupMentions::awokeFriend() {
     if (openPicker_) openPicker_(this);
 }
 
-void GroupMentions::awokeFriendModel(const GroupMemberEntityPtr& member) {
-    if (!member || member->nickname.isEmpty() || !composer_) return;
+void GroupMentions::awokeFriendModel(const GroupMemberEntity& chosen) {
+    if (chosen.nickname.isEmpty() || !composer_) return;
+    const GroupMemberEntity* member = &chosen;
     editing_ = true;
     QTextDocument* doc = composer_->document();
     int cursor = composer_->cursorPosition();
@@ -52,10 +53,10 @@ void GroupMentions::awokeFriendModel(const GroupMemberEntityPtr& member) {
 
 void GroupMentions::mentionSenderOf(const ChatMessage& message) {
     if (coverShown_ && coverShown_()) return;
-    auto member = std::make_shared<GroupMemberEntity>();
-    member->g_id = gid_;
-    member->user_uid = message.fid;
-    member->nickname = message.name;
+    GroupMemberEntity member;
+    member.g_id = gid_;
+    member.user_uid = message.fid;
+    member.nickname = message.name;
     awokeFriendModel(member);
 }
 

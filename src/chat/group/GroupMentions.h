@@ -8,7 +8,7 @@
 // name followed by one space.
 
 #include "chat/list/ChatComposerTextView.h"
-#include "shell/chat/GroupMemberPickDelegate.h"
+#include "shell/navigation/GroupMemberViewDelegate.h"
 #include "storage/ChatMessage.h"
 
 #include <QList>
@@ -19,9 +19,9 @@
 
 namespace chat {
 
-class GroupMentions : public QObject, public GroupMemberPickDelegate {
+class GroupMentions : public QObject, public GroupMemberViewDelegate {
     Q_OBJECT
-    Q_INTERFACES(GroupMemberPickDelegate)
+    Q_INTERFACES(GroupMemberViewDelegate)
 
 public:
     GroupMentions(ChatComposerTextView* composer, QString gid, QObject* parent = nullptr);
@@ -35,8 +35,8 @@ public:
 
     // "@" was typed.
     void awokeFriend();
-    // Inserts one mention at the cursor.
-    void awokeFriendModel(const GroupMemberEntityPtr& member) override;
+    // Inserts one mention at the cursor (the picker's choice, or a long-pressed avatar's sender).
+    void awokeFriendModel(const GroupMemberEntity& member) override;
     // The avatar of the message's sender was long-pressed.
     void mentionSenderOf(const ChatMessage& message);
     // After every change of the composer's text.

@@ -28,6 +28,7 @@ Item {
         anchors.centerIn: parent
         radius: 12
         color: "#E8453C"
+        clip: true
         scale: root.card.shown ? 1 : 0.6
         Behavior on scale { NumberAnimation { duration: 180; easing.type: Easing.OutBack } }
         MouseArea { anchors.fill: parent }  // taps on the card do not reach the background
@@ -93,7 +94,7 @@ Item {
                 anchors.centerIn: parent
                 text: Tr.tr("開")
                 color: "#3C3C3C"
-                font: Fonts.bold(34)
+                font: Fonts.bold(text.length > 1 ? 20 : 34)
             }
             RotationAnimation on rotation {
                 id: spin

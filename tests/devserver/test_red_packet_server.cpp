@@ -1,0 +1,182 @@
+// Red packets on the local server, as the wallet screen and the chats call it: the pay password,
+// balances moved by the exact cents, one take per user, lucky shares summing to the total, the
+// "isReceive" and "redRecord" replies (waiting, all taken, expired after 24 h with the rest given
+// back), ids above 2^53, and only the signed-in user acting.
+#include "server/ClientConfig.h"
+#include "storage/SecretStore.h"
+#include "support/DevServer.h"
+#include "support/DevUser.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::DevUser;
+
+std::unique_ptr<testsupport::DevServer>& ownServer() {
+    static std::unique_ptr<testsupport::DevServer> s;
+    return s;
+}
+
+class RedPacketServer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        testsupport::DevServer::Options o;
+        o.seedDemo = true;
+        ownServer() = std::make_unique<testsupport::DevServer>(o);
+        ASSERT_TRUE(ownServer()->start()) << ownServer()->errorText().toStdString();
+    }
+    static void TearDownTestSuite() { ownServer().reset(); }
+
+    RedPacketServer() {
+        SecretStore::setShared(std::make_shared<MemorySecretStore>());
+        const auto loaded = ClientConfig::load(ownServer()->clientConfigPath());
+        EXPECT_TRUE(loaded.config.has_value());
+        if (loaded.config) ClientConfig::install(*loaded.config);
+        demo1 = DevUser::signIn(*ownServer(), QStringLiteral("demo1"));
+        demo2 = DevUser::signIn(*ownServer(), QStringLiteral("demo2"));
+        const auto groups = demo1->post("api/auth/getGroupInfoList", {{"userUid", demo1->uid()}});
+        for (const QVariant& g : groups.data.toList())
+            if (g.toMap().value("gName") == QStringLiteral("Demo group")) gid = g.toMap().value("gId").toString();
+    }
+    ~RedPacketServer() override { SecretStore::setShared(nullptr); }
+
+    static QString balance(DevUser& u) {
+        return u.post("api/account/apiAccountBalance", {{"userUid", u.uid()}}).data.toMap().value("balance").toString();
+    }
+    static qint64 cents(DevUser& u) {
+        const QStringList parts = balance(u).split(u'.');
+        return parts.value(0).toLongLong() * 100 + parts.value(1).toLongLong();
+    }
+    DevUser::Reply send(DevUser& u, const QString& type, const QString& to, const QString& money, const QString& count,
+                        const QString& pay = QStringLiteral("123456")) {
+        return u.post("api/redpacks/sendRedPack", {{"count", count},
+                                                   {"description", "恭喜发财"},
+                                                   {"money", money},
+                                                   {"payPassword", pay},
+                                                   {"toId", to},
+                                                   {"type", type},
+                                                   {"fromId", u.uid()}});
+    }
+    static QVariantMap check(DevUser& u, const QVariant& id) {
+        return u.post("api/redpacks/getRedPacks", {{"redPackId", id.toString()}, {"userUid", u.uid()}}).data.toMap();
+    }
+    static DevUser::Reply open(DevUser& u, const QVariant& id) {
+        return u.post("api/redpacks/openRedPacks",
+                      {{"redPackId", id.toString()}, {"userUid", u.uid()}, {"toNickname", "x"}, {"fromNickname", "y"}});
+    }
+
+    std::unique_ptr<DevUser> demo1, demo2;
+    QString gid;
+};
+
+TEST_F(RedPacketServer, APacketToAFriendMovesTheExactCents) {
+    const qint64 a = cents(*demo1), b = cents(*demo2);
+    EXPECT_GT(a, 0);
+    EXPECT_FALSE(send(*demo1, "1", demo2->uid(), "12.34", "1", "000000").ok);  // wrong pay password
+    EXPECT_EQ(cents(*demo1), a);
+    const auto sent = send(*demo1, "1", demo2->uid(), "12.34", "1");
+    ASSERT_TRUE(sent.ok);
+    const QVariant id = sent.data.toMap().value("redid");
+    EXPECT_GT(id.toLongLong(), 9007199254740992LL);
+    EXPECT_EQ(sent.data.toMap().value("description"), QStringLiteral("恭喜发财"));
+    EXPECT_EQ(cents(*demo1), a - 1234);
+
+    EXPECT_FALSE(check(*demo1, id).value("isReceive").toBool());  // the sender of a one-to-one packet
+    QVariantMap c = check(*demo2, id);
+    EXPECT_TRUE(c.value("isReceive").toBool());
+    EXPECT_EQ(c.value("redRecord").toMap().value("status").toInt(), 0);
+    EXPECT_EQ(c.value("redRecord").toMap().value("type").toInt(), 1);
+    EXPECT_EQ(c.value("redRecord").toMap().value("redid").toLongLong(), id.toLongLong());
+
+    EXPECT_FALSE(open(*demo1, id).ok);
+    const auto opened = open(*demo2, id);
+    ASSERT_TRUE(opened.ok);
+    const QVariantList receivers = opened.data.toMap().value("redReceiveds").toList();
+    ASSERT_EQ(receivers.size(), 1);
+    EXPECT_EQ(receivers[0].toMap().value("amountReceived"), QStringLiteral("12.34"));
+    EXPECT_EQ(receivers[0].toMap().value("toId"), demo2->uid());
+    EXPECT_EQ(cents(*demo2), b + 1234);
+    EXPECT_FALSE(open(*demo2, id).ok);  // one take per user
+    c = check(*demo2, id);
+    EXPECT_FALSE(c.value("isReceive").toBool());
+    EXPECT_EQ(c.value("redRecord").toMap().value("status").toInt(), 1);
+    EXPECT_EQ(c.value("redRecord").toMap().value("myAmount"), QStringLiteral("12.34"));
+}
+
+TEST_F(RedPacketServer, LuckySharesSumExactlyToTheTotal) {
+    ASSERT_FALSE(gid.isEmpty());
+    const qint64 a = cents(*demo1), b = cents(*demo2);
+    const auto sent = send(*demo1, "2", gid, "0.05", "2");
+    ASSERT_TRUE(sent.ok);
+    const QVariant id = sent.data.toMap().value("redid");
+    ASSERT_TRUE(open(*demo2, id).ok);
+    const auto last = open(*demo1, id);
+    ASSERT_TRUE(last.ok);
+    qint64 sum = 0;
+    for (const QVariant& r : last.data.toMap().value("redReceiveds").toList()) {
+        const QString amount = r.toMap().value("amountReceived").toString();
+        const qint64 share = amount.section('.', 0, 0).toLongLong() * 100 + amount.section('.', 1, 1).toLongLong();
+        EXPECT_GE(share, 1);
+        sum += share;
+    }
+    EXPECT_EQ(sum, 5);
+    EXPECT_EQ(cents(*demo1) + cents(*demo2), a + b);
+    EXPECT_EQ(check(*demo1, id).value("redRecord").toMap().value("status").toInt(), 1);
+}
+
+TEST_F(RedPacketServer, OrdinaryAndPasswordPacketsToTheGroup) {
+    const auto ordinary = send(*demo1, "3", gid, "0.06", "3");
+    ASSERT_TRUE(ordinary.ok);
+    const auto got = open(*demo2, ordinary.data.toMap().value("redid"));
+    ASSERT_TRUE(got.ok);
+    EXPECT_EQ(got.data.toMap().value("redReceiveds").toList().value(0).toMap().value("amountReceived"),
+              QStringLiteral("0.02"));
+    const auto password = send(*demo1, "4", gid, "1.00", "2");
+    ASSERT_TRUE(password.ok);
+    const QVariantMap c = check(*demo2, password.data.toMap().value("redid"));
+    EXPECT_TRUE(c.value("isReceive").toBool());
+    EXPECT_EQ(c.value("redRecord").toMap().value("type").toInt(), 4);
+    EXPECT_EQ(c.value("redRecord").toMap().value("description"), QStringLiteral("恭喜发财"));
+}
+
+TEST_F(RedPacketServer, AmountsBelowACentEachOrNotNumbersAreRefused) {
+    const qint64 a = cents(*demo1);
+    EXPECT_FALSE(send(*demo1, "2", gid, "0.01", "2").ok);
+    EXPECT_FALSE(send(*demo1, "2", gid, "1,50", "1").ok);
+    EXPECT_FALSE(send(*demo1, "2", gid, "1.505", "1").ok);
+    EXPECT_FALSE(send(*demo1, "2", gid, "-1.00", "1").ok);
+    EXPECT_FALSE(send(*demo1, "5", gid, "1.00", "1").ok);
+    EXPECT_FALSE(send(*demo1, "2", gid, "99999999.00", "1").ok);  // more than the balance
+    EXPECT_EQ(cents(*demo1), a);
+}
+
+TEST_F(RedPacketServer, OnlyTheSignedInUserActs) {
+    EXPECT_FALSE(demo1->post("api/redpacks/sendRedPack", {{"count", "1"}, {"money", "1.00"}, {"payPassword", "123456"},
+                                                           {"toId", demo2->uid()}, {"type", "1"}, {"fromId", demo2->uid()}})
+                     .ok);
+    const auto sent = send(*demo1, "1", demo2->uid(), "0.50", "1");
+    ASSERT_TRUE(sent.ok);
+    EXPECT_FALSE(demo1->post("api/redpacks/openRedPacks", {{"redPackId", sent.data.toMap().value("redid").toString()},
+                                                            {"userUid", demo2->uid()}})
+                     .ok);
+    EXPECT_FALSE(send(*demo1, "2", "1999999999999999", "1.00", "1").ok);  // not the sender's group
+}
+
+TEST_F(RedPacketServer, ExpiredAfterADayWithTheRestGivenBack) {
+    const qint64 a = cents(*demo1);
+    const auto sent = send(*demo1, "2", gid, "2.00", "2");
+    ASSERT_TRUE(sent.ok);
+    const QVariant id = sent.data.toMap().value("redid");
+    ASSERT_TRUE(open(*demo2, id).ok);
+    ASSERT_TRUE(demo1->post("api/dev/ageRedPack", {{"redPackId", id.toString()}, {"hours", 25}}).ok);
+    const QVariantMap c = check(*demo1, id);
+    EXPECT_EQ(c.value("redRecord").toMap().value("status").toInt(), 2);
+    EXPECT_FALSE(c.value("isReceive").toBool());
+    EXPECT_FALSE(open(*demo1, id).ok);
+    const QString first = check(*demo1, id).value("redRecord").toMap().value("amountReceived").toString();
+    const qint64 takenCents = first.section('.', 0, 0).toLongLong() * 100 + first.section('.', 1, 1).toLongLong();
+    EXPECT_EQ(cents(*demo1), a - takenCents);  // the rest came back
+}
+
+}  // namespace
