@@ -2,7 +2,10 @@
 // reset and change, profile fields, the phone number, the ways others may add a user, calling
 // codes, and user look-up.
 #include "devserver/CodePicture.h"
+#include "devserver/DemoGroups.h"
 #include "devserver/Endpoints.h"
+#include "devserver/GroupMenus.h"
+#include "devserver/RedPacketEndpoints.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
@@ -56,6 +59,11 @@ const Area kAreas[] = {
 bool registerSocialEndpoints(RestServer& server) {
     auto social = std::make_shared<SocialStore>(server.context().store);
     if (!social->open()) return false;
+    if (!registerRedPacketEndpoints(server)) return false;
+    GroupMenus::open(server.context().store);
+    GroupMenus::setPageBase([&c = server.context()] { return c.addresses.httpBase; });
+    QObject::connect(&server, &QObject::destroyed, [] { GroupMenus::setPageBase(nullptr); });
+    registerDemoGroupPages(server);
     registerAccountEndpoints(server, social);
     registerFriendEndpoints(server, social);
     registerGroupEndpoints(server, social);

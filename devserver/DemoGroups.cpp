@@ -1,12 +1,15 @@
 #include "devserver/DemoGroups.h"
 
 #include "devserver/FileStore.h"
+#include "devserver/GroupMenus.h"
 #include "devserver/SocialStore.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QImage>
 #include <QPainter>
+#include <QHttpServer>
+#include <QHttpServerResponse>
 
 namespace devserver {
 namespace {
@@ -149,8 +152,70 @@ private:
     qint64 base_ = 0;
 };
 
+// The demo group (demo1 and demo2): a notice and one web-menu entry to a page of this server.
+bool seedDemoGroupExtras(Store& store) {
+    const auto demo1 = store.userByAccount(QStringLiteral("demo1"));
+    if (!demo1) return false;
+    QString gid;
+    {
+        Statement g(store, "SELECT gid FROM groups_ WHERE name = 'Demo group' AND owner_uid = ? ORDER BY created LIMIT 1",
+                    {demo1->uid});
+        if (!g.next()) return true;
+        gid = g.text(0);
+    }
+    SocialStore social(store);
+    if (!social.open() || !GroupMenus::open(store)) return false;
+    if (!GroupMenus::of(store, gid).isEmpty()) return true;  // seeded already
+    return social.setNotice(gid, QStringLiteral("欢迎来到演示群！红包、@提及和慢速模式都可以在这里试用。"), demo1->uid,
+                            QDateTime::currentMSecsSinceEpoch()) &&
+           GroupMenus::add(store, gid, QStringLiteral("群主页"), QStringLiteral("/pages/demo-group-menu.png"),
+                               QStringLiteral("url"), QStringLiteral("/pages/demo-group.html"));
+}
+
 }  // namespace
 
-bool seedDemoGroups(Store& store, const QString& dataDir) { return Seeder(store, dataDir).run(); }
+bool seedDemoGroups(Store& store, const QString& dataDir) {
+    if (!Seeder(store, dataDir).run()) return false;
+    return seedDemoGroupExtras(store);
+}
+
+void registerDemoGroupPages(RestServer& server) {
+    server.http().route(QStringLiteral("/pages/demo-group.html"), QHttpServerRequest::Method::Get, [] {
+        static const QByteArray page = QStringLiteral(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>演示群主页</title>"
+            "<style>body{font-family:sans-serif;margin:0;background:#F5F7FA;color:#333}"
+            "header{background:#076FFF;color:#fff;padding:24px 16px;font-size:20px}"
+            "p{padding:0 16px;line-height:1.6}</style></head><body>"
+            "<header>演示群主页 Demo group page</header>"
+            "<p>这是演示群的网页菜单，由本地服务器提供。</p>"
+            "<p>This page is the demo group's web menu, served by the local server.</p>"
+            "<p><a href=\"/pages/demo-group.html?visited=1\">再看一页 / another page</a></p>"
+            "</body></html>").toUtf8();
+        QHttpServerResponse response("text/html; charset=utf-8", page);
+        return response;
+    });
+    server.http().route(QStringLiteral("/pages/demo-group-menu.png"), QHttpServerRequest::Method::Get, [] {
+        static const QByteArray png = [] {
+            QImage image(96, 96, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x07, 0x6F, 0xFF));
+            p.drawRoundedRect(QRectF(8, 8, 80, 80), 18, 18);
+            p.setBrush(Qt::white);
+            p.drawPolygon(QPolygonF({QPointF(48, 22), QPointF(74, 46), QPointF(22, 46)}));
+            p.drawRect(QRectF(30, 46, 36, 26));
+            p.end();
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return bytes;
+        }();
+        return QHttpServerResponse("image/png", png);
+    });
+}
 
 }  // namespace devserver

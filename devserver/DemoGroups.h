@@ -7,6 +7,7 @@
 // demo1's friends. The groups sort below the demo group,
 // which stays demo1's newest and largest id. Seeding twice changes nothing.
 
+#include "devserver/RestServer.h"
 #include "devserver/Store.h"
 
 #include <QString>
@@ -15,5 +16,8 @@ namespace devserver {
 
 // Needs demo1 and demo2 (Store::seedDemo); false on a storage failure.
 bool seedDemoGroups(Store& store, const QString& dataDir);
+
+// The pages the demo group's web menu opens ("/pages/demo-group.html" and its icon).
+void registerDemoGroupPages(RestServer& server);
 
 }  // namespace devserver

@@ -458,6 +458,28 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
             return;
         }
         conversation = QStringLiteral("g:") + gid;
+        // A muted member's chat is not relayed; the sender hears why (msgType 91 naming the packet).
+        if (route == QLatin1String("2") && !jsonInteger(p.value(QStringLiteral("msgType")), 98, 98)) {
+            Statement who(context_.store,
+                          "SELECT m.role, m.banned, COALESCE(s.all_banned, 0) FROM group_members m"
+                          " LEFT JOIN group_settings s ON s.gid = m.gid WHERE m.gid = ? AND m.uid = ?",
+                          {gid, from});
+            if (who.next()) {
+                const bool manager = who.text(0) == QLatin1String("0") || who.text(0) == QLatin1String("1");
+                const bool memberMuted = who.integer(1) != 0;
+                const bool allMuted = who.integer(2) != 0;
+                if (!manager && (memberMuted || allMuted)) {
+                    logLine(QStringLiteral("user %1 is muted in group %2, %3 not relayed").arg(from).arg(gid, fp.left(64)));
+                    sendReceipt(socket, p);
+                    notifyUser(from,
+                               QJsonObject{{"msgType", 91}, {"type", 2}, {"gId", gid}, {"tid", gid},
+                                           {"txt", allMuted ? QStringLiteral("全员禁言") : QStringLiteral("你已被禁言")},
+                                           {"sourceFp", fp}},
+                               false);
+                    return;
+                }
+            }
+        }
     } else {
         // Actions name the peer through the conversation id only.
         auto to = uidOf(p.value(QStringLiteral("tid")));

@@ -1,5 +1,7 @@
 #include "devserver/SocialStore.h"
 
+#include "devserver/GroupMenus.h"
+
 #include <QDateTime>
 #include <sqlite3.h>
 
@@ -25,6 +27,11 @@ const char* const kSchema[] = {
     " content TEXT NOT NULL, created INTEGER)",
     // Groups that were dissolved: their id and last name, so that a later look-up can say so.
     "CREATE TABLE IF NOT EXISTS dissolved_groups (gid TEXT PRIMARY KEY, name TEXT, dissolved INTEGER)",
+    // A group's web-menu entries, in the order they were added.
+    "CREATE TABLE IF NOT EXISTS group_menus (id INTEGER PRIMARY KEY AUTOINCREMENT, gid TEXT NOT NULL, title TEXT,"
+    " icon TEXT, type TEXT, url TEXT)",
+    // The version of each group's picture, changed with the picture ("groupAvatarVersion").
+    "CREATE TABLE IF NOT EXISTS group_avatar_versions (gid TEXT PRIMARY KEY, version INTEGER)",
 };
 
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
@@ -351,6 +358,17 @@ bool SocialStore::setGroupField(const QString& gid, const QString& column, const
     return Statement(store_, sql.constData(), {value, gid}).run();
 }
 
+bool SocialStore::setGroupAvatar(const QString& gid, const QString& address, qint64 version) {
+    return setGroupField(gid, QStringLiteral("avatar"), address) &&
+           Statement(store_, "INSERT OR REPLACE INTO group_avatar_versions (gid, version) VALUES (?, ?)", {gid, version})
+               .run();
+}
+
+QString SocialStore::groupAvatarVersion(const QString& gid) {
+    Statement st(store_, "SELECT version FROM group_avatar_versions WHERE gid = ?", {gid});
+    return st.next() ? QString::number(st.integer(0)) : QStringLiteral("0");
+}
+
 bool SocialStore::setNotice(const QString& gid, const QString& notice, qint64 editor, qint64 time) {
     Statement(store_, "INSERT OR IGNORE INTO group_settings (gid) VALUES (?)", {gid}).run();
     return Statement(store_, "UPDATE groups_ SET notice = ? WHERE gid = ?", {notice, gid}).run() &&
@@ -413,7 +431,7 @@ QVariantMap SocialStore::groupObject(const QString& gid, qint64 viewer, bool ful
         {"isInGroup", me ? "1" : "0"},
         {"groupNotExist", "1"},
         {"groupAvatarImage", hasSettings ? s.text(0) : QString("")},
-        {"groupAvatarVersion", "0"},
+        {"groupAvatarVersion", groupAvatarVersion(gid)},
         {"memberBannedState", me && me->muted ? 0 : 1},
         {"groupBannedState", flag(3, 0) ? 0 : 1},
         {"mute", false},
@@ -429,11 +447,32 @@ QVariantMap SocialStore::groupObject(const QString& gid, qint64 viewer, bool ful
         m.insert("inviteUserPermission", flag(5, 1));
         m.insert("viewUserInfoPermission", flag(6, 1));
         m.insert("delaySendMsgPermission", flag(7, 0));
-        m.insert("menus", QVariantList());
+        m.insert("menus", groupMenus(gid));
+        m.insert("menus", m.value("menus").toList() + GroupMenus::of(store_, gid));
         m.insert("isCert", "0");
     }
     m.insert("mute", conversationMuted(viewer, gid));
     return m;
+}
+
+QVariantList SocialStore::groupMenus(const QString& gid) {
+    const QString base = pageBase_ ? pageBase_() : QString();
+    const auto absolute = [&base](const QString& address) {
+        return address.startsWith(QLatin1Char('/')) && !base.isEmpty() ? base + address : address;
+    };
+    QVariantList out;
+    Statement st(store_, "SELECT title, icon, type, url FROM group_menus WHERE gid = ? ORDER BY id", {gid});
+    while (st.next())
+        out.append(QVariantMap{{"title", st.text(0)}, {"icon", absolute(st.text(1))}, {"type", st.text(2)},
+                               {"url", absolute(st.text(3))}});
+    return out;
+}
+
+bool SocialStore::addGroupMenu(const QString& gid, const QString& title, const QString& icon, const QString& type,
+                               const QString& url) {
+    return Statement(store_, "INSERT INTO group_menus (gid, title, icon, type, url) VALUES (?, ?, ?, ?, ?)",
+                     {gid, title, icon, type, url})
+        .run();
 }
 
 bool SocialStore::wasDissolved(const QString& gid) {
@@ -450,7 +489,7 @@ QVariantMap SocialStore::groupPreview(const QString& gid) {
             {"gName", g.text(0)},
             {"gMemberCount", QString::number(members(gid).size())},
             {"groupAvatarImage", s.next() ? s.text(0) : QString("")},
-            {"groupAvatarVersion", "0"},
+            {"groupAvatarVersion", groupAvatarVersion(gid)},
             {"isInGroup", "0"},
             {"groupNotExist", "1"},
         };

@@ -77,6 +77,9 @@ public:
     bool transferOwner(const QString& gid, qint64 from, qint64 to);
     bool dissolve(const QString& gid);
     bool setGroupField(const QString& gid, const QString& column, const QVariant& value);
+    // The group's picture: the address as the client named it, and its version (milliseconds).
+    bool setGroupAvatar(const QString& gid, const QString& address, qint64 version);
+    QString groupAvatarVersion(const QString& gid);
     bool setNotice(const QString& gid, const QString& notice, qint64 editor, qint64 time);
     // The group as the client's group record reads it, seen by the member `viewer`.
     QVariantMap groupObject(const QString& gid, qint64 viewer, bool full);
@@ -96,6 +99,14 @@ public:
 
     // Whether a user has an IM link now: user records report "liveStatus" 1 then (0 without it).
     void setOnlineCheck(std::function<bool(qint64 uid)> isOnline) { isOnline_ = std::move(isOnline); }
+    // The address that a web-menu entry's path ("/pages/...") is joined to; none leaves it as it is.
+    void setPageBase(std::function<QString()> base) { pageBase_ = std::move(base); }
+
+    // A group's web-menu entries ({"icon", "type", "title", "url"}), oldest first; group records
+    // carry them as "menus".
+    QVariantList groupMenus(const QString& gid);
+    bool addGroupMenu(const QString& gid, const QString& title, const QString& icon, const QString& type,
+                      const QString& url);
 
 private:
     // The account name as others see it: empty when it is the phone number and the user may not
@@ -104,6 +115,7 @@ private:
 
     Store& store_;
     std::function<bool(qint64 uid)> isOnline_;
+    std::function<QString()> pageBase_;
 };
 
 }  // namespace devserver

@@ -1,5 +1,7 @@
 #include "devserver/Store.h"
 
+#include "devserver/DemoWallet.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
@@ -384,6 +386,7 @@ bool Store::seedDemo() {
     const auto b = createUser(QStringLiteral("demo2"), QStringLiteral("13800000002"), QStringLiteral("Demo Two"), pw);
     if (!a || !b) return false;
     if (!addFriendship(*a, *b)) return false;
+    if (!seedDemoWallet(*this)) return false;
     return createGroup(QStringLiteral("Demo group"), *a, {*a, *b}).has_value();
 }
 
