@@ -3,7 +3,8 @@
 //
 //   POST api/files/fileUpload/<key1>/<key2>                 fields user_uid, file_name, token; part "file"
 //   POST api/files/saveUpload/<key1>/<key2>/<owner>/<kind>  fields user_uid, file_name; part "file"
-//                                                           (kind "1" user avatar, "2" group avatar)
+//                                                           (kind "1" user avatar, "2" group avatar;
+//                                                           replies "fileUrl" and "headTimeStamp")
 //   GET  avatar/user/<uid>/<uid>.png, avatar/group/<gid>/<gid>.png
 //   GET  BinaryDownloader?action=image_d|photo_d|pvoice_d&user_uid=..&file_name=..
 //   GET  BinaryDownloader?action=gavartar_d&user_uid=..&file_name=<gid>.jpg
@@ -171,14 +172,18 @@ void registerFileEndpoints(RestServer& server) {
                });
 
     http.route("/api/files/saveUpload/<arg>/<arg>/<arg>/<arg>", QHttpServerRequest::Method::Post,
-               [&c, files, keysMatch, readForm](const QString& k1, const QString& k2, const QString& owner,
-                                                const QString& kind, const QHttpServerRequest& r) {
+               [&c, files, keysMatch, readForm, downloadUrl](const QString& k1, const QString& k2,
+                                                             const QString& owner, const QString& kind,
+                                                             const QHttpServerRequest& r) {
                    if (!keysMatch(k1, k2)) return jsonReply(404, QStringLiteral("not found"), {}, Status::NotFound);
                    if (!isOwnerId(owner) || (kind != u"1" && kind != u"2"))
                        return jsonReply(400, QStringLiteral("bad owner or kind"));
                    const auto form = readForm(r);
                    if (!form || !form->hasFile || form->fileContent.isEmpty()) return jsonReply(400, QStringLiteral("bad form"));
-                   const QString kindName = kind == u"1" ? QStringLiteral("avatar_user") : QStringLiteral("avatar_group");
+                   // An upload carries no user token: a group's picture is only kept here, and becomes
+                   // the served one when a manager names it (api/group/updateGroup).
+                   const QString kindName =
+                       kind == u"1" ? QStringLiteral("avatar_user") : QStringLiteral("avatar_group_upload");
                    const auto stored = files->put(form->fileContent, headerSafe(form->fields.value(QStringLiteral("file_name"))),
                                                   owner, kindName);
                    if (!stored) return jsonReply(500, QStringLiteral("cannot store"));
@@ -187,7 +192,9 @@ void registerFileEndpoints(RestServer& server) {
                                     QJsonObject{{"fileName", stored->name},
                                                 {"fileMd5", stored->md5},
                                                 {"avatarUrl", QStringLiteral("%1/avatar/%2/%3/%3.png")
-                                                                  .arg(c.addresses.httpBase, folder, owner)}});
+                                                                  .arg(c.addresses.httpBase, folder, owner)},
+                                                {"fileUrl", downloadUrl(*stored)},
+                                                {"headTimeStamp", QString::number(c.now ? c.now() : 0)}});
                });
 
     auto avatarRoute = [files](const char* kind) {

@@ -3,10 +3,14 @@
 // ordinary members, rename the group, edit the notice and set its permissions; nobody mutes or
 // removes the owner, and the owner leaves only by transferring or dissolving.
 #include "devserver/Endpoints.h"
+#include "devserver/FileStore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
 #include <algorithm>
 
 namespace devserver {
@@ -232,23 +236,52 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
         return social->transferOwner(gid, *r.uid, *to) ? done() : RestReply::fail(500, QStringLiteral("转让失败"));
     });
 
-    // "groupName" or "groupAvatar". A new name is announced to the members (msgType 94), as
-    // only the server may send such a notice.
+    // "groupName" (the owner only) or "groupAvatar" (owner and administrators): the address of an
+    // uploaded file ("<base>/download/<md5>/<name>", "?timestamp=" may follow), which then becomes
+    // the group's served picture at a new version. Either change is announced to the members
+    // (msgType 94, with "gName" or the new version as "avatar"), as only the server may send such
+    // a notice.
     add("api/group/updateGroup", [&c, social](const RestRequest& r) {
         const QString gid = text(r, "groupId");
         const auto me = social->member(gid, *r.uid);
         if (!me) return notMember();
         if (!isManager(*me)) return notManager();
-        if (r.body.contains("groupName")) {
-            const QString name = text(r, "groupName");
-            if (name.trimmed().isEmpty()) return badRequest(QStringLiteral("群名称不能为空"));
+        const bool rename = r.body.contains("groupName");
+        const bool picture = r.body.contains("groupAvatar");
+        if (rename && me->role != kOwner) return forbidden(QStringLiteral("只有群主可以修改群名称"));
+        const QString name = text(r, "groupName");
+        if (rename && name.trimmed().isEmpty()) return badRequest(QStringLiteral("群名称不能为空"));
+        std::optional<QByteArray> content;
+        const QString address = text(r, "groupAvatar");
+        if (picture) {
+            static const QRegularExpression named(QStringLiteral("/download/([0-9a-fA-F]{32})/"));
+            const QRegularExpressionMatch m = named.match(QUrl(address).path() + QLatin1Char('/'));
+            FileStore files(c.store, c.dataDir);
+            const auto file = m.hasMatch() ? files.byMd5(m.captured(1)) : std::nullopt;
+            content = file ? files.content(*file) : std::nullopt;
+            if (!content) return badRequest(QStringLiteral("头像文件不存在"));
+        }
+        if (rename) {
             social->setGroupField(gid, QStringLiteral("name"), name);
             if (c.notifyGroup)
                 c.notifyGroup(gid, QJsonObject{{"msgType", 94},
                                                {"gName", name},
                                                {"txt", QStringLiteral("群名称已修改为“%1”").arg(name)}});
         }
-        if (r.body.contains("groupAvatar")) social->setGroupField(gid, QStringLiteral("avatar"), text(r, "groupAvatar"));
+        if (picture) {
+            FileStore files(c.store, c.dataDir);
+            if (!files.put(*content, gid + QStringLiteral(".jpg"), gid, QStringLiteral("avatar_group")))
+                return RestReply::fail(500, QStringLiteral("保存失败"));
+            // The version is the upload's time stamp named in the address, so that every client
+            // shows the picture under the version the uploader already uses.
+            const qint64 stamp = QUrlQuery(QUrl(address)).queryItemValue(QStringLiteral("timestamp")).toLongLong();
+            const qint64 version = stamp > 0 ? stamp : (c.now ? c.now() : 0);
+            social->setGroupAvatar(gid, address, version);
+            if (c.notifyGroup)
+                c.notifyGroup(gid, QJsonObject{{"msgType", 94},
+                                               {"avatar", QString::number(version)},
+                                               {"txt", QStringLiteral("群头像已更新")}});
+        }
         return done();
     });
 
@@ -271,7 +304,7 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
 
     // "bannedType": 0 mutes everyone, 1 one member ("bannedUserId"), 2 lifts everyone's mute,
     // 3 one member's.
-    add("api/group/groupBanned", [social](const RestRequest& r) {
+    add("api/group/groupBanned", [&c, social](const RestRequest& r) {
         const QString gid = text(r, "bannedGroupId");
         const auto me = social->member(gid, *r.uid);
         if (!me) return notMember();
@@ -279,6 +312,10 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
         const QString type = text(r, "bannedType");
         if (type == u"0" || type == u"2") {
             social->setGroupField(gid, QStringLiteral("all_banned"), type == u"0" ? 1 : 0);
+            if (c.notifyGroup)
+                c.notifyGroup(gid, QJsonObject{{"msgType", 91},
+                                               {"txt", type == u"0" ? QStringLiteral("已开启全员禁言")
+                                                                    : QStringLiteral("已关闭全员禁言")}});
             return done();
         }
         if (type != u"1" && type != u"3") return badRequest(QStringLiteral("参数错误"));

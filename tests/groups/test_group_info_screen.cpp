@@ -84,7 +84,7 @@ protected:
 
     std::shared_ptr<FakeGroupInfoService> service = std::make_shared<FakeGroupInfoService>();
     testsupport::RouteRecorder<Routes::GroupInfoEdit, Routes::GroupNotice, Routes::GroupMembers, Routes::FriendInfo,
-                               Routes::GroupNickNameEdit, Routes::GroupChat>
+                               Routes::GroupNickNameEdit, Routes::GroupChat, Routes::GroupMute>
         screens;
     UIWindow window;
     testsupport::ScreenStack stack;
@@ -265,8 +265,12 @@ TEST_F(GroupInfoScreen, TheNoticeRowByRole) {
         tap(s, "本群公告");
         EXPECT_EQ(screens.count<Routes::GroupNotice>(), notices + (c.notice ? 1 : 0));
         EXPECT_EQ(screens.count<Routes::GroupInfoEdit>(), editors + (c.editorOpens ? 1 : 0));
-        if (!c.notice && !c.editorOpens) EXPECT_TRUE(toasts().contains("只有群主和管理员可以编辑群公告!"));
-        if (c.editorOpens) EXPECT_EQ(screens.last<Routes::GroupInfoEdit>().changeType, 2);
+        if (!c.notice && !c.editorOpens) {
+            EXPECT_TRUE(toasts().contains("只有群主和管理员可以编辑群公告!"));
+        }
+        if (c.editorOpens) {
+            EXPECT_EQ(screens.last<Routes::GroupInfoEdit>().changeType, 2);
+        }
     }
 }
 
@@ -322,18 +326,16 @@ TEST_F(GroupInfoScreen, TheOwnerIsLookedUpOneAtATime) {
     EXPECT_TRUE(screens.last<Routes::FriendInfo>().isFromGroup);
 }
 
-TEST_F(GroupInfoScreen, TheNicknameRowOpensItsEditorAndMuteRunsItsInstalledAction) {
-    int muteOpened = 0;
-    QunViewinfoViewController::setRowAction("禁言", [&](QunViewinfoViewController*) { ++muteOpened; });
+TEST_F(GroupInfoScreen, TheNicknameAndMuteRowsOpenTheirScreens) {
     auto* s = show(groupWithRole("1", "200"));
     tap(s, "我的群昵称");
     ASSERT_EQ(screens.count<Routes::GroupNickNameEdit>(), 1u);
     EXPECT_EQ(screens.last<Routes::GroupNickNameEdit>().groupInfo, s->group());
     tap(s, "禁言");
-    EXPECT_EQ(muteOpened, 1);
+    ASSERT_EQ(screens.count<Routes::GroupMute>(), 1u);
+    EXPECT_EQ(screens.last<Routes::GroupMute>().gid, "5001");
     tap(s, "指定管理员");  // no such row for an administrator
     EXPECT_EQ(screens.count<Routes::GroupMembers>(), 0u);
-    QunViewinfoViewController::setRowAction("禁言", nullptr);
 }
 
 // ---- switches and the interval ----
@@ -380,7 +382,9 @@ TEST_F(GroupInfoScreen, SwitchBodiesAreExact) {
             ASSERT_EQ(service->log->callsOf(c.op).size(), 1);
             const QVariantMap call = service->log->callsOf(c.op).first();
             EXPECT_EQ(bodyJson(call), c.body);
-            if (!c.path.isEmpty()) EXPECT_EQ(call.value("path").toString(), c.path);
+            if (!c.path.isEmpty()) {
+                EXPECT_EQ(call.value("path").toString(), c.path);
+            }
             // Disabled while the request runs: a second tap sends nothing.
             EXPECT_FALSE(row(s, c.title).switchEnabled);
             flip(s, c.title);

@@ -341,8 +341,10 @@ TEST_F(FileTransferTest, AvatarUploadThenLoadWithTimestamp) {
     const auto user = load([&](auto done) { downloads.loadUserAvatarWithUID(QStringLiteral("1001"), "7", "t", done, false); });
     EXPECT_TRUE(user->ok);
     EXPECT_EQ(user->image.size(), QSize(640, 320));
+    // An upload carries no user token: the group's served picture changes only when a manager
+    // names the file (api/group/updateGroup), so "g77" still has none.
     const auto groupAvatar = load([&](auto done) { downloads.loadGroupAvatar(QStringLiteral("g77"), "t", done); });
-    EXPECT_TRUE(groupAvatar->ok);
+    EXPECT_FALSE(groupAvatar->ok);
     const auto nobody = load([&](auto done) { downloads.loadUserAvatarWithUID(QStringLiteral("999999"), "t", done, false); });
     EXPECT_FALSE(nobody->ok);
 

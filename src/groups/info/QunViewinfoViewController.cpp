@@ -7,7 +7,6 @@
 #include "ui/AvatarImageProvider.h"
 #include "ui/Toast.h"
 
-#include <QHash>
 #include <QJsonValue>
 
 namespace groups {
@@ -57,21 +56,12 @@ QunViewinfoViewController::PartMaker& footerMaker() {
     static QunViewinfoViewController::PartMaker maker;
     return maker;
 }
-QHash<QString, QunViewinfoViewController::RowAction>& rowActions() {
-    static QHash<QString, QunViewinfoViewController::RowAction> actions;
-    return actions;
-}
-
 bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
 
 }  // namespace
 
 void QunViewinfoViewController::setStripMaker(PartMaker maker) { stripMaker() = std::move(maker); }
 void QunViewinfoViewController::setFooterMaker(PartMaker maker) { footerMaker() = std::move(maker); }
-void QunViewinfoViewController::setRowAction(const QString& title, RowAction action) {
-    if (action) rowActions().insert(title, std::move(action));
-    else rowActions().remove(title);
-}
 
 QunViewinfoViewController::QunViewinfoViewController(std::shared_ptr<GroupInfoService> service,
                                                      Routes::GroupInfoArgs args, QObject* parent)
@@ -314,7 +304,9 @@ void QunViewinfoViewController::modifyGroupNickName() {
 }
 
 void QunViewinfoViewController::muteGroup() {
-    if (const auto action = rowActions().value(kMute)) action(this);
+    Routes::GroupMuteArgs mute;
+    mute.gid = groupInfoForInit_->g_id;
+    ViewControllerFactory::open<Routes::GroupMute>(navigationController(), mute, context().services().account);
 }
 
 void QunViewinfoViewController::editGroupNotice() {

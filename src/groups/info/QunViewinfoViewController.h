@@ -13,8 +13,7 @@
 // start: the member strip above the rows and the footer below them (leave, dissolve, transfer).
 // A maker gets the screen and returns the part's object and its QML view; the view is loaded with
 // that object as its `controller`. A part follows the screen through groupUpdated() (the record,
-// the role) and appeared() (each time the screen comes on screen). Rows whose screens belong to
-// another area ("禁言") run the action installed for their title.
+// the role) and appeared() (each time the screen comes on screen).
 
 #include "groups/info/GroupInfoService.h"
 #include "groups/info/QunViewInfoCell.h"
@@ -56,11 +55,9 @@ public:
         QUrl view;
     };
     using PartMaker = std::function<Part(QunViewinfoViewController* screen)>;
-    using RowAction = std::function<void(QunViewinfoViewController* screen)>;
     // Installed once at start by the areas that own the parts.
     static void setStripMaker(PartMaker maker);
     static void setFooterMaker(PartMaker maker);
-    static void setRowAction(const QString& title, RowAction action);
 
     QunViewinfoViewController(std::shared_ptr<GroupInfoService> service, Routes::GroupInfoArgs args,
                               QObject* parent = nullptr);
