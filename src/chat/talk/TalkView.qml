@@ -9,10 +9,11 @@ Item {
     id: root
     required property var controller
 
-    ChatScreenView {
+    // Made with its controller already set, as the navigation view makes a screen's view.
+    Loader {
         objectName: "chatScreenView"
         anchors.fill: parent
-        controller: root.controller
+        Component.onCompleted: setSource(Qt.resolvedUrl("ChatScreenView.qml"), { controller: root.controller })
     }
 
     FileDialog {
