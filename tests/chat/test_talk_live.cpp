@@ -148,6 +148,9 @@ TEST_F(TalkLiveTest, TwoClientsExchangeEveryKindDeliveredAndAFailedUploadIsResen
 
     harness.settle();
     talklive::screenshot(harness, QStringLiteral("talk-conversation-zh-Hans.png"));
+    emit chat->scrollToRowRequested(0, true, false);
+    harness.settle();
+    talklive::screenshot(harness, QStringLiteral("talk-conversation-top-zh-Hans.png"));
 
     // The server refuses the next upload: the picture fails and shows its resend button.
     auto demo1Rest = testsupport::DevUser::signIn(*server, QStringLiteral("demo1"));

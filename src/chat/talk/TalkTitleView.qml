@@ -28,16 +28,32 @@ Item {
             text: root.controller.navTitle
         }
     }
-    TextLabel {
+    // "ꔷ 在线": the mark is drawn as a dot (few fonts have the glyph), the rest as text.
+    Row {
         objectName: "talkOnlineLine"
-        visible: text !== ""
+        readonly property string line: root.controller.onlineText
+        readonly property color tint: root.controller.navLiveState === 1 ? Theme.white
+                                                                         : Qt.rgba(178 / 255, 178 / 255, 178 / 255, 1)
+        visible: line !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
         y: 32
-        width: root.width
         height: 10
-        horizontalAlignment: Text.AlignHCenter
-        font: Fonts.system(10)
-        color: root.controller.navLiveState === 1 ? Theme.white : Qt.rgba(178 / 255, 178 / 255, 178 / 255, 1)
-        text: root.controller.onlineText
+        spacing: 3
+        Rectangle {
+            width: 4
+            height: 4
+            radius: 2
+            anchors.verticalCenter: parent.verticalCenter
+            color: parent.tint
+            visible: parent.line.startsWith("ꔷ")
+        }
+        TextLabel {
+            objectName: "talkOnlineText"
+            anchors.verticalCenter: parent.verticalCenter
+            font: Fonts.system(10)
+            color: parent.tint
+            text: parent.line.startsWith("ꔷ ") ? parent.line.substring(2) : parent.line
+        }
     }
     MouseArea {
         objectName: "talkTitleTap"
