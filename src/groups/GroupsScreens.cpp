@@ -12,6 +12,7 @@
 #include "groups/members/GroupMemberPicker.h"
 #include "groups/members/QunMemController.h"
 #include "groups/notice/GroupNoticeViewController.h"
+#include "groups/strip/MemberStripPart.h"
 #include "shell/media/Singleton.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "ui/UiModule.h"
@@ -67,6 +68,7 @@ void install() {
         [](const Routes::GroupRemoveMemberArgs& args, AccountPtr a) -> BaseViewController* {
             return a && args.group ? new GroupRemoveMemberViewController(MemberService::overAccount(a), args) : nullptr;
         });
+    installMemberStripPart();
     registerQmlTypes();
 }
 

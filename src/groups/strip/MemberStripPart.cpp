@@ -1,0 +1,20 @@
+#include "groups/strip/MemberStripPart.h"
+
+#include "groups/info/QunViewinfoViewController.h"
+#include "groups/strip/GroupMemberStrip.h"
+
+namespace groups {
+
+void installMemberStripPart() {
+    QunViewinfoViewController::setStripMaker([](QunViewinfoViewController* screen) -> QunViewinfoViewController::Part {
+        auto* strip =
+            new GroupMemberStrip(screen, MemberStripService::overAccount(screen->context().services().account), screen);
+        strip->setGroup(screen->group());
+        QObject::connect(screen, &QunViewinfoViewController::groupUpdated, strip,
+                         [strip, screen] { strip->setGroup(screen->group()); });
+        QObject::connect(screen, &QunViewinfoViewController::appeared, strip, [strip] { strip->reload(); });
+        return {strip, QUrl(QStringLiteral("qrc:/qt/qml/IMClient/Groups/GroupMemberStripView.qml"))};
+    });
+}
+
+}  // namespace groups

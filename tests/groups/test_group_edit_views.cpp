@@ -1,0 +1,184 @@
+// The editors' views as the navigation stack shows them, in Chinese and English: the name editor
+// (owner, and read-only for an administrator), the notice editor with its counter, the nickname
+// editor; an input method's composition runs past the limits in the field and is cut once
+// committed; screenshots.
+#include "test_group_edit_fakes.h"
+
+#include "foundation/MLXLanguageManager.h"
+#include "groups/GroupsScreens.h"
+#include "groups/edit/EditGroupNickNameViewController.h"
+#include "groups/edit/QunMsgEditController.h"
+#include "shell/navigation/PlaceholderViewController.h"
+#include "support/FakeClock.h"
+#include "support/QmlHarness.h"
+#include "support/QmlNavigation.h"
+#include "support/ScreenStack.h"
+#include "support/Wait.h"
+#include "ui/QmlBridges.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QQuickItem>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace groups;
+using groupstest::FakeGroupEditService;
+
+namespace {
+
+struct NoAnimations {
+    NoAnimations() { UiSettings::setAnimationsEnabled(false); }
+    ~NoAnimations() { UiSettings::setAnimationsEnabled(true); }
+};
+
+GroupEntityPtr group(const QString& role) {
+    auto g = std::make_shared<GroupEntity>();
+    g->g_id = QStringLiteral("5001");
+    g->g_name = QStringLiteral("产品讨论组 Product");
+    g->g_notice = QStringLiteral("周五晚 22:00 停机维护，请提前保存工作。\nMaintenance on Friday 22:00.");
+    g->nickname_ingroup = QStringLiteral("小一");
+    g->role = role;
+    return g;
+}
+
+void compose(QQuickItem* input, const QString& preedit) {
+    QInputMethodEvent event(preedit, {});
+    QCoreApplication::sendEvent(input, &event);
+}
+void commit(QQuickItem* input, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(input, &event);
+}
+
+class GroupEditViews : public ::testing::Test {
+protected:
+    GroupEditViews() { groups::registerQmlTypes(); }
+    ~GroupEditViews() override { MLXLanguageManager::resetSystemLanguage(); }
+
+    template <class Screen>
+    Screen* open(Screen* screen, testsupport::QmlHarness& h) {
+        stack.window = &window;
+        stack.timers = clock;
+        stack.show(new PlaceholderViewController(QStringLiteral("QunViewinfoViewController"), true));
+        stack.nav->pushViewController(screen, false);
+        EXPECT_TRUE(testsupport::loadNavigationView(h, stack.nav.get()));
+        return screen;
+    }
+    void shoot(testsupport::QmlHarness& h, const QString& name, const QString& language) {
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        h.settle();
+        EXPECT_TRUE(testsupport::waitUntil([&] {
+            for (QQuickItem* picture : h.findAll(QStringLiteral("avatarPicture")))
+                if (picture->isVisible() && picture->property("status").toInt() != 1) return false;
+            return true;
+        }));
+        h.settle();
+        EXPECT_TRUE(h.grabToFile(QStringLiteral(SCREENSHOT_DIR "/groups-%1-%2.png").arg(name, language)));
+        EXPECT_EQ(h.warnings(), QStringList()) << name.toStdString();
+    }
+    void inBothLanguages(const std::function<void(const QString& language)>& check) {
+        for (const QString& language : {QStringLiteral("zh-Hans"), QStringLiteral("en")}) {
+            MLXLanguageManager::setUserLanguage(language);
+            check(language);
+        }
+    }
+
+    std::shared_ptr<FakeGroupEditService> service = std::make_shared<FakeGroupEditService>();
+    std::shared_ptr<testsupport::FakeClock> clock = std::make_shared<testsupport::FakeClock>();
+    UIWindow window{clock};
+    testsupport::ScreenStack stack;
+};
+
+TEST_F(GroupEditViews, TheNameEditor) {
+    NoAnimations still;
+    inBothLanguages([&](const QString& language) {
+        testsupport::QmlHarness h;
+        auto* screen = open(new QunMsgEditController(service, {QunMsgEditController::kName, group("0")}), h);
+        QQuickItem* field = h.find("editTextField");
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->property("text").toString(), QStringLiteral("产品讨论组 Product"));
+        EXPECT_FALSE(field->property("readOnly").toBool());
+        EXPECT_EQ(h.find("editNote")->property("text").toString(),
+                  QStringLiteral("* ") + mlxTr(QStringLiteral("群名称最多允许30个字符")));
+        EXPECT_EQ(language == "en", !h.find("editNote")->property("text").toString().contains(QStringLiteral("群")));
+        EXPECT_EQ(screen->title(), language == "en" ? QStringLiteral("Group name") : QStringLiteral("群名称"));
+        shoot(h, "edit-name", language);
+    });
+}
+
+TEST_F(GroupEditViews, TheNameEditorIsReadOnlyForAnAdministrator) {
+    NoAnimations still;
+    testsupport::QmlHarness h;
+    open(new QunMsgEditController(service, {QunMsgEditController::kName, group("1")}), h);
+    EXPECT_TRUE(h.find("editTextField")->property("readOnly").toBool());
+    EXPECT_EQ(h.warnings(), QStringList());
+}
+
+TEST_F(GroupEditViews, ACompositionRunsPastTheLimitAndIsCutOnceCommitted) {
+    NoAnimations still;
+    testsupport::QmlHarness h;
+    auto g = group("2");
+    g->nickname_ingroup = QString(24, QLatin1Char('a'));
+    auto* screen = open(new QunMsgEditController(service, {QunMsgEditController::kNickname, g}), h);
+    QQuickItem* field = h.find("editTextField");
+    ASSERT_TRUE(field);
+    field->forceActiveFocus();
+    field->setProperty("cursorPosition", 24);
+    compose(field, QStringLiteral("zhongwenzi"));
+    h.settle();
+    EXPECT_EQ(field->property("preeditText").toString(), QStringLiteral("zhongwenzi"));
+    EXPECT_EQ(field->property("text").toString(), QString(24, QLatin1Char('a')));
+    commit(field, QStringLiteral("中文字"));
+    h.settle();
+    EXPECT_EQ(screen->text(), QString(24, QLatin1Char('a')) + QStringLiteral("中"));
+    EXPECT_EQ(field->property("text").toString(), screen->text());
+    // A paste past 30 leaves the field as it was.
+    field->setProperty("text", QString(31, QLatin1Char('b')));
+    h.settle();
+    EXPECT_EQ(field->property("text").toString(), QString(24, QLatin1Char('a')) + QStringLiteral("中"));
+    EXPECT_EQ(h.warnings(), QStringList());
+}
+
+TEST_F(GroupEditViews, TheNoticeEditorCountsWhileComposing) {
+    NoAnimations still;
+    inBothLanguages([&](const QString& language) {
+        testsupport::QmlHarness h;
+        auto g = group("1");
+        auto* screen = open(new QunMsgEditController(service, {QunMsgEditController::kNotice, g}), h);
+        QQuickItem* edit = h.find("editNotice");
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(edit->property("text").toString(), g->g_notice);
+        const int length = int(g->g_notice.size());
+        EXPECT_EQ(h.find("noticeCounter")->property("text").toString(), QStringLiteral("%1/800").arg(length));
+        edit->forceActiveFocus();
+        edit->setProperty("cursorPosition", length);
+        compose(edit, QStringLiteral("ni"));
+        h.settle();
+        EXPECT_EQ(h.find("noticeCounter")->property("text").toString(), QStringLiteral("%1/800").arg(length + 2));
+        commit(edit, QString());
+        h.settle();
+        EXPECT_EQ(screen->text(), g->g_notice);
+        EXPECT_TRUE(h.find("noticeFoot")->isVisible());
+        shoot(h, "edit-notice", language);
+    });
+}
+
+TEST_F(GroupEditViews, TheNicknameEditor) {
+    NoAnimations still;
+    inBothLanguages([&](const QString& language) {
+        testsupport::QmlHarness h;
+        auto* screen = open(new EditGroupNickNameViewController(service, {group("2")}), h);
+        EXPECT_EQ(h.find("nicknameField")->property("text").toString(), QStringLiteral("小一"));
+        EXPECT_EQ(screen->title(), language == "en" ? QStringLiteral("Group nickname") : QStringLiteral("群昵称"));
+        shoot(h, "edit-nickname", language);
+        EXPECT_TRUE(h.click("nicknameConfirmArea"));
+        EXPECT_EQ(service->log->callsOf("setNicknameInGroup").size(), 1);
+        service->saveDone(false);
+        service->log->clear();
+    });
+}
+
+}  // namespace
