@@ -78,6 +78,7 @@ protected:
             command(QStringLiteral("QUIT"));
             if (!peer.waitForFinished(20000)) peer.kill();
         }
+        // IMCLIENT_TALK_PEER_LOG=<file>: the peer's own output, for looking into a failure.
         if (const QString log = qEnvironmentVariable("IMCLIENT_TALK_PEER_LOG"); !log.isEmpty()) {
             QFile f(log);
             if (f.open(QIODevice::WriteOnly)) f.write((peerLog.join('\n') + '\n' + peer.readAllStandardError()).toUtf8());
