@@ -137,6 +137,26 @@ TEST_F(ChatScreenWindow, PagingFromIndex0FetchesTheNextPageAfter06SecondsAndPuts
     EXPECT_EQ(scrolls, QStringList{"row:18:top"});  // m22 was first; m21 sits at the top
 }
 
+TEST_F(ChatScreenWindow, ALargeStorePageGrowsTheWindowBy20AndTheRestComesAtTheNextPull) {
+    source->store = conversation(100);
+    source->pageSize = 40;
+    auto* s = appear();
+    ASSERT_EQ(shown(), fpRange(81, 100));
+    s->loadMessages();
+    ASSERT_EQ(shown(), fpRange(61, 100));
+    scrolls.clear();
+    s->loadMessages();
+    clock->advance(600);
+    source->deliver();
+    EXPECT_EQ(fps(s->messages()), fpRange(21, 100));
+    EXPECT_EQ(shown(), fpRange(41, 100));
+    EXPECT_EQ(modelRows(), fpRange(41, 100));
+    EXPECT_EQ(scrolls, QStringList{"row:19:top"});  // m61 was first; m60 sits at the top
+    s->loadMessages();
+    EXPECT_TRUE(source->pendingHistory.empty());
+    EXPECT_EQ(shown(), fpRange(21, 100));
+}
+
 TEST_F(ChatScreenWindow, ThePullDownHeaderEndsRefreshingHalfASecondLater) {
     source->store = conversation(27);
     source->pageSize = 27;

@@ -374,9 +374,12 @@ void ChatViewController::loadMessages() {
                 if (m && !m->revoked) kept.append(m);
             self->decorateRecallNotices(kept);
             self->messages_ = kept;
-            self->showWindow(kept, false);
+            // The window grows by at most a page at its front, so a step stays small however
+            // large the store's page; the rest waits in messages() for the next pull.
             const int d = first ? int(kept.indexOf(first)) : -1;
-            if (d > 0) emit self->scrollToRowRequested(d - 1, true, false);
+            const int start = d > 0 ? std::max(0, d - rules::kPageSize) : 0;
+            self->showWindow(kept.mid(start), false);
+            if (d > 0) emit self->scrollToRowRequested(d - start - 1, true, false);
         });
     });
 }

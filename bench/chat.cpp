@@ -1,0 +1,444 @@
+// Opening a long conversation and paging back through it, as the user feels it: 100,000 stored
+// messages of mixed kinds (text with sticker tokens, pictures, voices, files, videos, replies,
+// notices, recalls) in one conversation; the real chat screen (controller and QML view, offscreen,
+// software rendering) opened to its first rendered frame, then paged back 1,000 messages step by
+// step. Printed beside raw sqlite3 reading the same rows page by page in the same run.
+//
+// Per paging step the main thread's work is timed: the pull-down's own step, the page's arrival
+// and the frame drawn after it. The store's read runs on the database queue and is not counted
+// there. The delays of the screen (0.5 s header, 0.6 s before a store page) run on a manual clock
+// advanced by the bench, never waited for.
+//
+// Counters: first_screen_ms (goal < 50), page_median_ms and page_worst_ms (goal: worst < 16),
+// sqlite_page_median_ms and sqlite_page_worst_ms, text_measurements (each text measured once:
+// equal to the distinct texts shown). IMBENCH_CHAT_MESSAGES and IMBENCH_CHAT_PAGED override the
+// counts.
+
+#include "chat/ChatScreens.h"
+#include "chat/list/ChatLayout.h"
+#include "chat/screen/ChatDialogSource.h"
+#include "chat/screen/ChatViewController.h"
+#include "engine/ConversationManager.h"
+#include "engine/QueuesManager.h"
+#include "engine/SessionsManager.h"
+#include "foundation/AppPaths.h"
+#include "foundation/Log.h"
+#include "foundation/Queue.h"
+#include "foundation/Timer.h"
+#include "foundation/UserDefaults.h"
+#include "storage/MyDataBase.h"
+#include "ui/UiModule.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTemporaryDir>
+#include <cstring>
+#include <limits>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+const QString kUid = QStringLiteral("10001");
+const QString kPeer = QStringLiteral("10002");
+const QString kGid = QStringLiteral("10001_10002");
+
+qint64 envCount(const char* name, qint64 fallback) {
+    const char* env = std::getenv(name);
+    return env ? std::max<qint64>(100, std::atoll(env)) : fallback;
+}
+
+// Timers that fire only when the bench advances them.
+class ManualTimers final : public TimerFactory {
+public:
+    struct State {
+        std::function<void()> fire;
+        qint64 due = -1;
+    };
+    class ManualTimer final : public Timer {
+    public:
+        ManualTimer(ManualTimers* owner, std::shared_ptr<State> state) : owner_(owner), state_(std::move(state)) {}
+        ~ManualTimer() override { state_->due = -1; }
+        void start(std::chrono::milliseconds interval, bool) override { state_->due = owner_->now_ + interval.count(); }
+        void stop() override { state_->due = -1; }
+        bool isActive() const override { return state_->due >= 0; }
+
+    private:
+        ManualTimers* owner_;
+        std::shared_ptr<State> state_;
+    };
+    std::unique_ptr<Timer> createTimer(std::function<void()> onFire) override {
+        auto state = std::make_shared<State>();
+        state->fire = std::move(onFire);
+        states_.push_back(state);
+        return std::make_unique<ManualTimer>(this, state);
+    }
+    void advance(qint64 ms) {
+        now_ += ms;
+        for (size_t i = 0; i < states_.size(); ++i) {
+            auto state = states_[i];
+            if (state->due >= 0 && state->due <= now_) {
+                state->due = -1;
+                state->fire();
+            }
+        }
+        states_.erase(std::remove_if(states_.begin(), states_.end(), [](const auto& s) { return s.use_count() == 1; }),
+                      states_.end());
+    }
+
+private:
+    qint64 now_ = 0;
+    std::vector<std::shared_ptr<State>> states_;
+};
+
+// The conversation through the engine's history path (the store's pages on the database queue,
+// the list handed to the main thread), as the dialog model does it.
+class StoreSource final : public chat::ChatDialogSource {
+public:
+    explicit StoreSource(std::shared_ptr<ConversationManager> cm) : cm_(std::move(cm)) {}
+    void loadChatMessageHistory(ListBlock done) override {
+        ++requests;
+        cm_->loadChatMessageHistory(kGid, 0, cursor_, [this, done](bool ok, const ChatMessageList& page, ChatMsgHistoryTable::HistoryCursor next) {
+            if (!ok) return;
+            Queue::main()->async([this, done, page, next] {
+                QElapsedTimer t;
+                t.start();
+                cursor_ = next;
+                ChatMessageList all = page;
+                all += loaded_;
+                loaded_ = all;
+                ++answered;
+                done(loaded_);
+                arrivalMs = double(t.nsecsElapsed()) / 1e6;
+            });
+        });
+    }
+    void refreshMessage(RefreshBlock) override {}
+    QString loginUid() const override { return kUid; }
+    qint64 peerReadSeq(const QString&) const override { return 0; }
+    qint64 ownReadSeq(const QString&) const override { return 1LL << 40; }
+    void raiseOwnReadSeq(const QString&, qint64) override {}
+    void sendDidReadMsg(const QString&, const QString&, const QString&, qint64, quint64) override {}
+    void resetFlagNum(qint64) override {}
+    void sendImageFile(const QString&, qint64, qint64) override {}
+    void findHistoryMessage(const QString&, std::function<void(const ChatMessagePtr&)> done) override { done(nullptr); }
+    void sendAction(const QString&) override {}
+
+    int requests = 0;
+    int answered = 0;
+    double arrivalMs = 0;
+
+private:
+    std::shared_ptr<ConversationManager> cm_;
+    ChatMsgHistoryTable::HistoryCursor cursor_;
+    ChatMessageList loaded_;
+};
+
+ChatMessageList mixedConversation(qint64 count) {
+    ChatMessageList out;
+    out.reserve(count);
+    for (qint64 n = 0; n < count; ++n) {
+        auto m = std::make_shared<ChatMessage>();
+        const bool mine = n % 3 == 0;
+        m->type = 0;
+        m->gId = kGid;
+        m->fid = mine ? kUid : kPeer;
+        m->tid = mine ? kPeer : kUid;
+        m->name = mine ? QStringLiteral("Me") : QStringLiteral("Ann");
+        m->fp = QStringLiteral("bench-%1").arg(n);
+        m->time = 1'700'000'000'000 + n * 1000;
+        m->seq = n + 1;
+        m->sendStatus = mine ? 1 : 3;
+        switch (n % 10) {
+        case 0: case 1: case 2: case 3:
+            m->msgType = 5;
+            m->txt = QStringLiteral("message %1: see you at the station [微笑] around %2").arg(n).arg(n % 24);
+            break;
+        case 4:
+            m->msgType = 5;
+            m->txt = QStringLiteral("a reply to the one before (%1)").arg(n);
+            m->sourceFp = QStringLiteral("bench-%1").arg(n - 1);
+            break;
+        case 5:
+            m->msgType = 6;
+            m->media = QStringLiteral("https://bench.invalid/p%1.png").arg(n);
+            m->width = 600;
+            m->height = 800;
+            break;
+        case 6:
+            m->msgType = 15;
+            m->media = QStringLiteral("https://bench.invalid/v%1.amr").arg(n);
+            m->mediaRuntime = 1 + n % 50;
+            break;
+        case 7:
+            m->msgType = 14;
+            m->media = QStringLiteral("https://bench.invalid/f%1.pdf").arg(n);
+            m->mediaName = QStringLiteral("report-%1.pdf").arg(n);
+            m->mediaFileLength = 123456 + n;
+            break;
+        case 8:
+            m->msgType = 16;
+            m->media = QStringLiteral("https://bench.invalid/m%1.mp4").arg(n);
+            m->mediaAlbum = QStringLiteral("https://bench.invalid/c%1.png").arg(n);
+            break;
+        default:
+            m->msgType = n % 20 == 9 ? 10 : 5;
+            m->txt = QStringLiteral("notice or text %1 with a longer line that wraps over two lines in the bubble").arg(n);
+            break;
+        }
+        out.append(m);
+    }
+    return out;
+}
+
+// The bubble text measurer, counting its work (each shown text should be measured once).
+class CountingMeasurer final : public chat::BubbleTextMeasurer {
+public:
+    QSizeF measure(const QString& text, const QFont& font, double maxWidth, bool stickers) const override {
+        ++count;
+        distinct.insert(text);
+        return real.measure(text, font, maxWidth, stickers);
+    }
+    mutable int count = 0;
+    mutable QSet<QString> distinct;
+    chat::DocumentTextMeasurer real;
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Stored {
+    QTemporaryDir dir;
+    std::shared_ptr<QueuesManager> queues = std::make_shared<QueuesManager>();
+    std::shared_ptr<MyDataBase> db;
+    std::shared_ptr<SessionsManager> sessions;
+    std::shared_ptr<ConversationManager> cm;
+    QString dbFile;
+    Stored(qint64 count) {
+        AppPaths::setDataDir(dir.path());
+        UserDefaults::reload();
+        db = std::make_shared<MyDataBase>(kUid, QStringLiteral("t"));
+        db->setWriteQueue(queues->dbQueue());
+        const ChatMessageList all = mixedConversation(count);
+        queues->dbQueue()->sync([&] { db->chatMsgHistoryTable()->insertMessages(all); });
+        sessions = std::make_shared<SessionsManager>(kUid, db, queues, nullptr);
+        cm = std::make_shared<ConversationManager>(kUid, db, queues, sessions, nullptr);
+        queues->drain();
+        dbFile = MyDataBase::dbPath();
+    }
+};
+
+// Waits (processing the main queue) until the condition holds.
+template <class F>
+bool spinUntil(F done, int ms = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void BM_ChatOpenAndPageBack(benchmark::State& state) {
+    const qint64 count = envCount("IMBENCH_CHAT_MESSAGES", 100'000);
+    const qint64 pageBack = envCount("IMBENCH_CHAT_PAGED", 1'000);
+    Stored stored(count);
+    QQmlEngine engine;
+    ui::setupEngine(engine);
+    chat::registerQmlTypes();
+
+    // A first opening loads and compiles the view's types, as the application has done once any
+    // chat was open; it is reported apart (first_screen_cold_ms).
+    double cold = 0;
+    {
+        auto timers = std::make_shared<ManualTimers>();
+        auto source = std::make_shared<StoreSource>(stored.cm);
+        chat::ChatScreenDependencies deps;
+        deps.source = source;
+        deps.timers = timers;
+        chat::ManualKeyboardSource keyboard;
+        deps.keyboard = &keyboard;
+        QQuickWindow window;
+        window.resize(375, 667);
+        QElapsedTimer open;
+        open.start();
+        auto* screen = new chat::ChatViewController(deps);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/IMClient/Chat/ChatScreenView.qml")));
+        QObject* object = component.createWithInitialProperties({{"controller", QVariant::fromValue(screen)}}, engine.rootContext());
+        if (auto* root = qobject_cast<QQuickItem*>(object)) {
+            root->setParentItem(window.contentItem());
+            root->setSize(QSizeF(375, 667));
+            window.show();
+            screen->viewDidLoad();
+            screen->viewWillAppear();
+            screen->viewDidAppear();
+            spinUntil([&] { return source->answered >= 1 && screen->listModel()->rowCount() > 0; });
+            QCoreApplication::processEvents();
+            window.grabWindow();
+            cold = double(open.nsecsElapsed()) / 1e6;
+        }
+        delete object;
+        delete screen;
+        QCoreApplication::processEvents();
+    }
+
+    for (auto _ : state) {
+        auto timers = std::make_shared<ManualTimers>();
+        auto source = std::make_shared<StoreSource>(stored.cm);
+        chat::ChatScreenDependencies deps;
+        deps.source = source;
+        deps.timers = timers;
+        chat::ManualKeyboardSource keyboard;
+        deps.keyboard = &keyboard;
+
+        QQuickWindow window;
+        window.resize(375, 667);
+        auto measurer = std::make_shared<CountingMeasurer>();
+
+        QElapsedTimer open;
+        open.start();
+        auto* screen = new chat::ChatViewController(deps);
+        screen->listModel()->setMeasurer(measurer);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/IMClient/Chat/ChatScreenView.qml")));
+        if (component.isError()) {
+            state.SkipWithError(component.errorString().toStdString().c_str());
+            return;
+        }
+        QObject* object = component.createWithInitialProperties({{"controller", QVariant::fromValue(screen)}}, engine.rootContext());
+        auto* root = qobject_cast<QQuickItem*>(object);
+        if (!root) {
+            state.SkipWithError("the view did not load");
+            return;
+        }
+        root->setParentItem(window.contentItem());
+        root->setSize(QSizeF(375, 667));
+        window.show();
+        screen->viewDidLoad();
+        screen->viewWillAppear();
+        screen->viewDidAppear();
+        if (!spinUntil([&] { return source->answered >= 1 && screen->listModel()->rowCount() > 0; })) {
+            state.SkipWithError("the first page never came");
+            return;
+        }
+        const double beforeFrame = double(open.nsecsElapsed()) / 1e6;
+        QCoreApplication::processEvents();
+        window.grabWindow();  // the first rendered frame
+        const double firstScreen = double(open.nsecsElapsed()) / 1e6;
+
+        // Paging back, step by step.
+        std::vector<double> steps, handlerParts, frameParts;
+        const int startRows = screen->listModel()->rowCount();
+        while (screen->listModel()->rowCount() - startRows < pageBack) {
+            const int rows = screen->listModel()->rowCount();
+            const int answeredBefore = source->answered;
+            QElapsedTimer step;
+            step.start();
+            screen->loadMessages();
+            double work = double(step.nsecsElapsed()) / 1e6;
+            if (screen->listModel()->rowCount() == rows) {
+                timers->advance(600);  // the store page is asked for
+                if (!spinUntil([&] { return source->answered > answeredBefore; })) break;
+                work += source->arrivalMs;
+            }
+            QElapsedTimer frame;
+            frame.start();
+            QCoreApplication::processEvents();
+            window.grabWindow();
+            const double frameMs = double(frame.nsecsElapsed()) / 1e6;
+            handlerParts.push_back(work);
+            frameParts.push_back(frameMs);
+            work += frameMs;
+            timers->advance(500);
+            steps.push_back(work);
+            if (screen->listModel()->rowCount() == rows) break;  // the history ended
+        }
+        const int shownRows = screen->listModel()->rowCount();
+
+        // Raw sqlite3 over the same rows, page by page on the same cursor.
+        std::vector<double> raw;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(stored.dbFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db,
+                               "SELECT * FROM message WHERE account_uid = ? AND g_id = ? AND type = 0 AND revoked = 0 "
+                               "AND time <= ? AND (time < ? OR _id < ?) ORDER BY time DESC, _id DESC LIMIT 20",
+                               -1, &st, nullptr);
+            const QByteArray uid = kUid.toUtf8(), gid = kGid.toUtf8();
+            sqlite3_int64 time = std::numeric_limits<sqlite3_int64>::max(), rowId = std::numeric_limits<sqlite3_int64>::max();
+            int read = 0;
+            while (st && read < shownRows) {
+                QElapsedTimer t;
+                t.start();
+                sqlite3_reset(st);
+                sqlite3_bind_text(st, 1, uid.constData(), -1, SQLITE_STATIC);
+                sqlite3_bind_text(st, 2, gid.constData(), -1, SQLITE_STATIC);
+                sqlite3_bind_int64(st, 3, time);
+                sqlite3_bind_int64(st, 4, time);
+                sqlite3_bind_int64(st, 5, rowId);
+                int got = 0;
+                const int columns = sqlite3_column_count(st);
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    ++got;
+                    for (int c = 0; c < columns; ++c) {
+                        if (sqlite3_column_type(st, c) == SQLITE_TEXT) (void)sqlite3_column_text(st, c);
+                        const char* name = sqlite3_column_name(st, c);
+                        if (std::strcmp(name, "time") == 0) time = sqlite3_column_int64(st, c);
+                        else if (std::strcmp(name, "_id") == 0) rowId = sqlite3_column_int64(st, c);
+                    }
+                }
+                raw.push_back(double(t.nsecsElapsed()) / 1e6);
+                read += got;
+                if (got == 0) break;
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+
+        state.counters["first_screen_ms"] = firstScreen;
+        state.counters["first_frame_ms"] = firstScreen - beforeFrame;
+        state.counters["first_screen_cold_ms"] = cold;
+        state.counters["page_steps"] = double(steps.size());
+        state.counters["page_handler_median_ms"] = median(handlerParts);
+        state.counters["page_frame_median_ms"] = median(frameParts);
+        state.counters["page_median_ms"] = median(steps);
+        state.counters["page_worst_ms"] = steps.empty() ? 0 : *std::max_element(steps.begin(), steps.end());
+        state.counters["rows_shown"] = shownRows;
+        state.counters["distinct_texts"] = double(measurer->distinct.size());
+        state.counters["sqlite_page_median_ms"] = median(raw);
+        state.counters["sqlite_page_worst_ms"] = raw.empty() ? 0 : *std::max_element(raw.begin(), raw.end());
+        state.counters["text_measurements"] = double(measurer->count);
+        delete object;
+        delete screen;
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ChatOpenAndPageBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    Log::setEnabled(false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
