@@ -93,6 +93,28 @@ void noticeToMembers(ServerContext& c, const QString& gid, const QString& text) 
         c.notifyUser(uid, QJsonObject{{"msgType", 93}, {"type", 2}, {"gId", gid}, {"tid", gid}, {"txt", text}}, false);
 }
 
+// The name a membership notice gives a user: the nickname, else the id.
+QString nameOf(ServerContext& c, qint64 uid) {
+    const auto user = c.store.userById(uid);
+    return user && !user->nickname.isEmpty() ? user->nickname : QString::number(uid);
+}
+
+// A numbered notice in the group's conversation to its members now (members without a device get
+// it with their offline messages, in order).
+void noticeInGroup(ServerContext& c, const QString& gid, const QJsonObject& packet) {
+    if (c.notifyGroup) c.notifyGroup(gid, packet);
+}
+
+// A notice about the group to one user who is no longer in it (removed, dissolved), kept until
+// their next sign-in when no device of theirs is signed in.
+void noticeToFormerMember(ServerContext& c, qint64 uid, const QString& gid, QJsonObject packet) {
+    if (!c.notifyUser) return;
+    packet.insert("type", 2);
+    packet.insert("gId", gid);
+    packet.insert("tid", gid);
+    c.notifyUser(uid, packet, true);
+}
+
 }  // namespace
 
 void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStore>& social) {
@@ -188,21 +210,29 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
         if (ids.isEmpty()) return badRequest(QStringLiteral("请选择要邀请的好友"));
         for (qint64 id : ids)
             if (!c.store.areFriends(*r.uid, id)) return forbidden(QStringLiteral("只能邀请好友加入群聊"));
-        for (qint64 id : ids) social->addMember(gid, id);
+        QStringList joined;
+        for (qint64 id : ids)
+            if (!social->member(gid, id) && social->addMember(gid, id)) joined << nameOf(c, id);
+        // The invited are members now: the notice reaches them too and their clients list the group.
+        if (!joined.isEmpty())
+            noticeInGroup(c, gid, QJsonObject{{"msgType", 93},
+                                              {"txt", QStringLiteral("%1邀请%2加入了群聊")
+                                                          .arg(nameOf(c, *r.uid), joined.join(QStringLiteral("、")))}});
         return done();
     });
 
-    add("api/group/memberExitGroup", [social](const RestRequest& r) {
+    add("api/group/memberExitGroup", [&c, social](const RestRequest& r) {
         const QString gid = text(r, "groupId");
         const auto me = social->member(gid, *r.uid);
         if (!me) return notMember();
         if (me->role == kOwner) return forbidden(QStringLiteral("群主不能退出群聊，请先转让群主或解散群聊"));
-        social->removeMember(gid, *r.uid);
+        if (!social->removeMember(gid, *r.uid)) return RestReply::fail(500, QStringLiteral("退群失败"));
+        noticeInGroup(c, gid, QJsonObject{{"msgType", 93}, {"txt", QStringLiteral("%1退出了群聊").arg(nameOf(c, *r.uid))}});
         return done();
     });
 
     // "userUids": ids joined with ","; all of them or none.
-    add("api/group/deleteMember", [social](const RestRequest& r) {
+    add("api/group/deleteMember", [&c, social](const RestRequest& r) {
         const QString gid = text(r, "groupId");
         const auto me = social->member(gid, *r.uid);
         if (!me) return notMember();
@@ -214,26 +244,42 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
             if (!target) return notFound(QStringLiteral("该用户不是群成员"));
             if (!mayManage(*me, *target)) return forbidden(QStringLiteral("无权移除该成员"));
         }
-        for (qint64 id : ids) social->removeMember(gid, id);
+        // One notice per removed member ("uid"): to those who stay, in the group, and to the
+        // removed themselves, whose clients then drop the group.
+        for (qint64 id : ids) {
+            if (!social->removeMember(gid, id)) continue;
+            const QJsonObject notice{{"msgType", 95},
+                                     {"uid", QString::number(id)},
+                                     {"txt", QStringLiteral("%1被移出群聊").arg(nameOf(c, id))}};
+            noticeInGroup(c, gid, notice);
+            noticeToFormerMember(c, id, gid, notice);
+        }
         return done();
     });
 
-    add("api/group/deleteGroup", [social](const RestRequest& r) {
+    add("api/group/deleteGroup", [&c, social](const RestRequest& r) {
         const QString gid = text(r, "groupId");
         const auto me = social->member(gid, *r.uid);
         if (!me) return notMember();
         if (me->role != kOwner) return notOwner();
-        return social->dissolve(gid) ? done() : RestReply::fail(500, QStringLiteral("解散失败"));
+        const QList<MemberRow> members = social->members(gid);
+        if (!social->dissolve(gid)) return RestReply::fail(500, QStringLiteral("解散失败"));
+        // Every member's devices drop the group, the owner's other devices included.
+        for (const MemberRow& m : members)
+            noticeToFormerMember(c, m.uid, gid, QJsonObject{{"msgType", 97}, {"txt", QStringLiteral("该群已被群主解散")}});
+        return done();
     });
 
-    add("api/group/transferGroup", [social](const RestRequest& r) {
+    add("api/group/transferGroup", [&c, social](const RestRequest& r) {
         const QString gid = text(r, "groupId");
         const auto me = social->member(gid, *r.uid);
         if (!me) return notMember();
         if (me->role != kOwner) return notOwner();
         const auto to = idOf(r.body.value("newLordId"));
         if (!to || *to == *r.uid || !social->member(gid, *to)) return badRequest(QStringLiteral("新群主必须是群成员"));
-        return social->transferOwner(gid, *r.uid, *to) ? done() : RestReply::fail(500, QStringLiteral("转让失败"));
+        if (!social->transferOwner(gid, *r.uid, *to)) return RestReply::fail(500, QStringLiteral("转让失败"));
+        noticeInGroup(c, gid, QJsonObject{{"msgType", 96}, {"txt", QStringLiteral("%1已成为新群主").arg(nameOf(c, *to))}});
+        return done();
     });
 
     // "groupName" (the owner only) or "groupAvatar" (owner and administrators): the address of an
@@ -324,11 +370,20 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
         if (!member) return notFound(QStringLiteral("该用户不是群成员"));
         if (!mayManage(*me, *member)) return forbidden(QStringLiteral("无权禁言该成员"));
         social->setMemberMuted(gid, *target, type == u"1");
+        // The member's own devices learn it (kept for them while they are offline).
+        if (c.notifyUser)
+            c.notifyUser(*target,
+                         QJsonObject{{"msgType", 91},
+                                     {"type", 2},
+                                     {"gId", gid},
+                                     {"tid", gid},
+                                     {"txt", type == u"1" ? QStringLiteral("您已被禁言") : QStringLiteral("您已被解除禁言")}},
+                         true);
         return done();
     });
 
     // "role" "1" appoints the member ("userUid") administrator, "2" makes them ordinary again.
-    add("api/group/groupAdministrator", [social](const RestRequest& r) {
+    add("api/group/groupAdministrator", [&c, social](const RestRequest& r) {
         const QString gid = text(r, "groupId");
         const auto me = social->member(gid, *r.uid);
         if (!me) return notMember();
@@ -339,7 +394,12 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
         const auto member = target ? social->member(gid, *target) : std::nullopt;
         if (!member) return notFound(QStringLiteral("该用户不是群成员"));
         if (member->role == kOwner) return forbidden(QStringLiteral("不能修改群主的身份"));
+        if (member->role == role) return done();
         social->setRole(gid, *target, role);
+        noticeInGroup(c, gid,
+                      QJsonObject{{"msgType", 96},
+                                  {"txt", (role == kAdmin ? QStringLiteral("%1被设为管理员") : QStringLiteral("%1被取消管理员"))
+                                              .arg(nameOf(c, *target))}});
         return done();
     });
 

@@ -11,6 +11,9 @@
 #include "groups/members/GroupAllMemController.h"
 #include "groups/members/GroupMemberPicker.h"
 #include "groups/members/QunMemController.h"
+#include "groups/manage/GroupManageService.h"
+#include "groups/manage/GroupMuteViewController.h"
+#include "groups/manage/TransferGroupOwnerViewController.h"
 #include "groups/notice/GroupNoticeViewController.h"
 #include "groups/strip/MemberStripPart.h"
 #include "shell/media/Singleton.h"
@@ -47,6 +50,14 @@ void install() {
     ViewControllerFactory::route<Routes::GroupNotice>(
         [](const Routes::GroupNoticeArgs& args, AccountPtr) -> BaseViewController* {
             return new GroupNoticeViewController(args);
+        });
+    ViewControllerFactory::route<Routes::TransferGroupOwner>(
+        [](const Routes::TransferGroupOwnerArgs& args, AccountPtr a) -> BaseViewController* {
+            return a ? new TransferGroupOwnerViewController(GroupManageService::overAccount(a), args.gid) : nullptr;
+        });
+    ViewControllerFactory::route<Routes::GroupMute>(
+        [](const Routes::GroupMuteArgs& args, AccountPtr a) -> BaseViewController* {
+            return a ? new GroupMuteViewController(GroupManageService::overAccount(a), args.gid) : nullptr;
         });
     ViewControllerFactory::route<Routes::GroupInfo>(
         [](const Routes::GroupInfoArgs& args, AccountPtr a) -> BaseViewController* {

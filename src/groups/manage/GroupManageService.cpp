@@ -1,0 +1,98 @@
+#include "groups/manage/GroupManageService.h"
+
+#include "engine/Account.h"
+#include "engine/ConversationManager.h"
+#include "engine/QueuesManager.h"
+#include "engine/QunProvider.h"
+#include "server/HttpRestHelper.h"
+#include "server/QX_HttpRestHelper.h"
+#include "storage/GroupsListTable.h"
+#include "storage/MyDataBase.h"
+
+namespace groups {
+namespace {
+
+class AccountGroupManageService final : public GroupManageService {
+public:
+    explicit AccountGroupManageService(std::weak_ptr<Account> account) : account_(std::move(account)) {}
+
+    RosterElementEntity loginRostoer() const override {
+        const auto a = account_.lock();
+        return a ? a->loginRostoer() : RosterElementEntity();
+    }
+    qint64 loginAvatarVersion() const override {
+        const auto a = account_.lock();
+        return a ? a->loginUser().avatarVersion.toLongLong() : 0;
+    }
+    GroupEntityPtr getGroupInfoByGid(const QString& gid) const override {
+        const auto a = account_.lock();
+        return a && a->qunProvider() ? a->qunProvider()->getGroupInfoByGid(gid) : nullptr;
+    }
+    QString myNickNameInGroup(const QString& nicknameInGroup) const override {
+        const auto a = account_.lock();
+        return a && a->qunProvider() ? a->qunProvider()->getMyNickNameInGroup(nicknameInGroup) : nicknameInGroup;
+    }
+
+    void groupMembers(const QString& gid, int page, int pageSize, const QString& keyword, MembersDone done) override {
+        HttpRestHelper* rest = facade();
+        if (!rest) return done(false, {});
+        rest->submitGetGroupMembersListFromServer(gid, page, pageSize, keyword, true, done);
+    }
+    void quitGroup(const QString& gid, Done done) override {
+        HttpRestHelper* rest = facade();
+        if (!rest) return done(false);
+        rest->submitQuitGroupToServer(gid, [done](bool ok, const QString&) { done(ok); });
+    }
+    void dismissGroup(const QString& ownerUid, const QString& gid, Done done) override {
+        HttpRestHelper* rest = facade();
+        if (!rest) return done(false);
+        rest->submitDismissGroupToServer(ownerUid, gid, [done](bool ok, const QString&) { done(ok); });
+    }
+    void transferGroup(const QString& oldOwnerUid, const QString& newOwnerUid, const QString& gid,
+                       Done done) override {
+        HttpRestHelper* rest = facade();
+        if (!rest) return done(false);
+        rest->submitTransferGroupToServer(oldOwnerUid, newOwnerUid, gid, [done](bool ok, const QString&) { done(ok); });
+    }
+    void groupBanned(const QVariantMap& body, Done done) override {
+        const auto a = account_.lock();
+        QX_HttpRestHelper* rest = a ? a->restClient() : nullptr;
+        if (!rest) return done(false);
+        rest->groupBannedCheckToServer(body, [done](const std::optional<QVariant>& data) { done(data.has_value()); });
+    }
+    void getFriendInfo(const QString& uid, std::function<void(bool, RosterElementEntityPtr)> done) override {
+        HttpRestHelper* rest = facade();
+        if (!rest) return done(false, nullptr);
+        rest->submitGetFriendInfoToServer(uid, done);
+    }
+
+    void deleteGroupMsgInfo(const QString& gid) override {
+        const auto a = account_.lock();
+        if (auto cm = a ? a->conversationManager() : nullptr) cm->deleteGroupMsgInfo(gid);
+    }
+    void updateRole(const QString& role, const QString& ownerName, const QString& ownerUid,
+                    const QString& gid) override {
+        const auto a = account_.lock();
+        if (!a || !a->queues() || !a->database()) return;
+        std::shared_ptr<MyDataBase> db = a->database();
+        a->queues()->dbQueue()->async([db, role, ownerName, ownerUid, gid] {
+            db->groupsListTable()->updateRole(role, ownerName, ownerUid, gid);
+        });
+    }
+
+private:
+    HttpRestHelper* facade() const {
+        const auto a = account_.lock();
+        return a ? a->httpRestHelper() : nullptr;
+    }
+
+    std::weak_ptr<Account> account_;
+};
+
+}  // namespace
+
+std::shared_ptr<GroupManageService> GroupManageService::overAccount(const std::shared_ptr<Account>& account) {
+    return std::make_shared<AccountGroupManageService>(account);
+}
+
+}  // namespace groups

@@ -1,0 +1,102 @@
+#pragma once
+// A recording GroupManageService for the membership screens: its own cached groups and signed-in
+// user; every request goes into `log` with its arguments and completes when the test calls the
+// kept completion (the last one of its kind).
+
+#include "groups/manage/GroupManageService.h"
+#include "support/CallLog.h"
+
+#include <QMap>
+#include <gtest/gtest.h>
+
+namespace groupstest {
+
+class FakeGroupManageService : public groups::GroupManageService {
+public:
+    std::shared_ptr<testsupport::CallLog> log = std::make_shared<testsupport::CallLog>();
+    RosterElementEntity me;
+    qint64 avatarVersion = 1700000000000;
+    QMap<QString, GroupEntityPtr> groups;
+
+    QList<MembersDone> membersDone;  // one per page request, oldest first
+    Done quitDone, dismissDone, transferDone, bannedDone;
+    std::function<void(bool, RosterElementEntityPtr)> friendInfoDone;
+
+    FakeGroupManageService() {
+        me.user_uid = QStringLiteral("100001");
+        me.nickname = QStringLiteral("Demo One");
+    }
+
+    RosterElementEntity loginRostoer() const override { return me; }
+    qint64 loginAvatarVersion() const override { return avatarVersion; }
+    GroupEntityPtr getGroupInfoByGid(const QString& gid) const override { return groups.value(gid); }
+    QString myNickNameInGroup(const QString& nicknameInGroup) const override {
+        return nicknameInGroup.trimmed().isEmpty() ? me.nickname : nicknameInGroup;
+    }
+    void groupMembers(const QString& gid, int page, int pageSize, const QString& keyword, MembersDone done) override {
+        log->record("groupMembers", {{"gid", gid}, {"page", page}, {"pageSize", pageSize}, {"keyword", keyword}});
+        membersDone.append(std::move(done));
+    }
+    void quitGroup(const QString& gid, Done done) override {
+        log->record("quitGroup", {{"gid", gid}});
+        quitDone = std::move(done);
+    }
+    void dismissGroup(const QString& ownerUid, const QString& gid, Done done) override {
+        log->record("dismissGroup", {{"ownerUid", ownerUid}, {"gid", gid}});
+        dismissDone = std::move(done);
+    }
+    void transferGroup(const QString& oldOwnerUid, const QString& newOwnerUid, const QString& gid, Done done) override {
+        log->record("transferGroup", {{"old", oldOwnerUid}, {"new", newOwnerUid}, {"gid", gid}});
+        transferDone = std::move(done);
+    }
+    void groupBanned(const QVariantMap& body, Done done) override {
+        log->record("groupBanned", body);
+        bannedDone = std::move(done);
+    }
+    void getFriendInfo(const QString& uid, std::function<void(bool, RosterElementEntityPtr)> done) override {
+        log->record("getFriendInfo", {{"uid", uid}});
+        friendInfoDone = std::move(done);
+    }
+    void deleteGroupMsgInfo(const QString& gid) override {
+        log->record("deleteGroupMsgInfo", {{"gid", gid}});
+        groups.remove(gid);
+    }
+    void updateRole(const QString& role, const QString& ownerName, const QString& ownerUid, const QString& gid) override {
+        log->record("updateRole", {{"role", role}, {"ownerName", ownerName}, {"ownerUid", ownerUid}, {"gid", gid}});
+    }
+
+    // Answers the oldest page request still open.
+    void answerPage(bool ok, const QList<GroupMemberEntityPtr>& members) {
+        ASSERT_FALSE(membersDone.isEmpty());
+        membersDone.takeFirst()(ok, members);
+    }
+
+    GroupEntityPtr addGroup(const QString& gid, const QString& ownerUid, const QString& role) {
+        auto g = std::make_shared<GroupEntity>();
+        g->g_id = gid;
+        g->g_name = QStringLiteral("家庭群");
+        g->g_owner_user_uid = ownerUid;
+        g->g_owner_name = QStringLiteral("Owner");
+        g->role = role;
+        groups.insert(gid, g);
+        return g;
+    }
+    static GroupMemberEntityPtr member(const QString& uid, const QString& role = QStringLiteral("2"),
+                                       const QString& nickname = {}, bool maySpeak = true) {
+        auto m = std::make_shared<GroupMemberEntity>();
+        m->user_uid = uid;
+        m->g_id = QStringLiteral("g1");
+        m->nickname = nickname.isEmpty() ? QStringLiteral("成员%1").arg(uid) : nickname;
+        m->role = role;
+        m->memberBannedState = maySpeak;
+        return m;
+    }
+    // Members first, first + 1, ... (n of them).
+    static QList<GroupMemberEntityPtr> members(int first, int n) {
+        QList<GroupMemberEntityPtr> out;
+        for (int i = 0; i < n; ++i) out << member(QString::number(first + i));
+        return out;
+    }
+};
+
+}  // namespace groupstest
