@@ -25,17 +25,17 @@ Rectangle {
         onMovementStarted: band.endEditing()
         onAtYEndChanged: if (atYEnd && count > 0) root.controller.loadMore()
         delegate: GroupMuteTableViewCell {
-            required property string uid
-            required property string name
-            required property string avatar
-            required property bool owner
-            required property bool manager
-            required property bool me
-            required property bool muted
-            required property bool nameCentred
-            required property int meBadgeLeft
+            required property var model
             width: ListView.view.width
-            onClicked: { band.endEditing(); root.controller.groupMenberMuted(uid) }
+            avatar: model.avatar
+            name: model.name
+            owner: model.owner
+            manager: model.manager
+            me: model.me
+            muted: model.muted
+            nameCentred: model.nameCentred
+            meBadgeLeft: model.meBadgeLeft
+            onClicked: { band.endEditing(); root.controller.groupMenberMuted(model.uid) }
         }
         footer: Item { width: list.width; height: 30 }
     }

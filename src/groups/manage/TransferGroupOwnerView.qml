@@ -26,13 +26,13 @@ Rectangle {
         onMovementStarted: band.endEditing()
         onAtYEndChanged: if (atYEnd && count > 0) root.controller.loadMore()
         delegate: ContactMsgTableCell {
-            required property string rowId
-            required property string name
-            required property string avatar
-            required property bool selected
+            required property var model
             width: ListView.view.width
-            onClicked: { band.endEditing(); root.controller.selectMember(rowId) }
-            onAvatarClicked: root.controller.openMemberInfo(rowId)
+            avatar: model.avatar
+            name: model.name
+            selected: model.selected
+            onClicked: { band.endEditing(); root.controller.selectMember(model.rowId) }
+            onAvatarClicked: root.controller.openMemberInfo(model.rowId)
         }
         footer: LoadMoreFooter {
             objectName: "transferFooter"
