@@ -14,20 +14,20 @@ namespace groups {
 namespace {
 
 // Row titles (lookup keys).
-const QString kName = QStringLiteral("群名称");
-const QString kAvatar = QStringLiteral("群头像");
-const QString kOwner = QStringLiteral("群主");
-const QString kQrCode = QStringLiteral("群二维码");
-const QString kNickName = QStringLiteral("我的群昵称");
-const QString kNewMessage = QStringLiteral("新消息提醒");
-const QString kMute = QStringLiteral("禁言");
-const QString kMuteAll = QStringLiteral("全体禁言");
-const QString kAddPermission = QStringLiteral("开放互加好友");
-const QString kViewPermission = QStringLiteral("查看群成员资料");
-const QString kInvitePermission = QStringLiteral("开放邀请成员");
-const QString kInterval = QStringLiteral("发言间隔限制");
-const QString kNotice = QStringLiteral("本群公告");
-const QString kManagers = QStringLiteral("指定管理员");
+const QString kName = MLX_KEY(QStringLiteral("群名称"));
+const QString kAvatar = MLX_KEY(QStringLiteral("群头像"));
+const QString kOwner = MLX_KEY(QStringLiteral("群主"));
+const QString kQrCode = MLX_KEY(QStringLiteral("群二维码"));
+const QString kNickName = MLX_KEY(QStringLiteral("我的群昵称"));
+const QString kNewMessage = MLX_KEY(QStringLiteral("新消息提醒"));
+const QString kMute = MLX_KEY(QStringLiteral("禁言"));
+const QString kMuteAll = MLX_KEY(QStringLiteral("全体禁言"));
+const QString kAddPermission = MLX_KEY(QStringLiteral("开放互加好友"));
+const QString kViewPermission = MLX_KEY(QStringLiteral("查看群成员资料"));
+const QString kInvitePermission = MLX_KEY(QStringLiteral("开放邀请成员"));
+const QString kInterval = MLX_KEY(QStringLiteral("发言间隔限制"));
+const QString kNotice = MLX_KEY(QStringLiteral("本群公告"));
+const QString kManagers = MLX_KEY(QStringLiteral("指定管理员"));
 
 const QStringList& groupRows() {
     static const QStringList rows{kName, kAvatar, kOwner, kQrCode, kNickName, kNewMessage};
@@ -44,8 +44,8 @@ struct IntervalChoice {
     const char* value;
 };
 constexpr IntervalChoice kIntervals[] = {
-    {u"无间隔", "0"},      {u"间隔3秒", "3"},   {u"间隔5秒", "5"},   {u"间隔10秒", "10"},
-    {u"间隔15秒", "15"},   {u"间隔30秒", "30"}, {u"间隔60秒", "60"},
+    {MLX_KEY(u"无间隔"), "0"},      {MLX_KEY(u"间隔3秒"), "3"},   {MLX_KEY(u"间隔5秒"), "5"},   {MLX_KEY(u"间隔10秒"), "10"},
+    {MLX_KEY(u"间隔15秒"), "15"},   {MLX_KEY(u"间隔30秒"), "30"}, {MLX_KEY(u"间隔60秒"), "60"},
 };
 
 QunViewinfoViewController::PartMaker& stripMaker() {
@@ -292,7 +292,7 @@ void QunViewinfoViewController::switchClicked(int index) {
 }
 
 void QunViewinfoViewController::modifyGroupName() {
-    if (!localUserIsGroupOwner()) return warn(QStringLiteral("只有群主可以修改群名称!"));
+    if (!localUserIsGroupOwner()) return warn(MLX_KEY(QStringLiteral("只有群主可以修改群名称!")));
     ViewControllerFactory::goGroupInfoEditViewController(navigationController(), 0, groupInfoForInit_,
                                                          context().services().account);
 }
@@ -313,7 +313,7 @@ void QunViewinfoViewController::editGroupNotice() {
     if (roleFlag_ == Member) {
         const QString editor = groupInfoForInit_->g_notice_updateuid;
         if (isBlank(editor) || editor == QLatin1String("(null)"))
-            return warn(QStringLiteral("只有群主和管理员可以编辑群公告!"));
+            return warn(MLX_KEY(QStringLiteral("只有群主和管理员可以编辑群公告!")));
         ViewControllerFactory::goGroupNoticeViewController(navigationController(), groupInfoForInit_,
                                                            context().services().account);
         return;
@@ -328,7 +328,7 @@ void QunViewinfoViewController::editGroupNotice() {
 }
 
 void QunViewinfoViewController::setGroupManager() {
-    if (!localUserIsGroupOwner()) return warn(QStringLiteral("只有群主才能设置管理员!"));
+    if (!localUserIsGroupOwner()) return warn(MLX_KEY(QStringLiteral("只有群主才能设置管理员!")));
     ViewControllerFactory::goGroupMemberViewController(navigationController(), 6, groupInfoForInit_->g_id, true,
                                                        context().services().account);
 }
@@ -400,7 +400,7 @@ void QunViewinfoViewController::switchClick() {
 }
 
 void QunViewinfoViewController::banSwitchClick() {
-    if (groupInfoForInit_->role == QLatin1String("2")) return warn(QStringLiteral("只有群主和管理员可以禁言!"));
+    if (groupInfoForInit_->role == QLatin1String("2")) return warn(MLX_KEY(QStringLiteral("只有群主和管理员可以禁言!")));
     if (!service_ || busy_.contains(kMuteAll)) return;
     const bool muteAll = groupInfoForInit_->groupBannedState;  // everyone may speak now
     const QVariantMap body{{QStringLiteral("bannedGroupId"), groupInfoForInit_->g_id},
@@ -503,7 +503,7 @@ void QunViewinfoViewController::processImagePickerComplete(const QImage& image, 
     const auto fileName = service_->prepareGroupAvatar(image, groupInfoForInit_->g_id);
     if (!fileName) {
         if (toast) toast->removeToast();
-        return warn(QStringLiteral("要上传的头像文件准备失败，本次上传不能继续！"));
+        return warn(MLX_KEY(QStringLiteral("要上传的头像文件准备失败，本次上传不能继续！")));
     }
     uploadAvatar(*fileName);
 }
