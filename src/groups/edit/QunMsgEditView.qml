@@ -129,16 +129,8 @@ Rectangle {
             font: Fonts.system(12)
         }
         Rectangle {
-            x: 0
-            y: 205
-            width: parent.width / 2 - 10
-            height: 1
-            color: Theme.groupEdit.tipLine
-        }
-        Rectangle {
-            x: parent.width / 2 + 10
-            y: 205
-            width: parent.width / 2 - 10
+            y: parent.height - 1
+            width: parent.width
             height: 1
             color: Theme.groupEdit.tipLine
         }
