@@ -11,6 +11,7 @@
 #include "groups/members/GroupAllMemController.h"
 #include "groups/members/GroupMemberPicker.h"
 #include "groups/members/QunMemController.h"
+#include "groups/manage/GroupExitFooter.h"
 #include "groups/manage/GroupManageService.h"
 #include "groups/manage/GroupMuteViewController.h"
 #include "groups/manage/TransferGroupOwnerViewController.h"
@@ -59,6 +60,12 @@ void install() {
         [](const Routes::GroupMuteArgs& args, AccountPtr a) -> BaseViewController* {
             return a ? new GroupMuteViewController(GroupManageService::overAccount(a), args.gid) : nullptr;
         });
+    // The information screen's footer: leaving, dissolving and the owner transfer.
+    QunViewinfoViewController::setFooterMaker([](QunViewinfoViewController* screen) -> QunViewinfoViewController::Part {
+        auto* footer = new GroupExitFooter(screen, GroupManageService::overAccount(screen->context().services().account),
+                                           screen->group(), screen->exitObserverBlock());
+        return {footer, QUrl(QString::fromLatin1(GroupExitFooter::kViewUrl))};
+    });
     ViewControllerFactory::route<Routes::GroupInfo>(
         [](const Routes::GroupInfoArgs& args, AccountPtr a) -> BaseViewController* {
             return a && args.datas ? new QunViewinfoViewController(GroupInfoService::overAccount(a), args) : nullptr;
