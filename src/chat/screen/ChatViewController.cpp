@@ -24,6 +24,7 @@ namespace chat {
 
 namespace {
 constexpr quint64 kRecallNotice = 98;
+constexpr quint64 kVoiceType = 15;
 
 QString recallText(const ChatMessage& m) {
     return QStringLiteral("%1 %2").arg(m.name, mlxTr(QStringLiteral("撤回一条消息")));
@@ -49,6 +50,10 @@ ChatViewController::ChatViewController(ChatScreenDependencies deps, QString view
         return ui::AvatarImages::url(QStringLiteral("user"), m.fid, 0, m.name);
     });
     model_->setQuotedLookup([this](const QString& fp) { return quotedMessage(fp); });
+    // Voice rows play through the account's downloads (also with a test's fake source).
+    model_->setMediaItemFactory([voices = voiceAccountOf(deps_.account)](const ChatMessage& m, QObject* parent) -> ChatMediaItem* {
+        return m.msgType == kVoiceType ? AudioMediaItem::fromMessage(m, voices, parent) : nullptr;
+    });
     model_->setImageLoader([this](const QString& address, std::function<void(const QImage&, const QUrl&)> done) {
         context().loadImage(address, [done](const QImage& image) {
             if (!image.isNull()) done(image, QUrl());
@@ -69,6 +74,8 @@ ChatViewController::ChatViewController(ChatScreenDependencies deps, QString view
     toolbar_->setDelegate(this);
     ChatComposerTextView* text = composer();
     text->setPlaceHolder(mlxTr(QStringLiteral("输入消息")));
+    connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this,
+            [text] { text->setPlaceHolder(mlxTr(QStringLiteral("输入消息"))); });
     emojiView_->setDelegate(this);
     moreView_->setDelegate(this);
     replyView_->setDelegate(this);
