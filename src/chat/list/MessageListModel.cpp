@@ -5,12 +5,18 @@
 #include "chat/list/ChatPhotoMediaItem.h"
 #include "chat/list/MessageMediaItems.h"
 #include "chat/list/MessageTextDocument.h"
+#include "chat/stickers/StickerSets.h"
 #include "engine/ChatMessageHelpers.h"
 #include "foundation/CustomFontSizeTool.h"
 #include "foundation/MLXLanguageManager.h"
+#include "storage/FileManager.h"
 #include "storage/FileMeta.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPointer>
 #include <QFontMetricsF>
 #include <QUrl>
 
@@ -29,6 +35,65 @@ bool fetchable(const QString& address) {
 }
 
 QDateTime dateOf(const ChatMessage& m) { return QDateTime::fromMSecsSinceEpoch(m.time); }
+
+// A picture kept on this device under a bare name: a sticker of the built-in set, else a file of
+// the sent-picture folders. Anything with a path or a scheme is never read from disk.
+struct LocalPicture {
+    QImage image;
+    QUrl animation;  // the file of a GIF
+};
+LocalPicture localPicture(const QString& name) {
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QLatin1Char(':')) || name.startsWith(QLatin1Char('.')))
+        return {};
+    if (QImage sticker = StickerDataManager::packageImage(name); !sticker.isNull()) return {sticker, QUrl()};
+    for (const QString& dir : {FileManager::getSendPicSavedDir(), FileManager::getSendPhotoSavedDir()}) {
+        const QString path = QDir(dir).filePath(name);
+        if (dir.isEmpty() || !QFileInfo(path).isFile()) continue;
+        QImageReader reader(path);
+        const bool gif = reader.format() == "gif" && reader.supportsAnimation();
+        const QImage image = reader.read();
+        if (!image.isNull()) return {image, gif ? QUrl::fromLocalFile(path) : QUrl()};
+    }
+    return {};
+}
+
+void fillPicture(ChatPhotoMediaItem* item, const QString& media, const MessageListModel::ImageLoader& loader) {
+    if (fetchable(media)) {
+        if (!loader) return;
+        QPointer<ChatPhotoMediaItem> guard(item);
+        loader(media, [guard](const QImage& image, const QUrl& animation) {
+            if (!guard || image.isNull()) return;
+            if (animation.isValid()) guard->setAnimatedImage(image, animation);
+            else guard->setImage(image);
+            guard->setLoadComplete(true);
+        });
+        return;
+    }
+    const LocalPicture local = localPicture(media);
+    if (local.image.isNull()) return;
+    if (local.animation.isValid()) item->setAnimatedImage(local.image, local.animation);
+    else item->setImage(local.image);
+    item->setLoadComplete(true);
+}
+
+// The cover: fetched by address, else the sender's own file. Loaded only once a real cover is there.
+void fillCover(VideoMediaItem* item, const QString& album, const MessageListModel::ImageLoader& loader) {
+    if (fetchable(album)) {
+        if (!loader) return;
+        QPointer<VideoMediaItem> guard(item);
+        loader(album, [guard](const QImage& image, const QUrl&) {
+            if (!guard || image.isNull()) return;
+            guard->setImage(image);
+            guard->setLoadComplete(true);
+        });
+        return;
+    }
+    const LocalPicture local = localPicture(album);
+    if (local.image.isNull()) return;
+    item->setImage(local.image);
+    item->setLoadComplete(true);
+}
 }  // namespace
 
 MessageListModel::MessageListModel(QObject* parent)
@@ -88,15 +153,7 @@ ChatMediaItem* MessageListModel::createMediaItem(const ChatMessage& m) {
     switch (m.msgType) {
     case kPicture: {
         auto* item = new ChatPhotoMediaItem(QImage(), this);
-        if (loader_ && fetchable(m.media)) {
-            QPointer<ChatPhotoMediaItem> guard(item);
-            loader_(m.media, [guard](const QImage& image, const QUrl& animation) {
-                if (!guard || image.isNull()) return;
-                if (animation.isValid()) guard->setAnimatedImage(image, animation);
-                else guard->setImage(image);
-                guard->setLoadComplete(true);
-            });
-        }
+        fillPicture(item, m.media, loader_);
         return item;
     }
     case kRedPacket: {
@@ -111,13 +168,7 @@ ChatMediaItem* MessageListModel::createMediaItem(const ChatMessage& m) {
         FileMeta meta = FileMeta::fromMessage(m);
         meta.filePath = m.mediaAlbum;
         auto* item = new VideoMediaItem(meta, ChatListImages::image(QStringLiteral("chatting_send_pic_faild")), this);
-        item->setLoadComplete(true);
-        if (loader_ && fetchable(m.mediaAlbum)) {
-            QPointer<VideoMediaItem> guard(item);
-            loader_(m.mediaAlbum, [guard](const QImage& image, const QUrl&) {
-                if (guard && !image.isNull()) guard->setImage(image);
-            });
-        }
+        fillCover(item, m.mediaAlbum, loader_);
         return item;
     }
     default:
@@ -239,6 +290,11 @@ void MessageListModel::updateMessage(const ChatMessagePtr& message) {
     if (i < 0) return;
     Row& row = rows_[size_t(i)];
     row.message = message;
+    // A picture or cover not there yet may have a new address (an upload's answer).
+    if (row.item && !row.item->loadComplete()) {
+        if (auto* photo = qobject_cast<ChatPhotoMediaItem*>(row.item.data())) fillPicture(photo, message->media, loader_);
+        if (auto* video = qobject_cast<VideoMediaItem*>(row.item.data())) fillCover(video, message->mediaAlbum, loader_);
+    }
     if (message->msgType == kRecall)
         message->txt = QStringLiteral("%1 %2").arg(message->name, mlxTr(QStringLiteral("撤回一条消息")));
     if (auto* red = qobject_cast<RedPacketMediaItem*>(row.item.data())) red->setRedPackState(message->redpackState);
