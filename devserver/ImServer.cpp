@@ -406,9 +406,9 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
 
     // Resent packet: receipt again, relay once.
     {
-        Statement seen(context_.store, "SELECT 1 FROM im_messages WHERE from_uid = ? AND fp = ?", {from, fp});
+        Statement seen(context_.store, "SELECT seq FROM im_messages WHERE from_uid = ? AND fp = ?", {from, fp});
         if (seen.next()) {
-            sendReceipt(socket, p);
+            sendReceipt(socket, p, seen.integer(0));
             return;
         }
     }
@@ -567,7 +567,7 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
         }
     }
 
-    sendReceipt(socket, p);
+    sendReceipt(socket, p, out.value("seq").toInteger());
     for (qint64 uid : receivers)
         deliver(uid, socket, json, from, route == QLatin1String("7") ? std::nullopt : storedId, lostTo);
     if (lostTo) dropLink(lostTo);
@@ -617,7 +617,7 @@ void ImServer::deliver(qint64 uid, QWebSocket* except, const QByteArray& packet,
             .run();
 }
 
-void ImServer::sendReceipt(QWebSocket* socket, const QJsonObject& original) {
+void ImServer::sendReceipt(QWebSocket* socket, const QJsonObject& original, qint64 seq) {
     if (switches_.receiptLossPercent > 0) {
         lossAccumulator_ += switches_.receiptLossPercent;
         if (lossAccumulator_ >= 100) {
@@ -637,6 +637,11 @@ void ImServer::sendReceipt(QWebSocket* socket, const QJsonObject& original) {
     appendJsonString(receipt, textOf(original.value("tid")));
     receipt.append(",\"type\":");
     receipt.append(QByteArray::number(original.value("type").toInteger()));
+    // The sequence number the chat got, so that the sender can match the peer's read mark to it.
+    if (seq > 0) {
+        receipt.append(",\"seq\":");
+        receipt.append(QByteArray::number(seq));
+    }
     receipt.append('}');
     sendBytes(socket, receipt, switches_.receiptDelayMs);
 }

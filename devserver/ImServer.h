@@ -129,7 +129,7 @@ private:
     // Writes now, or queues behind the open batch's commit.
     void sendBytes(QWebSocket* socket, const QByteArray& bytes, int delayMs = 0);
     void write(const Outgoing& frame);
-    void sendReceipt(QWebSocket* socket, const QJsonObject& original);
+    void sendReceipt(QWebSocket* socket, const QJsonObject& original, qint64 seq = 0);
     // lostTo: a device whose copy is lost in flight (the server counts it as delivered). A copy
     // to a device of its own sender (senderUid) is no offline receiver's.
     void deliver(qint64 uid, QWebSocket* except, const QByteArray& packet, qint64 senderUid,

@@ -595,7 +595,10 @@ void Account::updateContactOnline(bool online, const QString& uid) {
     if (contactMgr_) contactMgr_->updateOnline(online, uid);
 }
 
-void Account::processACKMsg(const ChatMessagePtr&) {}
+void Account::processACKMsg(const ChatMessagePtr& packet) {
+    if (!packet || packet->seq <= 0) return;
+    if (auto cm = conversationManager()) cm->processReceiptSeq(packet->ack, packet->seq);
+}
 
 void Account::processCommonMsg(const ChatMessagePtr& packet) {
     if (!packet) return;

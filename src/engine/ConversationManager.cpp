@@ -411,6 +411,18 @@ void ConversationManager::processMessagesBeReceived(const MessagePtr& packet, co
     }
 }
 
+void ConversationManager::processReceiptSeq(const QString& fp, qint64 seq) {
+    if (fp.isEmpty() || seq <= 0) return;
+    ChatMessagePtr found;
+    onDbSync([&](MyDataBase& db) {
+        found = db.chatMsgHistoryTable()->findHistroyMessage(fp);
+        if (found && found->seq != seq) db.chatMsgHistoryTable()->updateSeq(seq, fp, found->type);
+    });
+    if (!found || found->seq == seq) return;
+    found->seq = seq;
+    callStatus(found, false);
+}
+
 void ConversationManager::messagesLosted(const QList<MessagePtr>& lost) {
     if (lost.isEmpty()) return;
     auto self = shared_from_this();

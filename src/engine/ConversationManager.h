@@ -113,6 +113,9 @@ public:
 
     // ---- delivery outcomes and resend ----
     void processMessagesBeReceived(const MessagePtr& packet, const QString& fp);
+    // The sequence number the server gave an own message (carried by its receipt): stored, and
+    // the open chat told, so that the peer's read mark can reach the message.
+    void processReceiptSeq(const QString& fp, qint64 seq);
     void messagesLosted(const QList<MessagePtr>& lost);
     // After a sign-in: resends every stored message still sending.
     void continueToSendmsg();

@@ -320,6 +320,7 @@ void DialogViewModel::refreshMessageStatus(const ChatMessagePtr& message, bool r
             for (auto& m : self->messages_)
                 if (m->fp == message->fp) {
                     m->sendStatus = message->sendStatus;
+                    if (message->seq > 0) m->seq = message->seq;
                     self->publish(before, {m->fp});
                     return;
                 }
@@ -340,11 +341,17 @@ void DialogViewModel::refreshMessageDidRead(const ChatMessagePtr& receipt) {
         auto self = weak.lock();
         if (!self) return;
         const ChatMessageList before = self->messages_;
-        for (auto& m : self->messages_)
-            if (m->fp == receipt->readFp) {
-                m->didRead = true;
-                self->publish(before, {m->fp});
-                break;
-            }
+        // A one-to-one receipt names a sequence number: every own message up to it is now read.
+        const bool bySeq = receipt->type == ChatType::kSingle && receipt->seq > 0;
+        QStringList touched;
+        for (auto& m : self->messages_) {
+            const bool named = !receipt->readFp.isEmpty() && m->fp == receipt->readFp;
+            const bool reached = bySeq && m->seq > 0 && m->seq <= receipt->seq && m->fid != receipt->fid;
+            if (!named && !reached) continue;
+            if (!named && m->didRead) continue;
+            m->didRead = true;
+            touched << m->fp;
+        }
+        if (!touched.isEmpty()) self->publish(before, touched);
     });
 }

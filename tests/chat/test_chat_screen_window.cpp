@@ -187,14 +187,15 @@ TEST_F(ChatScreenWindow, AReloadSendsOneReceiptPerNewSeqAndNotAtEveryRefresh) {
     source->store[11]->tid = kMe;
     source->ownSeq.insert(kGid, 10);
     auto* s = appear();
-    EXPECT_EQ(source->log.filter("receipt"), QStringList{"receipt:10001_10002:10002:10001:12:0"});
+    // I am the reader (fid); the sender is told (tid).
+    EXPECT_EQ(source->log.filter("receipt"), QStringList{"receipt:10001_10002:10001:10002:12:0"});
     s->reloadMessages();
     source->changed({QStringLiteral("m11")});
     settle();
     EXPECT_EQ(source->count("receipt"), 1);  // the same seq is not told twice
     source->push(chatMessage(13));
     settle();
-    EXPECT_EQ(source->log.filter("receipt").last(), "receipt:10001_10002:10002:10001:13:0");
+    EXPECT_EQ(source->log.filter("receipt").last(), "receipt:10001_10002:10001:10002:13:0");
     EXPECT_EQ(source->count("receipt"), 2);
     source->push(chatMessage(15, false));  // my own message: nothing to tell
     settle();
@@ -219,7 +220,7 @@ TEST_F(ChatScreenWindow, TheEarliestOfEqualSeqsIsTold) {
     const ChatMessagePtr chosen = chat::rules::newestReceived(source->store, kMe);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->fp, "m2");
-    EXPECT_EQ(source->log.filter("receipt"), QStringList{"receipt:10001_10002:10002:10001:2:0"});
+    EXPECT_EQ(source->log.filter("receipt"), QStringList{"receipt:10001_10002:10001:10002:2:0"});
 }
 
 TEST_F(ChatScreenWindow, AOneToOneWindowNeverShowsARecalledMessageAGroupWindowKeepsIt) {

@@ -2,8 +2,8 @@
 // second run of this test program (the TalkLivePeer test, started with the server's addresses in
 // its environment) running the same screen offscreen. demo2 opens the chat and sends every kind;
 // demo1 opens it from the messages tab and sends every kind back. Each side shows the other's
-// bubbles (pictures and covers fetched) and the sender's copies turn delivered. An upload the server refuses leaves a picture failed with its resend
-// button; resending delivers it. The conversation is written to <build>/screenshots in Chinese
+// bubbles (pictures and covers fetched) and the sender's copies turn delivered, then read. An
+// upload the server refuses leaves a picture failed with its resend button; resending delivers it. The conversation is written to <build>/screenshots in Chinese
 // and English (talk-conversation-<zh-Hans|en>.png).
 #include "TalkLiveSupport.h"
 
@@ -146,6 +146,13 @@ TEST_F(TalkLiveTest, TwoClientsExchangeEveryKindDeliveredAndAFailedUploadIsResen
         return talklive::kindsFrom(rows, false) == talklive::kAllKinds && talklive::mediaLoaded(rows, false) &&
                talklive::allOwn(rows, [](const Row& r) { return r.status == 1; });
     })) << talklive::describe(peerRows()).toStdString();
+
+    // Each screen has shown the other's messages and told the sender: every delivered copy on
+    // both sides turns read.
+    const auto allRead = [](const QList<Row>& rows) { return talklive::allOwn(rows, [](const Row& r) { return r.read; }); };
+    EXPECT_TRUE(waitFor([&] { return allRead(talklive::rowsOf(chat, me)); }, 60000))
+        << talklive::describe(talklive::rowsOf(chat, me)).toStdString();
+    EXPECT_TRUE(peerSatisfies(allRead)) << talklive::describe(peerRows()).toStdString();
 
     harness.settle();
     talklive::screenshot(harness, QStringLiteral("talk-conversation-zh-Hans.png"));

@@ -5,6 +5,8 @@
 #include "engine/ConversationManager.h"
 #include "engine/SessionsManager.h"
 #include "foundation/UserDefaults.h"
+#include "storage/ChatMsgHistoryTable.h"
+#include "storage/MyDataBase.h"
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
 #include "transport/TransportEnvironment.h"
@@ -60,6 +62,29 @@ TEST_F(OwnReadSeqTest, TheOwnPositionOnlyRisesAndIsKept) {
     EXPECT_EQ(UserDefaults::value(QStringLiteral("ownReadSeqDict")).toMap().value("c1").toLongLong(), 9);
     EXPECT_FALSE(UserDefaults::value(QStringLiteral("maxSeqDict")).toMap().contains("c1"));
     EXPECT_EQ(manager()->ownReadSeq(QStringLiteral("c1")), 9) << "kept for the next start";
+}
+
+TEST_F(OwnReadSeqTest, TheServersReceiptGivesAnOwnMessageItsSequenceNumber) {
+    // Without it my copies keep seq 0 and the peer's mark can never reach them.
+    auto cm = manager();
+    ChatMessage own;
+    own.fp = QStringLiteral("f1");
+    own.fid = QStringLiteral("42");
+    own.tid = QStringLiteral("7");
+    own.gId = QStringLiteral("c1");
+    own.msgType = 5;
+    own.sendStatus = 1;
+    ASSERT_TRUE(stub.db_->chatMsgHistoryTable()->insertMessage(own));
+    QList<qint64> told;
+    auto keep = cm->updateSendStautsMesssage([&told](const ChatMessagePtr& m, bool) { told << m->seq; });
+
+    cm->processReceiptSeq(QStringLiteral("f1"), 8);
+    cm->processReceiptSeq(QStringLiteral("f1"), 8);  // a repeated receipt changes nothing
+    cm->processReceiptSeq(QStringLiteral("unknown"), 9);
+    stub.queues_->drain();
+    EXPECT_EQ(told, QList<qint64>{8});
+    ASSERT_TRUE(stub.db_->chatMsgHistoryTable()->findHistroyMessage(QStringLiteral("f1")));
+    EXPECT_EQ(stub.db_->chatMsgHistoryTable()->findHistroyMessage(QStringLiteral("f1"))->seq, 8);
 }
 
 }  // namespace

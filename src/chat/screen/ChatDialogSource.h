@@ -40,7 +40,7 @@ public:
     virtual qint64 peerReadSeq(const QString& gid) const = 0;
     virtual qint64 ownReadSeq(const QString& gid) const = 0;
     virtual void raiseOwnReadSeq(const QString& gid, qint64 seq) = 0;
-    // One read receipt: `tid` is the reader (me), `fid` the peer to be told.
+    // One read receipt: `fid` is the reader (me), `tid` the peer to be told.
     virtual void sendDidReadMsg(const QString& gid, const QString& fid, const QString& tid, qint64 seq,
                                 quint64 chatType) = 0;
     // The conversation's unread count in the conversation list.

@@ -277,7 +277,8 @@ void ChatViewController::reloadMessages() {
 }
 
 void ChatViewController::sendReadReceipt(const ChatMessagePtr& m) {
-    source_->sendDidReadMsg(m->gId, m->fid, m->tid, m->seq, m->type);
+    // I (the addressee) am the reader; the sender is told.
+    source_->sendDidReadMsg(m->gId, m->tid, m->fid, m->seq, m->type);
 }
 
 void ChatViewController::refreshFromSource(const ChatMessageList& list, const QStringList& changed) {
