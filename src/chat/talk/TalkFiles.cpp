@@ -23,11 +23,11 @@ struct TypeFilter {
 };
 
 const TypeFilter kTypes[] = {
-    {"public.content", "所有文件", true, "*"},
-    {"public.text", "文本", true, "*.txt *.csv *.log *.md"},
-    {"public.source-code", "源代码", true, "*.c *.cc *.cpp *.h *.hpp *.m *.swift *.java *.kt *.py *.js *.ts *.go *.rs"},
-    {"public.image", "图片", true, "*.png *.jpg *.jpeg *.gif *.bmp *.webp *.heic"},
-    {"public.audiovisual-content", "音视频", true,
+    {"public.content", MLX_KEY("所有文件"), true, "*"},
+    {"public.text", MLX_KEY("文本"), true, "*.txt *.csv *.log *.md"},
+    {"public.source-code", MLX_KEY("源代码"), true, "*.c *.cc *.cpp *.h *.hpp *.m *.swift *.java *.kt *.py *.js *.ts *.go *.rs"},
+    {"public.image", MLX_KEY("图片"), true, "*.png *.jpg *.jpeg *.gif *.bmp *.webp *.heic"},
+    {"public.audiovisual-content", MLX_KEY("音视频"), true,
      "*.mp4 *.mov *.m4v *.avi *.mkv *.mp3 *.m4a *.wav *.aac *.amr *.flac"},
     {"com.adobe.pdf", "PDF", false, "*.pdf"},
     {"com.apple.keynote.key", "Keynote", false, "*.key"},
@@ -36,9 +36,9 @@ const TypeFilter kTypes[] = {
     {"com.microsoft.powerpoint.ppt", "PowerPoint", false, "*.ppt *.pptx"},
     {"public.rtf", "RTF", false, "*.rtf"},
     {"public.html", "HTML", false, "*.html *.htm"},
-    {"public.archive", "压缩包", true, "*.zip *.rar *.7z *.tar *.gz *.tgz *.bz2 *.xz"},
-    {"public.movie", "视频", true, "*.mp4 *.mov *.m4v *.avi *.mkv"},
-    {"public.audio", "音频", true, "*.mp3 *.m4a *.wav *.aac *.amr *.flac"},
+    {"public.archive", MLX_KEY("压缩包"), true, "*.zip *.rar *.7z *.tar *.gz *.tgz *.bz2 *.xz"},
+    {"public.movie", MLX_KEY("视频"), true, "*.mp4 *.mov *.m4v *.avi *.mkv"},
+    {"public.audio", MLX_KEY("音频"), true, "*.mp3 *.m4a *.wav *.aac *.amr *.flac"},
 };
 
 }  // namespace

@@ -32,8 +32,7 @@ Item {
     Row {
         objectName: "talkOnlineLine"
         readonly property string line: root.controller.onlineText
-        readonly property color tint: root.controller.navLiveState === 1 ? Theme.white
-                                                                         : Qt.rgba(178 / 255, 178 / 255, 178 / 255, 1)
+        readonly property color tint: root.controller.navLiveState === 1 ? Theme.white : Theme.contacts.offline
         visible: line !== ""
         anchors.horizontalCenter: parent.horizontalCenter
         y: 32
