@@ -7,6 +7,7 @@
 #include "shell/ShellFixture.h"
 
 #include "chat/ChatScreens.h"
+#include "chat/list/AudioMediaItem.h"
 #include "chat/list/ChatMediaItem.h"
 #include "chat/list/FaSoundHelper.h"
 #include "chat/list/MessageListDemo.h"
@@ -41,7 +42,7 @@ struct Row {
     bool own = false;
     int status = 0;
     bool read = false;
-    bool loaded = true;  // the picture or cover of a fetched (http) picture or video is there
+    bool loaded = true;  // a picture or sticker shows, a video its real cover, a voice its bubble
     bool remote = false;
 
     QString text() const {
@@ -86,9 +87,13 @@ inline QList<Row> rowsOf(chat::TalkViewController* chat, const QString& me) {
         r.read = model->index(i).data(chat::MessageListModel::ReadMarkVisibleRole).toBool() &&
                  model->index(i).data(chat::MessageListModel::ReadMarkSourceRole).toString().contains(QLatin1String("didread"));
         r.remote = m->media.startsWith(QLatin1String("http"));
-        if ((r.type == 6 || r.type == 16) && r.remote) {
+        if (r.type == 6 || r.type == 16) {
             chat::ChatMediaItem* item = model->mediaItemAt(i);
             r.loaded = item && item->loadComplete();
+        } else if (r.type == 15) {
+            const QUrl view = model->index(i).data(chat::MessageListModel::MediaComponentRole).toUrl();
+            r.loaded = qobject_cast<chat::AudioMediaItem*>(model->mediaItemAt(i)) &&
+                       view != chat::ChatMediaItem::placeholderComponent();
         }
         rows << r;
     }
