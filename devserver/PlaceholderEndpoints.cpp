@@ -25,7 +25,7 @@ void registerPlaceholderEndpoints(RestServer& server) {
         "api/config/openSAdv",
     };
     static const char* const kOutcomes[] = {
-        "api/account/getConsumeDetailById", "api/redpacks/getRedPacks", "api/bankCard/getWithdrawalRate",
+        "api/account/getConsumeDetailById", "api/bankCard/getWithdrawalRate",
         "moment/release/addOrCancelLike", "moment/release/delectRelease", "moment/release/delectComment",
         "api/favorite/delFavorite",
         "api/emoji/addOrDeleteEmojiSet", "api/friend/delectResource", "api/friend/saveResource",
@@ -43,10 +43,6 @@ void registerPlaceholderEndpoints(RestServer& server) {
         if (!r.uid || r.body.value(QStringLiteral("userUid")).toString() != QString::number(*r.uid))
             return endpoints::forbidden(QStringLiteral("not your background"));
         return RestReply::ok(QVariantMap{{"backgroundAddress", address}});
-    });
-    // The balance as decimal text: no money on a fresh account.
-    server.addEndpoint(QStringLiteral("api/account/apiAccountBalance"), Access::SignedIn, [](const RestRequest&) {
-        return RestReply::ok(QVariantMap{{"balance", "0.00"}});
     });
 }
 

@@ -27,9 +27,6 @@ const char* const kSchema[] = {
     " content TEXT NOT NULL, created INTEGER)",
     // Groups that were dissolved: their id and last name, so that a later look-up can say so.
     "CREATE TABLE IF NOT EXISTS dissolved_groups (gid TEXT PRIMARY KEY, name TEXT, dissolved INTEGER)",
-    // A group's web-menu entries, in the order they were added.
-    "CREATE TABLE IF NOT EXISTS group_menus (id INTEGER PRIMARY KEY AUTOINCREMENT, gid TEXT NOT NULL, title TEXT,"
-    " icon TEXT, type TEXT, url TEXT)",
     // The version of each group's picture, changed with the picture ("groupAvatarVersion").
     "CREATE TABLE IF NOT EXISTS group_avatar_versions (gid TEXT PRIMARY KEY, version INTEGER)",
 };
@@ -447,32 +444,11 @@ QVariantMap SocialStore::groupObject(const QString& gid, qint64 viewer, bool ful
         m.insert("inviteUserPermission", flag(5, 1));
         m.insert("viewUserInfoPermission", flag(6, 1));
         m.insert("delaySendMsgPermission", flag(7, 0));
-        m.insert("menus", groupMenus(gid));
-        m.insert("menus", m.value("menus").toList() + GroupMenus::of(store_, gid));
+        m.insert("menus", GroupMenus::of(store_, gid));
         m.insert("isCert", "0");
     }
     m.insert("mute", conversationMuted(viewer, gid));
     return m;
-}
-
-QVariantList SocialStore::groupMenus(const QString& gid) {
-    const QString base = pageBase_ ? pageBase_() : QString();
-    const auto absolute = [&base](const QString& address) {
-        return address.startsWith(QLatin1Char('/')) && !base.isEmpty() ? base + address : address;
-    };
-    QVariantList out;
-    Statement st(store_, "SELECT title, icon, type, url FROM group_menus WHERE gid = ? ORDER BY id", {gid});
-    while (st.next())
-        out.append(QVariantMap{{"title", st.text(0)}, {"icon", absolute(st.text(1))}, {"type", st.text(2)},
-                               {"url", absolute(st.text(3))}});
-    return out;
-}
-
-bool SocialStore::addGroupMenu(const QString& gid, const QString& title, const QString& icon, const QString& type,
-                               const QString& url) {
-    return Statement(store_, "INSERT INTO group_menus (gid, title, icon, type, url) VALUES (?, ?, ?, ?, ?)",
-                     {gid, title, icon, type, url})
-        .run();
 }
 
 bool SocialStore::wasDissolved(const QString& gid) {

@@ -99,14 +99,6 @@ public:
 
     // Whether a user has an IM link now: user records report "liveStatus" 1 then (0 without it).
     void setOnlineCheck(std::function<bool(qint64 uid)> isOnline) { isOnline_ = std::move(isOnline); }
-    // The address that a web-menu entry's path ("/pages/...") is joined to; none leaves it as it is.
-    void setPageBase(std::function<QString()> base) { pageBase_ = std::move(base); }
-
-    // A group's web-menu entries ({"icon", "type", "title", "url"}), oldest first; group records
-    // carry them as "menus".
-    QVariantList groupMenus(const QString& gid);
-    bool addGroupMenu(const QString& gid, const QString& title, const QString& icon, const QString& type,
-                      const QString& url);
 
 private:
     // The account name as others see it: empty when it is the phone number and the user may not
@@ -115,7 +107,6 @@ private:
 
     Store& store_;
     std::function<bool(qint64 uid)> isOnline_;
-    std::function<QString()> pageBase_;
 };
 
 }  // namespace devserver

@@ -478,23 +478,4 @@ QtObject {
         readonly property color switchOff: "#E5E5EA"
         readonly property color knobBorder: "#D1D1D6"
     }
-
-    // ---- the member strip, the group name, nickname and notice editors, the notice view (src/groups) ----
-    readonly property QtObject groupEdit: QtObject {
-        readonly property color background: "#EDEDED"       // the editors' grey, RGB 237
-        readonly property color field: "#FFFFFF"
-        readonly property color fieldBorder: "#D8D8D8"      // the edit box's frame
-        readonly property color note: "#9B9B9B"             // the limit notes, the counter
-        readonly property color tipLine: "#ECEEF2"
-        readonly property color footNote: "#919191"         // "本群建立者及管理员可编辑" and its lines
-        readonly property color heading: "#0D0D0D"
-        readonly property color line: "#ECECEC"             // RGB 236
-        readonly property color editorName: "#161616"
-        readonly property color editorTime: "#838383"
-        readonly property color tileName: "#898989"
-        readonly property color badge: "#F7CD0F"            // RGB 247, 205, 15
-        readonly property color moreText: "#666666"
-        readonly property color tileBorder: "#DDDDDD"
-        readonly property color readOnlyText: "#666666"
-    }
 }
