@@ -22,6 +22,7 @@
 #include "support/QmlHarness.h"
 #include "support/QmlNavigation.h"
 #include "support/RouteRecorder.h"
+#include "support/TestVideo.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,7 +162,9 @@ inline void sendEveryKind(chat::TalkViewController* chat, const QString& dir, te
                                      MLImagePickerWrapper::kTagAlbum);
     chat->processGifImagePickerComplete(chat::MessageListDemo::animatedGif(), 120, 80);
     const QString video = QDir(dir).filePath(QStringLiteral("clip-%1.mp4").arg(who));
-    {
+    // A real MPEG-4 clip, so the server makes the cover the receiver fetches.
+    QString why;
+    if (!testsupport::writeTestVideo(video, 64, 48, 3, 0, why, who == u"demo1" ? testsupport::kBlue : testsupport::kRed)) {
         QFile f(video);
         f.open(QIODevice::WriteOnly);
         f.write(QByteArray(4096, 'v'));
