@@ -161,6 +161,18 @@ TEST_F(ChatMediaRows, AVideoCountsAsLoadedOnlyOnceItsRealCoverIsThere) {
     EXPECT_EQ(in->image().pixelColor(10, 10), QColor(Qt::green));
 }
 
+TEST_F(ChatMediaRows, AFileSentInTheSameMillisecondAsAVoiceKeepsItsOwnSize) {
+    auto voice = mediaMessage(QStringLiteral("v"), 15, true);
+    voice->media = QStringLiteral("a.amr");
+    auto file = mediaMessage(QStringLiteral("f"), 14, true);
+    file->media = QStringLiteral("http://127.0.0.1:9/notes.txt");
+    file->mediaName = QStringLiteral("notes.txt");
+    file->mediaFileLength = 14;
+    file->time = voice->time;
+    model.setMessages({voice, file});
+    EXPECT_EQ(model.bubbleSizeAt(1), QSizeF(240, 74));
+}
+
 // ---- on the chat screen ----
 
 class ChatScreenMedia : public ChatScreenFixture {};

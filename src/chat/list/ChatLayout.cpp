@@ -43,7 +43,9 @@ ChatBubblesSizeCalculator::ChatBubblesSizeCalculator(std::shared_ptr<const Bubbl
       usesFixedWidthBubbles_(usesFixedWidthBubbles) {}
 
 uint ChatBubblesSizeCalculator::messageHash(const ChatMessage& message, const ChatMediaItem* item) {
-    return ChatMessageHelpers::messageHash(message, item ? item->mediaHash() : 0u);
+    // The kind too: two messages of one sender in the same millisecond (a voice and a file) must
+    // not share a size.
+    return uint(qHashMulti(0, ChatMessageHelpers::messageHash(message, item ? item->mediaHash() : 0u), message.msgType));
 }
 
 double ChatBubblesSizeCalculator::textBubbleWidth(const ChatLayoutMetrics& layout, double viewHeight) {
