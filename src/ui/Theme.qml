@@ -478,4 +478,23 @@ QtObject {
         readonly property color switchOff: "#E5E5EA"
         readonly property color knobBorder: "#D1D1D6"
     }
+
+    // ---- the group chat's notice line and mute cover (src/chat/group) ----
+    readonly property QtObject groupChat: QtObject {
+        readonly property color coverBorder: "#D3D3D3"
+        readonly property color coverText: "#AAAAAA"
+        readonly property color noticeBackground: "#F0F4FF"
+        readonly property color noticeText: "#5C6B8A"
+    }
+
+    // ---- the red-packet opening card (src/chat/redpacket) ----
+    readonly property QtObject redPacketCard: QtObject {
+        readonly property color dim: "#80000000"            // over the chat behind the card
+        readonly property color card: "#E8453C"
+        readonly property color top: "#F25A4E"
+        readonly property color text: "#FFE2B1"
+        readonly property color button: "#EBCD9A"
+        readonly property color buttonBorder: "#D9B77E"
+        readonly property color buttonText: "#3C3C3C"
+    }
 }

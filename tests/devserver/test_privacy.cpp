@@ -42,10 +42,11 @@ protected:
         EXPECT_TRUE(made.ok);
         return made.object.toMap().value("gId").toString();
     }
-    // The texts ("txt") of a reply's packets.
+    // The texts ("txt") of a reply's chat packets; the group's own notices (joined, left) aside.
     static QStringList texts(const QVariant& packets) {
         QStringList out;
-        for (const QVariant& p : packets.toList()) out << p.toMap().value("txt").toString();
+        for (const QVariant& p : packets.toList())
+            if (p.toMap().value("msgType").toInt() == 5) out << p.toMap().value("txt").toString();
         return out;
     }
 };
@@ -71,8 +72,9 @@ TEST_F(PrivacyTest, ANewMemberReadsOnlyTheGroupMessagesSentSinceJoining) {
         EXPECT_TRUE(r.ok);
         return texts(r.object);
     };
-    EXPECT_EQ(bySeq("late", "1,2,3"), QStringList{"after-1"});
-    EXPECT_EQ(bySeq("early", "1,2,3"), (QStringList{"before-1", "before-2", "after-1"}));
+    // The invitation notice took a number of its own (3).
+    EXPECT_EQ(bySeq("late", "1,2,3,4"), QStringList{"after-1"});
+    EXPECT_EQ(bySeq("early", "1,2,3,4"), (QStringList{"before-1", "before-2", "after-1"}));
 
     // Offline, the brief and its page hold the same.
     const QVariantMap window{{"readTime", "0"}, {"currTime", "privacy"}};
@@ -81,7 +83,7 @@ TEST_F(PrivacyTest, ANewMemberReadsOnlyTheGroupMessagesSentSinceJoining) {
     QVariantMap entry;
     for (const QVariant& e : brief.object.toMap().value("brief").toList())
         if (e.toMap().value("gId").toString() == gid) entry = e.toMap();
-    EXPECT_EQ(entry.value("size").toInt(), 1);
+    EXPECT_EQ(entry.value("size").toInt(), 2);  // the invitation notice and "after-1"
     QVariantMap page = window;
     page.insert("chatType", 2);
     page.insert("gId", gid);
@@ -94,7 +96,7 @@ TEST_F(PrivacyTest, ANewMemberReadsOnlyTheGroupMessagesSentSinceJoining) {
     say("while-out");
     ASSERT_TRUE(as("host", "api/group/groupMembersList", {{"groupId", gid}, {"membersList", id("late")}}).ok);
     say("back");
-    const QStringList seen = bySeq("late", "1,2,3,4,5");
+    const QStringList seen = bySeq("late", "1,2,3,4,5,6,7,8,9");
     EXPECT_FALSE(seen.contains("while-out"));
     EXPECT_FALSE(seen.contains("before-1"));
     EXPECT_TRUE(seen.contains("back"));

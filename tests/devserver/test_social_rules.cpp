@@ -48,7 +48,7 @@ TEST_F(SocialRulesTest, GroupRolesDecideWhoMayDoWhat) {
         {"member", "dissolve", "", false, 4},       {"outsider", "info", "", true, 4},
         {"outsider", "members", "", false, 4},      {"member", "info", "", true, 4},
         {"owner", "leave", "", false, 4},           {"member", "leave", "", true, 3},
-        {"member", "rename", "", false, 4},         {"admin", "rename", "", true, 4},
+        {"member", "rename", "", false, 4},         {"admin", "rename", "", false, 4},
         {"outsider", "join by code", "member", true, 5},
     };
     for (const Case& c : cases) {

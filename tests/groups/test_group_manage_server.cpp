@@ -43,10 +43,12 @@ protected:
             users_[QLatin1String(name)] = testsupport::DevUser::signIn(*server_, account);
         }
         for (const char* f : {"deputy", "plain", "other", "guest"})
-            if (as("lord", "api/friend/addFriend", {{"friendUid", id(QLatin1String(f))}, {"desc", ""}}).ok)
+            if (as("lord", "api/friend/addFriend", {{"friendUid", id(QLatin1String(f))}, {"desc", ""}}).ok) {
                 ASSERT_TRUE(as(QLatin1String(f), "api/friend/agreeAddFriend", {{"friendUid", id("lord")}}).ok);
-        if (as("plain", "api/friend/addFriend", {{"friendUid", id("guest")}, {"desc", ""}}).ok)
+            }
+        if (as("plain", "api/friend/addFriend", {{"friendUid", id("guest")}, {"desc", ""}}).ok) {
             ASSERT_TRUE(as("guest", "api/friend/agreeAddFriend", {{"friendUid", id("plain")}}).ok);
+        }
     }
 
     Reply as(const QString& who, const QString& path, const QVariantMap& body) { return users_.at(who)->post(path, body); }
@@ -129,7 +131,9 @@ TEST_F(GroupManageServer, RolesDecideWhoMayActOnWhom) {
         else if (action == u"leave") path = "api/group/memberExitGroup";
         const auto before = members(gid);
         EXPECT_EQ(as(QLatin1String(c.actor), path, body).ok, c.allowed) << label;
-        if (!c.allowed) EXPECT_EQ(members(gid), before) << label << ": a refusal changes nothing";
+        if (!c.allowed) {
+            EXPECT_EQ(members(gid), before) << label << ": a refusal changes nothing";
+        }
     }
 }
 

@@ -199,7 +199,9 @@ TEST_F(MemberScreens, ASearchResultTapChangesTheMemberInTheFullListToo) {
     EXPECT_EQ(uidsOf(*screen->members()), QStringList{"4"});
     screen->selectMember("4");
     for (const GroupMemberEntityPtr& m : screen->pager().all()) {
-        if (m->user_uid == "4") EXPECT_EQ(m->role, "1");
+        if (m->user_uid == "4") {
+            EXPECT_EQ(m->role, "1");
+        }
     }
     screen->textDidChange(QString());
     EXPECT_EQ(screen->members()->count(), 5);

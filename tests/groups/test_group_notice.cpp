@@ -45,7 +45,7 @@ TEST(GroupNoticeScreen, TheEditorAndTimeComeFromTheRecord) {
 }
 
 TEST(GroupNoticeScreen, NoEditorNoAvatarAndNoTime) {
-    for (const QString uid : {QString(), QStringLiteral("(null)")}) {
+    for (const QString& uid : {QString(), QStringLiteral("(null)")}) {
         auto g = noticed(QStringLiteral("x"));
         g->g_notice_updateuid = uid;
         g->g_notice_updatetime.clear();

@@ -9,13 +9,13 @@ Rectangle {
     color: Theme.white
     radius: 4
     border.width: 0.5
-    border.color: "#D3D3D3"
+    border.color: Theme.groupChat.coverBorder
     clip: true
     TextLabel {
         objectName: "groupMutedCoverText"
         anchors.centerIn: parent
         text: root.text
-        color: "#AAAAAA"
+        color: Theme.groupChat.coverText
         font: Fonts.system(14)
     }
     MouseArea { anchors.fill: parent }  // nothing reaches the composer beneath

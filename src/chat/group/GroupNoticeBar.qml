@@ -10,7 +10,7 @@ Rectangle {
     required property bool marquee
     property bool moving: true
     height: 34
-    color: "#F0F4FF"
+    color: Theme.groupChat.noticeBackground
 
     Icon {
         objectName: "noticeIcon"
@@ -33,7 +33,7 @@ Rectangle {
         HorizonScrollTextView {
             objectName: "noticeMarquee"
             text: root.text
-            textColor: "#5C6B8A"
+            textColor: Theme.groupChat.noticeText
             textFont: Fonts.system(12)
             speed: 0.1
             moveDirection: 0
@@ -46,7 +46,7 @@ Rectangle {
         TextLabel {
             objectName: "noticeLabel"
             text: root.text
-            color: "#5C6B8A"
+            color: Theme.groupChat.noticeText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             font: Fonts.system(12)

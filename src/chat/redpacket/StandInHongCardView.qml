@@ -13,7 +13,7 @@ Item {
     Rectangle {
         objectName: "hongCardScrim"
         anchors.fill: parent
-        color: "#80000000"
+        color: Theme.redPacketCard.dim
         MouseArea {
             anchors.fill: parent
             onClicked: root.card.backgroundTapped()
@@ -27,7 +27,7 @@ Item {
         height: width * 1.45
         anchors.centerIn: parent
         radius: 12
-        color: "#E8453C"
+        color: Theme.redPacketCard.card
         clip: true
         scale: root.card.shown ? 1 : 0.6
         Behavior on scale { NumberAnimation { duration: 180; easing.type: Easing.OutBack } }
@@ -40,7 +40,7 @@ Item {
             radius: width / 2
             x: (parent.width - width) / 2
             y: parent.height * 0.62 - height
-            color: "#F25A4E"
+            color: Theme.redPacketCard.top
         }
 
         Column {
@@ -62,7 +62,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: Tr.tr("%1的红包").replace("%1", root.card.fromNickname)
-                color: "#FFE2B1"
+                color: Theme.redPacketCard.text
                 font: Fonts.system(15)
                 elide: Text.ElideRight
             }
@@ -71,7 +71,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: root.card.text.length > 0 ? root.card.text : Tr.tr("恭喜发财，大吉大利")
-                color: "#FFE2B1"
+                color: Theme.redPacketCard.text
                 font: Fonts.bold(20)
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
@@ -87,13 +87,13 @@ Item {
             radius: 43
             anchors.horizontalCenter: parent.horizontalCenter
             y: parent.height * 0.62 - height / 2
-            color: "#EBCD9A"
-            border.color: "#D9B77E"
+            color: Theme.redPacketCard.button
+            border.color: Theme.redPacketCard.buttonBorder
             border.width: 2
             TextLabel {
                 anchors.centerIn: parent
                 text: Tr.tr("開")
-                color: "#3C3C3C"
+                color: Theme.redPacketCard.buttonText
                 font: Fonts.bold(text.length > 1 ? 20 : 34)
             }
             RotationAnimation on rotation {
