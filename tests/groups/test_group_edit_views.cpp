@@ -2,6 +2,7 @@
 // (owner, and read-only for an administrator), the notice editor with its counter, the nickname
 // editor; an input method's composition runs past the limits in the field and is cut once
 // committed; screenshots.
+#include "GroupsViewSupport.h"
 #include "test_group_edit_fakes.h"
 
 #include "foundation/MLXLanguageManager.h"
@@ -28,10 +29,7 @@ using groupstest::FakeGroupEditService;
 
 namespace {
 
-struct NoAnimations {
-    NoAnimations() { UiSettings::setAnimationsEnabled(false); }
-    ~NoAnimations() { UiSettings::setAnimationsEnabled(true); }
-};
+using groupsviews::NoAnimations;
 
 GroupEntityPtr group(const QString& role) {
     auto g = std::make_shared<GroupEntity>();
@@ -68,16 +66,7 @@ protected:
         return screen;
     }
     void shoot(testsupport::QmlHarness& h, const QString& name, const QString& language) {
-        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-        h.settle();
-        EXPECT_TRUE(testsupport::waitUntil([&] {
-            for (QQuickItem* picture : h.findAll(QStringLiteral("avatarPicture")))
-                if (picture->isVisible() && picture->property("status").toInt() != 1) return false;
-            return true;
-        }));
-        h.settle();
-        EXPECT_TRUE(h.grabToFile(QStringLiteral(SCREENSHOT_DIR "/groups-%1-%2.png").arg(name, language)));
-        EXPECT_EQ(h.warnings(), QStringList()) << name.toStdString();
+        groupsviews::shoot(h, QStringLiteral("groups-%1-%2.png").arg(name, language), name);
     }
     void inBothLanguages(const std::function<void(const QString& language)>& check) {
         for (const QString& language : {QStringLiteral("zh-Hans"), QStringLiteral("en")}) {

@@ -2,6 +2,7 @@
 // for an owner and for a member: it loads without a QML warning, shows the rows of the role (the
 // QR-code row never), the notice or its hint as plain text, the switches as the record says, the
 // interval sheet, and is written as screenshots.
+#include "GroupsViewSupport.h"
 #include "FakeGroupInfoService.h"
 #include "FakeQunService.h"
 
@@ -26,10 +27,7 @@ using groupstest::FakeQunService;
 
 namespace {
 
-struct NoAnimations {
-    NoAnimations() { UiSettings::setAnimationsEnabled(false); }
-    ~NoAnimations() { UiSettings::setAnimationsEnabled(true); }
-};
+using groupsviews::NoAnimations;
 
 class GroupInfoViews : public ::testing::Test {
 protected:
@@ -45,16 +43,7 @@ protected:
         return screen;
     }
     void shoot(testsupport::QmlHarness& h, const QString& name, const QString& language) {
-        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-        h.settle();
-        EXPECT_TRUE(testsupport::waitUntil([&] {
-            for (QQuickItem* picture : h.findAll(QStringLiteral("avatarPicture")))
-                if (picture->isVisible() && picture->property("status").toInt() != 1) return false;
-            return true;
-        }));
-        h.settle();
-        EXPECT_TRUE(h.grabToFile(QStringLiteral(SCREENSHOT_DIR "/group-info-%1-%2.png").arg(name, language)));
-        EXPECT_EQ(h.warnings(), QStringList()) << name.toStdString();
+        groupsviews::shoot(h, QStringLiteral("group-info-%1-%2.png").arg(name, language), name);
     }
     static QStringList visibleTexts(testsupport::QmlHarness& h, const QString& objectName) {
         QStringList out;

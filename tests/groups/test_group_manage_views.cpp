@@ -2,6 +2,7 @@
 // mute list with its badges, marks and sheet of choices, the owner transfer with a marked member,
 // and the footer of the information screen with its leave sheet and dissolve dialog. They load
 // without a QML warning, bind to their controllers, take taps, and are written as screenshots.
+#include "GroupsViewSupport.h"
 #include "FakeGroupManageService.h"
 
 #include "foundation/MLXLanguageManager.h"
@@ -26,10 +27,7 @@ using groupstest::FakeGroupManageService;
 
 namespace {
 
-struct NoAnimations {
-    NoAnimations() { UiSettings::setAnimationsEnabled(false); }
-    ~NoAnimations() { UiSettings::setAnimationsEnabled(true); }
-};
+using groupsviews::NoAnimations;
 
 // The information screen's stand-in: a few rows and the footer (ExitFooterHostView.qml).
 class FooterHost : public BaseViewController {
@@ -65,16 +63,7 @@ protected:
         return screen;
     }
     void shoot(testsupport::QmlHarness& h, const QString& name, const QString& language) {
-        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-        h.settle();
-        EXPECT_TRUE(testsupport::waitUntil([&] {
-            for (QQuickItem* picture : h.findAll(QStringLiteral("avatarPicture")))
-                if (picture->isVisible() && picture->property("status").toInt() != 1) return false;
-            return true;
-        }));
-        h.settle();
-        EXPECT_TRUE(h.grabToFile(QStringLiteral(SCREENSHOT_DIR "/groups-%1-%2.png").arg(name, language)));
-        EXPECT_EQ(h.warnings(), QStringList()) << name.toStdString();
+        groupsviews::shoot(h, QStringLiteral("groups-%1-%2.png").arg(name, language), name);
     }
     static int visibleCount(testsupport::QmlHarness& h, const QString& objectName) {
         int n = 0;

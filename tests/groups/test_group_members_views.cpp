@@ -2,6 +2,7 @@
 // all-members grid, the mention picker (use 5), the administrator setting (use 6) and the invite
 // and remove pickers load without a QML warning, show their rows and badges, and are written as
 // screenshots.
+#include "GroupsViewSupport.h"
 #include "FakeMemberService.h"
 
 #include "foundation/MLXLanguageManager.h"
@@ -26,10 +27,7 @@ using groupstest::FakeMemberService;
 
 namespace {
 
-struct NoAnimations {
-    NoAnimations() { UiSettings::setAnimationsEnabled(false); }
-    ~NoAnimations() { UiSettings::setAnimationsEnabled(true); }
-};
+using groupsviews::NoAnimations;
 
 class MemberViews : public ::testing::Test {
 protected:
@@ -60,16 +58,7 @@ protected:
         return screen;
     }
     void shoot(testsupport::QmlHarness& h, const QString& name, const QString& language) {
-        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-        h.settle();
-        EXPECT_TRUE(testsupport::waitUntil([&] {
-            for (QQuickItem* picture : h.findAll(QStringLiteral("avatarPicture")))
-                if (picture->isVisible() && picture->property("status").toInt() != 1) return false;
-            return true;
-        }));
-        h.settle();
-        EXPECT_TRUE(h.grabToFile(QStringLiteral(SCREENSHOT_DIR "/group-members-%1-%2.png").arg(name, language)));
-        EXPECT_EQ(h.warnings(), QStringList()) << name.toStdString();
+        groupsviews::shoot(h, QStringLiteral("group-members-%1-%2.png").arg(name, language), name);
     }
     static int visibleCount(testsupport::QmlHarness& h, const QString& objectName) {
         int n = 0;

@@ -1,6 +1,7 @@
 // The groups screens' views as the navigation stack shows them, in Chinese and in English: the
 // list, the empty list, the picker with picks and the join page load without a QML warning, bind
 // to their screens, and are written as screenshots.
+#include "GroupsViewSupport.h"
 #include "FakeQunService.h"
 
 #include "foundation/MLXLanguageManager.h"
@@ -26,10 +27,7 @@ using groupstest::FakeQunService;
 
 namespace {
 
-struct NoAnimations {
-    NoAnimations() { UiSettings::setAnimationsEnabled(false); }
-    ~NoAnimations() { UiSettings::setAnimationsEnabled(true); }
-};
+using groupsviews::NoAnimations;
 
 class GroupsViews : public ::testing::Test {
 protected:
@@ -45,17 +43,7 @@ protected:
         return screen;
     }
     void shoot(testsupport::QmlHarness& h, const QString& name, const QString& language) {
-        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-        h.settle();
-        // The avatars are drawn off the main thread: every visible one has its picture first.
-        EXPECT_TRUE(testsupport::waitUntil([&] {
-            for (QQuickItem* picture : h.findAll(QStringLiteral("avatarPicture")))
-                if (picture->isVisible() && picture->property("status").toInt() != 1) return false;
-            return true;
-        }));
-        h.settle();
-        EXPECT_TRUE(h.grabToFile(QStringLiteral(SCREENSHOT_DIR "/groups-%1-%2.png").arg(name, language)));
-        EXPECT_EQ(h.warnings(), QStringList()) << name.toStdString();
+        groupsviews::shoot(h, QStringLiteral("groups-%1-%2.png").arg(name, language), name);
     }
     static QStringList texts(testsupport::QmlHarness& h, const QString& objectName) {
         QStringList out;
