@@ -165,10 +165,9 @@ TEST_F(GroupInfoLive, AMemberSeesTwoSectionsAndAnAdministratorsRenameIsRefusedTw
     EXPECT_EQ(groupOnServer(*owner, gid).value("gName").toString(), "新读书会");
 }
 
-// Off for now: after the other live tests of the process the avatar upload now and then ends in a
-// std::system_error ("Invalid argument") below the screen, and the process may then hang; alone it
-// passes. The server side is covered by GroupInfoServer, the screen's steps by GroupInfoScreen.
-TEST_F(GroupInfoLive, DISABLED_ANewGroupPictureIsStoredAndShowsInTheList) {
+// Run in a process of its own (as ctest does): after other live tests in the same process the
+// upload has now and then ended in a std::system_error ("Invalid argument"), not yet explained.
+TEST_F(GroupInfoLive, ANewGroupPictureIsStoredAndShowsInTheList) {
     groups::install();
     signIn();
     auto me = testsupport::DevUser::signIn(*server, QStringLiteral("demo1"));
