@@ -95,4 +95,15 @@ std::shared_ptr<GroupManageService> GroupManageService::overAccount(const std::s
     return std::make_shared<AccountGroupManageService>(account);
 }
 
+MemberPager groupMemberPager(int pageSize, std::shared_ptr<GroupManageService> service, QString gid) {
+    return MemberPager(
+        pageSize,
+        [service = std::move(service), gid = std::move(gid)](int page, int size, const QString& keyword,
+                                                             MemberPager::Done done) {
+            if (!service) return done(false, {});
+            service->groupMembers(gid, page, size, keyword, std::move(done));
+        },
+        memberIdOf);
+}
+
 }  // namespace groups

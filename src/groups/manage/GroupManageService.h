@@ -6,6 +6,7 @@
 //
 // Completions run on the main thread, once per call (also when the account has gone: failure).
 
+#include "groups/members/MemberPager.h"
 #include "storage/GroupEntity.h"
 #include "storage/RosterElementEntity.h"
 
@@ -58,5 +59,9 @@ public:
 
     static std::shared_ptr<GroupManageService> overAccount(const std::shared_ptr<Account>& account);
 };
+
+// The group's members a page at a time through the service: the list under the mute and transfer
+// screens.
+MemberPager groupMemberPager(int pageSize, std::shared_ptr<GroupManageService> service, QString gid);
 
 }  // namespace groups

@@ -10,12 +10,7 @@ GroupMuteViewController::GroupMuteViewController(std::shared_ptr<GroupManageServ
     : BaseViewController(QStringLiteral("GroupMuteView"), QStringLiteral("Groups"), parent),
       service_(std::move(service)),
       gidForInit_(std::move(gid)),
-      pager_(kPageSize,
-             [this](int page, int size, const QString& keyword, MemberPager::Done done) {
-                 if (!service_) return done(false, {});
-                 service_->groupMembers(gidForInit_, page, size, keyword, std::move(done));
-             },
-             memberIdOf) {
+      pager_(groupMemberPager(kPageSize, service_, gidForInit_)) {
     setTitle(mlxTr(QStringLiteral("选择群成员")));
     pager_.changed = [this] {
         showRows();

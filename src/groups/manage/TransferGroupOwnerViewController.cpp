@@ -16,12 +16,7 @@ TransferGroupOwnerViewController::TransferGroupOwnerViewController(std::shared_p
     : BaseViewController(QStringLiteral("TransferGroupOwnerView"), QStringLiteral("Groups"), parent),
       service_(std::move(service)),
       gidForInit_(std::move(gid)),
-      pager_(kPageSize,
-             [this](int page, int size, const QString& keyword, MemberPager::Done done) {
-                 if (!service_) return done(false, {});
-                 service_->groupMembers(gidForInit_, page, size, keyword, std::move(done));
-             },
-             memberIdOf) {
+      pager_(groupMemberPager(kPageSize, service_, gidForInit_)) {
     setTitle(mlxTr(QStringLiteral("选择新群主")));
     pager_.changed = [this] {
         showRows();
