@@ -5,6 +5,7 @@
 // group chat, and the old owner's footer offers "退出本群"; a member leaves; the new owner
 // dissolves and the group is gone from every member's lists; a removed member's device drops the
 // group; an invited member's device gains the group; demo1 leaves through the footer.
+#include "GroupsLiveSupport.h"
 #include "engine/EngineFixture.h"
 
 #include "FakeGroupManageService.h"
@@ -28,22 +29,10 @@ namespace {
 class GroupManageLive : public enginetest::EngineTest {
 protected:
     std::unique_ptr<testsupport::DevUser> newUser(const QString& account, const QString& nickname) {
-        testsupport::DevUser anonymous;
-        anonymous.ip->BASE_URL = server->httpBase();
-        anonymous.post(QStringLiteral("api/auth/addUser"),
-                       {{"mobile", account}, {"password", "pw-123456"}, {"nickname", nickname}});
-        return testsupport::DevUser::signIn(*server, account);
+        return groupslive::newUser(*server, account, nickname);
     }
-    static void befriend(testsupport::DevUser& a, testsupport::DevUser& b) {
-        ASSERT_TRUE(a.post(QStringLiteral("api/friend/addFriend"), {{"friendUid", b.uid()}, {"desc", ""}}).ok);
-        b.post(QStringLiteral("api/friend/agreeAddFriend"), {{"friendUid", a.uid()}});
-    }
-    static QStringList groupsOf(testsupport::DevUser& u) {
-        QStringList out;
-        for (const QVariant& g : u.post(QStringLiteral("api/auth/getGroupInfoList"), {}).data.toList())
-            out << g.toMap().value("gId").toString();
-        return out;
-    }
+    static void befriend(testsupport::DevUser& a, testsupport::DevUser& b) { groupslive::befriend(a, b); }
+    static QStringList groupsOf(testsupport::DevUser& u) { return groupslive::groupsOf(u); }
     static QVariantMap info(testsupport::DevUser& u, const QString& gid) {
         return u.post(QStringLiteral("api/group/groupInformation"), {{"groupId", gid}}).data.toMap();
     }

@@ -3,6 +3,7 @@
 // have the group; the administrator setting appoints a member without the token in the log; a
 // plain member's grid has no remove tile; an administrator removes an ordinary member but is
 // refused on the owner; a member removed by the owner drops the group from the device.
+#include "GroupsLiveSupport.h"
 #include "engine/EngineFixture.h"
 
 #include "groups/members/GroupAllMemController.h"
@@ -23,22 +24,10 @@ namespace {
 class MembersLive : public enginetest::EngineTest {
 protected:
     std::unique_ptr<testsupport::DevUser> newUser(const QString& account, const QString& nickname) {
-        testsupport::DevUser anonymous;
-        anonymous.ip->BASE_URL = server->httpBase();
-        anonymous.post(QStringLiteral("api/auth/addUser"),
-                       {{"mobile", account}, {"password", "pw-123456"}, {"nickname", nickname}});
-        return testsupport::DevUser::signIn(*server, account);
+        return groupslive::newUser(*server, account, nickname);
     }
-    static void befriend(testsupport::DevUser& a, testsupport::DevUser& b) {
-        ASSERT_TRUE(a.post(QStringLiteral("api/friend/addFriend"), {{"friendUid", b.uid()}, {"desc", ""}}).ok);
-        b.post(QStringLiteral("api/friend/agreeAddFriend"), {{"friendUid", a.uid()}});
-    }
-    static QStringList groupsOf(testsupport::DevUser& u) {
-        QStringList out;
-        for (const QVariant& g : u.post(QStringLiteral("api/auth/getGroupInfoList"), {}).data.toList())
-            out << g.toMap().value("gId").toString();
-        return out;
-    }
+    static void befriend(testsupport::DevUser& a, testsupport::DevUser& b) { groupslive::befriend(a, b); }
+    static QStringList groupsOf(testsupport::DevUser& u) { return groupslive::groupsOf(u); }
     static QString createGroup(testsupport::DevUser& owner, const QString& name, const QStringList& others) {
         QStringList members;
         for (const QString& uid : others + QStringList{owner.uid()}) members << QStringLiteral(R"({"userUid":"%1"})").arg(uid);

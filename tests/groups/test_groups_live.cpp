@@ -2,6 +2,7 @@
 // creates a group with two friends found by pinyin and lands in its chat, and the group reaches
 // every member's list; a non-member opens a group link, sees the group, joins and gets it in the
 // list; a member's link goes to the chat; a link whose inviter has left is refused.
+#include "GroupsLiveSupport.h"
 #include "engine/EngineFixture.h"
 
 #include "FakeQunService.h"
@@ -22,25 +23,13 @@ class GroupsLive : public enginetest::EngineTest {
 protected:
     // A new user with that nickname, signed in for REST calls.
     std::unique_ptr<testsupport::DevUser> newUser(const QString& account, const QString& nickname) {
-        testsupport::DevUser anonymous;
-        anonymous.ip->BASE_URL = server->httpBase();
-        anonymous.post(QStringLiteral("api/auth/addUser"),
-                       {{"mobile", account}, {"password", "pw-123456"}, {"nickname", nickname}});
-        return testsupport::DevUser::signIn(*server, account);
+        return groupslive::newUser(*server, account, nickname);
     }
     std::unique_ptr<testsupport::DevUser> demoUser(const QString& account) {
         return testsupport::DevUser::signIn(*server, account);
     }
-    static void befriend(testsupport::DevUser& a, testsupport::DevUser& b) {
-        ASSERT_TRUE(a.post(QStringLiteral("api/friend/addFriend"), {{"friendUid", b.uid()}, {"desc", ""}}).ok);
-        b.post(QStringLiteral("api/friend/agreeAddFriend"), {{"friendUid", a.uid()}});
-    }
-    static QStringList groupsOf(testsupport::DevUser& u) {
-        QStringList out;
-        for (const QVariant& g : u.post(QStringLiteral("api/auth/getGroupInfoList"), {}).data.toList())
-            out << g.toMap().value("gId").toString();
-        return out;
-    }
+    static void befriend(testsupport::DevUser& a, testsupport::DevUser& b) { groupslive::befriend(a, b); }
+    static QStringList groupsOf(testsupport::DevUser& u) { return groupslive::groupsOf(u); }
     // The roster again from the server, until it holds the user.
     void refreshRosterUntil(const QString& uid) {
         keep.push_back(account->contactMgr()->refreshRoster().start([](const QList<RosterElementEntityPtr>&) {}));
