@@ -192,12 +192,14 @@ TEST_F(MediaToolViews, TheAlbumShowsTheFolderAndHandsOverTheSelectionInOrder) {
     screen->toggle(1);
     screen->toggle(0);  // over the limit
     EXPECT_EQ(screen->selection(), (QList<int>{3, 1}));
+    // The screen is gone once it has handed the selection over.
+    const QString first = QUrl(screen->files().at(3)).toLocalFile();
     show(screen, "album", QStringLiteral("zh-Hans"), false, [&](testsupport::QmlHarness& h) {
         EXPECT_NE(h.find(QStringLiteral("albumGrid")), nullptr);
         screen->confirm();
     });
     ASSERT_EQ(chosen.size(), 2);
-    EXPECT_EQ(chosen.first(), QUrl(screen->files().at(3)).toLocalFile());
+    EXPECT_EQ(chosen.first(), first);
 }
 
 }  // namespace
