@@ -369,12 +369,27 @@ void ConversationManager::uploadAndSend(const ChatMessagePtr& m, SendResult done
         fm_->uploadMsgVideoFile(
             QStringLiteral("%1/%2").arg(FileManager::getSendVideoSavedDir(), m->media), loginUid_, [](double) {},
             [failed](const std::optional<QString>&) { failed(); },
-            [m, succeeded, failed](const QVariant& data) {
+            [self, m, succeeded, failed](const QVariant& data) {
                 const QString url = mapText(data, {"fileUrl"});
                 if (url.isEmpty()) return failed();
-                m->media = url;
-                m->mediaAlbum = mapText(data, {"thumbnail"});
-                succeeded();
+                const QString thumbnail = mapText(data, {"thumbnail"});
+                const QString localCover = m->mediaAlbum;
+                if (!thumbnail.isEmpty() || localCover.isEmpty() || localCover.startsWith(QLatin1String("http"))) {
+                    m->media = url;
+                    if (!thumbnail.isEmpty() || localCover.isEmpty()) m->mediaAlbum = thumbnail;
+                    return succeeded();
+                }
+                // The server made no cover: the one shown here goes up as a picture, so the peer
+                // gets a cover too. The message takes both addresses only once both are up.
+                self->fm_->processImageUpload(
+                    localCover, false, [] {}, [](double) {}, failed,
+                    [m, url, succeeded, failed](const QVariant& reply) {
+                        const QString cover = mapText(reply, {"fileName"});
+                        if (cover.isEmpty()) return failed();
+                        m->media = url;
+                        m->mediaAlbum = cover;
+                        succeeded();
+                    });
             });
         break;
     case MsgType::kVoice:

@@ -10,11 +10,14 @@
 #include "storage/FaSoundHelper.h"
 #include "storage/FileManager.h"
 #include "transport/QoS4SendDaemon.h"
+#include "support/TestVideo.h"
 
 #include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSet>
 
 using namespace enginetest;
@@ -569,4 +572,60 @@ TEST_F(ConversationTest, DialogShowsARecallInPlaceAndIgnoresOtherConversations) 
     ASSERT_TRUE(testsupport::waitUntil([&] { return model->messages().last()->sendStatus == 1; }));
     EXPECT_EQ(model->messages().last()->fp, sent);
     EXPECT_EQ(model->senderName(), QStringLiteral("Demo One"));
+}
+
+namespace {
+
+// The picture at an address of the local server; a null image when none arrives.
+QImage fetchPicture(const QString& address) {
+    QNetworkAccessManager net;
+    std::unique_ptr<QNetworkReply> reply(net.get(QNetworkRequest(QUrl(address))));
+    if (!testsupport::waitUntil([&] { return reply->isFinished(); }, 20000)) return {};
+    return QImage::fromData(reply->readAll());
+}
+
+bool mostlyBlue(const QImage& image) {
+    if (image.isNull()) return false;
+    const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
+    return c.blue() > 150 && c.red() < 100 && c.green() < 100;
+}
+
+}  // namespace
+
+TEST_F(ConversationTest, AVideoReachesThePeerWithACoverWhetherOrNotTheServerMakesOne) {
+    QImage cover(64, 48, QImage::Format_RGB32);
+    cover.fill(Qt::blue);
+    struct Case {
+        const char* name;
+        bool realClip;  // the server makes its own cover (red) only from a real clip
+    } cases[] = {{"bytes the server cannot read: the shown cover is uploaded", false},
+                 {"a real clip: the server's first frame is the cover", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString videoPath = dataDir.path() + QStringLiteral("/cover-%1.mp4").arg(c.realClip ? 1 : 0);
+        QString why;
+        if (c.realClip) {
+            if (!testsupport::writeTestVideo(videoPath, 64, 48, 3, 0, why, testsupport::kRed)) {
+                ADD_FAILURE() << why.toStdString();
+                continue;
+            }
+        } else {
+            ASSERT_TRUE(writeFile(videoPath, QByteArray(3000, 'v')));
+        }
+        const qsizetype before = shownMessages->size();
+        auto code = std::make_shared<int>(-100);
+        cm->sendVideo(videoPath, cover, demo2.uid, chatId, "Demo One", 0, [code](int x) { *code = x; });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return shownMessages->size() > before; }));
+        const ChatMessagePtr m = shownMessages->at(before).first;
+        const auto got = peer.waitFor([&](const QJsonObject& p) { return p.value("fp").toString() == m->fp; });
+        ASSERT_TRUE(got);
+        EXPECT_EQ(*code, ConversationManager::kSendOk);
+        const QString album = got->value("mediaAlbum").toString();
+        ASSERT_TRUE(album.startsWith(server->httpBase())) << album.toStdString();
+        const QImage picture = fetchPicture(album);
+        ASSERT_FALSE(picture.isNull()) << album.toStdString();
+        EXPECT_EQ(mostlyBlue(picture), !c.realClip) << "the cover comes from " << (c.realClip ? "the clip" : "the sender");
+        ASSERT_TRUE(testsupport::waitUntil([&] { return storedStatus(m->fp) == 1; }));
+        EXPECT_EQ(storedMessage(m->fp)->mediaAlbum, album) << "the sender keeps the address it sent";
+    }
 }
