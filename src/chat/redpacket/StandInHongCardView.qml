@@ -53,7 +53,7 @@ Item {
             Avatar {
                 objectName: "hongCardAvatar"
                 anchors.horizontalCenter: parent.horizontalCenter
-                source: root.card.avatarUrl
+                source: root.card.avatarSource
                 size: 52
                 round: true
             }

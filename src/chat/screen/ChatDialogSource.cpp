@@ -3,6 +3,7 @@
 #include "engine/Account.h"
 #include "engine/ConversationManager.h"
 #include "engine/DialogViewModel.h"
+#include "engine/SessionsManager.h"
 #include "foundation/Queue.h"
 #include "storage/ChatMsgHistoryTable.h"
 #include "storage/MyDataBase.h"
@@ -75,6 +76,37 @@ public:
                 if (done) done(found);
             });
         });
+    }
+
+    void withDraw(const ChatMessagePtr& message, std::function<void(int)> done) override {
+        model_->withDraw(message, [done = std::move(done)](int status) {
+            Queue::main()->async([done, status] {
+                if (done) done(status);
+            });
+        });
+    }
+    qint64 updateLastReadMessage(const ChatMessagePtr& message) override { return model_->updateLastReadMessage(message); }
+    void deleteMessage(const ChatMessagePtr& message) override { model_->deleteMessage(message, true); }
+    void updateRedPackState(qint64 state, qint64 redId, const QString& gid) override {
+        auto a = account_.lock();
+        auto queue = a ? a->dbQueue() : nullptr;
+        if (!queue) return;
+        std::weak_ptr<Account> weak = a;
+        queue->async([weak, state, redId, gid] {
+            if (auto account = weak.lock())
+                if (MyDataBase* db = account->myDb())
+                    if (ChatMsgHistoryTable* table = db->chatMsgHistoryTable()) table->updateRedPackState(state, redId, gid);
+        });
+    }
+    QString findChatDraft(const QString& gid, qint64 chatType) const override {
+        auto a = account_.lock();
+        auto sessions = a ? a->sessionsMgr() : nullptr;
+        return sessions ? sessions->findChatDraft(gid, chatType) : QString();
+    }
+    void updateChatDraft(const QString& draft, const QString& name, const QString& tid, const QString& gid,
+                         qint64 chatType) override {
+        auto a = account_.lock();
+        if (auto sessions = a ? a->sessionsMgr() : nullptr) sessions->updateChatDraft(draft, name, tid, gid, chatType);
     }
 
     std::shared_ptr<DialogViewModel> dialogViewModel() const override { return model_; }

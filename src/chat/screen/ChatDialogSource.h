@@ -53,6 +53,26 @@ public:
     // The chat action "in" / "out".
     virtual void sendAction(const QString& action) = 0;
 
+    // ---- what the chat base asks besides (a fake may leave them as they are) ----
+    // A shown message was seen: how many messages of the conversation follow the furthest one
+    // seen (-1: not tracked).
+    virtual qint64 updateLastReadMessage(const ChatMessagePtr& message) { (void)message; return -1; }
+    // Recalls one of my messages; `done` gets the status (0: recalled), on the main thread.
+    virtual void withDraw(const ChatMessagePtr& message, std::function<void(int status)> done) {
+        (void)message, (void)done;
+    }
+    virtual void deleteMessage(const ChatMessagePtr& message) { (void)message; }
+    // Stores a red packet's state on the conversation's history rows that carry its id, on the
+    // database queue, without waiting.
+    virtual void updateRedPackState(qint64 state, qint64 redId, const QString& gid) { (void)state, (void)redId, (void)gid; }
+    // The composer's unsent text (sticker tokens) kept in the conversation list's entry; an empty
+    // text clears it.
+    virtual QString findChatDraft(const QString& gid, qint64 chatType) const { (void)gid, (void)chatType; return {}; }
+    virtual void updateChatDraft(const QString& draft, const QString& name, const QString& tid, const QString& gid,
+                                 qint64 chatType) {
+        (void)draft, (void)name, (void)tid, (void)gid, (void)chatType;
+    }
+
     // The engine's dialog model (null for a fake); the concrete screens send through it.
     virtual std::shared_ptr<DialogViewModel> dialogViewModel() const { return nullptr; }
 

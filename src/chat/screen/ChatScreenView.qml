@@ -63,6 +63,43 @@ Rectangle {
         }
     }
 
+    // The rows in view, reported as the list moves (read receipts; the menu goes).
+    function visibleRows() {
+        let first = -1
+        let last = -1
+        const x = list.width / 2
+        for (let y = list.contentY; y < list.contentY + list.height && first < 0; y += 8) first = list.indexAt(x, y)
+        for (let y = list.contentY + list.height - 1; y > list.contentY && last < 0; y -= 8) last = list.indexAt(x, y)
+        return [first, last]
+    }
+    Connections {
+        target: list
+        function onContentYChanged() {
+            const rows = root.visibleRows()
+            if (list.count > 0 && rows[0] >= 0 && rows[1] >= 0) root.controller.scrollViewDidScroll(rows[0], rows[1])
+            else root.controller.hideMenu()
+        }
+        function onCountChanged() { rowsLater.restart() }
+    }
+    // After the list has laid out its changed rows.
+    Timer {
+        id: rowsLater
+        interval: 0
+        onTriggered: {
+            const rows = root.visibleRows()
+            if (list.count > 0 && rows[0] >= 0 && rows[1] >= 0) root.controller.rowsInView(rows[0], rows[1])
+        }
+    }
+    function findNamed(item, name) {
+        if (!item) return null
+        if (item.objectName === name) return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = root.findNamed(item.children[i], name)
+            if (found) return found
+        }
+        return null
+    }
+
     Connections {
         target: root.controller
         function onScrollToBottomRequested(animated) {
@@ -146,6 +183,41 @@ Rectangle {
         anchors.fill: parent
         visible: !root.controller.touchesEnabled
         preventStealing: true
+    }
+
+    MessageMenuPopup {
+        id: messageMenu
+        objectName: "messageMenuPopup"
+        anchors.fill: parent
+        open: root.controller.menuShown
+        entries: root.controller.menuEntries
+        topLimit: list.y
+        bottomLimit: list.y + list.height
+        target: open ? root.findNamed(list.itemAtIndex(root.controller.menuRow), "bubble") : null
+        onChosen: index => root.controller.chooseMenuEntry(index)
+        onClosed: root.controller.hideMenu()
+    }
+
+    // A short toast in the middle of the view.
+    Rectangle {
+        objectName: "screenToast"
+        z: 40
+        visible: root.controller.screenToast !== ""
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 80, toastText.implicitWidth + 40)
+        height: toastText.implicitHeight + 24
+        radius: 8
+        color: Theme.kit.menu
+        TextLabel {
+            id: toastText
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 40)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: Theme.kit.menuText
+            font: Fonts.system(15)
+            text: root.controller.screenToast
+        }
     }
 
     Loader {

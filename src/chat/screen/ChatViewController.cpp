@@ -1,5 +1,6 @@
 #include "chat/screen/ChatViewController.h"
 
+#include "chat/group/ReplyDraft.h"
 #include "chat/list/AudioMediaItem.h"
 #include "chat/screen/ChatScreenRules.h"
 #include "chat/stickers/StickerSets.h"
@@ -274,6 +275,56 @@ void ChatViewController::reloadMessages() {
     decorateRecallNotices(window);
     showWindow(window, false);
     finishReceivingMessageAnimated(true, scroll);
+}
+
+void ChatViewController::scrollViewDidScroll(int firstRow, int lastRow) {
+    hideMenu();
+    rowsInView(firstRow, lastRow);
+}
+
+void ChatViewController::updateLastReadMessage(const ChatMessagePtr& message) {
+    const qint64 following = source_->updateLastReadMessage(message);
+    if (following >= 0 && following != unreadTitle_.trimmed().toLongLong()) updateUnreadBtnStatus(following);
+}
+
+void ChatViewController::rowsInView(int firstRow, int lastRow) {
+    const QString me = source_->loginUid();
+    const int last = std::min(lastRow, model_->rowCount() - 1);
+    for (int row = std::max(0, firstRow); row <= last; ++row) {
+        const ChatMessagePtr m = model_->messageAt(row);
+        if (!m || m->type != ChatType::kSingle || m->fid == me) continue;
+        if (m->seq <= source_->ownReadSeq(m->gId)) continue;
+        // Raised first: each message is told once, and those below it are skipped.
+        source_->raiseOwnReadSeq(m->gId, m->seq);
+        sendReadReceipt(m);
+    }
+    for (int row = std::max(0, firstRow); row <= last; ++row)
+        if (const ChatMessagePtr m = model_->messageAt(row)) updateLastReadMessage(m);
+}
+
+void ChatViewController::setMenuVisible(bool visible) {
+    if (visible == menuVisible_) return;
+    menuVisible_ = visible;
+    if (!visible) {
+        menuRow_ = -1;
+        menuEntries_.clear();
+    }
+    emit menuChanged();
+}
+
+void ChatViewController::showMenu(int row, const QVariantList& entries) {
+    if (entries.isEmpty()) return;
+    menuRow_ = row;
+    menuEntries_ = entries;
+    menuVisible_ = true;
+    emit menuChanged();
+}
+
+void ChatViewController::chooseMenuEntry(int index) {
+    if (!menuVisible_ || index < 0 || index >= menuEntries_.size()) return;
+    const QVariantMap entry = menuEntries_.at(index).toMap();
+    hideMenu();
+    menuEntryChosen(entry);
 }
 
 void ChatViewController::sendReadReceipt(const ChatMessagePtr& m) {
@@ -787,6 +838,17 @@ void ChatViewController::fingerTapped() {
     });
 }
 
+void ChatViewController::showScreenToast(const QString& text) {
+    screenToast_ = text;
+    const quint64 serial = ++screenToastSerial_;
+    emit screenToastChanged();
+    after(1.0, [this, serial] {
+        if (serial != screenToastSerial_) return;  // a later toast keeps its own second
+        screenToast_.clear();
+        emit screenToastChanged();
+    });
+}
+
 void ChatViewController::setTopNotice(const QString& notice) {
     if (notice == topNotice_) return;
     topNotice_ = notice;
@@ -808,7 +870,7 @@ void ChatViewController::replyMessage(const ChatMessagePtr& message) {
 void ChatViewController::cancelReplyButton() { removeReplyUi(); }
 
 void ChatViewController::removeReplyUi() {
-    if (replyMessage_) QFile::remove(QDir(AppPaths::documentsDir()).filePath(QStringLiteral("reply_%1.txt").arg(replyMessage_->gId)));
+    if (replyMessage_) ReplyDraft::remove(replyMessage_->gId);
     const bool had = bool(replyMessage_);
     replyMessage_.reset();
     replyViewHeight_ = 0;

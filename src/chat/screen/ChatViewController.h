@@ -13,8 +13,9 @@
 //
 // Read receipts: a reload of a one-to-one window sends one receipt for the newest received
 // message whose seq is above the conversation's own read position (ChatDialogSource::ownReadSeq)
-// through sendReadReceipt(), then raises that position, so each new seq is told once. The ticks of
-// my messages follow the peer's number (peerReadSeq).
+// through sendReadReceipt(), then raises that position, so each new seq is told once; scrolling
+// does the same for every received one-to-one message that comes into view. Group messages get
+// none. The ticks of my messages follow the peer's number (peerReadSeq), never touched here.
 //
 // Geometry (points): the view reports its size; B is 20 on a window at least 812 high, else 0;
 // the toolbar rests B above the bottom, raised by the toolbar constant C (0 at rest, the panel
@@ -39,6 +40,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <QVariantList>
 #include <QPointer>
 #include <QQuickItem>
 #include <QSizeF>
@@ -93,6 +95,10 @@ class ChatViewController : public BaseViewController,
     Q_PROPERTY(QString unreadButtonTitle READ unreadButtonTitle NOTIFY unreadChanged)
     Q_PROPERTY(bool touchesEnabled READ touchesEnabled NOTIFY touchesChanged)
     Q_PROPERTY(QString topNotice READ topNotice NOTIFY topNoticeChanged)
+    Q_PROPERTY(QString screenToast READ screenToast NOTIFY screenToastChanged)
+    Q_PROPERTY(bool menuShown READ isMenuVisible NOTIFY menuChanged)
+    Q_PROPERTY(int menuRow READ menuRow NOTIFY menuChanged)
+    Q_PROPERTY(QVariantList menuEntries READ menuEntries NOTIFY menuChanged)
 
 public:
     // The view: "<viewName>.qml" of IMClient.<module> (ChatScreenView of IMClient.Chat by default).
@@ -149,7 +155,23 @@ public:
     bool listAtBottom() const { return listAtBottom_; }
     // An edit (long-press) menu is up: the window is then not cut back.
     bool isMenuVisible() const { return menuVisible_; }
-    void setMenuVisible(bool visible) { menuVisible_ = visible; }
+    void setMenuVisible(bool visible);
+    // The long-press menu: its entries ({"type", "title", "image"}) shown at the bubble of `row`.
+    void showMenu(int row, const QVariantList& entries);
+    int menuRow() const { return menuRow_; }
+    QVariantList menuEntries() const { return menuEntries_; }
+    Q_INVOKABLE void hideMenu() { setMenuVisible(false); }
+    // The view: entry `index` was tapped (the menu closes first).
+    Q_INVOKABLE void chooseMenuEntry(int index);
+    virtual void menuEntryChosen(const QVariantMap& entry) { (void)entry; }
+
+    // The list moved (the view reports its visible rows): the menu goes, then rowsInView().
+    Q_INVOKABLE void scrollViewDidScroll(int firstRow, int lastRow);
+    // Rows in view (also after the list changed): each newly read one-to-one message of the peer
+    // among them raises my read position and is told once; each is recorded as seen, and the
+    // unread button shows how many messages follow the furthest seen.
+    Q_INVOKABLE void rowsInView(int firstRow, int lastRow);
+    virtual void updateLastReadMessage(const ChatMessagePtr& message);
 
     // ---- input bar and bottom box ----
     ChatInputToolbar* inputToolbar() const { return toolbar_; }
@@ -194,6 +216,9 @@ public:
     // The pull-down header asked for older messages.
     Q_INVOKABLE void pullDownRefresh();
     bool touchesEnabled() const { return touchesEnabled_; }
+    // A short toast in the centre of the screen's view, for 1 s.
+    void showScreenToast(const QString& text);
+    QString screenToast() const { return screenToast_; }
     // A notice bar above the list (the group screen's); empty: hidden.
     QString topNotice() const { return topNotice_; }
     void setTopNotice(const QString& notice);
@@ -288,6 +313,8 @@ signals:
     void hudChanged();
     void touchesChanged();
     void topNoticeChanged();
+    void menuChanged();
+    void screenToastChanged();
     // For the view: scroll the list.
     void scrollToBottomRequested(bool animated);
     // Row `row` at the bottom (atTop false) or at the top (atTop true) of the visible area.
@@ -334,6 +361,8 @@ private:
     QString buddyRemark_;
     QString seletedFp_;
     QString topNotice_;
+    QString screenToast_;
+    quint64 screenToastSerial_ = 0;
     ChatMessagePtr replyMessage_;
     double replyViewHeight_ = 0;
     QSizeF viewSize_;
@@ -347,6 +376,8 @@ private:
     bool automaticallyScrolls_ = true;
     bool listAtBottom_ = true;
     bool menuVisible_ = false;
+    int menuRow_ = -1;
+    QVariantList menuEntries_;
     bool firstLoad_ = true;
     bool isEnterPage_ = false;
     bool sideslipcallbacking_ = false;

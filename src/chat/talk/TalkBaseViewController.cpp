@@ -1,6 +1,11 @@
 #include "chat/talk/TalkBaseViewController.h"
 
+#include "chat/group/ReplyDraft.h"
+#include "chat/input/EmojiView.h"
 #include "chat/list/AudioMediaItem.h"
+#include "chat/list/MessageMediaItems.h"
+#include "chat/redpacket/StandInHongCard.h"
+#include "chat/stickers/StickerSets.h"
 #include "chat/list/FaSoundHelper.h"
 #include "chat/talk/TalkFiles.h"
 #include "chat/voice/AmrConversion.h"
@@ -10,13 +15,21 @@
 #include "foundation/Timer.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "storage/FileManager.h"
+#include "storage/Dialog.h"
 #include "storage/FileMeta.h"
+#include "storage/GroupEntity.h"
+#include "storage/IMLoginUser.h"
 #include "ui/Alerts.h"
 #include "ui/Toast.h"
 #include "ui/UIWindow.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -57,6 +70,18 @@ TapGate& redPacketGate() {
     return gate;
 }
 
+// A tapped red packet reaches the screen's opener through the tap opener's hook.
+void installRedPacketOpening() {
+    static const bool once = [] {
+        ChatMediaOpener::installRedPacketOpen([](BaseViewController* screen, const ChatMessagePtr& message) {
+            if (auto* talk = qobject_cast<TalkBaseViewController*>(screen)) talk->openRedPacket(message);
+        });
+        StandInHongCard::installUnlessProvided();
+        return true;
+    }();
+    (void)once;
+}
+
 QString encodedAddress(const QString& media) {
     return QString::fromLatin1(QUrl::toPercentEncoding(media, "!$&'()*+,;=:@/?%#[]-._~"));
 }
@@ -65,7 +90,9 @@ QString encodedAddress(const QString& media) {
 
 TalkBaseViewController::TalkBaseViewController(ChatScreenDependencies deps, std::shared_ptr<TalkServices> services,
                                                QString viewName, QString module)
-    : ChatViewController(std::move(deps), std::move(viewName), std::move(module)), services_(std::move(services)) {}
+    : ChatViewController(std::move(deps), std::move(viewName), std::move(module)), services_(std::move(services)) {
+    installRedPacketOpening();
+}
 
 TalkBaseViewController::~TalkBaseViewController() {
     QObject::disconnect(imSignIn_);
@@ -95,14 +122,20 @@ void TalkBaseViewController::viewDidLoad() {
     imSignIn_ = NotificationCenter::defaultCenter().addObserver(
         NotificationCenter::CONNECT_IM_SUCCEED, this, [this](const QVariant&, const QVariantMap&) { sendChatActionIn(); });
     sendChatActionIn();
+    setChatdraftToInputView();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &TalkBaseViewController::saveChatdraftToSqlite);
 }
 
 void TalkBaseViewController::viewWillAppear() {
     ChatViewController::viewWillAppear();
     if (source()) source()->resetFlagNum(0);
+    restoreReplyDraft();
 }
 
 void TalkBaseViewController::viewWillDisappear() {
+    hideMenu();
+    saveChatdraftToSqlite();
     // What the unread button still counts stays unread in the conversation list.
     if (source()) source()->resetFlagNum(unreadButtonShown() ? unreadButtonTitle().trimmed().toLongLong() : 0);
     ChatViewController::viewWillDisappear();
@@ -158,6 +191,7 @@ void TalkBaseViewController::isPushOpenRedMsg(const ChatMessagePtr& message) { m
 void TalkBaseViewController::resetTapGates() {
     videoGate().reset();
     redPacketGate().reset();
+    RedPacketOpener::resetTapGate();
 }
 
 ImageBrowseItems TalkBaseViewController::getImageUrlList(const ChatMessageList& list) {
@@ -321,6 +355,228 @@ void TalkBaseViewController::gotoVoiceRecord() {
         if (self) self->processVoiceMessageSend(path);
     };
     ViewControllerFactory::present<Routes::VoiceRecord>(navigationController(), args, account());
+}
+
+// ---- long-press menu ----
+
+void TalkBaseViewController::updateTempMessage(int row) {
+    if (row < 0 || row >= listModel()->rowCount()) return;
+    tempMsgP_ = listModel()->messageAt(row);
+}
+
+MessageMenuViewer TalkBaseViewController::menuViewer() const {
+    MessageMenuViewer viewer;
+    viewer.me = senderId();
+    if (tempMsg_.metaType() == QMetaType::fromType<RosterElementEntityPtr>()) {
+        if (tempMsg_.value<RosterElementEntityPtr>()) viewer.screen = MessageMenuViewer::Screen::OneToOne;
+    } else if (tempMsg_.metaType() == QMetaType::fromType<GroupEntityPtr>()) {
+        if (const GroupEntityPtr group = tempMsg_.value<GroupEntityPtr>()) {
+            viewer.screen = MessageMenuViewer::Screen::Group;
+            viewer.groupOwner = group->g_owner_user_uid;
+            viewer.myRole = group->role;
+        }
+    }
+    return viewer;
+}
+
+void TalkBaseViewController::longPressAction(int row) {
+    updateTempMessage(row);
+    const ChatMessagePtr m = row >= 0 && row < listModel()->rowCount() ? listModel()->messageAt(row) : nullptr;
+    if (!m) return;
+    MessageMenuSubject subject;
+    subject.msgType = m->msgType;
+    subject.sender = m->fid;
+    subject.timeMs = m->time;
+    subject.redPacket = qobject_cast<RedPacketMediaItem*>(listModel()->mediaItemAt(row)) != nullptr;
+    QVariantList entries;
+    for (const MessageMenuItem& item : messageMenuItems(menuViewer(), subject, IMLoginUser::now().toMSecsSinceEpoch()))
+        entries.append(QVariantMap{{"type", QVariant::fromValue<qulonglong>(item.itemType)},
+                                   {"title", item.title},
+                                   {"image", item.image}});
+    showMenu(row, entries);
+}
+
+void TalkBaseViewController::menuEntryChosen(const QVariantMap& entry) {
+    if (!tempMsgP_) return;
+    menuActions()->choose(entry.value(QStringLiteral("type")).toULongLong(), tempMsgP_);
+}
+
+void TalkBaseViewController::updateUnreadBtnStatus(qint64 count) {
+    const bool lastOneRead = count == 0 && unreadButtonTitle() == u"1";
+    ChatViewController::updateUnreadBtnStatus(count);
+    if (lastOneRead) hideMenu();
+}
+
+MessageMenuActions* TalkBaseViewController::menuActions() {
+    if (!menuActions_) {
+        MessageMenuActor actor;
+        actor.myUid = senderId();
+        actor.myNickname = talkServices()->loginNickname();
+        if (tempMsg_.metaType() == QMetaType::fromType<GroupEntityPtr>())
+            if (const GroupEntityPtr group = tempMsg_.value<GroupEntityPtr>()) actor.groupId = group->g_id;
+        menuActions_ = new MessageMenuActions(menuPorts(), actor, timers(), this);
+    }
+    return menuActions_;
+}
+
+MessageMenuPorts TalkBaseViewController::menuPorts() {
+    talkServices();
+    std::shared_ptr<TalkServices> services = services_;
+    QPointer<TalkBaseViewController> self(this);
+    MessageMenuPorts p;
+    p.withDraw = [self](const ChatMessagePtr& m, std::function<void(int)> done) {
+        if (self && self->source()) self->source()->withDraw(m, std::move(done));
+    };
+    p.deleteMessage = [self](const ChatMessagePtr& m) {
+        if (self && self->source()) self->source()->deleteMessage(m);
+    };
+    p.forward = [self](const ForwardRequest& request) {
+        if (!self) return;
+        ViewControllerFactory::open<Routes::Forward>(self->navigationController(), {request.message, request.confirm},
+                                                     self->account());
+    };
+    p.finishSendingMessage = [self] {
+        if (self) self->finishSendingMessage();
+    };
+    p.replyMessage = [self](const ChatMessagePtr& m) {
+        if (self) self->replyMessage(m);
+    };
+    p.keepReplyDraft = [](const ChatMessage& m) { ReplyDraft::write(m); };
+    p.setClipboard = [](const QString& text) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+    };
+    p.toast = [self](const QString& text) {
+        if (self) self->showScreenToast(text);
+    };
+    p.toastOk = [self](const QString& text) {
+        if (!self) return;
+        if (Toast* toast = self->context().toast()) toast->showUserDefineToast_OK(text);
+    };
+    p.addFavorite = [services](const QVariantMap& body, std::function<void(bool)> done) {
+        services->addFavorite(body, std::move(done));
+    };
+    p.syncEmoji = [services] { services->syncEmoji(); };
+    p.postReashEmoji = [] { NotificationCenter::defaultCenter().post(EmojiView::reloadNotification); };
+    p.groupBanned = [services](const QVariantMap& body, std::function<void(bool)> done) {
+        services->groupBanned(body, std::move(done));
+    };
+    p.removeMember = [services](const RemoveMemberRequest& r, std::function<void(bool, const QString&)> done) {
+        services->removeMembers(r.gid, r.membersBeDelete, std::move(done));
+    };
+    p.isInGroupList = [services](const QString& gid) { return services->isInGroupList(gid); };
+    p.resetGroupAvatarCache = [](const QString& gid) { NotificationCenterFactory::resetGroupAvatarCache_POST(gid); };
+    return p;
+}
+
+// ---- drafts ----
+
+QString TalkBaseViewController::conversationId() const { return dialog() ? dialog()->gId() : QString(); }
+
+void TalkBaseViewController::setChatdraftToInputView() {
+    if (!source() || !dialog()) return;
+    const QString draft = source()->findChatDraft(dialog()->gId(), dialog()->chatType());
+    if (draft.isEmpty()) return;
+    ChatComposerTextView* text = composer();
+    QTextDocument snippet;
+    QTextCursor(&snippet).insertText(draft);
+    StickerDataManager::sharedInstance().replaceEmojiForDocument(&snippet, text->font());
+    text->setAttributedText(QTextDocumentFragment(&snippet));
+    inputToolbar()->contentView()->textViewDidChange(true);
+    if (draft.trimmed().isEmpty()) return;
+    after(0.7, [this] { composer()->becomeFirstResponder(); });
+}
+
+void TalkBaseViewController::saveChatdraftToSqlite() {
+    if (!source() || !dialog()) return;
+    source()->updateChatDraft(currentlyComposedMessageText(), dialog()->dialogName(), dialog()->dialogId(),
+                              dialog()->gId(), dialog()->chatType());
+}
+
+void TalkBaseViewController::restoreReplyDraft() {
+    if (ChatMessagePtr kept = ReplyDraft::read(conversationId())) replyMessage(kept);
+}
+
+// ---- red packets ----
+
+QObject* TalkBaseViewController::redCard() const { return redCard_.data(); }
+
+void TalkBaseViewController::openRedPacket(const ChatMessagePtr& message) {
+    if (!message) return;
+    const int row = listModel()->rowOf(message->fp);
+    auto* item = qobject_cast<RedPacketMediaItem*>(row >= 0 ? listModel()->mediaItemAt(row) : nullptr);
+    redPacketOpener()->isPushOpenRedMsg(message, item);
+}
+
+RedPacketOpener* TalkBaseViewController::redPacketOpener() {
+    if (!redOpener_) {
+        std::shared_ptr<Clock> clock = std::dynamic_pointer_cast<Clock>(timers());
+        redOpener_ = new RedPacketOpener(redPacketPorts(), {senderId(), talkServices()->loginNickname()}, clock, this);
+    }
+    return redOpener_;
+}
+
+void TalkBaseViewController::storeRedPackState(qint64 state, qint64 redId) {
+    for (const ChatMessagePtr& m : messages())
+        if (m && m->msgType == 7 && m->redId == redId) m->redpackState = qint32(state);
+    if (source()) source()->updateRedPackState(state, redId, conversationId());
+}
+
+RedPacketPorts TalkBaseViewController::redPacketPorts() {
+    talkServices();
+    std::shared_ptr<TalkServices> services = services_;
+    QPointer<TalkBaseViewController> self(this);
+    // The loading HUD goes when the check's reply arrives.
+    auto hud = std::make_shared<QPointer<Toast>>();
+    RedPacketPorts p;
+    p.getRedPacks = [services, hud](const QVariantMap& params, RedPacketPorts::Reply reply) {
+        services->getRedPacks(params, [hud, reply = std::move(reply)](const std::optional<QVariant>& object) {
+            if (*hud) (*hud)->removeToast();
+            *hud = nullptr;
+            if (reply) reply(object);
+        });
+    };
+    p.openRedPacks = [services](const QVariantMap& params, RedPacketPorts::Reply reply) {
+        services->openRedPacks(params, std::move(reply));
+    };
+    p.updateRedPackState = [self](qint64 state, qint64 redId) {
+        if (self) self->storeRedPackState(state, redId);
+    };
+    p.showLoading = [self, hud](const QString& text) {
+        if (!self) return;
+        if (Toast* toast = self->context().toast()) {
+            toast->showLoadingWithContent(text);
+            *hud = toast;
+        }
+    };
+    p.showError = [self](const QString& text) {
+        if (!self) return;
+        if (Toast* toast = self->context().toast()) toast->showToastError(text);
+    };
+    p.goOpenRedViewController = [self](const QVariantMap& reply) {
+        if (self) ViewControllerFactory::goOpenRedViewController(self->navigationController(), reply, self->account());
+    };
+    p.fillComposer = [self](const QString& text) {
+        if (!self) return;
+        self->composer()->setText(text);
+        self->inputToolbar()->contentView()->textViewDidChange(true);
+    };
+    p.getMutedState = [self] { return self && self->getMutedState(); };
+    p.makeCard = [self]() -> OpenHongCardView* {
+        if (!self) return nullptr;
+        OpenHongCardView* card = OpenHongCardView::make(self->account());
+        if (!card) return nullptr;
+        if (!card->parent()) card->setParent(self);
+        QObject::connect(card, &QObject::destroyed, self, [self] {
+            if (self) emit self->redCardChanged();
+        });
+        self->redCard_ = card;
+        emit self->redCardChanged();
+        return card;
+    };
+    p.avatarAddress = [services](const ChatMessage& m) {
+        return RedPacketOpener::cardAvatarAddress(services->avatarBase(), m.fid, services->avatarVersion(m.fid), m.avatar);
+    };
+    return p;
 }
 
 }  // namespace chat

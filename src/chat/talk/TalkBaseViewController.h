@@ -5,16 +5,27 @@
 // opens (ChatMediaOpener), the sends of pictures, GIFs, videos, files and voices (TalkServices),
 // the resend of a failed message, and the picker, video sheet and file dialog behind them.
 //
+// The long-press menu (MessageMenu) is built from tempMsg(): a friend record gives the one-to-one
+// menu, a group record the group's; its chosen entry runs 0.4 s later (MessageMenuActions). A reply
+// is kept in the conversation's reply draft until it is sent or cancelled and shows again when the
+// screen comes back; the composer's unsent text is the conversation's chat draft. A tapped red
+// packet goes to the RedPacketOpener, whose card the view shows over the chat (redCard).
+//
 // The file dialog is the view's own (non-native, the fifteen document types as filters) unless a
 // ChatFilePicker maker is installed. A picked document is copied into a folder of its own before
 // it is sent, so it never replaces an earlier pick or a received file of the same name.
 
 #include "chat/screen/ChatViewController.h"
+#include "chat/group/MessageMenu.h"
+#include "chat/group/MessageMenuActions.h"
+#include "chat/redpacket/RedPacketOpener.h"
 #include "chat/talk/ChatFilePicker.h"
 #include "chat/talk/ChatMediaOpener.h"
 #include "chat/talk/TalkServices.h"
+#include "shell/chat/OpenHongCardView.h"
 #include "shell/media/MLImagePickerWrapper.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
@@ -28,6 +39,8 @@ class TalkBaseViewController : public ChatViewController, public MLImagePickerCo
     QML_UNCREATABLE("screens are made in C++")
     Q_PROPERTY(bool fileDialogOpen READ fileDialogOpen NOTIFY fileDialogChanged)
     Q_PROPERTY(QStringList fileNameFilters READ fileNameFilters CONSTANT)
+    Q_PROPERTY(QObject* redCard READ redCard NOTIFY redCardChanged)
+    Q_PROPERTY(QUrl redCardView READ redCardView NOTIFY redCardChanged)
 
 public:
     TalkBaseViewController(ChatScreenDependencies deps, std::shared_ptr<TalkServices> services,
@@ -59,6 +72,38 @@ public:
     // The process-wide one-second gates of the video and red-packet taps (tests reset them).
     static void resetTapGates();
 
+    // ---- long-press menu ----
+    void didLongPressCell(int row, const ChatMessagePtr& message) override { (void)message, longPressAction(row); }
+    // The menu of the row's message at its bubble; nothing when no entry applies.
+    void longPressAction(int row);
+    void updateTempMessage(int row) override;
+    // The message the open menu acts on.
+    ChatMessagePtr tempMessage() const { return tempMsgP_; }
+    // Who looks: from tempMsg() (no record: no menu).
+    MessageMenuViewer menuViewer() const;
+    MessageMenuActions* menuActions();
+    void menuEntryChosen(const QVariantMap& entry) override;
+    void updateUnreadBtnStatus(qint64 count) override;
+
+    // ---- drafts ----
+    // The conversation's chat draft into the composer (sticker tokens as pictures); the keyboard
+    // opens 0.7 s later when there is one.
+    void setChatdraftToInputView();
+    // The composer's text (tokens) as the conversation's chat draft; empty clears it.
+    void saveChatdraftToSqlite();
+    // The reply draft of the conversation, shown again as the reply bar.
+    void restoreReplyDraft();
+
+    // ---- red packets ----
+    // Made on first use over the account's REST, the conversation's history and the screen.
+    RedPacketOpener* redPacketOpener();
+    // The tapped packet's check (the tap opener's red-packet hook leads here).
+    void openRedPacket(const ChatMessagePtr& message);
+    // The opening card shown over the chat, or null.
+    QObject* redCard() const;
+    // The card's QML component (empty without a card).
+    QUrl redCardView() const { return redCard_ ? redCard_->viewComponent() : QUrl(); }
+
     // ---- sends ----
     void processImagePickerComplete(const QImage& image, const QString& tag) override;
     void processGifImagePickerComplete(const QByteArray& gif, double width, double height) override;
@@ -86,6 +131,7 @@ public:
 
 signals:
     void fileDialogChanged();
+    void redCardChanged();
 
 protected:
     // Runs the send's completion on the main thread while the screen lives.
@@ -93,12 +139,21 @@ protected:
 
 private:
     void setFileDialogOpen(bool open);
+    MessageMenuPorts menuPorts();
+    RedPacketPorts redPacketPorts();
+    // Every loaded message carrying the packet gets the state (so a reload keeps the bubble's look).
+    void storeRedPackState(qint64 state, qint64 redId);
+    QString conversationId() const;
 
     std::shared_ptr<TalkServices> services_;
     std::unique_ptr<ChatMediaOpener> opener_;
     std::unique_ptr<MLImagePickerWrapper> picker_;
     std::unique_ptr<ChatFilePicker> filePicker_;
     QVariant tempMsg_;
+    ChatMessagePtr tempMsgP_;
+    MessageMenuActions* menuActions_ = nullptr;
+    RedPacketOpener* redOpener_ = nullptr;
+    QPointer<OpenHongCardView> redCard_;
     QMetaObject::Connection imSignIn_;
     bool fileDialogOpen_ = false;
 };

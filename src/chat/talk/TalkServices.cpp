@@ -4,6 +4,7 @@
 #include "engine/ContactManager.h"
 #include "engine/ConversationManager.h"
 #include "engine/DialogViewModel.h"
+#include "engine/QunProvider.h"
 #include "engine/SessionsManager.h"
 #include "server/HttpRestHelper.h"
 #include "server/IPServer.h"
@@ -111,7 +112,75 @@ public:
         return a ? a->currentLoginUserId() : QString();
     }
 
+    QString loginNickname() const override {
+        auto a = account_.lock();
+        return a ? a->loginRostoer().nickname : QString();
+    }
+    void addFavorite(const QVariantMap& body, std::function<void(bool)> done) override {
+        QX_HttpRestHelper* rest = restClient();
+        if (!rest) return fail(done);
+        rest->apiAddCollectToServer(body, [done = std::move(done)](const RestOutcome& outcome) {
+            if (done) done(outcome.ok());
+        });
+    }
+    void syncEmoji() override {
+        if (auto a = account_.lock()) a->syncEmoji();
+    }
+    void groupBanned(const QVariantMap& body, std::function<void(bool)> done) override {
+        QX_HttpRestHelper* rest = restClient();
+        if (!rest) return fail(done);
+        rest->groupBannedCheckToServer(body, [done = std::move(done)](const std::optional<QVariant>& object) {
+            if (done) done(object.has_value());
+        });
+    }
+    void removeMembers(const QString& gid, const QStringList& uids,
+                       std::function<void(bool, const QString&)> done) override {
+        auto a = account_.lock();
+        if (!a || !a->httpRestHelper()) {
+            if (done) done(false, QString());
+            return;
+        }
+        a->httpRestHelper()->submitDeleteMembersFromGroupToServer(gid, uids, [done = std::move(done)](bool ok, const QString& result) {
+            if (done) done(ok, result);
+        });
+    }
+    bool isInGroupList(const QString& gid) const override {
+        auto a = account_.lock();
+        auto groups = a ? a->qunProvider() : nullptr;
+        return groups && groups->isUserInGroupList(gid);
+    }
+    void getRedPacks(const QVariantMap& params, ObjectReply reply) override {
+        QX_HttpRestHelper* rest = restClient();
+        if (!rest) return reply ? reply(std::nullopt) : void();
+        rest->getRedPacksCheckToServer(params, std::move(reply));
+    }
+    void openRedPacks(const QVariantMap& params, ObjectReply reply) override {
+        QX_HttpRestHelper* rest = restClient();
+        if (!rest) return reply ? reply(std::nullopt) : void();
+        rest->openRedPacksCheckToServer(params, std::move(reply));
+    }
+    QString avatarBase() const override {
+        auto a = account_.lock();
+        SharedContext* context = a ? a->sharedContext() : nullptr;
+        auto ip = context ? context->ipServer() : nullptr;
+        return ip ? ip->ALIYUNOSS : QString();
+    }
+    qint64 avatarVersion(const QString& uid) const override {
+        auto a = account_.lock();
+        auto roster = a ? a->contactMgr() : nullptr;
+        return roster ? roster->avatarVersion(uid) : 0;
+    }
+
 private:
+    QX_HttpRestHelper* restClient() const {
+        auto a = account_.lock();
+        SharedContext* context = a ? a->sharedContext() : nullptr;
+        return context ? context->httpHelper() : nullptr;
+    }
+    static void fail(const std::function<void(bool)>& done) {
+        if (done) done(false);
+    }
+
     std::weak_ptr<Account> account_;
     std::shared_ptr<DialogViewModel> model_;
 };

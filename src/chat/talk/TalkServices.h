@@ -13,8 +13,11 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Account;
 class DialogViewModel;
@@ -55,6 +58,41 @@ public:
     virtual bool redPacketsOffered() const = 0;
     // The signed-in user's id.
     virtual QString loginUid() const = 0;
+
+    // ---- the message menu and red packets (the defaults answer as a failed request) ----
+    using ObjectReply = std::function<void(const std::optional<QVariant>& object)>;
+    virtual QString loginNickname() const { return {}; }
+    // "api/favorite/addFavorite"; whether it succeeded.
+    virtual void addFavorite(const QVariantMap& body, std::function<void(bool ok)> done) {
+        (void)body;
+        if (done) done(false);
+    }
+    // Refreshes the sticker sets and favourites.
+    virtual void syncEmoji() {}
+    // "api/group/groupBanned"; whether a reply came.
+    virtual void groupBanned(const QVariantMap& body, std::function<void(bool replied)> done) {
+        (void)body;
+        if (done) done(false);
+    }
+    // Removes members from a group; success and the result text ("1": removed).
+    virtual void removeMembers(const QString& gid, const QStringList& uids,
+                               std::function<void(bool ok, const QString& result)> done) {
+        (void)gid, (void)uids;
+        if (done) done(false, QString());
+    }
+    virtual bool isInGroupList(const QString& gid) const { (void)gid; return false; }
+    // "api/redpacks/getRedPacks" and "api/redpacks/openRedPacks": the reply object, or nothing.
+    virtual void getRedPacks(const QVariantMap& params, ObjectReply reply) {
+        (void)params;
+        if (reply) reply(std::nullopt);
+    }
+    virtual void openRedPacks(const QVariantMap& params, ObjectReply reply) {
+        (void)params;
+        if (reply) reply(std::nullopt);
+    }
+    // The avatar base and the avatar version the contacts know of a user (0: none).
+    virtual QString avatarBase() const { return {}; }
+    virtual qint64 avatarVersion(const QString& uid) const { (void)uid; return 0; }
 
     static std::shared_ptr<TalkServices> overAccount(const std::shared_ptr<Account>& account,
                                                      const std::shared_ptr<DialogViewModel>& model);

@@ -3,8 +3,9 @@ import QtQuick.Dialogs
 import IMClient.UI
 import IMClient.Chat
 
-// A chat screen of the chat base: the chat screen's view, and the file dialog of the file picker
-// (not the platform's own; the fifteen document types as its filters).
+// A chat screen of the chat base: the chat screen's view, the red-packet opening card over it, and
+// the file dialog of the file picker (not the platform's own; the fifteen document types as its
+// filters).
 Item {
     id: root
     required property var controller
@@ -14,6 +15,23 @@ Item {
         objectName: "chatScreenView"
         anchors.fill: parent
         Component.onCompleted: setSource(Qt.resolvedUrl("ChatScreenView.qml"), { controller: root.controller })
+    }
+
+    // The opening card of a tapped red packet (it draws its own dimmed background).
+    Loader {
+        id: redCardLayer
+        objectName: "redCardLayer"
+        anchors.fill: parent
+        z: 10
+        function reload() {
+            if (root.controller.redCard) setSource(root.controller.redCardView, { card: root.controller.redCard })
+            else source = ""
+        }
+        Component.onCompleted: reload()
+    }
+    Connections {
+        target: root.controller
+        function onRedCardChanged() { redCardLayer.reload() }
     }
 
     FileDialog {

@@ -151,6 +151,8 @@ void TalkViewController::didPressSendButtonInKeybord(const QString& text, const 
 void TalkViewController::sendMessage(const QString& text, const QString& replyMessageFp) {
     MessageTones::shared().playMessageSentSound();
     talkServices()->sendPlainText(text, replyMessageFp, sendCompletion());
+    // A sent text may be the password of a waiting password packet.
+    redPacketOpener()->openKuolingHong(text);
 }
 
 void TalkViewController::initMoreContentView() {

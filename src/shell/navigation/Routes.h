@@ -194,6 +194,11 @@ struct FindKeywordArgs {
     QList<RosterElementEntityPtr> frendLists = {};
 };
 
+// The forward screen of a chat message; `confirm` runs once it was forwarded.
+struct ForwardArgs {
+    ChatMessagePtr temp_msg_p;
+    std::function<void()> confirm;
+};
 // The friends tab as the friend step of a picture share ("1"; the picture is Singleton's).
 struct ContactForwardArgs {
     QString isForward = QStringLiteral("1");
@@ -222,6 +227,7 @@ struct Treaty { static constexpr char name[] = "TreatyController"; using Args = 
 struct Chat { static constexpr char name[] = "TalkViewController"; using Args = ChatArgs; };
 struct SearchChatRecord { static constexpr char name[] = "SearchChatRecordVC"; using Args = NoArgs; };
 struct ContactForward { static constexpr char name[] = "ContactForwardViewController"; using Args = ContactForwardArgs; };
+struct Forward { static constexpr char name[] = "ForwardViewController"; using Args = ForwardArgs; };
 struct Verifications { static constexpr char name[] = "FicatiViController"; using Args = NoArgs; };
 struct FriendReqProcess { static constexpr char name[] = "PalProcessController"; using Args = FriendReqProcessArgs; };
 struct FindFriend { static constexpr char name[] = "FindPalController"; using Args = NoArgs; };
@@ -315,7 +321,7 @@ using All = RouteList<Messages, Contacts, Findings, Personal, Mine, User, PhotoA
                       AccountSafety, NewmsgNotice, Nodisturb, Privacy, AddmeWay, Blacklist, Aboutmlx, Suggest,
                       SetFontSize, ChooseLanguage, ChangeIcon, VoiceRecord, UserCircleFriends, UserAlbum, SearchContact, SearchContactMore,
                       ChatRecordDetail, ContactMsg, FindKeyword, ContactForward, GroupNickNameEdit, TransferGroupOwner, GroupMute,
-                      GroupAddMember, GroupRemoveMember>;
+                      GroupAddMember, GroupRemoveMember, Forward>;
 
 static_assert(All::namesDistinct(), "two routes share a screen name");
 
