@@ -1,5 +1,6 @@
 #include "chat/ChatScreens.h"
 
+#include "chat/grouptalk/GroupTalkController.h"
 #include "chat/redpacket/StandInHongCard.h"
 #include "chat/stickers/StickerSets.h"
 #include "chat/talk/TalkViewController.h"
@@ -21,6 +22,10 @@ void install() {
     ViewControllerFactory::route<Routes::Chat>(
         [](const Routes::ChatArgs& args, ViewControllerFactory::AccountPtr account) -> BaseViewController* {
             return TalkViewController::create(args.ree, args.seletedFp, account);
+        });
+    ViewControllerFactory::route<Routes::GroupChat>(
+        [](const Routes::GroupChatArgs& args, ViewControllerFactory::AccountPtr account) -> BaseViewController* {
+            return GroupTalkController::create(args.gid, args.gname, args.seletedFp, account);
         });
     installEngineServices();
     registerQmlTypes();

@@ -182,6 +182,7 @@ QtObject {
         // the contacts tab and the friend-request list
         "person1_white": ["person_add", Theme.white],
         "contact_friend_qf": ["campaign", Theme.kit.menuText],
+        "affiche_info_blue_icon": ["campaign", Theme.link],
         "contact_friend_add": ["person_add", Theme.kit.menuText],
         "contact_new_friend": ["person_add", Theme.white],
         "contact_qunliao": ["groups", Theme.white],

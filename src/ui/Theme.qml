@@ -485,6 +485,8 @@ QtObject {
         readonly property color coverText: "#AAAAAA"
         readonly property color noticeBackground: "#F0F4FF"
         readonly property color noticeText: "#5C6B8A"
+        readonly property color sendWaiting: "#C7C7CC"      // the send button counting down
+        readonly property color sendWaitingText: "#FFFFFF"
     }
 
     // ---- the red-packet opening card (src/chat/redpacket) ----

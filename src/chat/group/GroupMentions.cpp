@@ -10,7 +10,21 @@ namespace chat {
 
 GroupMentions::GroupMentions(ChatComposerTextView* composer, QString gid, QObject* parent)
     : QObject(parent), composer_(composer), gid_(std::move(gid)) {
-    if (composer_) connect(composer_, &ChatComposerTextView::textDidChange, this, &GroupMentions::changeInputMsg);
+    if (!composer_) return;
+    connect(composer_, &ChatComposerTextView::textDidChange, this, &GroupMentions::changeInputMsg);
+    connect(composer_, &ChatComposerTextView::textDocumentChanged, this, &GroupMentions::watchDocument);
+    watchDocument();
+}
+
+void GroupMentions::watchDocument() {
+    disconnect(documentChange_);
+    QTextDocument* doc = composer_ ? composer_->document() : nullptr;
+    if (!doc) return;
+    // One "@" typed (the first edit of a document also counts its closing paragraph).
+    documentChange_ = connect(doc, &QTextDocument::contentsChange, this, [this, doc](int position, int removed, int added) {
+        if (editing_ || added - removed != 1 || doc->characterAt(position) != u'@') return;
+        QMetaObject::invokeMethod(this, &GroupMentions::awokeFriend, Qt::QueuedConnection);
+    });
 }
 
 void GroupMentions::awokeFriend() {

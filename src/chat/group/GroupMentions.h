@@ -33,7 +33,7 @@ public:
     // The input bar lays itself out for the new text.
     void setTextDidChange(std::function<void()> changed) { textDidChange_ = std::move(changed); }
 
-    // "@" was typed.
+    // "@" was typed (also seen by itself in the composer's document).
     void awokeFriend();
     // Inserts one mention at the cursor (the picker's choice, or a long-pressed avatar's sender).
     void awokeFriendModel(const GroupMemberEntity& member) override;
@@ -50,7 +50,10 @@ public:
     const QStringList& deduplicationArrs() const { return deduplicationArrs_; }
 
 private:
+    void watchDocument();
+
     QPointer<ChatComposerTextView> composer_;
+    QMetaObject::Connection documentChange_;
     QString gid_;
     std::function<void(QObject*)> openPicker_;
     std::function<bool()> coverShown_;

@@ -17,8 +17,7 @@ Rectangle {
         x: 15
         y: 7
         size: 20
-        name: "contact_friend_qf"
-        color: Theme.link
+        name: "affiche_info_blue_icon"
     }
     Loader {
         id: line
@@ -31,6 +30,7 @@ Rectangle {
     Component {
         id: moving
         HorizonScrollTextView {
+            id: scroller
             objectName: "noticeMarquee"
             text: root.text
             textColor: Theme.groupChat.noticeText
@@ -38,7 +38,14 @@ Rectangle {
             speed: 0.1
             moveDirection: 0
             moveMode: 1
-            Component.onCompleted: if (root.moving) marquee.move()
+            Component.onCompleted: if (root.moving) scroller.marquee.move()
+            Connections {
+                target: root
+                function onMovingChanged() {
+                    if (root.moving) scroller.marquee.move()
+                    else scroller.marquee.stop()
+                }
+            }
         }
     }
     Component {
