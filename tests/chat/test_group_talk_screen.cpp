@@ -5,6 +5,7 @@
 // path), mentions carried by one text only, renames of this group and of another, dissolution and
 // removal leaving the screen, the group information and avatar routes, and no read receipt at all.
 #include "GroupTalkFakes.h"
+#include "TalkMenuFakes.h"
 
 #include "chat/ChatScreens.h"
 #include "chat/grouptalk/GroupTalkController.h"
@@ -75,6 +76,7 @@ protected:
             return std::make_unique<talktest::FakePicker>(calls, d);
         });
         TalkBaseViewController::resetTapGates();
+        services->log = calls;
     }
     ~GroupTalkScreenTest() override {
         stack.nav.reset();
@@ -124,7 +126,7 @@ protected:
     UIWindow window{clock};
     testsupport::ScreenStack stack;
     std::shared_ptr<Calls> calls = std::make_shared<Calls>();
-    std::shared_ptr<talktest::FakeTalkServices> services = std::make_shared<talktest::FakeTalkServices>(calls);
+    std::shared_ptr<talktest::MenuServices> services = std::make_shared<talktest::MenuServices>(calls);
     std::shared_ptr<talktest::FakeGroupTalkServices> groups = std::make_shared<talktest::FakeGroupTalkServices>(calls, clock);
     std::shared_ptr<talktest::FakeDialogSource> source;
     ManualKeyboardSource keyboard;
@@ -209,9 +211,11 @@ TEST_F(GroupTalkScreenTest, SlowModeCountsDownAfterATextAndTellsTheRemainder) {
     screen->emoji(Emoji());
     EXPECT_EQ(calls->startingWith(QStringLiteral("sendText:")).size(), 1);
     EXPECT_EQ(calls->startingWith(QStringLiteral("sticker:")), QStringList());
-    ASSERT_GE(toasts().size(), 2);
-    EXPECT_EQ(toasts().last(), QStringLiteral("慢速模式已启用，您可以在22秒发送下一条消息"));
-    clock->advance(22000);
+    EXPECT_EQ(screen->screenToast(), QStringLiteral("慢速模式已启用，您可以在22秒发送下一条消息"));
+    clock->advance(1000);  // a toast of one second
+    EXPECT_EQ(screen->screenToast(), QString());
+    EXPECT_EQ(screen->slowMode()->sendButtonTitle(), QStringLiteral("21s"));
+    clock->advance(21000);
     EXPECT_TRUE(screen->canSendMsg());
     EXPECT_FALSE(screen->slowWaiting());
     EXPECT_EQ(screen->slowMode()->sendButtonTitle(), QStringLiteral("发送"));
@@ -332,7 +336,7 @@ TEST_F(GroupTalkScreenTest, GroupEventsFetchTheRecordAgainAndAMuteNoticeOfMyMess
     elsewhere->gId = QStringLiteral("g78");
     center.post(NotificationCenter::MUTEDNOTICE, QVariant::fromValue(elsewhere));
     EXPECT_EQ(calls->startingWith(QStringLiteral("queryGroupInfo:")).size(), 5);
-    EXPECT_EQ(toasts(), QStringList{QStringLiteral("你已被禁言")});
+    EXPECT_EQ(screen->screenToast(), QStringLiteral("你已被禁言"));
 }
 
 // ---- the more panel ----
@@ -456,6 +460,42 @@ TEST_F(GroupTalkScreenTest, ATextCarriesTheIdsOfItsMentionsAndTheNextTextNone) {
               (QStringList{QStringLiteral("sendText:@Ann @老薄 hi||10002,10003"),  // not-ui-text: sample data
                            QStringLiteral("sendText:again||")}));
     EXPECT_EQ(screen->composer()->text(), QString());
+}
+
+// ---- red packets ----
+
+TEST_F(GroupTalkScreenTest, APasswordPacketOpensWithTheTextSentAndNotWhileTheMemberIsMuted) {
+    ChatMediaOpener::installMaker(nullptr);  // the tap reaches the screen's own opening
+    auto packet = groupMessage(QStringLiteral("r"), kOther, 1);
+    packet->msgType = 7;
+    packet->redId = 55;
+    packet->redPackType = 4;
+    packet->txt = QStringLiteral("口令红包");  // not-ui-text: sample data
+    auto g = group(QStringLiteral("2"));
+    g->memberBannedState = false;
+    groups->server = g;
+    open({packet});
+    ASSERT_TRUE(screen->getMutedState());
+    screen->listModel()->tapBubble(screen->listModel()->rowOf(QStringLiteral("r")));
+    EXPECT_EQ(calls->startingWith(QStringLiteral("getRedPacks:")), QStringList());
+
+    g->memberBannedState = true;
+    screen->groupMuted();
+    ASSERT_FALSE(screen->getMutedState());
+    TalkBaseViewController::resetTapGates();
+    screen->listModel()->tapBubble(screen->listModel()->rowOf(QStringLiteral("r")));
+    ASSERT_EQ(services->redChecks.size(), 1u);
+    const QVariantMap record{{"status", 0}, {"type", 4}, {"description", QStringLiteral("芝麻开门")},  // not-ui-text: sample data
+                             {"redid", QStringLiteral("55")}, {"fromNickname", QStringLiteral("Ann")}};
+    services->redChecks[0].second(QVariant(QVariantMap{{"isReceive", true}, {"redRecord", record}}));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(screen->composer()->text(), QStringLiteral("芝麻开门"));  // not-ui-text: sample data
+    screen->sendMessage();
+    testsupport::drainMainQueue();
+    EXPECT_EQ(calls->startingWith(QStringLiteral("sendText:")), QStringList{QStringLiteral("sendText:芝麻开门||")});  // not-ui-text: sample data
+    EXPECT_EQ(calls->startingWith(QStringLiteral("openRedPacks:")).size(), 1);
+    EXPECT_TRUE(calls->startingWith(QStringLiteral("openRedPacks:")).value(0).contains(QStringLiteral("\"redPackId\":\"55\"")));
+    TalkBaseViewController::resetTapGates();
 }
 
 // ---- leaving ----

@@ -225,7 +225,8 @@ TEST_F(GroupTalkView, TheNoticeLineTheCoverAndTheCountdownThroughTheItems) {
     h->settle();
     EXPECT_EQ(screen->bottomBoxContentViewState(), 0);
     EXPECT_EQ(calls->startingWith(QStringLiteral("sendText:")).size(), 1);
-    EXPECT_EQ(window.toast()->texts().last(), QStringLiteral("慢速模式已启用，您可以在27秒发送下一条消息"));
+    EXPECT_EQ(screen->screenToast(), QStringLiteral("慢速模式已启用，您可以在27秒发送下一条消息"));
+    EXPECT_TRUE(shown(QStringLiteral("screenToast")));
     clock->advance(27000);
     h->settle();
     EXPECT_FALSE(shown(QStringLiteral("slowSendButton")));

@@ -104,10 +104,6 @@ GroupTalkController::GroupTalkController(QString gid, QString gname, ChatScreenD
         const bool waiting = slowWaiting();
         if (waiting == wasWaiting_) return;
         wasWaiting_ = waiting;
-        if (waiting) {
-            // The hold-to-talk button hides while waiting (the wait's end brings it back).
-            hideBottomBox();
-        }
         emit slowWaitingChanged();
     });
     navTitle_ = gnameForInit_.isEmpty() && dialog() ? dialog()->dialogName() : gnameForInit_;
@@ -165,10 +161,8 @@ void GroupTalkController::viewDidLoad() {
         if (notice && !notice->gId.isEmpty() && notice->gId != gidForInit_) return;
         groupMuted();
         if (notice && !notice->sourceFp.isEmpty()) {
-            if (Toast* toast = context().toast()) {
-                toast->removeToast();
-                toast->showToastInfo(notice->txt);
-            }
+            if (Toast* toast = context().toast()) toast->removeToast();
+            showScreenToast(notice->txt);
         }
     });
     center.addObserver(kEditNoticeCompletion, this, refetch);
@@ -339,9 +333,7 @@ void GroupTalkController::didPressSendButtonInKeybord(const QString& text, const
     sendMessage(trimmed, replyMessageFp);
 }
 
-void GroupTalkController::slowModeSendPressed() {
-    if (Toast* toast = context().toast()) toast->showToastInfo(slow_->waitToastText());
-}
+void GroupTalkController::slowModeSendPressed() { showScreenToast(slow_->waitToastText()); }
 
 void GroupTalkController::sendMessage(const QString& text, const QString& replyMessageFp) {
     MessageTones::shared().playMessageSentSound();
@@ -355,7 +347,8 @@ void GroupTalkController::sendMessage(const QString& text, const QString& replyM
                                       if (!self) return;
                                       self->finishSendingMessageAnimated(true);
                                       self->recordGroupLastSendMessageTime(status);
-                                      (void)text;
+                                      // A waiting password packet opens with its password.
+                                      self->redPacketOpener()->openKuolingHong(text);
                                   },
                                   Qt::QueuedConnection);
                           });
