@@ -13,6 +13,8 @@ Item {
     readonly property bool outgoing: mediaItem ? mediaItem.appliesMediaViewMaskAsOutgoing : true
     readonly property real voiceWidth: mediaItem ? mediaItem.voiceWidth : 60
     readonly property bool partsShown: mediaItem ? !mediaItem.viewReleased : false
+    readonly property bool barShown: !outgoing && partsShown && !!mediaItem && mediaItem.progressVisible
+                                     && voiceWidth - 88 > 0
 
     implicitWidth: mediaItem ? mediaItem.mediaViewDisplaySize.width : 0
     implicitHeight: 40
@@ -102,18 +104,21 @@ Item {
         color: root.outgoing ? Theme.voiceBubble.durationOwn : Theme.voiceBubble.durationOther
     }
 
-    ProgressBar {
+    // The bar is made only while it shows (a control costs more to make than the rest of the view).
+    Loader {
         id: progressView
         objectName: "progressView"
-        visible: !root.outgoing && root.partsShown && root.mediaItem && root.mediaItem.progressVisible
-                 && width > 0
+        visible: root.barShown
+        active: root.barShown
         x: 42
         width: Math.max(0, root.voiceWidth - 88)
         anchors.verticalCenter: parent.verticalCenter
-        from: 0
-        to: 1
-        value: root.mediaItem ? root.mediaItem.progress : 0
-        palette.highlight: Theme.voiceBubble.progress
+        sourceComponent: ProgressBar {
+            from: 0
+            to: 1
+            value: root.mediaItem ? root.mediaItem.progress : 0
+            palette.highlight: Theme.voiceBubble.progress
+        }
     }
 
     Component.onCompleted: if (mediaItem) mediaItem.viewBuilt()

@@ -1,7 +1,11 @@
 #include "chat/list/ChatBubbleImageFactory.h"
 
+#include <QCache>
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
+#include <atomic>
 #include <cmath>
 
 namespace chat {
@@ -10,8 +14,16 @@ namespace ChatListImages {
 QString resourcePath(const QString& name) { return QStringLiteral(":/chatlist/%1.png").arg(name); }
 QUrl url(const QString& name) { return QUrl(QStringLiteral("qrc:/chatlist/%1.png").arg(name)); }
 QImage image(const QString& name) {
-    if (name.isEmpty() || !QFile::exists(resourcePath(name))) return {};
-    return QImage(resourcePath(name));
+    if (name.isEmpty()) return {};
+    // The package never changes while the program runs: each picture is decoded once.
+    static QMutex mutex;
+    static QHash<QString, QImage> decoded;
+    QMutexLocker lock(&mutex);
+    if (auto it = decoded.constFind(name); it != decoded.constEnd()) return it.value();
+    const QString path = resourcePath(name);
+    const QImage loaded = QFile::exists(path) ? QImage(path) : QImage();
+    decoded.insert(name, loaded);
+    return loaded;
 }
 }  // namespace ChatListImages
 
@@ -67,8 +79,46 @@ QImage drawNinePatch(const QImage& source, QMargins caps, QSize size) {
 
 QImage ChatBubbleImage::stretched(QSize size) const { return drawNinePatch(messageBubbleImage(), capInsets, size); }
 
+namespace {
+// Masks already drawn, by pixel size, side and scale: a list shows few distinct bubble sizes.
+struct MaskKey {
+    QSize px;
+    bool outgoing = true;
+    qreal dpr = 1;
+    QString bubble;
+    bool operator==(const MaskKey& o) const {
+        return px == o.px && outgoing == o.outgoing && dpr == o.dpr && bubble == o.bubble;
+    }
+};
+size_t qHash(const MaskKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.px.width(), k.px.height(), k.outgoing, k.dpr, k.bubble);
+}
+constexpr qsizetype kMaskCacheBytes = 8 * 1024 * 1024;
+QMutex g_maskMutex;
+std::atomic<int> g_masksDrawn{0};
+QCache<MaskKey, QImage>& maskCache() {
+    static QCache<MaskKey, QImage> cache(kMaskCacheBytes);
+    return cache;
+}
+}  // namespace
+
 QImage ChatMediaViewBubbleImageMasker::mask(QSizeF size, bool outgoing, qreal dpr) const {
     const QSize px(std::max(0, int(std::lround(size.width() * dpr))), std::max(0, int(std::lround(size.height() * dpr))));
+    const MaskKey key{px, outgoing, dpr, factory_.bubbleImage(outgoing).name};
+    {
+        QMutexLocker lock(&g_maskMutex);
+        if (const QImage* cached = maskCache().object(key)) return *cached;
+    }
+    const QImage drawn = drawMask(px, outgoing, dpr);
+    QMutexLocker lock(&g_maskMutex);
+    maskCache().insert(key, new QImage(drawn), std::max<qsizetype>(1, drawn.sizeInBytes()));
+    return drawn;
+}
+
+int ChatMediaViewBubbleImageMasker::masksDrawn() { return g_masksDrawn; }
+
+QImage ChatMediaViewBubbleImageMasker::drawMask(QSize px, bool outgoing, qreal dpr) const {
+    ++g_masksDrawn;
     QImage out(px, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     const QImage bubble = factory_.bubbleImage(outgoing).messageBubbleImage();

@@ -75,11 +75,15 @@ public:
     // centre at half its width and two thirds of its height (corners and tail keep their shape).
     QImage outgoingMask(QSizeF size, qreal dpr = 1.0) const { return mask(size, true, dpr); }
     QImage incomingMask(QSizeF size, qreal dpr = 1.0) const { return mask(size, false, dpr); }
+    // Masks are kept by pixel size, side and scale (a few megabytes), so each is drawn once.
     QImage mask(QSizeF size, bool outgoing, qreal dpr = 1.0) const;
     // The content cut by the mask (content drawn over the whole size first).
     static QImage applyBubbleImageMask(const QImage& content, bool outgoing);
+    // How many masks were drawn so far (not taken from those kept).
+    static int masksDrawn();
 
 private:
+    QImage drawMask(QSize px, bool outgoing, qreal dpr) const;
     ChatBubbleImageFactory factory_;
 };
 

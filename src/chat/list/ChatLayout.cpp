@@ -24,8 +24,8 @@ ChatLayoutMetrics ChatLayoutMetrics::standard(double viewWidth, bool padIdiom) {
 
 QSizeF DocumentTextMeasurer::measure(const QString& text, const QFont& font, double maxWidth, bool stickers) const {
     QTextDocument doc;
+    doc.setTextWidth(maxWidth);  // first, so that the fill lays the text out once, at this width
     MessageTextDocument::fill(&doc, text, font, QColor(), stickers);
-    doc.setTextWidth(maxWidth);
     // The used rectangle: the widest line, the laid-out height.
     return QSizeF(std::min(doc.idealWidth(), maxWidth), doc.size().height());
 }

@@ -93,52 +93,56 @@ Item {
         }
     }
 
-    // Reply preview: display only, taps fall through to the cell.
-    Item {
-        visible: cell.model.hasReply
-        Rectangle {
-            objectName: "replyBar"
-            x: cell.g.replyBar.x
-            y: cell.g.replyBar.y
-            width: cell.g.replyBar.width
-            height: cell.g.replyBar.height
-            color: Theme.chatList.replyBar
-        }
-        TextLabel {
-            objectName: "replyName"
-            x: cell.g.replyName.x
-            y: cell.g.replyName.y
-            width: cell.g.replyName.width
-            height: cell.g.replyName.height
-            text: cell.model.replyName
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            verticalAlignment: Text.AlignVCenter
-            horizontalAlignment: cell.own ? Text.AlignRight : Text.AlignLeft
-            font: Fonts.system(15)
-            color: Theme.chatList.replyName
-        }
-        TextEdit {
-            id: replyEdit
-            objectName: "replyText"
-            x: cell.g.replyText.x
-            y: cell.g.replyText.y
-            width: cell.g.replyText.width
-            // Cut at its fixed height, and at a whole line within it.
-            height: Math.min(cell.g.replyText.height, Math.ceil(positionToRectangle(0).height) + 2)
-            clip: true
-            enabled: false  // display only: taps go to the cell
-            readOnly: true
-            selectByMouse: false
-            activeFocusOnPress: false
-            textFormat: TextEdit.PlainText
-            wrapMode: TextEdit.Wrap
-            horizontalAlignment: cell.own ? TextEdit.AlignRight : TextEdit.AlignLeft
-            color: Theme.chatList.replyText
-            MessageTextDocument {
-                textDocument: replyEdit.textDocument
-                font: Fonts.named("Helvetica Neue", 13)
-                text: cell.model.replyText
+    // Reply preview: display only, taps fall through to the cell. Made only for a row with a reply.
+    Loader {
+        active: cell.model.hasReply
+        sourceComponent: Item {
+            Rectangle {
+                objectName: "replyBar"
+                x: cell.g.replyBar.x
+                y: cell.g.replyBar.y
+                width: cell.g.replyBar.width
+                height: cell.g.replyBar.height
+                color: Theme.chatList.replyBar
+            }
+            TextLabel {
+                objectName: "replyName"
+                x: cell.g.replyName.x
+                y: cell.g.replyName.y
+                width: cell.g.replyName.width
+                height: cell.g.replyName.height
+                text: cell.model.replyName
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: cell.own ? Text.AlignRight : Text.AlignLeft
+                font: Fonts.system(15)
+                color: Theme.chatList.replyName
+            }
+            TextEdit {
+                id: replyEdit
+                objectName: "replyText"
+                x: cell.g.replyText.x
+                y: cell.g.replyText.y
+                width: cell.g.replyText.width
+                // Cut at its fixed height, and at a whole line within it.
+                height: Math.min(cell.g.replyText.height,
+                                 Math.ceil(replyDoc.revision >= 0 ? positionToRectangle(0).height : 0) + 2)
+                clip: true
+                enabled: false  // display only: taps go to the cell
+                readOnly: true
+                selectByMouse: false
+                activeFocusOnPress: false
+                textFormat: TextEdit.PlainText
+                wrapMode: TextEdit.Wrap
+                horizontalAlignment: cell.own ? TextEdit.AlignRight : TextEdit.AlignLeft
+                color: Theme.chatList.replyText
+                MessageTextDocument {
+                    id: replyDoc
+                    textDocument: replyEdit.textDocument
+                    font: Fonts.named("Helvetica Neue", 13)
+                    text: cell.model.replyText
+                }
             }
         }
     }
@@ -164,24 +168,33 @@ Item {
             y: 7
             width: cell.g.textView.width - 28
             height: cell.g.textView.height - 14
-            sourceComponent: TextEdit {
-                id: textEdit
-                objectName: "messageText"
-                enabled: false  // taps go to the cell's recogniser
-                readOnly: true
-                selectByMouse: false
-                activeFocusOnPress: false
-                textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.Wrap
-                color: cell.own ? Theme.chatList.textOwn : Theme.chatList.textOther
-                function linkAt(x, y) { return doc.linkAt(positionAt(x, y)) }
-                function copyText() { return doc.copyText() }
-                MessageTextDocument {
-                    id: doc
-                    textDocument: textEdit.textDocument
-                    font: cell.model.bubbleFont
-                    linkColor: cell.model.linkColorKind === "own" ? Theme.chatList.linkOwn : Theme.chatList.linkOther
-                    text: cell.model.text
+            // The Loader sizes this plain item and reads its natural size, never the text's: asked
+            // for that, the text would be laid out twice more, unwrapped and wrapped.
+            sourceComponent: Item {
+                function linkAt(x, y) { return textEdit.linkAt(x, y) }
+                function copyText() { return textEdit.copyText() }
+                TextEdit {
+                    id: textEdit
+                    objectName: "messageText"
+                    // Its size from the start: the text is laid out at its final width.
+                    width: textLoader.width
+                    height: textLoader.height
+                    enabled: false  // taps go to the cell's recogniser
+                    readOnly: true
+                    selectByMouse: false
+                    activeFocusOnPress: false
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    color: cell.own ? Theme.chatList.textOwn : Theme.chatList.textOther
+                    function linkAt(x, y) { return doc.linkAt(positionAt(x, y)) }
+                    function copyText() { return doc.copyText() }
+                    MessageTextDocument {
+                        id: doc
+                        textDocument: textEdit.textDocument
+                        font: cell.model.bubbleFont
+                        linkColor: cell.model.linkColorKind === "own" ? Theme.chatList.linkOwn : Theme.chatList.linkOther
+                        text: cell.model.text
+                    }
                 }
             }
         }
@@ -235,28 +248,32 @@ Item {
         visible: cell.model.readMarkVisible
         source: cell.model.readMarkSource
     }
-    BusyIndicator {
-        objectName: "sendingSpinner"
+    // The spinner and the resend button are made only while a row shows them.
+    Loader {
         x: cell.g.activityIndicator.x
         y: cell.g.activityIndicator.y
-        width: 30
-        height: 30
-        visible: cell.model.spinnerVisible
-        running: visible
+        active: cell.model.spinnerVisible
+        sourceComponent: BusyIndicator {
+            objectName: "sendingSpinner"
+            width: 30
+            height: 30
+            running: visible
+        }
     }
-    Image {
-        objectName: "resendButton"
+    Loader {
         x: cell.g.resendButton.x
         y: cell.g.resendButton.y
-        width: 20
-        height: 20
-        sourceSize: Qt.size(40, 40)
-        visible: cell.model.resendVisible
-        source: ChatListPictures.url("messageSendFail")
-        MouseArea {
-            anchors.fill: parent
-            enabled: parent.visible
-            onClicked: cell.listModel.resend(cell.index)
+        active: cell.model.resendVisible
+        sourceComponent: Image {
+            objectName: "resendButton"
+            width: 20
+            height: 20
+            sourceSize: Qt.size(40, 40)
+            source: ChatListPictures.url("messageSendFail")
+            MouseArea {
+                anchors.fill: parent
+                onClicked: cell.listModel.resend(cell.index)
+            }
         }
     }
 }

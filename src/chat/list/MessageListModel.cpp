@@ -223,9 +223,22 @@ void MessageListModel::measure(int i) {
     in.hasReply = row.quoted != nullptr;
     in.avatarSize = own ? metrics_.outgoingAvatarViewSize : metrics_.incomingAvatarViewSize;
     const ChatTimestampFormatter& f = formatter_ ? *formatter_ : ChatTimestampFormatter::sharedFormatter();
-    in.timeTextWidth = std::ceil(QFontMetricsF(UIFont::systemFontOfSize(12)).horizontalAdvance(f.timeForDate(dateOf(m))));
+    in.timeTextWidth = timeTextWidth(f.timeForDate(dateOf(m)));
     row.geometry = MessageCellLayout::layout(in);
     row.geometry.cellHeight = MessageCellLayout::rowHeight(in);
+}
+
+double MessageListModel::timeTextWidth(const QString& time) {
+    // Times repeat (at most 1,440 of them): each is measured once per font.
+    const QFont font = UIFont::systemFontOfSize(12);
+    if (font != timeFont_) {
+        timeFont_ = font;
+        timeWidths_.clear();
+    }
+    if (auto it = timeWidths_.constFind(time); it != timeWidths_.constEnd()) return it.value();
+    const double width = std::ceil(QFontMetricsF(font).horizontalAdvance(time));
+    timeWidths_.insert(time, width);
+    return width;
 }
 
 void MessageListModel::measureAll() {

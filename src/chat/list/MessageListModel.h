@@ -172,6 +172,7 @@ private:
     void attachItem(Row& row);
     void measure(int index);
     void measureAll();
+    double timeTextWidth(const QString& time);
     void refreshDateHeaders(int from, int to);
     void itemChanged(ChatMediaItem* item);
     void reindex();
@@ -192,6 +193,8 @@ private:
     std::function<QString(const ChatMessage&)> avatar_;
     ChatTimestampFormatter* formatter_ = nullptr;
     RefreshHeaderTrigger refresh_;
+    QFont timeFont_;
+    QHash<QString, double> timeWidths_;
 };
 
 }  // namespace chat

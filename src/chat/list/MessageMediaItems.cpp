@@ -50,7 +50,14 @@ QString RedPacketMediaItem::blessingText() const {
     return defaultBlessing_ ? defaultBlessing_() : QString();
 }
 
-QImage RedPacketMediaItem::viewImage() const { return renderView(2.0); }
+QImage RedPacketMediaItem::viewImage() const {
+    const QString key = QStringLiteral("%1\n%2\n%3").arg(kindText(), blessingText()).arg(dimmed() ? 1 : 0);
+    if (view_.isNull() || key != viewKey_) {
+        view_ = renderView(2.0);
+        viewKey_ = key;
+    }
+    return view_;
+}
 
 QImage RedPacketMediaItem::renderView(qreal dpr) const {
     const QSizeF size = mediaViewDisplaySize();

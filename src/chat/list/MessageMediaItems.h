@@ -48,7 +48,8 @@ public:
     QString kindText() const { return kindTextForType(redPackType_); }
     // The blessing, else the server's default.
     QString blessingText() const;
-    // The panel, strip, icon and blessing at 248 x 100 (device pixel ratio 2), unmasked.
+    // The panel, strip, icon and blessing at 248 x 100 (device pixel ratio 2), unmasked; drawn
+    // again only when what it shows changed (state, kind text or blessing).
     QImage viewImage() const;
     QImage renderView(qreal dpr) const;
     // The alpha of the four tagged parts (10001 to 10004).
@@ -69,6 +70,8 @@ private:
     QImage image_;
     int state_ = 0;
     DefaultBlessing defaultBlessing_;
+    mutable QImage view_;
+    mutable QString viewKey_;
 };
 
 class mlFileMediaItem : public ChatMediaItem {

@@ -2,14 +2,23 @@
 
 #include "chat/stickers/StickerSets.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QUrl>
+#include <atomic>
 
 namespace chat {
+
+namespace {
+std::atomic<int> g_fills{0};
+}  // namespace
+
+int MessageTextDocument::fillCount() { return g_fills; }
 
 MessageTextDocument::MessageTextDocument(QObject* parent)
     : QObject(parent), own_(std::make_unique<QTextDocument>()) {}
@@ -47,6 +56,12 @@ bool MessageTextDocument::isOpenableAddress(const QString& address) {
 void MessageTextDocument::fill(QTextDocument* document, const QString& text, const QFont& font,
                                const QColor& linkColor, bool stickers) {
     if (!document) return;
+    ++g_fills;
+    // Every step below would lay the whole text out again: with a null page size the layout
+    // waits, and putting the page size back lays the filled document out once.
+    const QSizeF page = document->pageSize();
+    const bool suspend = !page.isNull();
+    if (suspend) document->setPageSize(QSizeF(0, 0));
     document->setDocumentMargin(0);
     document->setDefaultFont(font);
     document->setPlainText(text);
@@ -64,6 +79,7 @@ void MessageTextDocument::fill(QTextDocument* document, const QString& text, con
     }
     cursor.endEditBlock();
     if (stickers) StickerDataManager::sharedInstance().replaceEmojiForDocument(document, font);
+    if (suspend) document->setPageSize(page);
 }
 
 void MessageTextDocument::setTextDocument(QQuickTextDocument* document) {
@@ -98,7 +114,33 @@ QTextDocument* MessageTextDocument::document() const {
     return quickDocument_ ? quickDocument_->textDocument() : own_.get();
 }
 
-void MessageTextDocument::refill() { fill(document(), text_, font_, linkColor_); }
+void MessageTextDocument::refill(bool ownerPending) {
+    if (building_) return;
+    QTextDocument* doc = document();
+    // A text item still being made lays its document out when it completes, at its width; until
+    // then the document waits unlaid (a null page size), so that is its only layout.
+    auto* owner = quickDocument_ ? qobject_cast<QQuickItem*>(quickDocument_->parent()) : nullptr;
+    if (ownerPending && doc && owner && owner->width() > 0) doc->setPageSize(QSizeF(0, 0));
+    fill(doc, text_, font_, linkColor_);
+    ++revision_;
+    // Whatever reads the laid-out document (a line's height) follows each new layout.
+    if (quickDocument_ && doc && doc != watched_) {
+        disconnect(layoutWatch_);
+        watched_ = doc;
+        layoutWatch_ = connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
+            ++revision_;
+            emit changed();
+        });
+    }
+}
+
+void MessageTextDocument::componentComplete() {
+    building_ = false;
+    // Declared inside its text item, this completes before the item does.
+    const bool insideOwner = quickDocument_ && parent() && parent() == quickDocument_->parent();
+    refill(insideOwner);
+    emit changed();
+}
 
 int MessageTextDocument::linkCount() const { return int(detectLinks(text_).size()); }
 

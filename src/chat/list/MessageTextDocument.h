@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTextDocument>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -28,14 +29,17 @@ struct TextLink {
     QString address;  // what a tap opens
 };
 
-class MessageTextDocument : public QObject {
+class MessageTextDocument : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QQuickTextDocument* textDocument READ textDocument WRITE setTextDocument NOTIFY changed)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
     Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY changed)
     Q_PROPERTY(QColor linkColor READ linkColor WRITE setLinkColor NOTIFY changed)
     Q_PROPERTY(int linkCount READ linkCount NOTIFY changed)
+    // Counts the fills and layouts: a binding that reads the laid-out document depends on it.
+    Q_PROPERTY(int revision READ revision NOTIFY changed)
 
 public:
     explicit MessageTextDocument(QObject* parent = nullptr);
@@ -58,6 +62,7 @@ public:
     QColor linkColor() const { return linkColor_; }
     void setLinkColor(const QColor& color);
     int linkCount() const;
+    int revision() const { return revision_; }
 
     // The address of the link at a document position; empty elsewhere.
     Q_INVOKABLE QString linkAt(int position) const;
@@ -67,18 +72,29 @@ public:
     Q_INVOKABLE void copy() const;
 
     QTextDocument* document() const;
+    // How many times a document was filled (each fill lays the text out again).
+    static int fillCount();
+
+    // Made by QML: the document is filled once, after all the properties are set.
+    void classBegin() override { building_ = true; }
+    void componentComplete() override;
 
 signals:
     void changed();
 
 private:
-    void refill();
+    // `ownerPending`: the text item is still being made and lays the document out when done.
+    void refill(bool ownerPending = false);
 
     QPointer<QQuickTextDocument> quickDocument_;
     std::unique_ptr<QTextDocument> own_;
     QString text_;
     QFont font_;
     QColor linkColor_;
+    bool building_ = false;
+    int revision_ = 0;
+    QPointer<QTextDocument> watched_;
+    QMetaObject::Connection layoutWatch_;
 };
 
 }  // namespace chat
