@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QQuickItem>
 
 using namespace talktest;
@@ -107,7 +108,8 @@ TEST_P(TalkMenuView, TheMenuIsAGridAtThePressedBubbleAndItsEntriesAreTapped) {
 
 TEST_P(TalkMenuView, TheRedPacketCardShowsOverTheChatAndItsButtonOpensThePacket) {
     openView();
-    screen->listModel()->tapBubble(rowOf(QStringLiteral("r")));
+    ASSERT_TRUE(h->click(QStringLiteral("redPacketView")));  // through the cell's own tap area
+    h->settle();
     ASSERT_EQ(services->redChecks.size(), 1u);
     const QVariantMap record{{"status", 0}, {"type", 1}, {"redid", 42}, {"fromNickname", QStringLiteral("Demo Two")}};
     services->redChecks[0].second(QVariant(QVariantMap{{"isReceive", true}, {"redRecord", record}}));
@@ -129,6 +131,32 @@ TEST_P(TalkMenuView, TheRedPacketCardShowsOverTheChatAndItsButtonOpensThePacket)
     grab(QStringLiteral("talk-red-card"));
     ASSERT_TRUE(h->click(QStringLiteral("hongCardOpen")));
     EXPECT_EQ(services->redOpens.size(), 1u);
+    EXPECT_EQ(h->warnings(), QStringList());
+}
+
+TEST_P(TalkMenuView, ATapOnTheListBesideTheRowsClosesThePanelAndABubbleTapStillReachesItsBubble) {
+    openView();
+    screen->toggleBottomBoxWith(3);
+    h->settle();
+    ASSERT_EQ(screen->bottomBoxContentViewState(), 3);
+    QQuickItem* list = h->find(QStringLiteral("messageList"));
+    ASSERT_TRUE(list);
+    const QPointF below = list->mapToScene(QPointF(list->width() / 2, list->height() - 12));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, below, below, h->window().mapToGlobal(below), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&h->window(), &event);
+    }
+    h->settle();
+    clock->advance(300);
+    h->settle();
+    EXPECT_EQ(screen->bottomBoxContentViewState(), 0);
+
+    screen->toggleBottomBoxWith(3);
+    ASSERT_TRUE(h->click(QStringLiteral("redPacketView")));
+    EXPECT_EQ(services->redChecks.size(), 1u);
+    clock->advance(300);
+    EXPECT_EQ(screen->bottomBoxContentViewState(), 0);
     EXPECT_EQ(h->warnings(), QStringList());
 }
 

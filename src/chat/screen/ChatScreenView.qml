@@ -51,18 +51,14 @@ Rectangle {
         }
         listModel: root.controller.listModel
         onAtYEndChanged: root.controller.setListAtBottom(atYEnd)
-    }
-    // A tap anywhere on the list (the cells still get theirs) closes the keyboard and the panels.
-    Item {
-        anchors.fill: list
-        z: 1
+        // A tap anywhere on the list closes the keyboard and the panels; the cells, drawn above,
+        // still get theirs first (a handler of the list does not take their taps away).
         TapHandler {
             objectName: "listTap"
             gesturePolicy: TapHandler.DragThreshold
             onTapped: root.controller.fingerTapped()
         }
     }
-
     // The rows in view, reported as the list moves (read receipts; the menu goes).
     function visibleRows() {
         let first = -1

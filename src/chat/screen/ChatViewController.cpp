@@ -71,6 +71,10 @@ ChatViewController::ChatViewController(ChatScreenDependencies deps, QString view
     connect(model_, &MessageListModel::didTapResendMessage, this,
             [this](int row, const QString&) { didTapResendMessage(row, model_->messageAt(row)); });
     connect(model_, &MessageListModel::didTapLink, this, [this](int row, const QString& address) { didTapLink(row, address); });
+    // A tap on a row is a tap on the list too (the view reports the taps beside the rows).
+    connect(model_, &MessageListModel::didTapAvatar, this, &ChatViewController::fingerTapped);
+    connect(model_, &MessageListModel::didTapMessageBubble, this, &ChatViewController::fingerTapped);
+    connect(model_, &MessageListModel::didTapCell, this, &ChatViewController::fingerTapped);
 
     toolbar_->setDelegate(this);
     ChatComposerTextView* text = composer();
