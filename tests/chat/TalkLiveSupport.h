@@ -2,7 +2,8 @@
 // Shared parts of the two-client chat test: the fixture (the shell's, with the chat installed),
 // the rows of a chat screen as the test reads them, the sends of every kind from our own fixtures,
 // and demo2's side, which the peer process runs on commands read from its standard input
-// ("SENDALL", "STATE", "QUIT") and answers on its standard output with lines starting "PEER ".
+// ("SENDALL", "STATE", "PLAYVOICE", "HANDRED <id> <type> <greeting>", "OPENRED", "SENDTEXT <text>", "QUIT") and answers on
+// its standard output with lines starting "PEER ".
 
 #include "shell/ShellFixture.h"
 
@@ -11,9 +12,12 @@
 #include "chat/list/ChatMediaItem.h"
 #include "chat/list/FaSoundHelper.h"
 #include "chat/list/MessageListDemo.h"
+#include "chat/list/MessageMediaItems.h"
 #include "chat/stickers/StickerSets.h"
+#include "chat/talk/ChatMediaOpener.h"
 #include "chat/talk/TalkViewController.h"
 #include "chat/voice/AmrConversion.h"
+#include "chat/voice/AudioDevices.h"
 #include "engine/ContactManager.h"
 #include "shell/app/AppWindow.h"
 #include "shell/app/ShellScreens.h"
@@ -26,7 +30,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QtEndian>
 #include <cmath>
@@ -45,16 +52,20 @@ struct Row {
     bool read = false;
     bool loaded = true;  // a picture or sticker shows, a video its real cover, a voice its bubble
     bool remote = false;
+    bool dimmed = false;  // a red packet shown as opened
+    bool quoted = false;  // the reply preview shows
 
     QString text() const {
-        return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+        return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
             .arg(fp)
             .arg(type)
             .arg(own ? 1 : 0)
             .arg(status)
             .arg(read ? 1 : 0)
             .arg(loaded ? 1 : 0)
-            .arg(remote ? 1 : 0);
+            .arg(remote ? 1 : 0)
+            .arg(dimmed ? 1 : 0)
+            .arg(quoted ? 1 : 0);
     }
     static Row parse(const QString& line) {
         const QStringList p = line.split(QLatin1Char('|'));
@@ -67,6 +78,8 @@ struct Row {
         r.read = p[4] == u"1";
         r.loaded = p[5] == u"1";
         r.remote = p[6] == u"1";
+        r.dimmed = p.size() > 7 && p[7] == u"1";
+        r.quoted = p.size() > 8 && p[8] == u"1";
         return r;
     }
 };
@@ -88,6 +101,9 @@ inline QList<Row> rowsOf(chat::TalkViewController* chat, const QString& me) {
         r.read = model->index(i).data(chat::MessageListModel::ReadMarkVisibleRole).toBool() &&
                  model->index(i).data(chat::MessageListModel::ReadMarkSourceRole).toString().contains(QLatin1String("didread"));
         r.remote = m->media.startsWith(QLatin1String("http"));
+        r.quoted = model->index(i).data(chat::MessageListModel::HasReplyRole).toBool();
+        if (r.type == 7)
+            if (auto* red = qobject_cast<chat::RedPacketMediaItem*>(model->mediaItemAt(i))) r.dimmed = red->dimmed();
         if (r.type == 6 || r.type == 16) {
             chat::ChatMediaItem* item = model->mediaItemAt(i);
             r.loaded = item && item->loadComplete();
@@ -124,6 +140,74 @@ inline QString describe(const QList<Row>& rows) {
     for (const Row& r : rows) out << r.text();
     return out.join(QLatin1Char('\n'));
 }
+
+// The first row matching, or an empty row (no fp).
+inline Row firstRow(const QList<Row>& rows, const std::function<bool(const Row&)>& ok) {
+    for (const Row& r : rows)
+        if (ok(r)) return r;
+    return {};
+}
+
+// Taps the middle of a row's bubble on the screen, as a finger would: the list is scrolled to the
+// row first. False when the row's cell is not on the screen.
+inline bool tapBubble(testsupport::QmlHarness& harness, chat::TalkViewController* chat, const QString& fp) {
+    const int row = chat->listModel()->rowOf(fp);
+    QQuickItem* list = nullptr;
+    for (QQuickItem* l : harness.findAll(QStringLiteral("messageList")))
+        if (l->isVisible()) list = l;
+    if (row < 0 || !list) return false;
+    QQuickItem* cell = nullptr;
+    // The list lays its rows out on the next frames.
+    testsupport::waitUntil([&] {
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1 /* Center */));
+        harness.settle();
+        cell = harness.find(QStringLiteral("messageCell_") + fp);
+        return cell && cell->isVisible();
+    }, 10000);
+    if (!cell) return false;
+    const QRectF bubble = cell->property("g").toMap().value(QStringLiteral("bubble")).toRectF();
+    const QPointF scene = cell->mapToScene(bubble.center());
+    // Only a tap that reaches the row counts.
+    int taps = 0;
+    const auto counted = QObject::connect(chat->listModel(), &chat::MessageListModel::didTapMessageBubble,
+                                          [&taps, row](int tapped) { taps += tapped == row ? 1 : 0; });
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, scene, scene, harness.window().mapToGlobal(scene), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier,
+                          QPointingDevice::primaryPointingDevice());
+        QGuiApplication::sendEvent(&harness.window(), &event);
+    }
+    harness.settle();
+    QObject::disconnect(counted);
+    return taps == 1;
+}
+
+// Scrolls the list so that the row's cell is at the top.
+inline void showAtTop(testsupport::QmlHarness& harness, chat::TalkViewController* chat, const QString& fp) {
+    QQuickItem* list = harness.find(QStringLiteral("messageList"));
+    const int row = chat->listModel()->rowOf(fp);
+    if (!list || row < 0) return;
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0 /* Beginning */));
+    harness.settle();
+}
+
+// The pitch of a played voice in hertz, from the zero crossings of its PCM (0 without PCM).
+inline int pitchOf(const QByteArray& wav) {
+    const chat::audio::WavInfo info = chat::audio::readWav(wav);
+    if (info.rate <= 0 || info.bits != 16 || info.pcm.size() < 4) return 0;
+    const qsizetype samples = info.pcm.size() / 2;
+    int crossings = 0;
+    qint16 previous = qFromLittleEndian<qint16>(info.pcm.constData());
+    for (qsizetype i = 1; i < samples; ++i) {
+        const qint16 v = qFromLittleEndian<qint16>(info.pcm.constData() + 2 * i);
+        if ((previous < 0) != (v < 0)) ++crossings;
+        previous = v;
+    }
+    return int(std::lround(crossings * double(info.rate) / (2.0 * double(samples))));
+}
+
+// The pitches the two sides record their voices at (see sendEveryKind).
+inline int voicePitch(const QString& who) { return who == u"demo1" ? 440 : 660; }
 
 inline QImage picture(const QColor& colour) {
     QImage image(320, 240, QImage::Format_RGB32);
@@ -170,7 +254,7 @@ inline void sendEveryKind(chat::TalkViewController* chat, const QString& dir, te
         f.write(QByteArray(4096, 'v'));
     }
     chat->processVideoPickerComplete(video, picture(QColor(0x33, 0x33, 0x33)));
-    const QString amr = chat::amr::encodePcmToAmrFile(tonePcm(who == u"demo1" ? 440 : 660), 1, 16,
+    const QString amr = chat::amr::encodePcmToAmrFile(tonePcm(voicePitch(who)), 1, 16,
                                                       chat::FaSoundHelper::getSendVoiceSavedDir());
     chat->processVoiceMessageSend(amr);
     const QString file = QDir(dir).filePath(QStringLiteral("notes-%1.txt").arg(who));
@@ -184,13 +268,123 @@ inline void sendEveryKind(chat::TalkViewController* chat, const QString& dir, te
 
 class TalkLiveBase : public shelltest::ShellTest {
 protected:
-    TalkLiveBase() { chat::registerQmlTypes(); }
+    TalkLiveBase() {
+        chat::registerQmlTypes();
+        chat::audio::AudioBackend::install(fakeAudio);
+        // The wallet's send screen: the test pays on the server and hands the packet back itself.
+        chat::ChatMediaOpener::installRedPacketSend(
+            [requests = redRequests](BaseViewController*, const RedEnvelopeRequest& r) { requests->append(r); });
+    }
+    ~TalkLiveBase() override {
+        chat::ChatMediaOpener::installRedPacketSend(nullptr);
+        chat::audio::AudioBackend::install(nullptr);
+    }
     testsupport::InstalledRoutes<Routes::Messages, Routes::Chat> routes{[] {
         shell::install();
         chat::install();
     }};
+    std::shared_ptr<chat::audio::FakeAudio> fakeAudio = std::make_shared<chat::audio::FakeAudio>();
+    std::shared_ptr<QList<RedEnvelopeRequest>> redRequests = std::make_shared<QList<RedEnvelopeRequest>>();
 
 public:
+    // Taps the first received voice and waits for the fake player; the pitch it plays, or 0.
+    int playReceivedVoice(testsupport::QmlHarness& harness, chat::TalkViewController* chat, const QString& me) {
+        const Row voice = firstRow(rowsOf(chat, me), [](const Row& r) { return !r.own && r.type == 15; });
+        const qsizetype before = fakeAudio->played().size();
+        if (voice.fp.isEmpty() || !tapBubble(harness, chat, voice.fp)) return 0;
+        if (!waitFor([&] { return fakeAudio->played().size() > before; }, 30000)) return 0;
+        auto* item = qobject_cast<chat::AudioMediaItem*>(chat->listModel()->mediaItemAt(chat->listModel()->rowOf(voice.fp)));
+        const int pitch = item && item->isPlaying() ? pitchOf(fakeAudio->played().last()) : 0;
+        fakeAudio->finishPlayback();
+        return pitch;
+    }
+    // The more panel's red-packet item, then what the wallet's screen does once the packet is
+    // paid: the request's delegate sends it. Empty when it reached the chat as a delivered bubble,
+    // else what went wrong.
+    QString handRedPacket(testsupport::QmlHarness& harness, chat::TalkViewController* chat, const QString& me,
+                          qint64 redId, qint64 type, const QString& greeting) {
+        const qsizetype before = redRequests->size();
+        if (!harness.click(QStringLiteral("moreButton"))) return QStringLiteral("no more button");
+        // Album, camera, video, then the red packet.
+        if (!harness.click(QStringLiteral("moreItem3"))) return QStringLiteral("no red-packet item");
+        if (redRequests->size() != before + 1) return QStringLiteral("the item opened no send screen");
+        const RedEnvelopeRequest request = redRequests->last();
+        if (request.toId != chat->peerUid() || request.redType != 0 || !request.delegate)
+            return QStringLiteral("request to %1 type %2").arg(request.toId).arg(request.redType);
+        request.delegate->sendRedEnvelope(redId, type, greeting);
+        const bool delivered = waitFor([&] {
+            return !firstRow(rowsOf(chat, me), [](const Row& r) { return r.own && r.type == 7 && r.status == 1; }).fp.isEmpty();
+        });
+        return delivered ? QString() : QStringLiteral("not delivered: ") + describe(rowsOf(chat, me));
+    }
+    // The text typed into the emptied composer's text area, as a keyboard's input method commits it.
+    static bool typeIntoComposer(testsupport::QmlHarness& harness, chat::TalkViewController* chat, const QString& text) {
+        QQuickItem* area = harness.find(QStringLiteral("composer"));
+        if (!area) return false;
+        area->forceActiveFocus();
+        QMetaObject::invokeMethod(area, "remove", Q_ARG(int, 0), Q_ARG(int, area->property("length").toInt()));
+        if (!text.isEmpty()) QMetaObject::invokeMethod(area, "insert", Q_ARG(int, 0), Q_ARG(QString, text));
+        harness.settle();
+        return chat->composer()->text() == text;
+    }
+    // Types the text into the composer and taps the send button; the new message's fingerprint
+    // once it is delivered, else empty.
+    QString sendTyped(testsupport::QmlHarness& harness, chat::TalkViewController* chat, const QString& me,
+                      const QString& text) {
+        QSet<QString> before;
+        for (const Row& r : rowsOf(chat, me)) before.insert(r.fp);
+        if (!typeIntoComposer(harness, chat, text) || !harness.click(QStringLiteral("sendButton"))) return {};
+        QString fp;
+        waitFor([&] {
+            fp = firstRow(rowsOf(chat, me), [&](const Row& r) {
+                     return r.own && r.type == 5 && r.status == 1 && !before.contains(r.fp);
+                 }).fp;
+            return !fp.isEmpty();
+        });
+        return fp;
+    }
+    // Long-presses the row's cell and taps the menu's entry of that kind (MessageMenuItemType);
+    // false when the menu does not offer it. The action runs 0.4 s later on the screen's timers.
+    bool chooseFromMenu(testsupport::QmlHarness& harness, chat::TalkViewController* chat, const QString& fp,
+                        quint64 type) {
+        const int row = chat->listModel()->rowOf(fp);
+        if (row < 0) return false;
+        chat->listModel()->longPressCell(row);  // what the cell's press-and-hold does
+        harness.settle();
+        const QVariantList entries = chat->menuEntries();
+        for (int i = 0; i < entries.size(); ++i)
+            if (entries[i].toMap().value(QStringLiteral("type")).toULongLong() == type)
+                return chat->isMenuVisible() && harness.click(QStringLiteral("messageMenuItem%1").arg(i));
+        return false;
+    }
+    // Taps the received red packet, waits for the card and takes it with the open button. Empty
+    // when the bubble turned dimmed, else what went wrong.
+    QString openReceivedRedPacket(testsupport::QmlHarness& harness, chat::TalkViewController* chat, const QString& me) {
+        const Row red = firstRow(rowsOf(chat, me), [](const Row& r) { return !r.own && r.type == 7; });
+        if (red.fp.isEmpty()) return QStringLiteral("no red packet: ") + describe(rowsOf(chat, me));
+        if (red.dimmed) return QStringLiteral("dimmed before it was opened");
+        if (!tapBubble(harness, chat, red.fp)) return QStringLiteral("the tap does not reach the bubble");
+        if (!waitFor([&] {
+                harness.settle();
+                QQuickItem* open = harness.find(QStringLiteral("hongCardOpen"));
+                return open && open->isVisible();
+            }, 30000))
+            return QStringLiteral("no card");
+        harness.settle();
+        if (!harness.click(QStringLiteral("hongCardOpen"))) return QStringLiteral("the open button takes no tap");
+        // The opened packet's details come up over the chat; back to the chat.
+        NavigationController* nav = chat->navigationController();
+        if (!nav || !waitFor([&] { return nav->topViewController() != chat; }, 30000))
+            return QStringLiteral("no details of the opened packet");
+        harness.settle();
+        harness.click(QStringLiteral("navigationBack"));
+        if (!waitFor([&] { return nav->topViewController() == chat; }, 10000)) return QStringLiteral("not back in the chat");
+        harness.settle();
+        const bool dimmed = waitFor([&] {
+            return firstRow(rowsOf(chat, me), [&](const Row& r) { return r.fp == red.fp; }).dimmed;
+        }, 30000);
+        return dimmed ? QString() : QStringLiteral("not dimmed: ") + describe(rowsOf(chat, me));
+    }
     // demo2's side until "QUIT" or its input ends.
     void runPeer(const QString& configPath, const QString& uid, const QString& token, const QString& friendUid);
     bool waitFor(const std::function<bool()>& condition, int timeoutMs = 60000) {
@@ -231,6 +425,15 @@ inline void TalkLiveBase::runPeer(const QString& configPath, const QString& uid,
     auto* chat = qobject_cast<chat::TalkViewController*>(nav->topViewController());
     ASSERT_TRUE(chat);
     harness.settle();
+    // Back to the messages tab through the bar's back button, and into the chat again.
+    const auto reopen = [&] {
+        harness.click(QStringLiteral("navigationBack"));
+        harness.settle();
+        ViewControllerFactory::goChatViewController(friendRecord, nav, app->account());
+        chat = qobject_cast<chat::TalkViewController*>(nav->topViewController());
+        harness.settle();
+        return chat != nullptr;
+    };
 
     std::deque<QString> commands;
     QByteArray pending;
@@ -271,6 +474,26 @@ inline void TalkLiveBase::runPeer(const QString& configPath, const QString& uid,
                                .arg(chat->account() ? chat->account()->currentLoginUserId() : QStringLiteral("none"))
                                .arg(app->signedIn() ? 1 : 0) +
                            describe(rowsOf(chat, me)).replace('\n', ';'));
+        } else if (command == u"PLAYVOICE") {
+            say(QStringLiteral("PLAYED %1").arg(playReceivedVoice(harness, chat, me)));
+        } else if (command.startsWith(QLatin1String("HANDRED "))) {
+            const QStringList p = command.split(QLatin1Char(' '));
+            const QString why = p.size() < 4 ? QStringLiteral("bad command")
+                                             : handRedPacket(harness, chat, me, p[1].toLongLong(), p[2].toLongLong(),
+                                                             p.mid(3).join(QLatin1Char(' ')));
+            say(why.isEmpty() ? QStringLiteral("HANDED") : QStringLiteral("NOTHANDED ") + QString(why).replace('\n', ';'));
+        } else if (command == u"OPENRED") {
+            // Opened, then still dimmed once the chat is left and opened again.
+            QString why = openReceivedRedPacket(harness, chat, me);
+            if (why.isEmpty() && !reopen()) why = QStringLiteral("the chat did not open again");
+            if (why.isEmpty() && !waitFor([&] {
+                    return !firstRow(rowsOf(chat, me), [](const Row& r) { return !r.own && r.type == 7 && r.dimmed; }).fp.isEmpty();
+                }, 30000))
+                why = QStringLiteral("not dimmed after reopening: ") + describe(rowsOf(chat, me));
+            say(why.isEmpty() ? QStringLiteral("OPENED") : QStringLiteral("NOTOPENED ") + QString(why).replace('\n', ';'));
+        } else if (command.startsWith(QLatin1String("SENDTEXT "))) {
+            const QString fp = sendTyped(harness, chat, me, command.mid(9));
+            say(QStringLiteral("SENTTEXT ") + fp);
         } else if (command == u"STATE") {
             harness.settle();
             for (const Row& r : rowsOf(chat, me)) say(QStringLiteral("ROW ") + r.text());

@@ -2,12 +2,20 @@
 // second run of this test program (the TalkLivePeer test, started with the server's addresses in
 // its environment) running the same screen offscreen. demo2 opens the chat and sends every kind;
 // demo1 opens it from the messages tab and sends every kind back. Each side shows the other's
-// bubbles (pictures and covers fetched) and the sender's copies turn delivered, then read. An
-// upload the server refuses leaves a picture failed with its resend button; resending delivers it. The conversation is written to <build>/screenshots in Chinese
-// and English (talk-conversation-<zh-Hans|en>.png).
+// bubbles (pictures and covers fetched) and the sender's copies turn delivered, then read. Then,
+// through the screens' items: the received voice plays on both sides through the fake player; a
+// red packet each way (paid on the server, handed back as the wallet's send screen does) is opened
+// by the receiver, dimmed there also after reopening, both balances moved by the exact cents; a
+// reply from the menu survives leaving the chat and shows its quote on both sides; a recall
+// replaces the text on both sides; a text scrolled into view turns read for its sender; a draft
+// with a sticker shows in the messages tab and comes back with its picture. An upload the server
+// refuses leaves a picture failed with its resend button; resending delivers it. The conversation
+// is written to <build>/screenshots in Chinese and English (talk-conversation-*.png).
 #include "TalkLiveSupport.h"
 
 #include "chat/ChatScreens.h"
+#include "chat/group/MessageMenu.h"
+#include "chat/redpacket/RedPacketOpener.h"
 #include "chat/talk/TalkViewController.h"
 #include "storage/Dialog.h"
 #include "shell/app/ShellScreens.h"
@@ -21,9 +29,11 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 namespace {
 
+using chat::RedPacketOpener;
 using talklive::Row;
 
 class TalkLiveTest : public talklive::TalkLiveBase {
@@ -68,6 +78,26 @@ protected:
         for (const QString& l : peerLines)
             if (l.startsWith(QLatin1String("ROW "))) rows << Row::parse(l.mid(4));
         return rows;
+    }
+    // Back to the messages tab through the bar's back button, and into the chat again from its row.
+    chat::TalkViewController* reopenChat(testsupport::QmlHarness& harness, NavigationController* nav,
+                                         MessageViewController* messages) {
+        harness.click(QStringLiteral("navigationBack"));
+        harness.settle();
+        if (nav->depth() != 1) return nullptr;
+        int row = -1;
+        waitFor([&] {
+            messages->refreshTable();
+            const auto shown = messages->shownSessions();
+            for (int i = 0; i < shown.size(); ++i)
+                if (shown[i] && (shown[i]->gId.contains(peerUid) || shown[i]->fid == peerUid || shown[i]->tid == peerUid))
+                    row = i;
+            return row >= 0;
+        }, 20000);
+        if (row < 0) return nullptr;
+        messages->selectRow(row);
+        harness.settle();
+        return qobject_cast<chat::TalkViewController*>(nav->topViewController());
     }
     bool peerSatisfies(const std::function<bool(const QList<Row>&)>& ok, int timeoutMs = 60000) {
         return waitFor([&] { return ok(peerRows()); }, timeoutMs);
@@ -154,14 +184,154 @@ TEST_F(TalkLiveTest, TwoClientsExchangeEveryKindDeliveredAndAFailedUploadIsResen
         << talklive::describe(talklive::rowsOf(chat, me)).toStdString();
     EXPECT_TRUE(peerSatisfies(allRead)) << talklive::describe(peerRows()).toStdString();
 
+    // The received voice plays through the fake player on both sides: each the other's recording.
+    EXPECT_LT(std::abs(playReceivedVoice(harness, chat, me) - talklive::voicePitch(QStringLiteral("demo2"))), 40);
+    peerLines.clear();
+    command(QStringLiteral("PLAYVOICE"));
+    ASSERT_TRUE(waitFor([&] { return !peerLines.filter(QStringLiteral("PLAYED")).isEmpty(); }, 60000));
+    EXPECT_LT(std::abs(peerLines.filter(QStringLiteral("PLAYED")).first().mid(7).toInt() -
+                       talklive::voicePitch(QStringLiteral("demo1"))), 40)
+        << peerLines.join('\n').toStdString();
+
+    // A red packet each way, paid on the server as its sender and handed to the chat as the
+    // wallet's send screen does; each side opens the other's.
+    auto demo1Rest = testsupport::DevUser::signIn(*server, QStringLiteral("demo1"));
+    auto demo2Rest = testsupport::DevUser::signIn(*server, QStringLiteral("demo2"));
+    const auto balance = [](testsupport::DevUser& user) {
+        const auto reply = user.post(QStringLiteral("api/account/apiAccountBalance"), {});
+        const QString text = reply.data.toMap().value(QStringLiteral("balance")).toString();
+        return reply.ok ? qint64(std::llround(text.toDouble() * 100)) : qint64(-1);
+    };
+    const qint64 demo1Before = balance(*demo1Rest), demo2Before = balance(*demo2Rest);
+    ASSERT_GT(demo1Before, 100);
+    ASSERT_GT(demo2Before, 100);
+    const auto pay = [&](testsupport::DevUser& user, const QString& to, const QString& money, const QString& greeting) {
+        const auto reply = user.post(QStringLiteral("api/redpacks/sendRedPack"),
+                                     {{"type", "1"}, {"toId", to}, {"money", money}, {"count", 1},
+                                      {"payPassword", "123456"}, {"description", greeting}});
+        return reply.ok ? RedPacketOpener::redIdOf(reply.data.toMap().value(QStringLiteral("redid"))).value_or(0) : 0;
+    };
+    const qint64 demo1Packet = pay(*demo1Rest, peerUid, QStringLiteral("0.37"), QStringLiteral("恭喜发财"));
+    ASSERT_GT(demo1Packet, 0);
+    const QString handed = handRedPacket(harness, chat, me, demo1Packet, 1, QStringLiteral("恭喜发财"));
+    EXPECT_TRUE(handed.isEmpty()) << handed.toStdString();
+    const qint64 demo2Packet = pay(*demo2Rest, me, QStringLiteral("0.52"), QStringLiteral("大吉大利"));
+    ASSERT_GT(demo2Packet, 0);
+    peerLines.clear();
+    command(QStringLiteral("HANDRED %1 1 大吉大利").arg(demo2Packet));
+    ASSERT_TRUE(waitFor([&] { return !peerLines.filter(QRegularExpression(QStringLiteral("^(NOT)?HANDED"))).isEmpty(); }, 60000));
+    EXPECT_TRUE(peerLines.contains(QStringLiteral("HANDED"))) << peerLines.join('\n').toStdString();
+
+    // demo1 opens demo2's packet: dimmed, also once the chat is left and opened again from the
+    // messages tab; its own packet stays as it was.
+    ASSERT_TRUE(waitFor([&] {
+        return !talklive::firstRow(talklive::rowsOf(chat, me), [](const Row& r) { return !r.own && r.type == 7; }).fp.isEmpty();
+    })) << talklive::describe(talklive::rowsOf(chat, me)).toStdString();
+    const QString opened = openReceivedRedPacket(harness, chat, me);
+    EXPECT_TRUE(opened.isEmpty()) << opened.toStdString();
+    peerLines.clear();
+    command(QStringLiteral("OPENRED"));
+    ASSERT_TRUE(waitFor([&] { return !peerLines.filter(QRegularExpression(QStringLiteral("^(NOT)?OPENED"))).isEmpty(); }, 90000));
+    EXPECT_TRUE(peerLines.contains(QStringLiteral("OPENED"))) << peerLines.join('\n').toStdString();
+    chat = reopenChat(harness, nav, messages);
+    ASSERT_TRUE(chat);
+    EXPECT_TRUE(waitFor([&] {
+        const auto rows = talklive::rowsOf(chat, me);
+        return talklive::firstRow(rows, [](const Row& r) { return !r.own && r.type == 7; }).dimmed &&
+               !talklive::firstRow(rows, [](const Row& r) { return r.own && r.type == 7; }).dimmed;
+    }, 30000)) << talklive::describe(talklive::rowsOf(chat, me)).toStdString();
+    EXPECT_EQ(balance(*demo1Rest), demo1Before - 37 + 52);
+    EXPECT_EQ(balance(*demo2Rest), demo2Before - 52 + 37);
+
+    // A reply to demo2's text from the menu: the reply bar stays across leaving the chat and
+    // coming back; sent, the quote shows on both sides.
+    const QString quotedFp =
+        talklive::firstRow(talklive::rowsOf(chat, me), [](const Row& r) { return !r.own && r.type == 5; }).fp;
+    ASSERT_FALSE(quotedFp.isEmpty());
+    ASSERT_TRUE(chooseFromMenu(harness, chat, quotedFp, chat::MenuItemType::Reply));
+    ASSERT_TRUE(waitFor([&] { return chat->replyShown(); }, 5000));
+    chat = reopenChat(harness, nav, messages);
+    ASSERT_TRUE(chat);
+    ASSERT_TRUE(chat->replyShown()) << "the reply bar comes back with the chat";
+    EXPECT_EQ(chat->replyMessage()->fp, quotedFp);
+    const QString replyFp = sendTyped(harness, chat, me, QStringLiteral("好的，收到"));
+    ASSERT_FALSE(replyFp.isEmpty()) << talklive::describe(talklive::rowsOf(chat, me)).toStdString();
+    EXPECT_FALSE(chat->replyShown());
+    EXPECT_TRUE(waitFor([&] {
+        return talklive::firstRow(talklive::rowsOf(chat, me), [&](const Row& r) { return r.fp == replyFp; }).quoted;
+    }, 10000));
+    EXPECT_TRUE(peerSatisfies([&](const QList<Row>& rows) {
+        return talklive::firstRow(rows, [&](const Row& r) { return r.fp == replyFp; }).quoted;
+    })) << talklive::describe(peerRows()).toStdString();
+
+    // A recall from the menu: the text becomes the recall notice on both sides.
+    const QString recalledFp = sendTyped(harness, chat, me, QStringLiteral("这条会撤回"));
+    ASSERT_FALSE(recalledFp.isEmpty());
+    const auto recalled = [&](const QList<Row>& rows) {
+        const Row r = talklive::firstRow(rows, [&](const Row& x) { return x.fp == recalledFp; });
+        return r.fp.isEmpty() || r.type == 98;
+    };
+    ASSERT_TRUE(peerSatisfies([&](const QList<Row>& rows) { return !recalled(rows); }));
+    ASSERT_TRUE(chooseFromMenu(harness, chat, recalledFp, chat::MenuItemType::Recall));
+    EXPECT_TRUE(waitFor([&] { return recalled(talklive::rowsOf(chat, me)); }, 30000))
+        << talklive::describe(talklive::rowsOf(chat, me)).toStdString();
+    EXPECT_TRUE(peerSatisfies(recalled)) << talklive::describe(peerRows()).toStdString();
+
+    // demo2 writes while demo1's list shows its top; scrolled into view, the text turns read on
+    // demo2's side.
+    QQuickItem* list = harness.find(QStringLiteral("messageList"));
+    ASSERT_TRUE(list);
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    harness.settle();
+    peerLines.clear();
+    command(QStringLiteral("SENDTEXT 看这里"));
+    ASSERT_TRUE(waitFor([&] { return !peerLines.filter(QStringLiteral("SENTTEXT")).isEmpty(); }, 60000));
+    const QString lateFp = peerLines.filter(QStringLiteral("SENTTEXT")).first().mid(9);
+    ASSERT_FALSE(lateFp.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return chat->listModel()->rowOf(lateFp) >= 0; }));
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    harness.settle();
+    EXPECT_TRUE(peerSatisfies([&](const QList<Row>& rows) {
+        return talklive::firstRow(rows, [&](const Row& r) { return r.fp == lateFp; }).read;
+    })) << talklive::describe(peerRows()).toStdString();
+
+    // A draft with a sticker left in the composer: the messages tab shows it, and the chat opened
+    // again has it back with the sticker's picture.
+    ASSERT_TRUE(typeIntoComposer(harness, chat, QStringLiteral("晚点聊 ")));
+    ASSERT_TRUE(harness.click(QStringLiteral("emojiToggle")));
+    ASSERT_TRUE(harness.click(QStringLiteral("emojiCell0")));
+    const auto pictures = [&] { return chat->composer()->text().count(QChar::ObjectReplacementCharacter); };
+    ASSERT_EQ(pictures(), 1);
+    const QString draft = chat->currentlyComposedMessageText();
+    ASSERT_TRUE(draft.startsWith(QStringLiteral("晚点聊 [")) && draft.endsWith(QLatin1Char(']'))) << draft.toStdString();
+    harness.click(QStringLiteral("navigationBack"));
+    harness.settle();
+    EXPECT_TRUE(waitFor([&] {
+        messages->refreshTable();
+        for (const auto& d : messages->shownSessions())
+            if (d && (d->gId.contains(peerUid) || d->tid == peerUid) && d->edit == draft) return true;
+        return false;
+    }, 20000)) << "the messages tab shows the draft";
+    talklive::screenshot(harness, QStringLiteral("talk-messages-draft-zh-Hans.png"));
+    chat = reopenChat(harness, nav, messages);
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->currentlyComposedMessageText(), draft);
+    EXPECT_EQ(pictures(), 1) << "the sticker comes back as its picture";
+    ASSERT_TRUE(typeIntoComposer(harness, chat, QString()));
+
+    // The conversation at its end (demo1's red packet, not opened here, the reply, the recall),
+    // from demo2's red packet (opened), and from the top.
+    const QString receivedPacket =
+        talklive::firstRow(talklive::rowsOf(chat, me), [](const Row& r) { return !r.own && r.type == 7; }).fp;
     harness.settle();
     talklive::screenshot(harness, QStringLiteral("talk-conversation-zh-Hans.png"));
+    talklive::showAtTop(harness, chat, receivedPacket);
+    talklive::screenshot(harness, QStringLiteral("talk-conversation-red-zh-Hans.png"));
     emit chat->scrollToRowRequested(0, true, false);
     harness.settle();
     talklive::screenshot(harness, QStringLiteral("talk-conversation-top-zh-Hans.png"));
 
     // The server refuses the next upload: the picture fails and shows its resend button.
-    auto demo1Rest = testsupport::DevUser::signIn(*server, QStringLiteral("demo1"));
     ASSERT_TRUE(demo1Rest->post(QStringLiteral("api/dev/refuseUploads"), {{"count", 1}}).ok);
     const int before = chat->listModel()->rowCount();
     QImage picture = talklive::picture(QColor(0x2D, 0xB8, 0x4D));
@@ -198,7 +368,12 @@ TEST_F(TalkLiveTest, TwoClientsExchangeEveryKindDeliveredAndAFailedUploadIsResen
         testsupport::QmlHarness english;
         ASSERT_TRUE(testsupport::loadNavigationView(english, nav));
         english.settle();
+        if (QQuickItem* englishList = english.find(QStringLiteral("messageList")))
+            QMetaObject::invokeMethod(englishList, "positionViewAtEnd");
+        english.settle();
         talklive::screenshot(english, QStringLiteral("talk-conversation-en.png"));
+        talklive::showAtTop(english, chat, receivedPacket);
+        talklive::screenshot(english, QStringLiteral("talk-conversation-red-en.png"));
     }
     MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
 }
