@@ -204,8 +204,11 @@ Item {
             objectName: "mediaView"
             anchors.fill: parent
             active: cell.model.kind === "media"
-            property int generation: cell.model.viewGeneration
-            onGenerationChanged: reload()
+            // The view follows the row (the list reuses cells for other rows) and the item's
+            // generation.
+            readonly property string viewKey: active ? cell.model.fp + "/" + cell.model.viewGeneration : ""
+            onViewKeyChanged: reload()
+            onActiveChanged: if (!active) setSource("")
             Component.onCompleted: reload()
             function reload() {
                 if (!active) return

@@ -14,6 +14,8 @@ ListView {
     model: listModel
     spacing: lineSpacing
     clip: true
+    // Cells that leave the view wait in a pool and come back for the next rows shown.
+    reuseItems: true
     boundsBehavior: Flickable.DragOverBounds
     header: Item { height: 10 }
     footer: Item { height: 10 }
