@@ -10,8 +10,9 @@ Rectangle {
     required property ChatViewController controller
     color: Theme.chatScreen.background
 
-    onWidthChanged: controller.setViewSize(width, height)
-    onHeightChanged: controller.setViewSize(width, height)
+    // The controller may go first when the screen is taken down.
+    onWidthChanged: if (controller) controller.setViewSize(width, height)
+    onHeightChanged: if (controller) controller.setViewSize(width, height)
     Component.onCompleted: {
         controller.setViewSize(width, height)
         controller.attachView(root)
@@ -50,7 +51,7 @@ Rectangle {
             bottom: root.controller.replyShown ? replyBar.top : bar.top
         }
         listModel: root.controller.listModel
-        onAtYEndChanged: root.controller.setListAtBottom(atYEnd)
+        onAtYEndChanged: if (root.controller) root.controller.setListAtBottom(atYEnd)
         // A tap anywhere on the list closes the keyboard and the panels; the cells, drawn above,
         // still get theirs first (a handler of the list does not take their taps away).
         TapHandler {
@@ -71,6 +72,7 @@ Rectangle {
     Connections {
         target: list
         function onContentYChanged() {
+            if (!root.controller) return
             const rows = root.visibleRows()
             if (list.count > 0 && rows[0] >= 0 && rows[1] >= 0) root.controller.scrollViewDidScroll(rows[0], rows[1])
             else root.controller.hideMenu()
@@ -82,6 +84,7 @@ Rectangle {
         id: rowsLater
         interval: 0
         onTriggered: {
+            if (!root.controller) return
             const rows = root.visibleRows()
             if (list.count > 0 && rows[0] >= 0 && rows[1] >= 0) root.controller.rowsInView(rows[0], rows[1])
         }
