@@ -230,4 +230,52 @@ TEST(PagingCosts, ARowMakesOnlyThePartsItShows) {
     EXPECT_EQ(h.warnings(), QStringList());
 }
 
+TEST(PagingCosts, AReusedCellShowsItsNewRowsViewAndText) {
+    chat::registerQmlTypes();
+    testsupport::ScopedDataDir dataDir;
+    MLXLanguageManager::setUserLanguage(QStringLiteral("zh-Hans"));
+    MessageListDemo demo(QDateTime(QDate(2026, 12, 17), QTime(18, 0)));
+    // A short list: cells leave the view and come back for other rows.
+    testsupport::QmlHarness h(QSize(375, 260));
+    ASSERT_TRUE(h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("MessageListDemoView"), QStringLiteral("IMClient.Chat")),
+                       {{QStringLiteral("controller"), QVariant::fromValue(&demo)}}));
+    h.settle();
+    auto* list = h.find(QStringLiteral("messageList"));
+    ASSERT_TRUE(list);
+    MessageListModel* model = demo.model();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const int at = pass == 0 ? row : model->rowCount() - 1 - row;
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, at), Q_ARG(int, 1));
+            h.settle();
+            const QString fp = model->messageAt(at)->fp;
+            QQuickItem* cell = nullptr;
+            for (QQuickItem* c : h.findAll(QStringLiteral("messageCell_") + fp))
+                if (c->isVisible()) cell = c;
+            if (!cell) continue;  // a notice
+            SCOPED_TRACE(qPrintable(QStringLiteral("row %1 pass %2").arg(at).arg(pass)));
+            // A media row's view shows this row's item; a text row's text is this row's text.
+            QQuickItem* view = nullptr;
+            for (QQuickItem* v : h.findAll(QStringLiteral("mediaView")))
+                if (cell->isAncestorOf(v)) view = v;
+            ASSERT_TRUE(view);
+            if (ChatMediaItem* item = model->mediaItemAt(at)) {
+                auto* shown = view->property("item").value<QObject*>();
+                ASSERT_TRUE(shown);
+                EXPECT_EQ(shown->property("mediaItem").value<QObject*>(), item);
+            } else {
+                EXPECT_FALSE(view->property("item").value<QObject*>());
+                QQuickItem* text = nullptr;
+                for (QQuickItem* t : h.findAll(QStringLiteral("messageText")))
+                    if (cell->isAncestorOf(t)) text = t;
+                ASSERT_TRUE(text);
+                QVariant shown;
+                QMetaObject::invokeMethod(text, "copyText", Q_RETURN_ARG(QVariant, shown));
+                EXPECT_EQ(shown.toString(), model->messageAt(at)->txt);
+            }
+        }
+    }
+    EXPECT_EQ(h.warnings(), QStringList());
+}
+
 }  // namespace

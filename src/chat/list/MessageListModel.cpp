@@ -378,8 +378,16 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     case DateTextRole: return r.cellTopHeight > 0 ? f.attributedTimestampForDate(dateOf(m)) : QString();
     case NameTextRole: return r.nameHeight > 0 ? m.name : QString();
     case AvatarRole: return avatar_ ? avatar_(m) : QString();
-    case GeometryRole:
-        return ChatMessageHelpers::isSystmeMsg(m) ? r.notice.toVariantMap() : r.geometry.toVariantMap();
+    case GeometryRole: {
+        // Every key of both kinds of cell (those of the other kind empty): a reused cell may read
+        // a row of the other kind once before the list swaps it for the right one.
+        static const QVariantMap messageKeys = MessageCellGeometry().toVariantMap();
+        static const QVariantMap noticeKeys = NoticeCellGeometry().toVariantMap();
+        const bool notice = ChatMessageHelpers::isSystmeMsg(m);
+        QVariantMap map = notice ? messageKeys : noticeKeys;
+        map.insert(notice ? r.notice.toVariantMap() : r.geometry.toVariantMap());
+        return map;
+    }
     case CellHeightRole: return rowHeight(index.row());
     case MediaItemRole: return QVariant::fromValue<QObject*>(r.item.data());
     case MediaComponentRole: {
