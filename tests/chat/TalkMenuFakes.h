@@ -78,6 +78,15 @@ public:
         favourites.emplace_back(body, std::move(done));
     }
     void syncEmoji() override { add(QStringLiteral("syncEmoji")); }
+    void groupBanned(const QVariantMap& body, std::function<void(bool)> done) override {
+        add(QStringLiteral("groupBanned:") + json(body));
+        if (done) done(true);
+    }
+    void removeMembers(const QString& gid, const QStringList& uids, std::function<void(bool, const QString&)> done) override {
+        add(QStringLiteral("removeMembers:%1:%2").arg(gid, uids.join(QLatin1Char(','))));
+        if (done) done(true, QStringLiteral("1"));
+    }
+    bool isInGroupList(const QString& gid) const override { return gid == u"g7"; }
     QString avatarBaseAddress = QStringLiteral("http://127.0.0.1:9/avatars/");
     QString avatarBase() const override { return avatarBaseAddress; }
 

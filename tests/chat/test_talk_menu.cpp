@@ -9,6 +9,7 @@
 
 #include "chat/group/MessageMenu.h"
 #include "engine/NotificationCenterFactory.h"
+#include "storage/GroupEntity.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
 
@@ -155,6 +156,34 @@ TEST_F(TalkMenu, TheMenuGoesOnScrollOnLeavingAndWhenTheLastUnreadIsSeen) {
     longPress(QStringLiteral("b"));
     screen->viewWillDisappear();
     EXPECT_FALSE(screen->isMenuVisible());
+}
+
+TEST_F(TalkMenu, AGroupRecordGivesTheManagersMenuWhoseMuteAndRemoveReachTheServer) {
+    // The chat base as the group screen uses it: the group record in tempMsg, I administer it.
+    open({menuMessage(QStringLiteral("m"), 5, false, now(), 600000)});
+    auto group = std::make_shared<GroupEntity>();
+    group->g_id = QStringLiteral("g7");
+    group->g_owner_user_uid = QStringLiteral("10009");
+    group->role = QStringLiteral("1");
+    screen->setTempMsg(QVariant::fromValue(group));
+    int avatarResets = 0;
+    QObject receiver;
+    NotificationCenterFactory::resetGroupAvatarCache_ADD(&receiver, [&](const QVariant& gid, const QVariantMap&) {
+        if (gid.toString() == u"g7") ++avatarResets;
+    });
+    longPress(QStringLiteral("m"));
+    EXPECT_EQ(menuTypes(), (QList<quint64>{Copy, Forward, Reply, Recall, Mute, Remove}));
+    choose(Mute);
+    clock->advance(400);
+    EXPECT_EQ(calls->startingWith(QStringLiteral("groupBanned:")),
+              QStringList{QStringLiteral(R"(groupBanned:{"bannedGroupId":"g7","bannedTime":"21600","bannedType":1,"bannedUserId":"10002","userId":"10001"})")});
+    EXPECT_EQ(screen->screenToast(), QStringLiteral("禁言成功"));
+    longPress(QStringLiteral("m"));
+    choose(Remove);
+    clock->advance(400);
+    EXPECT_EQ(calls->startingWith(QStringLiteral("removeMembers:")), QStringList{QStringLiteral("removeMembers:g7:10002")});
+    EXPECT_EQ(avatarResets, 1);
+    NotificationCenterFactory::resetGroupAvatarCache_REMOVE(&receiver);
 }
 
 // ---- scroll receipts, on the chat base over the conversation fake ----
