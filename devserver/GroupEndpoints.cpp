@@ -349,7 +349,7 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
     });
 
     // "bannedType": 0 mutes everyone, 1 one member ("bannedUserId"), 2 lifts everyone's mute,
-    // 3 one member's.
+    // 3 one member's. A request that changes nothing succeeds without a notice.
     add("api/group/groupBanned", [&c, social](const RestRequest& r) {
         const QString gid = text(r, "bannedGroupId");
         const auto me = social->member(gid, *r.uid);
@@ -357,6 +357,8 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
         if (!isManager(*me)) return notManager();
         const QString type = text(r, "bannedType");
         if (type == u"0" || type == u"2") {
+            const bool allMuted = social->groupObject(gid, *r.uid, false).value("groupBannedState").toInt() == 0;
+            if (allMuted == (type == u"0")) return done();
             social->setGroupField(gid, QStringLiteral("all_banned"), type == u"0" ? 1 : 0);
             if (c.notifyGroup)
                 c.notifyGroup(gid, QJsonObject{{"msgType", 91},
@@ -369,6 +371,7 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
         const auto member = target ? social->member(gid, *target) : std::nullopt;
         if (!member) return notFound(QStringLiteral("该用户不是群成员"));
         if (!mayManage(*me, *member)) return forbidden(QStringLiteral("无权禁言该成员"));
+        if (member->muted == (type == u"1")) return done();
         social->setMemberMuted(gid, *target, type == u"1");
         // The member's own devices learn it (kept for them while they are offline).
         if (c.notifyUser)

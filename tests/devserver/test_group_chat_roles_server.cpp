@@ -1,7 +1,9 @@
 // The local server decides by the role a member has now, not by the one a client remembers: an
 // administrator demoted since mutes nobody and sets no slow mode, and nothing changes (the member
 // stays free, hears no 91); the slow-mode interval ("delaySendMsgPermission") a manager sets is
-// stored and every member reads it in the group record, and 0 turns it off.
+// stored and every member reads it in the group record, and 0 turns it off. A mute request that
+// changes nothing (lifting a mute that is not set, muting twice) succeeds without a notice, so no
+// device shows "您已被解除禁言" to a member who was never muted.
 #include "server/ClientConfig.h"
 #include "storage/SecretStore.h"
 #include "support/DevServer.h"
@@ -117,6 +119,43 @@ TEST_F(GroupChatRolesServer, SlowModeIsStoredAndEveryMemberReadsIt) {
         EXPECT_EQ(record(*viewer).value("delaySendMsgPermission").toString(), "30");
     ASSERT_TRUE(owner->post("api/group/setDelaySendMsgPermission", {{"groupId", gid}, {"delaySecond", 0}}).ok);
     EXPECT_EQ(record(*third).value("delaySendMsgPermission").toString(), "0");
+}
+
+TEST_F(GroupChatRolesServer, AMuteThatChangesNothingSendsNoNotice) {
+    ASSERT_TRUE(started);
+    ASSERT_FALSE(gid.isEmpty());
+    auto link = std::make_unique<RawImClient>();
+    ASSERT_TRUE(link->open(server->imAddress()));
+    ASSERT_EQ(link->signIn(third->uid(), third->user->accessToken), 200);
+    const auto notices = [&] {
+        int n = 0;
+        for (const QJsonObject& p : link->received) n += p.value("msgType").toInteger() == 91;
+        return n;
+    };
+    const auto heard = [&](int count) { return RawImClient::spinUntil([&] { return notices() >= count; }, 5000); };
+
+    EXPECT_TRUE(mute(*owner, *third, 3));  // not muted: nothing to lift
+    EXPECT_TRUE(mute(*owner, *third, 1));
+    ASSERT_TRUE(heard(1));
+    EXPECT_TRUE(mute(*owner, *third, 1));  // muted already
+    EXPECT_TRUE(mute(*owner, *third, 3));
+    ASSERT_TRUE(heard(2));
+    EXPECT_EQ(record(*third).value("memberBannedState").toInt(), 1);
+
+    const auto everyone = [&](int type) {
+        return owner->post("api/group/groupBanned", {{"bannedGroupId", gid}, {"bannedType", type}, {"userId", owner->uid()}}).ok;
+    };
+    EXPECT_TRUE(everyone(2));  // nobody muted: nothing to lift
+    EXPECT_TRUE(everyone(0));
+    ASSERT_TRUE(heard(3));
+    EXPECT_TRUE(everyone(0));
+    EXPECT_TRUE(everyone(2));
+    ASSERT_TRUE(heard(4));
+    // A last request that changes something, so every notice before it has arrived.
+    EXPECT_TRUE(mute(*owner, *third, 1));
+    ASSERT_TRUE(heard(5));
+    EXPECT_EQ(notices(), 5) << "one notice per change, none for the requests that changed nothing";
+    EXPECT_TRUE(mute(*owner, *third, 3));
 }
 
 }  // namespace
