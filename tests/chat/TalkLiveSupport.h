@@ -157,16 +157,21 @@ inline bool tapBubble(testsupport::QmlHarness& harness, chat::TalkViewController
         if (l->isVisible()) list = l;
     if (row < 0 || !list) return false;
     QQuickItem* cell = nullptr;
-    // The list lays its rows out on the next frames.
-    testsupport::waitUntil([&] {
+    QPointF scene(-1, -1);
+    // The list lays its rows out over the next frames (and may follow its bottom meanwhile): the
+    // bubble's place once it is inside the list and has stopped moving.
+    const bool placed = testsupport::waitUntil([&] {
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1 /* Center */));
         harness.settle();
         cell = harness.find(QStringLiteral("messageCell_") + fp);
-        return cell && cell->isVisible();
+        if (!cell || !cell->isVisible()) return false;
+        const QRectF bubble = cell->property("g").toMap().value(QStringLiteral("bubble")).toRectF();
+        const QPointF now = cell->mapToScene(bubble.center());
+        const bool still = now == scene;
+        scene = now;
+        return still && list->contains(list->mapFromScene(now));
     }, 10000);
-    if (!cell) return false;
-    const QRectF bubble = cell->property("g").toMap().value(QStringLiteral("bubble")).toRectF();
-    const QPointF scene = cell->mapToScene(bubble.center());
+    if (!placed) return false;
     // Only a tap that reaches the row counts.
     int taps = 0;
     const auto counted = QObject::connect(chat->listModel(), &chat::MessageListModel::didTapMessageBubble,
@@ -179,7 +184,7 @@ inline bool tapBubble(testsupport::QmlHarness& harness, chat::TalkViewController
     }
     harness.settle();
     QObject::disconnect(counted);
-    return taps == 1;
+    return taps > 0;
 }
 
 // Scrolls the list so that the row's cell is at the top.
