@@ -10,7 +10,7 @@
 //  - slow mode: the first text goes at once, the next is held (the send button counts down, the
 //    toast tells the remainder, nothing reaches demo1) until the interval has passed on the clock;
 //  - the owner's mute covers the composer ("你已被禁言", then "全员禁言" for everyone) and lifting
-//    it takes the cover away;
+//    it takes the cover away; a text sent while muted is held back and the screen tells why;
 //  - demo2, an administrator when the chat opened, is demoted while it is open: the screen still
 //    offers mute on a member's message (the role it holds), the server refuses it with its own
 //    message and no success is shown, and the member stays free, hears no mute and still speaks.
@@ -49,6 +49,7 @@ protected:
         o.readyTimeoutMs = 20000;
         shared_ = new testsupport::DevServer(o);
         started_ = shared_->start();
+        thirdJoined_ = false;
     }
     static void TearDownTestSuite() {
         delete shared_;
@@ -354,6 +355,7 @@ TEST_F(GroupTalkLive, SlowModeHoldsTheMemberBackUntilTheIntervalHasPassed) {
 }
 
 TEST_F(GroupTalkLive, TheOwnersMuteCoversTheComposerAndLiftingItUncovers) {
+    auto demo1 = ownerDevice();
     auto* screen = openAsDemo2();
     ASSERT_TRUE(screen);
     ASSERT_FALSE(screen->coverShown());
@@ -366,6 +368,14 @@ TEST_F(GroupTalkLive, TheOwnersMuteCoversTheComposerAndLiftingItUncovers) {
     screenshots(QStringLiteral("muted"), false, [this](chat::GroupTalkController* english) {
         waitFor([&] { return english->coverShown(); }, 5000);
     });
+
+    // A text that goes out all the same (sent before the notice came, say) is held back by the
+    // server, which names it in its answer: the screen shows why, demo1's device never gets it.
+    const QString held = QStringLiteral("禁言中的一条");
+    screen->sendMessage(held, QString());
+    EXPECT_TRUE(waitFor([&] { return screen->screenToast() == QStringLiteral("你已被禁言"); }))
+        << screen->screenToast().toStdString();
+    EXPECT_FALSE(groupText(*demo1, gid, held, 300));
 
     ASSERT_TRUE(ban(3, demo2Uid));
     ASSERT_TRUE(waitFor([&] { return !screen->coverShown(); })) << "unmuted: the cover goes";
@@ -395,8 +405,7 @@ TEST_F(GroupTalkLive, AMuteOnAStaleAdministratorRoleIsRefusedAndNothingChanges) 
     const QString fp = QStringLiteral("third-%1").arg(QDateTime::currentMSecsSinceEpoch());
     member->send({{"route", "2"}, {"type", 2}, {"msgType", 5}, {"fid", third->uid()}, {"gId", gid}, {"tid", gid},
                   {"txt", "大家好"}, {"fp", fp}, {"name", "林小雨"}});
-    int row = -1;
-    ASSERT_TRUE(waitFor([&] { return (row = screen->listModel()->rowOf(fp)) >= 0; })) << "the member's text on the screen";
+    ASSERT_TRUE(waitFor([&] { return screen->listModel()->rowOf(fp) >= 0; })) << "the member's text on the screen";
 
     // Demoted while the screen is open: the notice shows, the screen keeps the role it had.
     ASSERT_TRUE(asOwner("api/group/groupAdministrator", {{"groupId", gid}, {"role", "2"}, {"userUid", demo2Uid}}));
@@ -405,11 +414,13 @@ TEST_F(GroupTalkLive, AMuteOnAStaleAdministratorRoleIsRefusedAndNothingChanges) 
             if (screen->listModel()->messageAt(r) && screen->listModel()->messageAt(r)->msgType == 96) return true;
         return false;
     })) << "the administrator notice on the screen";
-    row = screen->listModel()->rowOf(fp);
 
-    // The menu on the member's message, by the role the screen holds.
-    screen->longPressAction(row);
-    ASSERT_TRUE(screen->isMenuVisible());
+    // The menu on the member's message, by the role the screen holds (the device's record, read
+    // when the screen appeared).
+    ASSERT_TRUE(waitFor([&] {
+        screen->longPressAction(screen->listModel()->rowOf(fp));
+        return screen->isMenuVisible();
+    })) << "the long-press menu on the member's message";
     int muteIndex = -1;
     const QVariantList entries = screen->menuEntries();
     for (int i = 0; i < entries.size(); ++i)
