@@ -7,10 +7,11 @@
 // red packet each way (paid on the server, handed back as the wallet's send screen does) is opened
 // by the receiver, dimmed there also after reopening, both balances moved by the exact cents; a
 // reply from the menu survives leaving the chat and shows its quote on both sides; a recall
-// replaces the text on both sides; a text scrolled into view turns read for its sender; a draft
-// with a sticker shows in the messages tab and comes back with its picture. An upload the server
-// refuses leaves a picture failed with its resend button; resending delivers it. The conversation
-// is written to <build>/screenshots in Chinese and English (talk-conversation-*.png).
+// replaces the text on both sides; a text arriving while the list shows its top turns read for
+// its sender; a draft with a sticker shows in the messages tab and comes back with its picture.
+// An upload the server refuses leaves a picture failed with its resend button; resending delivers
+// it. The conversation is written to <build>/screenshots in Chinese and English
+// (talk-conversation-*.png).
 #include "TalkLiveSupport.h"
 
 #include "chat/ChatScreens.h"
@@ -277,8 +278,8 @@ TEST_F(TalkLiveTest, TwoClientsExchangeEveryKindDeliveredAndAFailedUploadIsResen
         << talklive::describe(talklive::rowsOf(chat, me)).toStdString();
     EXPECT_TRUE(peerSatisfies(recalled)) << talklive::describe(peerRows()).toStdString();
 
-    // demo2 writes while demo1's list shows its top; scrolled into view, the text turns read on
-    // demo2's side.
+    // demo2 writes while demo1's list shows its top: the open chat tells it read (as it arrives, and
+    // as it scrolls into view, once), and demo2's copy turns read.
     QQuickItem* list = harness.find(QStringLiteral("messageList"));
     ASSERT_TRUE(list);
     QMetaObject::invokeMethod(list, "positionViewAtBeginning");
