@@ -222,6 +222,27 @@ TEST_F(GroupTalkScreenTest, SlowModeCountsDownAfterATextAndTellsTheRemainder) {
     EXPECT_TRUE(screen->slowMode()->running());  // keeps running while the screen shows
 }
 
+TEST_F(GroupTalkScreenTest, ATextHeldBackKeepsItsComposerAndItsReply) {
+    auto g = group(QStringLiteral("2"));
+    g->delaySendMsgPermission = QStringLiteral("30");
+    groups->server = g;
+    auto quoted = groupMessage(QStringLiteral("q"), kOther, 1);
+    open({quoted});
+    send(QStringLiteral("first"));
+    screen->replyMessage(quoted);
+    screen->composer()->setText(QStringLiteral("second"));
+    screen->sendMessage();  // the input bar's send button
+    testsupport::drainMainQueue();
+    EXPECT_EQ(calls->startingWith(QStringLiteral("sendText:")).size(), 1);
+    EXPECT_TRUE(screen->replyShown());
+    EXPECT_EQ(screen->composer()->text(), QStringLiteral("second"));
+    clock->advance(30000);
+    screen->sendMessage();
+    testsupport::drainMainQueue();
+    EXPECT_EQ(calls->startingWith(QStringLiteral("sendText:")).last(), QStringLiteral("sendText:second|q|"));
+    EXPECT_FALSE(screen->replyShown());
+}
+
 TEST_F(GroupTalkScreenTest, ManagersAndGroupsWithoutIntervalNeverWait) {
     struct Case {
         const char* role;

@@ -333,6 +333,14 @@ void GroupTalkController::didPressSendButtonInKeybord(const QString& text, const
     sendMessage(trimmed, replyMessageFp);
 }
 
+void GroupTalkController::sendMessage() {
+    if (!canSendMsg()) {
+        slowModeSendPressed();
+        return;
+    }
+    TalkBaseViewController::sendMessage();
+}
+
 void GroupTalkController::slowModeSendPressed() { showScreenToast(slow_->waitToastText()); }
 
 void GroupTalkController::sendMessage(const QString& text, const QString& replyMessageFp) {

@@ -105,7 +105,8 @@ public:
 
     // ---- sends ----
     void didPressSendButtonInKeybord(const QString& text, const QString& replyMessageFp) override;
-    using TalkBaseViewController::sendMessage;  // the input bar's send button
+    // The input bar's send button: while waiting nothing is sent and the reply bar stays.
+    void sendMessage() override;
     void sendMessage(const QString& text, const QString& replyMessageFp);
     void emoji(const Emoji& sticker) override;
     // The paid red packet from the send-red-packet screen.
