@@ -12,7 +12,7 @@
 // Counters: first_screen_ms (goal < 50), page_median_ms and page_worst_ms (goal: worst < 16),
 // sqlite_page_median_ms and sqlite_page_worst_ms, text_measurements (each text measured once:
 // equal to the distinct texts shown). IMBENCH_CHAT_MESSAGES and IMBENCH_CHAT_PAGED override the
-// counts.
+// counts; IMBENCH_CHAT_VERBOSE=1 prints every paging step.
 
 #include "chat/ChatScreens.h"
 #include "chat/list/ChatLayout.h"
@@ -41,6 +41,7 @@
 #include <QQuickWindow>
 #include <QSet>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <algorithm>
@@ -339,7 +340,8 @@ void BM_ChatOpenAndPageBack(benchmark::State& state) {
         window.grabWindow();  // the first rendered frame
         const double firstScreen = double(open.nsecsElapsed()) / 1e6;
 
-        // Paging back, step by step.
+        // Paging back, step by step (IMBENCH_CHAT_VERBOSE=1 prints every step).
+        const bool verbose = std::getenv("IMBENCH_CHAT_VERBOSE") != nullptr;
         std::vector<double> steps, handlerParts, frameParts;
         const int startRows = screen->listModel()->rowCount();
         while (screen->listModel()->rowCount() - startRows < pageBack) {
@@ -349,7 +351,8 @@ void BM_ChatOpenAndPageBack(benchmark::State& state) {
             step.start();
             screen->loadMessages();
             double work = double(step.nsecsElapsed()) / 1e6;
-            if (screen->listModel()->rowCount() == rows) {
+            const bool fromStore = screen->listModel()->rowCount() == rows;
+            if (fromStore) {
                 timers->advance(600);  // the store page is asked for
                 if (!spinUntil([&] { return source->answered > answeredBefore; })) break;
                 work += source->arrivalMs;
@@ -364,6 +367,10 @@ void BM_ChatOpenAndPageBack(benchmark::State& state) {
             work += frameMs;
             timers->advance(500);
             steps.push_back(work);
+            if (verbose)
+                std::fprintf(stderr, "step %zu: rows %d -> %d, %s, handler %.2f ms, frame %.2f ms\n", steps.size(), rows,
+                             screen->listModel()->rowCount(), fromStore ? "store page" : "loaded page", work - frameMs,
+                             frameMs);
             if (screen->listModel()->rowCount() == rows) break;  // the history ended
         }
         const int shownRows = screen->listModel()->rowCount();
