@@ -10,6 +10,8 @@
 // advanced by the bench, never waited for.
 //
 // Counters: first_screen_ms (goal < 50), page_median_ms and page_worst_ms (goal: worst < 16),
+// page_cpu_median_ms and page_cpu_worst_ms (the same steps in the main thread's processor time,
+// steadier on a loaded machine),
 // sqlite_page_median_ms and sqlite_page_worst_ms, text_measurements (each text measured once:
 // equal to the distinct texts shown). IMBENCH_CHAT_MESSAGES and IMBENCH_CHAT_PAGED override the
 // counts; IMBENCH_CHAT_VERBOSE=1 prints every paging step.
@@ -43,6 +45,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <algorithm>
 #include <cstdlib>
@@ -53,6 +56,14 @@ namespace {
 const QString kUid = QStringLiteral("10001");
 const QString kPeer = QStringLiteral("10002");
 const QString kGid = QStringLiteral("10001_10002");
+
+// The main thread's own processor time: unlike the clock, not lengthened by other work on a busy
+// machine.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 qint64 envCount(const char* name, qint64 fallback) {
     const char* env = std::getenv(name);
@@ -114,6 +125,7 @@ public:
             Queue::main()->async([this, done, page, next] {
                 QElapsedTimer t;
                 t.start();
+                const double cpu = threadCpuMs();
                 cursor_ = next;
                 ChatMessageList all = page;
                 all += loaded_;
@@ -121,6 +133,7 @@ public:
                 ++answered;
                 done(loaded_);
                 arrivalMs = double(t.nsecsElapsed()) / 1e6;
+                arrivalCpuMs = threadCpuMs() - cpu;
             });
         });
     }
@@ -138,6 +151,7 @@ public:
     int requests = 0;
     int answered = 0;
     double arrivalMs = 0;
+    double arrivalCpuMs = 0;
 
 private:
     std::shared_ptr<ConversationManager> cm_;
@@ -342,35 +356,41 @@ void BM_ChatOpenAndPageBack(benchmark::State& state) {
 
         // Paging back, step by step (IMBENCH_CHAT_VERBOSE=1 prints every step).
         const bool verbose = std::getenv("IMBENCH_CHAT_VERBOSE") != nullptr;
-        std::vector<double> steps, handlerParts, frameParts;
+        std::vector<double> steps, handlerParts, frameParts, cpuSteps;
         const int startRows = screen->listModel()->rowCount();
         while (screen->listModel()->rowCount() - startRows < pageBack) {
             const int rows = screen->listModel()->rowCount();
             const int answeredBefore = source->answered;
             QElapsedTimer step;
             step.start();
+            const double cpuStart = threadCpuMs();
             screen->loadMessages();
             double work = double(step.nsecsElapsed()) / 1e6;
+            double cpu = threadCpuMs() - cpuStart;
             const bool fromStore = screen->listModel()->rowCount() == rows;
             if (fromStore) {
                 timers->advance(600);  // the store page is asked for
                 if (!spinUntil([&] { return source->answered > answeredBefore; })) break;
                 work += source->arrivalMs;
+                cpu += source->arrivalCpuMs;
             }
             QElapsedTimer frame;
             frame.start();
+            const double cpuFrame = threadCpuMs();
             QCoreApplication::processEvents();
             window.grabWindow();
             const double frameMs = double(frame.nsecsElapsed()) / 1e6;
+            cpu += threadCpuMs() - cpuFrame;
+            cpuSteps.push_back(cpu);
             handlerParts.push_back(work);
             frameParts.push_back(frameMs);
             work += frameMs;
             timers->advance(500);
             steps.push_back(work);
             if (verbose)
-                std::fprintf(stderr, "step %zu: rows %d -> %d, %s, handler %.2f ms, frame %.2f ms\n", steps.size(), rows,
-                             screen->listModel()->rowCount(), fromStore ? "store page" : "loaded page", work - frameMs,
-                             frameMs);
+                std::fprintf(stderr, "step %zu: rows %d -> %d, %s, handler %.2f ms, frame %.2f ms, main-thread cpu %.2f ms\n",
+                             steps.size(), rows, screen->listModel()->rowCount(), fromStore ? "store page" : "loaded page",
+                             work - frameMs, frameMs, cpu);
             if (screen->listModel()->rowCount() == rows) break;  // the history ended
         }
         const int shownRows = screen->listModel()->rowCount();
@@ -423,6 +443,8 @@ void BM_ChatOpenAndPageBack(benchmark::State& state) {
         state.counters["page_frame_median_ms"] = median(frameParts);
         state.counters["page_median_ms"] = median(steps);
         state.counters["page_worst_ms"] = steps.empty() ? 0 : *std::max_element(steps.begin(), steps.end());
+        state.counters["page_cpu_median_ms"] = median(cpuSteps);
+        state.counters["page_cpu_worst_ms"] = cpuSteps.empty() ? 0 : *std::max_element(cpuSteps.begin(), cpuSteps.end());
         state.counters["rows_shown"] = shownRows;
         state.counters["distinct_texts"] = double(measurer->distinct.size());
         state.counters["sqlite_page_median_ms"] = median(raw);
