@@ -142,7 +142,7 @@ TEST_F(GroupEditor, AnUnchangedTextSendsNothingAndLeaves) {
 }
 
 TEST_F(GroupEditor, OnlyTheOwnerMaySaveANewName) {
-    for (const QString role : {QStringLiteral("1"), QStringLiteral("2")}) {
+    for (const QString& role : {QStringLiteral("1"), QStringLiteral("2")}) {
         auto* screen = editor(QunMsgEditController::kName, group(role));
         EXPECT_FALSE(screen->editable()) << role.toStdString();
         EXPECT_TRUE(screen->navigationItem()->rightItems().isEmpty());

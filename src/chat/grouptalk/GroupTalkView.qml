@@ -4,7 +4,7 @@ import IMClient.Chat
 
 // The group chat: the chat base's view, with the group's notice line over the room the chat screen
 // keeps above its list, the mute cover over the composer, the slow mode's countdown over the input
-// bar's buttons, and the web-menu icons of the more panel.
+// bar's buttons, and the provider of the web-menu pictures the more panel shows.
 Item {
     id: root
     required property var controller
@@ -109,64 +109,5 @@ Item {
             width: bar.frames.composer.width
             height: bar.frames.composer.height
         }
-    }
-
-    // The web-menu entries' pictures, laid into the more panel's buttons once it shows them.
-    Component {
-        id: menuIcon
-        Image {
-            objectName: "webMenuIcon"
-            fillMode: Image.PreserveAspectFit
-            smooth: true
-            asynchronous: false
-        }
-    }
-    function findItem(item, name) {
-        if (!item)
-            return null
-        if (item.objectName === name)
-            return item
-        for (let i = 0; i < item.children.length; ++i) {
-            const found = findItem(item.children[i], name)
-            if (found)
-                return found
-        }
-        return null
-    }
-    function hasIcon(cell, source) {
-        for (let i = 0; i < cell.children.length; ++i) {
-            const child = cell.children[i]
-            if (child.objectName === "webMenuIcon" && String(child.source) === source)
-                return true
-        }
-        return false
-    }
-    function placeMenuIcons() {
-        const panel = root.controller.moreView
-        const items = panel.items
-        for (let i = 0; i < items.length; ++i) {
-            const entry = items[i]
-            if (!entry.normal.startsWith("image://"))
-                continue
-            const cell = findItem(talk.item, "moreItem" + i)
-            if (!cell || hasIcon(cell, entry.normal))
-                continue
-            const inset = 5 + entry.buttonSide * 0.12
-            menuIcon.createObject(cell, {
-                x: entry.buttonX + inset,
-                y: inset,
-                width: entry.buttonSide - 2 * inset,
-                height: entry.buttonSide - 2 * inset,
-                source: entry.normal
-            })
-        }
-    }
-    Connections {
-        target: root.controller.moreView
-        function onLayoutChanged() { Qt.callLater(root.placeMenuIcons) }
-    }
-    Connections {
-        target: root.controller
-        function onLayoutChanged() { Qt.callLater(root.placeMenuIcons) }
     }
 }

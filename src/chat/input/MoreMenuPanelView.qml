@@ -51,11 +51,23 @@ Item {
                     color: Theme.input.moreIconBack
                     border.width: 0.5
                     border.color: Theme.input.moreIconBorder
+                    // An icon name, or a downloaded picture (an image provider's address).
+                    readonly property bool picture: item.modelData.normal.startsWith("image://")
                     Icon {
+                        visible: !parent.picture
                         anchors.fill: parent
                         anchors.margins: 5 + parent.width * 0.12
                         size: width
-                        name: press.pressed && item.modelData.highlight !== "" ? item.modelData.highlight : item.modelData.normal
+                        name: parent.picture ? "" : press.pressed && item.modelData.highlight !== "" ? item.modelData.highlight : item.modelData.normal
+                    }
+                    Image {
+                        objectName: "webMenuIcon"
+                        visible: parent.picture
+                        anchors.fill: parent
+                        anchors.margins: 5 + parent.width * 0.12
+                        source: parent.picture ? item.modelData.normal : ""
+                        fillMode: Image.PreserveAspectFit
+                        smooth: true
                     }
                     MouseArea {
                         id: press

@@ -6,6 +6,8 @@
 #include "server/IPServer.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -126,7 +128,15 @@ void StickerDataManager::reload() {
 
 QImage StickerDataManager::packageImage(const QString& name) {
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char(':'))) return QImage();
-    return QImage(QStringLiteral(":/stickers/%1.png").arg(name));
+    // Decoded once: a sticker text row asks for its pictures several times. Only the built-in
+    // pictures are kept, so names from peers cannot grow the cache.
+    static QMutex mutex;
+    static QHash<QString, QImage> decoded;
+    QMutexLocker lock(&mutex);
+    if (auto it = decoded.constFind(name); it != decoded.constEnd()) return *it;
+    QImage image(QStringLiteral(":/stickers/%1.png").arg(name));
+    if (!image.isNull()) decoded.insert(name, image);
+    return image;
 }
 
 std::optional<Emoji> StickerDataManager::emojiWithEmojiDescription(const QString& desc) const {
