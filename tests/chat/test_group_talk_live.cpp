@@ -2,7 +2,8 @@
 // the application on the screen; demo1 (the owner) and a third member act over REST and bare IM
 // links. One server for the suite, started with the demo groups (the demo group's notice and its
 // web-menu page).
-//  - a mention: "@" typed opens the member picker (use 5), the chosen member goes into the text,
+//  - a mention: "@" typed opens the member picker (use 5; recorded here, and the member handed back
+//    through the delegate as the picker does), the chosen member goes into the text,
 //    and demo1's device receives the text with its user id as the mention list (the next text has
 //    none);
 //  - the web-menu entry shows in the more panel after the fixed items, tapping it opens the web
@@ -17,7 +18,7 @@
 // Screenshots in Chinese and English: group-live-<step>-<zh-Hans|en>.png.
 #include "TalkLiveSupport.h"
 
-#include "../groups/GroupsLiveSupport.h"
+#include "groups/GroupsLiveSupport.h"
 #include "chat/ChatScreens.h"
 #include "chat/group/MessageMenu.h"
 #include "chat/grouptalk/GroupTalkController.h"
