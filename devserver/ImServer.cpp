@@ -568,8 +568,12 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
     }
 
     sendReceipt(socket, p, out.value("seq").toInteger());
+    // A recall also goes back to the device that sent it: the client stores no recall of its own
+    // and replaces the message when the server's copy arrives, as on the user's other devices.
+    const bool recall = route == QLatin1String("2") && jsonInteger(p.value(QStringLiteral("msgType")), 98, 98);
     for (qint64 uid : receivers)
-        deliver(uid, socket, json, from, route == QLatin1String("7") ? std::nullopt : storedId, lostTo);
+        deliver(uid, recall ? nullptr : socket, json, from, route == QLatin1String("7") ? std::nullopt : storedId,
+                lostTo);
     if (lostTo) dropLink(lostTo);
 }
 

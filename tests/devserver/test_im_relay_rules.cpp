@@ -12,7 +12,8 @@ namespace {
 
 using imtest::Session;
 
-enum class Expect { Relayed, OwnDevicesOnly, Refused };
+// RelayedAndBack: also to the sending device (a recall, which the sender applies when it comes back).
+enum class Expect { Relayed, RelayedAndBack, OwnDevicesOnly, Refused };
 
 // A field value that leaves the field out.
 const QString kAbsent = QStringLiteral("<absent>");
@@ -56,7 +57,7 @@ protected:
             out.push_back({"chat type", {{"msgType", t}}, Expect::Relayed});
         out.push_back({"group text", {}, Expect::Relayed, true});
         out.push_back({"route as a number", {{"route", 2}}, Expect::Relayed});
-        out.push_back({"recall of its own text", {{"msgType", 98}, {"sourceFp", "rule-0"}}, Expect::Relayed});
+        out.push_back({"recall of its own text", {{"msgType", 98}, {"sourceFp", "rule-0"}}, Expect::RelayedAndBack});
         out.push_back({"chat action", {{"route", "7"}, {"msgType", 17}, {"action", "typing"}}, Expect::Relayed});
         out.push_back({"read receipt", {{"route", "8"}, {"msgType", 18}, {"seq", 1}}, Expect::Relayed});
         for (int t : {19, 20, 21, 22})
@@ -103,9 +104,11 @@ TEST_F(ImRelayRulesTest, UsersRelayChatTypesAndTheirOperationsReachOnlyTheirOwnD
         const QString fp = fpOf(i);
         SCOPED_TRACE(std::string(c.name) + " " + QJsonDocument(c.fields).toJson(QJsonDocument::Compact).toStdString());
         EXPECT_TRUE(receipted(*attackerLink, fp)) << "every packet is receipted, relayed or not";
-        EXPECT_EQ(victimLink->countFp(fp), c.expect == Expect::Relayed ? 1 : 0);
+        const bool relayed = c.expect == Expect::Relayed || c.expect == Expect::RelayedAndBack;
+        EXPECT_EQ(victimLink->countFp(fp), relayed ? 1 : 0);
         EXPECT_EQ(attackerOther->countFp(fp), c.expect == Expect::Refused ? 0 : 1);
-        EXPECT_EQ(attackerLink->countFp(fp), 0) << "the sending device gets no copy";
+        EXPECT_EQ(attackerLink->countFp(fp), c.expect == Expect::RelayedAndBack ? 1 : 0)
+            << "only a recall comes back to the sending device";
         for (const QJsonObject& p : victimLink->received + attackerOther->received)
             if (p.value("fp").toString() == fp) {
                 EXPECT_EQ(p.value("fid").toString(), attacker.uid);
@@ -119,13 +122,13 @@ TEST_F(ImRelayRulesTest, RefusedPacketsAndOperationsAreNotKeptForAnOfflineReceiv
     const int before = count("offlineCountFor", victim);
     const std::vector<Case> all = cases();
     for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i].expect == Expect::Relayed) continue;
+        if (all[i].expect == Expect::Relayed || all[i].expect == Expect::RelayedAndBack) continue;
         attackerLink->send(packet(all[i], fpOf(i)));
     }
     attackerLink->send(packet(Case{"marker", {}, Expect::Relayed}, "marker"));
     ASSERT_TRUE(RawImClient::spinUntil([&] { return receipted(*attackerLink, "marker"); }));
     for (size_t i = 0; i < all.size(); ++i)
-        if (all[i].expect != Expect::Relayed) {
+        if (all[i].expect == Expect::OwnDevicesOnly || all[i].expect == Expect::Refused) {
             EXPECT_TRUE(receipted(*attackerLink, fpOf(i))) << all[i].name;
         }
     EXPECT_EQ(count("offlineCountFor", victim), before + 1) << "only the marker waits for the victim";
