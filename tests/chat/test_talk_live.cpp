@@ -268,15 +268,25 @@ TEST_F(TalkLiveTest, TwoClientsExchangeEveryKindDeliveredAndAFailedUploadIsResen
     // A recall from the menu: the text becomes the recall notice on both sides.
     const QString recalledFp = sendTyped(harness, chat, me, QStringLiteral("这条会撤回"));
     ASSERT_FALSE(recalledFp.isEmpty());
-    const auto recalled = [&](const QList<Row>& rows) {
-        const Row r = talklive::firstRow(rows, [&](const Row& x) { return x.fp == recalledFp; });
-        return r.fp.isEmpty() || r.type == 98;
+    const auto notices = [](const QList<Row>& rows) {
+        return std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.type == 98; });
     };
-    ASSERT_TRUE(peerSatisfies([&](const QList<Row>& rows) { return !recalled(rows); }));
+    const auto shown = [&](const QList<Row>& rows) {
+        return !talklive::firstRow(rows, [&](const Row& r) { return r.fp == recalledFp && r.type == 5; }).fp.isEmpty();
+    };
+    qsizetype peerNotices = -1;
+    ASSERT_TRUE(peerSatisfies([&](const QList<Row>& rows) {
+        peerNotices = notices(rows);
+        return shown(rows);
+    }));
+    const qsizetype ownNotices = notices(talklive::rowsOf(chat, me));
     ASSERT_TRUE(chooseFromMenu(harness, chat, recalledFp, chat::MenuItemType::Recall));
-    EXPECT_TRUE(waitFor([&] { return recalled(talklive::rowsOf(chat, me)); }, 30000))
-        << talklive::describe(talklive::rowsOf(chat, me)).toStdString();
-    EXPECT_TRUE(peerSatisfies(recalled)) << talklive::describe(peerRows()).toStdString();
+    EXPECT_TRUE(peerSatisfies([&](const QList<Row>& rows) { return !shown(rows) && notices(rows) == peerNotices + 1; }))
+        << talklive::describe(peerRows()).toStdString();
+    EXPECT_TRUE(waitFor([&] {
+        const auto rows = talklive::rowsOf(chat, me);
+        return !shown(rows) && notices(rows) == ownNotices + 1;
+    }, 30000)) << talklive::describe(talklive::rowsOf(chat, me)).toStdString();
 
     // demo2 writes while demo1's list shows its top: the open chat tells it read (as it arrives, and
     // as it scrolls into view, once), and demo2's copy turns read.
