@@ -400,14 +400,7 @@ void GroupTalkController::didLongTapAvatar(int row, const ChatMessagePtr& messag
 
 void GroupTalkController::initMoreContentView() {
     xdisp_ = talkServices()->redPacketsOffered();
-    fixedItems_ = {
-        {QStringLiteral("chat_photo_ic"), QStringLiteral("chat_plus_func_image_pressed"), mlxTr(QStringLiteral("照片")), Album},
-        {QStringLiteral("chat_ca_ic"), QStringLiteral("chat_plus_func_photo_pressed"), mlxTr(QStringLiteral("拍照")), Camera},
-        {QStringLiteral("chat_video_ic"), QStringLiteral("chat_plus_func_video_pressed"), mlxTr(QStringLiteral("视频")), Video},
-    };
-    if (xdisp_)
-        fixedItems_.append({QStringLiteral("chat_red_ic"), QStringLiteral("chat_plus_func_red_pressed"),
-                            mlxTr(QStringLiteral("发红包")), RedPacket});
+    fixedItems_ = fixedMoreMenuItems();
     menuWorking_ = fixedItems_;
     if (MoreMenuView* more = bottomBoxMoreView()) more->setShareMenuItems(fixedItems_);
 }
@@ -447,16 +440,11 @@ void GroupTalkController::attachMenuIcons(QQuickItem* item) {
 
 void GroupTalkController::didSelectMoreMenuItem(const MoreMenuItem& item, int index) {
     (void)index;
+    if (runMediaMoreAction(item.actionId, File)) {
+        hideBottomBox();
+        return;
+    }
     switch (item.actionId) {
-    case Album:
-        if (imagePickerWrapper()) imagePickerWrapper()->takeAlbum();
-        break;
-    case Camera:
-        if (imagePickerWrapper()) imagePickerWrapper()->takePhoto();
-        break;
-    case Video:
-        clickVideoMeun();
-        break;
     case RedPacket: {
         const bool member = ge_ && ge_->role == u"2";
         auto delegate = std::make_shared<GroupRedEnvelope>(this, talkServices()->redEnvelopeDelegate(),
@@ -469,9 +457,6 @@ void GroupTalkController::didSelectMoreMenuItem(const MoreMenuItem& item, int in
         break;
     case WebPage:
         openWebMenu(item.meunInfo);
-        break;
-    case File:
-        chooseFileUpload();
         break;
     default:
         if (Toast* toast = context().toast()) toast->showToastWarn(mlxTr(QStringLiteral("未实现的功能，敬请关注！")));

@@ -287,6 +287,33 @@ void TalkBaseViewController::sendVoiceRecording(const QString& cafPath, int seco
     if (!amr.isEmpty()) processVoiceMessageSend(amr);
 }
 
+QList<MoreMenuItem> TalkBaseViewController::fixedMoreMenuItems() const {
+    QList<MoreMenuItem> items{
+        {QStringLiteral("chat_photo_ic"), QStringLiteral("chat_plus_func_image_pressed"), mlxTr(QStringLiteral("照片")), MoreAlbum},
+        {QStringLiteral("chat_ca_ic"), QStringLiteral("chat_plus_func_photo_pressed"), mlxTr(QStringLiteral("拍照")), MoreCamera},
+        {QStringLiteral("chat_video_ic"), QStringLiteral("chat_plus_func_video_pressed"), mlxTr(QStringLiteral("视频")), MoreVideo},
+    };
+    if (talkServices()->redPacketsOffered())
+        items.append({QStringLiteral("chat_red_ic"), QStringLiteral("chat_plus_func_red_pressed"),
+                      mlxTr(QStringLiteral("发红包")), MoreRedPacket});
+    return items;
+}
+
+bool TalkBaseViewController::runMediaMoreAction(int actionId, int fileAction) {
+    if (actionId == MoreAlbum) {
+        if (imagePickerWrapper()) imagePickerWrapper()->takeAlbum();
+    } else if (actionId == MoreCamera) {
+        if (imagePickerWrapper()) imagePickerWrapper()->takePhoto();
+    } else if (actionId == MoreVideo) {
+        clickVideoMeun();
+    } else if (actionId == fileAction) {
+        chooseFileUpload();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void TalkBaseViewController::clickVideoMeun() {
     auto* sheet = new UIAlertController(QString(), QString());
     QPointer<TalkBaseViewController> self(this);

@@ -124,6 +124,14 @@ public:
     // The full-screen recorder; a finished recording is sent as a voice.
     void gotoVoiceRecord();
 
+    // ---- more panel ----
+    // Action ids both chat screens share (the file choice's id differs between them).
+    enum MoreAction { MoreAlbum = 1, MoreCamera = 2, MoreVideo = 15, MoreRedPacket = 20 };
+    // Photo, camera, video, and "发红包" when the app config offers red packets.
+    QList<MoreMenuItem> fixedMoreMenuItems() const;
+    // Runs the picture, camera, video or (`fileAction`) file item; false for any other id.
+    bool runMediaMoreAction(int actionId, int fileAction);
+
     // ---- hooks of the concrete screens ----
     // 0 before each media send, then the send's status (the group screen's slow mode).
     virtual void recordGroupLastSendMessageTime(int status) { (void)status; }

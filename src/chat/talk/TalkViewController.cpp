@@ -156,39 +156,19 @@ void TalkViewController::sendMessage(const QString& text, const QString& replyMe
 }
 
 void TalkViewController::initMoreContentView() {
-    QList<MoreMenuItem> items{
-        {QStringLiteral("chat_photo_ic"), QStringLiteral("chat_plus_func_image_pressed"), mlxTr(QStringLiteral("照片")), Album},
-        {QStringLiteral("chat_ca_ic"), QStringLiteral("chat_plus_func_photo_pressed"), mlxTr(QStringLiteral("拍照")), Camera},
-        {QStringLiteral("chat_video_ic"), QStringLiteral("chat_plus_func_video_pressed"), mlxTr(QStringLiteral("视频")), Video},
-    };
-    if (talkServices()->redPacketsOffered())
-        items.append({QStringLiteral("chat_red_ic"), QStringLiteral("chat_plus_func_red_pressed"),
-                      mlxTr(QStringLiteral("发红包")), RedPacket});
-    if (MoreMenuView* more = bottomBoxMoreView()) more->setShareMenuItems(items);
+    if (MoreMenuView* more = bottomBoxMoreView()) more->setShareMenuItems(fixedMoreMenuItems());
 }
 
 void TalkViewController::didSelectMoreMenuItem(const MoreMenuItem& item, int index) {
     (void)index;
-    switch (item.actionId) {
-    case Album:
-        if (imagePickerWrapper()) imagePickerWrapper()->takeAlbum();
-        break;
-    case Camera:
-        if (imagePickerWrapper()) imagePickerWrapper()->takePhoto();
-        break;
-    case Video:
-        clickVideoMeun();
-        break;
-    case RedPacket:
-        mediaOpener()->sendRedPacket({peerUid(), 0, true, talkServices()->redEnvelopeDelegate()});
-        break;
-    case File:
-        chooseFileUpload();
-        break;
-    default:
-        if (Toast* toast = context().toast()) toast->showToastWarn(mlxTr(QStringLiteral("此功能暂未开放，敬请关注！")));
-        break;
+    if (runMediaMoreAction(item.actionId, File)) {
+        hideBottomBox();
+        return;
     }
+    if (item.actionId == RedPacket)
+        mediaOpener()->sendRedPacket({peerUid(), 0, true, talkServices()->redEnvelopeDelegate()});
+    else if (Toast* toast = context().toast())
+        toast->showToastWarn(mlxTr(QStringLiteral("此功能暂未开放，敬请关注！")));
     hideBottomBox();
 }
 
