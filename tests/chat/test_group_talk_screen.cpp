@@ -25,6 +25,9 @@
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_group_talk_screen {
+
 using namespace chat;
 using talktest::Calls;
 
@@ -622,3 +625,5 @@ TEST_F(GroupTalkScreenTest, NoReadReceiptIsSentInAGroupChatNorWhenItCloses) {
 }
 
 }  // namespace
+
+}  // namespace test_group_talk_screen

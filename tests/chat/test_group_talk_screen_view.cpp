@@ -25,6 +25,9 @@
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_group_talk_screen_view {
+
 using namespace chat;
 using namespace testsupport;
 
@@ -279,3 +282,5 @@ TEST_F(GroupTalkView, Screenshots) {
 }
 
 }  // namespace
+
+}  // namespace test_group_talk_screen_view

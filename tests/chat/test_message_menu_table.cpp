@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_message_menu_table {
+
 using namespace chat;
 using namespace chat::MenuItemType;
 
@@ -274,3 +277,5 @@ TEST(ReplyDraftFile, AnUnsafeIdWritesNothingOutsideTheFolder) {
 }
 
 }  // namespace
+
+}  // namespace test_message_menu_table

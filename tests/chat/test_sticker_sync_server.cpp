@@ -22,6 +22,9 @@
 #include <QNetworkReply>
 #include <gtest/gtest.h>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_sticker_sync_server {
+
 using namespace chat;
 
 namespace {
@@ -176,3 +179,5 @@ TEST_F(StickerSync, TheServerAddsOnlyTheCallersOwnHttpAddresses) {
 }
 
 }  // namespace
+
+}  // namespace test_sticker_sync_server

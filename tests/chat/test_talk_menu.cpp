@@ -16,6 +16,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_talk_menu {
+
 using namespace talktest;
 using namespace chat::MenuItemType;
 
@@ -252,3 +255,5 @@ TEST_F(ScrollReceipts, RowsInViewAreSeenAndTheUnreadButtonShowsWhatFollows) {
 }
 
 }  // namespace
+
+}  // namespace test_talk_menu

@@ -25,6 +25,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_talk_screen {
+
 using namespace chat;
 using talktest::Calls;
 
@@ -451,3 +454,5 @@ TEST_F(TalkScreenTest, TappingMyAvatarOpensMyProfileTheFriendsOpensTheirsWhileTh
 }
 
 }  // namespace
+
+}  // namespace test_talk_screen

@@ -25,6 +25,9 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_voice_messages_server {
+
 using namespace chat;
 
 namespace {
@@ -271,3 +274,5 @@ TEST_F(VoiceOnServer, ABareNameMissingOnTheDeviceWarnsThatTheDownloadFailed) {
 }
 
 }  // namespace
+
+}  // namespace test_voice_messages_server

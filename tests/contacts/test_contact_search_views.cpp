@@ -27,15 +27,15 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_contact_search_views {
+
 using namespace contacts;
 using testsupport::FakeContactSearchService;
 
 namespace {
 
-struct NoAnimations {
-    NoAnimations() { UiSettings::setAnimationsEnabled(false); }
-    ~NoAnimations() { UiSettings::setAnimationsEnabled(true); }
-};
+using testsupport::NoAnimations;
 
 class ContactSearchViews : public ::testing::Test {
 protected:
@@ -235,3 +235,5 @@ TEST_F(ContactSearchViews, KeywordTableEmptyAndFilled) {
 }
 
 }  // namespace
+
+}  // namespace test_contact_search_views

@@ -28,6 +28,9 @@
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_contacts_tab {
+
 namespace {
 
 RosterElementEntityPtr friendOf(const QString& uid, const QString& nickname, const QString& remark = QString(),
@@ -50,10 +53,7 @@ QList<RosterElementEntityPtr> demoRoster() {
             friendOf("2013", "😀 Joy")};
 }
 
-struct NoAnimations {
-    NoAnimations() { UiSettings::setAnimationsEnabled(false); }
-    ~NoAnimations() { UiSettings::setAnimationsEnabled(true); }
-};
+using testsupport::NoAnimations;
 
 class ContactsTabTest : public ::testing::Test {
 protected:
@@ -498,3 +498,5 @@ TEST_F(ContactsTabViews, TheTabTheEmptyTabAndTheForwardCardInChineseAndEnglish) 
 }
 
 }  // namespace
+
+}  // namespace test_contacts_tab

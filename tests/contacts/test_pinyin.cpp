@@ -7,6 +7,9 @@
 #include <QLocale>
 #include <QSet>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_pinyin {
+
 namespace {
 
 RosterElementEntityPtr person(const QString& nickname, const QString& remark = QString()) {
@@ -158,3 +161,5 @@ TEST(PinYinSections, TheEntitiesAreTheCallersOwn) {
 }
 
 }  // namespace
+
+}  // namespace test_pinyin

@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_user_live {
+
 using namespace contacts;
 
 namespace {
@@ -238,3 +241,5 @@ TEST_F(UserScreensLive, FindRequestAcceptRemarkRejectDelete) {
 }
 
 }  // namespace
+
+}  // namespace test_user_live

@@ -26,10 +26,7 @@ using namespace contacts;
 namespace contactstest {
 namespace {
 
-struct NoAnimations {
-    NoAnimations() { UiSettings::setAnimationsEnabled(false); }
-    ~NoAnimations() { UiSettings::setAnimationsEnabled(true); }
-};
+using testsupport::NoAnimations;
 
 RosterElementEntityPtr richUser(const QString& uid, const QString& nickname, const QString& isFriend) {
     auto u = user(uid, nickname, isFriend, isFriend == "1" ? "1001_" + uid : QString());

@@ -6,6 +6,9 @@
 
 #include <limits>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_request_numbers {
+
 namespace {
 
 using namespace devservertest;
@@ -208,3 +211,5 @@ TEST_F(RequestNumbersTest, OtherNumbersAreRangeCheckedBeforeUse) {
 }
 
 }  // namespace
+
+}  // namespace test_request_numbers

@@ -23,6 +23,9 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_upload_addresses {
+
 namespace {
 
 testsupport::DevServer& server() { return testsupport::suiteDevServer({}); }
@@ -162,3 +165,5 @@ TEST(VideoNames, ByExtensionInAnyCase) {
 }
 
 }  // namespace
+
+}  // namespace test_upload_addresses

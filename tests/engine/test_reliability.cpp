@@ -23,6 +23,9 @@
 #include <cstdio>
 #include <tuple>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_reliability {
+
 using namespace enginetest;
 
 namespace {
@@ -347,3 +350,5 @@ TEST_F(ReliabilityTest, TwoAccountsStoreEveryTextOnceInOrderAndDeliveredUnderDro
 }
 
 }  // namespace
+
+}  // namespace test_reliability

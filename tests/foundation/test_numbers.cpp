@@ -6,6 +6,9 @@
 #include <cmath>
 #include <limits>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_numbers {
+
 namespace {
 
 constexpr qint64 kMax64 = std::numeric_limits<qint64>::max();
@@ -173,3 +176,5 @@ TEST(IntegerFieldCodecTest, RecordFromJsonTextWithHugeNumbers) {
 }
 
 }  // namespace
+
+}  // namespace test_numbers

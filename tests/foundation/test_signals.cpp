@@ -8,6 +8,9 @@
 #include <future>
 #include <gtest/gtest.h>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_signals {
+
 using testsupport::FakeClock;
 
 namespace {
@@ -251,3 +254,5 @@ TEST(SignalOperatorsTest, ThrottleToLastOnTheMainQueueWithQtTimers) {
     EXPECT_EQ(seen, (QStringList{"a", "c"}));
     d->dispose();
 }
+
+}  // namespace test_signals

@@ -12,10 +12,7 @@
 
 namespace groupsviews {
 
-struct NoAnimations {
-    NoAnimations() { UiSettings::setAnimationsEnabled(false); }
-    ~NoAnimations() { UiSettings::setAnimationsEnabled(true); }
-};
+using testsupport::NoAnimations;
 
 // Writes <screenshots>/<file> and expects no QML warnings.
 inline void shoot(testsupport::QmlHarness& h, const QString& file, const QString& name) {

@@ -24,6 +24,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_group_edit_views {
+
 using namespace groups;
 using groupstest::FakeGroupEditService;
 
@@ -171,3 +174,5 @@ TEST_F(GroupEditViews, TheNicknameEditor) {
 }
 
 }  // namespace
+
+}  // namespace test_group_edit_views

@@ -17,6 +17,9 @@
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_group_notice {
+
 using namespace groups;
 
 namespace {
@@ -55,10 +58,7 @@ TEST(GroupNoticeScreen, NoEditorNoAvatarAndNoTime) {
     }
 }
 
-struct NoAnimations {
-    NoAnimations() { UiSettings::setAnimationsEnabled(false); }
-    ~NoAnimations() { UiSettings::setAnimationsEnabled(true); }
-};
+using testsupport::NoAnimations;
 
 TEST(GroupNoticeScreen, TheViewShowsPlainReadOnlyTextThatScrolls) {
     NoAnimations still;
@@ -102,3 +102,5 @@ TEST(GroupNoticeScreen, TheViewShowsPlainReadOnlyTextThatScrolls) {
 }
 
 }  // namespace
+
+}  // namespace test_group_notice

@@ -24,6 +24,9 @@
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_group_strip {
+
 using namespace groups;
 
 namespace {
@@ -335,10 +338,7 @@ TEST_F(MemberStrip, TheInformationScreenGetsAStripThatFollowsItsRecordAndRole) {
 
 // ---- the view ----
 
-struct NoAnimations {
-    NoAnimations() { UiSettings::setAnimationsEnabled(false); }
-    ~NoAnimations() { UiSettings::setAnimationsEnabled(true); }
-};
+using testsupport::NoAnimations;
 
 TEST_F(MemberStrip, TheViewShowsTheTilesBadgesAndMoreRow) {
     NoAnimations still;
@@ -370,3 +370,5 @@ TEST_F(MemberStrip, TheViewShowsTheTilesBadgesAndMoreRow) {
 }
 
 }  // namespace
+
+}  // namespace test_group_strip

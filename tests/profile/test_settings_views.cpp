@@ -27,10 +27,7 @@ using namespace profile;
 namespace profiletest {
 namespace {
 
-struct NoAnimations {
-    NoAnimations() { UiSettings::setAnimationsEnabled(false); }
-    ~NoAnimations() { UiSettings::setAnimationsEnabled(true); }
-};
+using testsupport::NoAnimations;
 
 class SettingsViews : public ProfileTest {
 protected:

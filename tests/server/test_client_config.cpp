@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_client_config {
+
 namespace {
 
 const char kKey[] = "AbCdEfGhIjKlMnOpQrStUvWxYz012345";
@@ -150,3 +153,5 @@ TEST(ClientConfig, AFailedLoadInstallsNothing) {
 }
 
 }  // namespace
+
+}  // namespace test_client_config

@@ -8,6 +8,9 @@
 
 #include <QJsonDocument>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_facade {
+
 namespace {
 
 using endpointtest::Captured;
@@ -320,3 +323,5 @@ TEST_F(FacadeTest, PhotoAndVoiceListGetsDurationsAfterTheReply) {
 }
 
 }  // namespace
+
+}  // namespace test_facade

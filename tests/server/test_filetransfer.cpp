@@ -26,6 +26,9 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_filetransfer {
+
 namespace {
 
 using servertest::RecordingToasts;
@@ -502,3 +505,5 @@ TEST_F(FileTransferTest, CommonDownloadStaysInItsFolder) {
 }
 
 }  // namespace
+
+}  // namespace test_filetransfer

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_rest_client {
+
 namespace {
 
 using servertest::RecordingToasts;
@@ -390,3 +393,5 @@ TEST(LegacyRegistry, FirstRegistrationWinsAndMisusesAreLogged) {
 }
 
 }  // namespace
+
+}  // namespace test_rest_client

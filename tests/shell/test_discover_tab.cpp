@@ -415,10 +415,7 @@ TEST(DiscoverWebPage, GeometryOfTallAndShortScreens) {
 
 // ---- the views ----
 
-struct NoAnimations {
-    NoAnimations() { UiSettings::setAnimationsEnabled(false); }
-    ~NoAnimations() { UiSettings::setAnimationsEnabled(true); }
-};
+using testsupport::NoAnimations;
 
 TEST_F(DiscoverTest, ViewsOpenMinimiseAndReopenAPage) {
     NoAnimations still;

@@ -16,6 +16,9 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_navigation {
+
 namespace {
 
 using shelltest::ShellTest;
@@ -48,10 +51,7 @@ private:
     QStringList* log_;
 };
 
-struct NoAnimations {
-    NoAnimations() { UiSettings::setAnimationsEnabled(false); }
-    ~NoAnimations() { UiSettings::setAnimationsEnabled(true); }
-};
+using testsupport::NoAnimations;
 
 // Writes where the views follow the stack ("stack") and the presented stack ("presented").
 void noteChanges(NavigationController* nav, QStringList* log) {
@@ -652,3 +652,5 @@ TEST_F(NavigationTest, TheContextReachesTheStacksEnvironmentAndGuardsCallbacks) 
 }
 
 }  // namespace
+
+}  // namespace test_navigation

@@ -9,6 +9,8 @@
 //   EXPECT_TRUE(h.click("confirmAlertSure"));
 //   EXPECT_EQ(h.warnings(), QStringList());
 
+#include "ui/QmlBridges.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QQmlEngine>
@@ -22,6 +24,12 @@
 #include <memory>
 
 namespace testsupport {
+
+// Animations off while it lives, so that views are shot and measured at rest.
+struct NoAnimations {
+    NoAnimations() { UiSettings::setAnimationsEnabled(false); }
+    ~NoAnimations() { UiSettings::setAnimationsEnabled(true); }
+};
 
 class QmlHarness {
 public:

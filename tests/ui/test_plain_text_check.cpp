@@ -33,6 +33,9 @@
 #include <optional>
 #include <vector>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_plain_text_check {
+
 namespace {
 
 // Views whose models escape the outside parts of their rich text in C++ (path under the source root).
@@ -700,3 +703,5 @@ TEST(PlainTextCheck, EveryQmlTextIsPlainUnlessItsMarkupIsOurOwn) {
 }
 
 }  // namespace
+
+}  // namespace test_plain_text_check

@@ -20,6 +20,9 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+// Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
+namespace test_theme_check {
+
 namespace {
 
 struct Finding {
@@ -175,3 +178,5 @@ TEST(ThemeCheck, ViewsTakeColoursFromTheThemeAndPicturesFromTheIconSet) {
 }
 
 }  // namespace
+
+}  // namespace test_theme_check
