@@ -85,11 +85,76 @@ DisposablePtr ConversationManager::removeMessageHandleMessages(RemoveMessageHand
     return removeMessageHandles_.add(std::move(h));
 }
 
-void ConversationManager::callStatus(const ChatMessagePtr& m, bool replace) {
-    updateMessageStatusHandles_.call(m, replace);
+namespace {
+QString conversationKey(const QString& gid) { return gid.isEmpty() ? QString() : QStringLiteral("c:") + gid; }
+}  // namespace
+
+QString ConversationManager::dialogKey(quint64 chatType, const QString& peer) {
+    if (peer.isEmpty() || (chatType != ChatType::kSingle && chatType != ChatType::kGroup)) return QString();
+    return QString::number(chatType) + QLatin1Char(':') + peer;
 }
 
-void ConversationManager::callUpdate(const ChatMessagePtr& m, const QString& fp) { updateMessageHandles_.call(m, fp); }
+QString ConversationManager::dialogKeyOf(const ChatMessage& m) const {
+    if (m.type == ChatType::kSingle) return dialogKey(m.type, m.fid == loginUid_ ? m.tid : m.fid);
+    if (m.type == ChatType::kGroup) return dialogKey(m.type, m.gId);
+    return QString();
+}
+
+DisposablePtr ConversationManager::subscribeDialog(quint64 chatType, const QString& peer, const QString& gid,
+                                                   DialogHandlers handlers) {
+    auto shared = std::make_shared<DialogHandlers>(std::move(handlers));
+    auto dispatch = [shared](const DialogEvent& e) {
+        switch (e.kind) {
+        case DialogEvent::Update: if (shared->update) shared->update(e.message, e.text); break;
+        case DialogEvent::Status: if (shared->status) shared->status(e.message, e.flag); break;
+        case DialogEvent::DidRead: if (shared->didRead) shared->didRead(e.message); break;
+        case DialogEvent::Reload: if (shared->reload) shared->reload(e.text, e.number); break;
+        case DialogEvent::Remove: if (shared->remove) shared->remove(e.text, e.fp); break;
+        }
+    };
+    auto set = std::make_shared<DisposableSet>();
+    set->add(dialogHandles_.add(dialogKey(chatType, peer), dispatch));
+    set->add(dialogHandles_.add(conversationKey(gid), dispatch));
+    return set;
+}
+
+void ConversationManager::callStatus(const ChatMessagePtr& m, bool replace) {
+    updateMessageStatusHandles_.call(m, replace);
+    if (!m) return;
+    DialogEvent e;
+    e.kind = DialogEvent::Status;
+    e.message = m;
+    e.flag = replace;
+    // A bare failure notice names only its conversation.
+    dialogHandles_.call(m->tid.isNull() ? conversationKey(m->gId) : dialogKeyOf(*m), e);
+}
+
+void ConversationManager::callUpdate(const ChatMessagePtr& m, const QString& fp) {
+    updateMessageHandles_.call(m, fp);
+    if (!m) return;
+    DialogEvent e;
+    e.message = m;
+    e.text = fp;
+    dialogHandles_.call(dialogKeyOf(*m), e);
+}
+
+void ConversationManager::callReload(const QString& gid, qint64 chatType) {
+    relaodMsgHandles_.call(gid, chatType);
+    DialogEvent e;
+    e.kind = DialogEvent::Reload;
+    e.text = gid;
+    e.number = chatType;
+    dialogHandles_.call(conversationKey(gid), e);
+}
+
+void ConversationManager::callRemove(const QString& gid, const QString& fp) {
+    removeMessageHandles_.call(gid, fp);
+    DialogEvent e;
+    e.kind = DialogEvent::Remove;
+    e.text = gid;
+    e.fp = fp;
+    dialogHandles_.call(conversationKey(gid), e);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Outgoing
@@ -588,7 +653,7 @@ void ConversationManager::addChatMessageData(const ChatMessagePtr& message, bool
                 history->deleteMessageWihtFp(m->sourceFp);
             }
             if (hidden) {
-                self->removeMessageHandles_.call(m->gId, m->sourceFp);
+                self->callRemove(m->gId, m->sourceFp);
             } else {
                 self->callUpdate(m, m->sourceFp);
             }
@@ -660,6 +725,12 @@ void ConversationManager::messageDidRead(const ChatMessagePtr& receipt) {
     const QString gid = receipt->gId;
     onDb([fp, gid](MyDataBase& db) { db.chatMsgHistoryTable()->updateMessageDidRead(fp, gid); });
     updateMessageDidReadStatusHandles_.call(receipt);
+    {
+        DialogEvent e;
+        e.kind = DialogEvent::DidRead;
+        e.message = receipt;
+        dialogHandles_.call(dialogKeyOf(*receipt), e);
+    }
     NotificationCenter::defaultCenter().post(NotificationCenter::K_MsgType_DIDREAD);
 }
 

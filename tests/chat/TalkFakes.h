@@ -40,7 +40,7 @@ public:
         loaded_ = page + loaded_;
         if (done) done(loaded_);
     }
-    void refreshMessage(RefreshBlock refresh) override { refresh_ = std::move(refresh); }
+    void refreshMessage(ChangesBlock refresh) override { refresh_ = std::move(refresh); }
     QString loginUid() const override { return me_; }
     qint64 peerReadSeq(const QString&) const override { return 0; }
     qint64 ownReadSeq(const QString&) const override { return ownSeq_; }
@@ -55,17 +55,20 @@ public:
     }
     void sendAction(const QString& action) override { calls_->add(QStringLiteral("action:") + action); }
 
-    // Delivers a changed list as the engine would.
+    // Delivers a changed list as the engine would: as the changes from the one loaded.
     void publish(const ChatMessageList& list) {
+        const MessageChanges changes = listChanges<ChatMessagePtr>(
+            loaded_, list, [](const ChatMessagePtr& m) { return m ? m->fp : QString(); },
+            [](const ChatMessagePtr& a, const ChatMessagePtr& b) { return a == b; });
         loaded_ = list;
-        if (refresh_) refresh_(list, {});
+        if (refresh_) refresh_(changes);
     }
 
 private:
     std::shared_ptr<Calls> calls_;
     QString me_;
     ChatMessageList loaded_;
-    RefreshBlock refresh_;
+    ChangesBlock refresh_;
     qint64 ownSeq_ = 0;
 };
 

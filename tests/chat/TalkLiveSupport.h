@@ -19,6 +19,9 @@
 #include "chat/voice/AmrConversion.h"
 #include "chat/voice/AudioDevices.h"
 #include "engine/ContactManager.h"
+#include "server/HeadHelper.h"
+#include "server/QX_HttpRestHelper.h"
+#include "server/FileUploadHelper.h"
 #include "shell/app/AppWindow.h"
 #include "shell/app/ShellScreens.h"
 #include "shell/navigation/ViewControllerFactory.h"
@@ -499,6 +502,60 @@ inline void TalkLiveBase::runPeer(const QString& configPath, const QString& uid,
         } else if (command.startsWith(QLatin1String("SENDTEXT "))) {
             const QString fp = sendTyped(harness, chat, me, command.mid(9));
             say(QStringLiteral("SENTTEXT ") + fp);
+        } else if (command.startsWith(QLatin1String("SENDMANY ")) || command.startsWith(QLatin1String("SENDLONG "))) {
+            // Texts sent through the screen's services, as its send button does: "SENDMANY <n>"
+            // numbered lines, "SENDLONG <n>" one word of n letters. Answered once all are delivered.
+            const bool many = command.startsWith(QLatin1String("SENDMANY "));
+            const int n = command.mid(9).toInt();
+            QStringList texts;
+            if (many)
+                for (int i = 1; i <= n; ++i) texts << QStringLiteral("demo2 line %1").arg(i);
+            else
+                texts << QString(n, QLatin1Char('w'));
+            int delivered = 0;
+            for (const QString& text : texts)
+                chat->talkServices()->sendPlainText(text, QString(), [&delivered](int code) {
+                    if (code == 0) ++delivered;
+                });
+            const bool sent = waitFor([&] {
+                int own = 0;
+                for (const Row& r : rowsOf(chat, me)) own += r.own && r.type == 5 && r.status == 1;
+                return delivered == texts.size() && own >= texts.size();
+            });
+            say(sent ? QStringLiteral("SENTMANY") : QStringLiteral("NOTSENTMANY"));
+        } else if (command == u"LEAVE") {
+            harness.click(QStringLiteral("navigationBack"));
+            harness.settle();
+            say(nav->depth() == 1 ? QStringLiteral("LEFT") : QStringLiteral("NOTLEFT"));
+        } else if (command == u"ENTER") {
+            ViewControllerFactory::goChatViewController(friendRecord, nav, app->account());
+            chat = qobject_cast<chat::TalkViewController*>(nav->topViewController());
+            harness.settle();
+            say(chat ? QStringLiteral("ENTERED") : QStringLiteral("NOTENTERED"));
+        } else if (command == u"AVATAR") {
+            // A new picture for demo2, as the profile screen sends it: prepared, uploaded, named.
+            QImage picture(240, 240, QImage::Format_RGB32);
+            picture.fill(QColor(0x2e, 0x8b, 0x57));
+            QPainter painter(&picture);
+            painter.setBrush(QColor(0xff, 0xd7, 0x00));
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(QRectF(60, 60, 120, 120));
+            painter.end();
+            auto head = std::make_shared<HeadHelper>(TransferContext::fromSharedContext(*app->account()->sharedContext()));
+            const std::optional<QString> file = head->preparedAvatarForUpload(picture, me);
+            bool uploaded = false, failed = false;
+            head->processAvatarUpload(file, [] {}, [&failed] { failed = true; }, [&uploaded](const QVariant&) { uploaded = true; });
+            waitFor([&] { return uploaded || failed; }, 30000);
+            bool named = false, answered = false;
+            if (uploaded && file)
+                app->account()->restClient()->updateUserCheckToServer(
+                    {{QStringLiteral("userUid"), me}, {QStringLiteral("userAvatarFileName"), *file}},
+                    [&](bool ok, const QVariant&) {
+                        named = ok;
+                        answered = true;
+                    });
+            waitFor([&] { return answered || !uploaded; }, 30000);
+            say(named ? QStringLiteral("AVATARSET") : QStringLiteral("NOAVATAR"));
         } else if (command == u"STATE") {
             harness.settle();
             for (const Row& r : rowsOf(chat, me)) say(QStringLiteral("ROW ") + r.text());

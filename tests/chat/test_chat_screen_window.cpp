@@ -60,11 +60,11 @@ protected:
         source->pageSize = 31;
         auto* s = appear();
         ASSERT_EQ(shown(), fpRange(12, 31));
-        s->setListAtBottom(false);
+        scrollUp();
         s->loadMessages();
         ASSERT_EQ(shown(), fpRange(1, 31));
         ASSERT_EQ(modelRows(), fpRange(1, 31));
-        s->setListAtBottom(atBottom);
+        if (atBottom) restAtBottom(); else scrollUp();
         s->setMenuVisible(menu);
         scrolls.clear();
         s->reloadMessages();
@@ -95,7 +95,7 @@ TEST_F(ChatScreenWindow, ScrolledUpANewMessageGrowsTheWindowAndKeepsItsOldest) {
     source->store = conversation(45);
     source->pageSize = 45;
     auto* s = appear();
-    s->setListAtBottom(false);
+    scrollUp();
     source->push(chatMessage(46));
     settle();
     EXPECT_EQ(shown(), fpRange(26, 46));  // the oldest shown stays

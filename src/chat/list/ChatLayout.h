@@ -51,11 +51,19 @@ public:
     QSizeF measure(const QString& text, const QFont& font, double maxWidth, bool stickers) const override;
 };
 
+// What a bubble lays out of a text: all of it up to `limit` characters, else its beginning (cut
+// before a surrogate pair or a line break is never split) and "…".
+QString boundedBubbleText(const QString& text, int limit);
+inline constexpr int kBubbleTextLimit = 3000;
+
 // The data a size needs: the message, its media item (media messages) and the one "me".
 struct BubbleSizeQuery {
     const ChatMessage* message = nullptr;
     const ChatMediaItem* mediaItem = nullptr;
     QString meId;  // the account's signed-in id
+    // Measures a text in place of the calculator's measurer when set; sets *estimate when the size
+    // is only an estimate (such a size is not cached).
+    std::function<QSizeF(const QString& text, const QFont& font, double maxWidth, bool stickers, bool* estimate)> measure;
 };
 
 class ChatBubblesSizeCalculator {
@@ -76,6 +84,7 @@ public:
     double textBubbleWidth(const ChatLayoutMetrics& layout, double viewHeight = 0);
 
     int minimumBubbleWidth() const { return minimumBubbleWidth_; }
+    const std::shared_ptr<const BubbleTextMeasurer>& measurer() const { return measurer_; }
     int additionalInset() const { return kAdditionalInset; }
     int cachedCount() const { return int(cache_.count()); }
     QString description() const;

@@ -7,6 +7,10 @@ namespace chat::rules {
 
 double bottomMargin(double viewHeight) { return viewHeight >= kTallScreen ? kTallMargin : 0; }
 
+bool isAtBottom(double frameHeight, double contentHeight, double offsetY, double topInset, double bottomInset) {
+    return contentHeight < frameHeight || contentHeight - offsetY - (topInset + bottomInset) <= frameHeight + 0.5;
+}
+
 int windowStart(int n, int anchor) {
     if (n < kWindowSize) return 0;
     if (anchor < 0) return n - kWindowSize;

@@ -26,6 +26,10 @@ double bottomMargin(double viewHeight);
 // -1, else the anchor, never leaving fewer than 20 rows.
 int windowStart(int n, int anchor);
 
+// The bottom test of the list: frame height H, content height C, offset Y, insets T and B. At the
+// bottom when C < H, or when C - Y - (T + B) <= H (within half a point).
+bool isAtBottom(double frameHeight, double contentHeight, double offsetY, double topInset, double bottomInset);
+
 // The index in `all` of the first message with that fingerprint, or -1.
 int indexOfFp(const ChatMessageList& all, const QString& fp);
 
