@@ -75,35 +75,36 @@ int DialogViewModel::indexOfFp(const QString& fp) const {
     return -1;
 }
 
+namespace {
+ListChange<ChatMessagePtr> changeOf(ListChange<ChatMessagePtr>::Kind kind, const ChatMessagePtr& m, int from, int to) {
+    ListChange<ChatMessagePtr> c;
+    c.kind = kind;
+    c.key = DialogViewModel::keyOf(m);
+    c.from = from;
+    c.to = to;
+    c.value = m;
+    return c;
+}
+}  // namespace
+
+void DialogViewModel::insertAt(int index, const ChatMessagePtr& message, MessageChanges& out) {
+    messages_.insert(index, message);
+    out.append(changeOf(ListChange<ChatMessagePtr>::Inserted, message, -1, index));
+}
+
 void DialogViewModel::insertSorted(const ChatMessagePtr& message, MessageChanges& out) {
     // After every message of the same or an earlier time (a stable order by time).
     qsizetype at = messages_.size();
     while (at > 0 && messages_.at(at - 1)->time > message->time) --at;
-    messages_.insert(at, message);
-    ListChange<ChatMessagePtr> c;
-    c.kind = ListChange<ChatMessagePtr>::Inserted;
-    c.key = keyOf(message);
-    c.to = int(at);
-    c.value = message;
-    out.append(c);
+    insertAt(int(at), message, out);
 }
 
 void DialogViewModel::removeAt(int index, MessageChanges& out) {
-    ListChange<ChatMessagePtr> c;
-    c.kind = ListChange<ChatMessagePtr>::Removed;
-    c.value = messages_.takeAt(index);
-    c.key = keyOf(c.value);
-    c.from = index;
-    out.append(c);
+    out.append(changeOf(ListChange<ChatMessagePtr>::Removed, messages_.takeAt(index), index, -1));
 }
 
 void DialogViewModel::updatedAt(int index, MessageChanges& out) {
-    ListChange<ChatMessagePtr> c;
-    c.kind = ListChange<ChatMessagePtr>::Updated;
-    c.value = messages_.at(index);
-    c.key = keyOf(c.value);
-    c.to = index;
-    out.append(c);
+    out.append(changeOf(ListChange<ChatMessagePtr>::Updated, messages_.at(index), -1, index));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -130,16 +131,8 @@ void DialogViewModel::loadChatMessageHistory(PageCompletion completion) {
                 }
                 // The page in front, oldest first; a message shown already keeps its place.
                 int at = 0;
-                for (const ChatMessagePtr& m : page) {
-                    if (!m || self->indexOfFp(m->fp) >= 0) continue;
-                    self->messages_.insert(at, m);
-                    ListChange<ChatMessagePtr> c;
-                    c.kind = ListChange<ChatMessagePtr>::Inserted;
-                    c.key = keyOf(m);
-                    c.to = at++;
-                    c.value = m;
-                    changes.append(c);
-                }
+                for (const ChatMessagePtr& m : page)
+                    if (m && self->indexOfFp(m->fp) < 0) self->insertAt(at++, m, changes);
                 self->publish(changes);
                 if (completion) completion(self->messages_, int(page.size()));
             });

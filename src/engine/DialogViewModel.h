@@ -95,6 +95,7 @@ private:
     QString peerOf(const ChatMessage& m) const;
     bool belongs(const ChatMessage& m) const;
     // Edits of the shown list, each recorded in `out`.
+    void insertAt(int index, const ChatMessagePtr& message, MessageChanges& out);
     void insertSorted(const ChatMessagePtr& message, MessageChanges& out);
     void removeAt(int index, MessageChanges& out);
     void updatedAt(int index, MessageChanges& out);

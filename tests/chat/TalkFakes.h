@@ -31,6 +31,7 @@ class FakeDialogSource : public chat::ChatDialogSource {
 public:
     explicit FakeDialogSource(std::shared_ptr<Calls> calls, QString me) : calls_(std::move(calls)), me_(std::move(me)) {}
     ChatMessageList stored;  // oldest first; pages are handed out from the end
+    QStringList receipts;    // every read receipt: "gid:reader:told:seq:type"
     int pageSize = 20;
 
     void loadChatMessageHistory(ListBlock done) override {
@@ -45,8 +46,9 @@ public:
     qint64 peerReadSeq(const QString&) const override { return 0; }
     qint64 ownReadSeq(const QString&) const override { return ownSeq_; }
     void raiseOwnReadSeq(const QString&, qint64 seq) override { ownSeq_ = std::max(ownSeq_, seq); }
-    void sendDidReadMsg(const QString&, const QString&, const QString&, qint64 seq, quint64) override {
+    void sendDidReadMsg(const QString& gid, const QString& fid, const QString& tid, qint64 seq, quint64 type) override {
         calls_->add(QStringLiteral("receipt:%1").arg(seq));
+        receipts << QStringLiteral("%1:%2:%3:%4:%5").arg(gid, fid, tid).arg(seq).arg(type);
     }
     void resetFlagNum(qint64 count) override { calls_->add(QStringLiteral("resetFlagNum:%1").arg(count)); }
     void sendImageFile(const QString& image, qint64, qint64) override { calls_->add(QStringLiteral("sticker:") + image); }

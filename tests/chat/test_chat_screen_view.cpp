@@ -99,6 +99,16 @@ protected:
         EXPECT_TRUE(h->grabToFile(QStringLiteral(SCREENSHOT_DIR "/chat-screen-%1-%2.png").arg(name, language)));
     }
 
+    // A new screen over a new conversation, in the language.
+    RecordingChatScreen* openAfresh(const QString& language, const ChatMessageList& store) {
+        MLXLanguageManager::setUserLanguage(language);
+        h.reset();
+        stack.nav.reset();
+        screen_.reset();
+        source = std::make_shared<FakeChatDialogSource>();
+        source->store = store;
+        return open();
+    }
     QQuickItem* list() { return item(QStringLiteral("messageList")); }
     double contentY() { return list()->property("contentY").toDouble(); }
     // The list reports a drag starting (as a finger does) and its movement ending.
@@ -157,13 +167,7 @@ TEST_F(ChatScreenView, ScrolledUpArrivalsKeepTheWindowAndThePlaceAtTheBottomTheL
 
 TEST_F(ChatScreenView, TheDateLabelShowsTheDayOfTheFirstRowWhileTheListIsDragged) {
     for (const QString& language : {QStringLiteral("zh-Hans"), QStringLiteral("en")}) {
-        MLXLanguageManager::setUserLanguage(language);
-        h.reset();
-        stack.nav.reset();
-        screen_.reset();
-        source = std::make_shared<FakeChatDialogSource>();
-        source->store = longConversation(20);
-        auto* s = open();
+        auto* s = openAfresh(language, longConversation(20));
         QQuickItem* label = item(QStringLiteral("dateLabel"));
         EXPECT_FALSE(label->isVisible());
         // Dragged a little way down from the top: the first row in view is the oldest shown.
@@ -234,13 +238,7 @@ TEST_F(ChatScreenView, ThePanelsTheReplyBarAndTheUnreadButtonThroughTheItems) {
 
 TEST_F(ChatScreenView, ScreenshotsWithThePanelsAndTheReplyBar) {
     for (const QString& language : {QStringLiteral("zh-Hans"), QStringLiteral("en")}) {
-        MLXLanguageManager::setUserLanguage(language);
-        h.reset();
-        stack.nav.reset();
-        screen_.reset();
-        source = std::make_shared<FakeChatDialogSource>();
-        source->store = sampleConversation();
-        auto* s = open();
+        auto* s = openAfresh(language, sampleConversation());
         s->inputToolbar()->leftBarButton2Pressed();
         h->settle();
         grab(QStringLiteral("emoji"), language);

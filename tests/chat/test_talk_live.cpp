@@ -104,6 +104,20 @@ protected:
         harness.settle();
         return qobject_cast<chat::TalkViewController*>(nav->topViewController());
     }
+    // The stack's view loaded again in English, its list at the end, for `look`; Chinese again after.
+    void inEnglish(NavigationController* nav, const std::function<void(testsupport::QmlHarness&)>& look) {
+        MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("en")});
+        {
+            testsupport::QmlHarness english;
+            EXPECT_TRUE(testsupport::loadNavigationView(english, nav));
+            english.settle();
+            if (QQuickItem* englishList = english.find(QStringLiteral("messageList")))
+                QMetaObject::invokeMethod(englishList, "positionViewAtEnd");
+            english.settle();
+            look(english);
+        }
+        MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
+    }
     bool peerSatisfies(const std::function<bool(const QList<Row>&)>& ok, int timeoutMs = 60000) {
         return waitFor([&] { return ok(peerRows()); }, timeoutMs);
     }
@@ -378,19 +392,11 @@ TEST_F(TalkLiveTest, TwoClientsExchangeEveryKindDeliveredAndAFailedUploadIsResen
     })) << talklive::describe(peerRows()).toStdString();
 
     // The same conversation in English.
-    MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("en")});
-    {
-        testsupport::QmlHarness english;
-        ASSERT_TRUE(testsupport::loadNavigationView(english, nav));
-        english.settle();
-        if (QQuickItem* englishList = english.find(QStringLiteral("messageList")))
-            QMetaObject::invokeMethod(englishList, "positionViewAtEnd");
-        english.settle();
+    inEnglish(nav, [&](testsupport::QmlHarness& english) {
         talklive::screenshot(english, QStringLiteral("talk-conversation-en.png"));
         talklive::showAtTop(english, chat, receivedPacket);
         talklive::screenshot(english, QStringLiteral("talk-conversation-red-en.png"));
-    }
-    MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
+    });
 }
 
 // The main thread's own processor time, in milliseconds.
@@ -537,17 +543,7 @@ TEST_F(TalkLiveTest, ScrolledUpDemoOneKeepsItsPlaceWhileMessagesReceiptsAndANewA
     EXPECT_TRUE(waitFor([&] { return ui::AvatarImages::instance().revision(ui::AvatarImages::kUser, peerUid) > 0; }, 30000));
     harness.settle();
     talklive::screenshot(harness, QStringLiteral("chat-new-avatar-zh-Hans.png"));
-    MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("en")});
-    {
-        testsupport::QmlHarness english;
-        ASSERT_TRUE(testsupport::loadNavigationView(english, nav));
-        english.settle();
-        if (QQuickItem* englishList = english.find(QStringLiteral("messageList")))
-            QMetaObject::invokeMethod(englishList, "positionViewAtEnd");
-        english.settle();
-        talklive::screenshot(english, QStringLiteral("chat-new-avatar-en.png"));
-    }
-    MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
+    inEnglish(nav, [](testsupport::QmlHarness& english) { talklive::screenshot(english, QStringLiteral("chat-new-avatar-en.png")); });
 }
 
 // demo2's side: only when started by the test above.

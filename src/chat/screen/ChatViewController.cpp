@@ -53,7 +53,14 @@ ChatViewController::ChatViewController(ChatScreenDependencies deps, QString view
     connect(&ui::AvatarImages::instance(), &ui::AvatarImages::changed, this, [this](const QString& kind, const QString& id) {
         if (kind == ui::AvatarImages::kUser) model_->avatarChanged(id);
     });
-    model_->setQuotedLookup([this](const QString& fp) { return quotedMessage(fp); });
+    // A quote shows the friend's remark for the friend's messages, and a recalled one its deletion.
+    quotes_ = std::make_unique<QuotedMessages>(
+        model_, [this](const QString& fp, std::function<void(const ChatMessagePtr&)> done) { source_->findHistoryMessage(fp, std::move(done)); },
+        [this](ChatMessage& q) {
+            if (q.type == ChatType::kSingle && !buddyRemark_.isEmpty() && q.fid != senderId_) q.name = buddyRemark_;
+            if (q.revoked) q.txt = mlxTr(QStringLiteral("消息已删除"));
+        });
+    model_->setQuotedLookup([this](const QString& fp) { return quotes_->find(fp); });
     // Voice rows play through the account's downloads (also with a test's fake source).
     model_->setMediaItemFactory([voices = voiceAccountOf(deps_.account)](const ChatMessage& m, QObject* parent) -> ChatMediaItem* {
         return m.msgType == kVoiceType ? AudioMediaItem::fromMessage(m, voices, parent) : nullptr;
@@ -454,40 +461,6 @@ void ChatViewController::finishReceivingMessageAnimated(bool, bool needScroll) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Quotes: looked up off the main thread, kept here; the row is rebuilt once its quote arrives.
-
-ChatMessagePtr ChatViewController::quotedMessage(const QString& fp) {
-    auto present = [this](const ChatMessagePtr& found) -> ChatMessagePtr {
-        if (!found) return nullptr;
-        auto q = std::make_shared<ChatMessage>(*found);
-        if (q->type == ChatType::kSingle && !buddyRemark_.isEmpty() && q->fid != senderId_) q->name = buddyRemark_;
-        if (q->revoked) q->txt = mlxTr(QStringLiteral("消息已删除"));
-        return q;
-    };
-    if (auto it = quotes_.constFind(fp); it != quotes_.constEnd()) return present(it.value());
-    const int i = rules::indexOfFp(messages(), fp);
-    if (i >= 0) return present(messages()[i]);
-    if (!quotesPending_.contains(fp)) {
-        quotesPending_.insert(fp);
-        QPointer<ChatViewController> self(this);
-        source_->findHistoryMessage(fp, [self, fp](const ChatMessagePtr& found) {
-            if (self) self->quoteArrived(fp, found);
-        });
-    }
-    return nullptr;
-}
-
-void ChatViewController::quoteArrived(const QString& fp, const ChatMessagePtr& quoted) {
-    quotesPending_.remove(fp);
-    quotes_.insert(fp, quoted);
-    if (!quoted) return;
-    for (int row = 0; row < model_->rowCount(); ++row) {
-        const ChatMessagePtr m = model_->messageAt(row);
-        if (m && m->sourceFp == fp) model_->refreshQuote(row);
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
 // Bottom box, toolbar and insets
 
 double ChatViewController::bottomMargin() const { return rules::bottomMargin(viewSize_.height()); }
@@ -721,17 +694,6 @@ void ChatViewController::didFinishRecoingVoiceAction() {
     });
 }
 
-double ChatViewController::recordingSeconds(const QString& cafPath) {
-    QFile file(cafPath);
-    if (!file.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray head = file.read(256);
-    const qsizetype data = head.indexOf("data");
-    if (data < 0) return 0;
-    const qint64 start = data + 4 + 8 + 4;  // chunk type, chunk size, edit count
-    const qint64 bytes = std::max<qint64>(0, file.size() - start);
-    return double(bytes) / (8000.0 * 2.0);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Stickers and emoji
 
@@ -756,22 +718,9 @@ void ChatViewController::emoji(const Emoji& sticker) { source_->sendImageFile(st
 
 void ChatViewController::deleteEmoji() {
     ChatComposerTextView* text = composer();
-    const int start = text->selectionStart();
-    const int end = text->selectionEnd();
-    const int l = std::min(start, end);
-    const int s = std::abs(end - start);
-    if (l == 0 && s == 0) return;
-    QTextCursor cursor(text->document());
-    int k = s;
-    int from = l;
-    if (s == 0) {
-        k = rules::deleteLengthBefore(text->text(), l);
-        from = l - k;
-    }
-    cursor.setPosition(from);
-    cursor.setPosition(from + k, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    text->moveCursor(from);
+    const int at = rules::deleteForEmojiPanel(text->document(), text->selectionStart(), text->selectionEnd());
+    if (at < 0) return;
+    text->moveCursor(at);
     toolbar_->contentView()->textViewDidChange(true);
 }
 

@@ -37,7 +37,9 @@
 #include "chat/list/ChatKeyboardController.h"
 #include "chat/list/KeyboardSource.h"
 #include "chat/list/MessageListModel.h"
+#include "chat/list/QuotedMessages.h"
 #include "chat/screen/ChatDialogSource.h"
+#include "chat/screen/ChatScreenRules.h"
 #include "chat/voice/VoiceRecordHUD.h"
 #include "shell/navigation/BaseViewController.h"
 #include "storage/ChatMessage.h"
@@ -253,7 +255,7 @@ public:
     VoiceRecordHUD* currentRecordHUD() const { return hud_.get(); }
     void releaseVoiceRecordHUD();
     // The whole seconds of a CAF recording (8000 Hz, 16-bit mono), truncated.
-    static double recordingSeconds(const QString& cafPath);
+    static double recordingSeconds(const QString& cafPath) { return rules::cafSeconds(cafPath); }
 
     // ---- life ----
     void viewDidLoad() override;
@@ -349,8 +351,6 @@ private:
     quint64 chatType() const;
     QString avatarOf(const ChatMessage& m) const;
     void avatarChanged(const QString& uid);
-    ChatMessagePtr quotedMessage(const QString& fp);
-    void quoteArrived(const QString& fp, const ChatMessagePtr& quoted);
     void watchComposerSize();
 
     ChatScreenDependencies deps_;
@@ -366,9 +366,8 @@ private:
     std::vector<std::unique_ptr<Timer>> timers_;
     QPointer<QQuickItem> root_;
 
-    QHash<QString, ChatMessagePtr> quotes_;
+    std::unique_ptr<QuotedMessages> quotes_;
     mutable QHash<QString, qint64> avatarVersions_;  // fetched quoted messages by fp (null: not in the store)
-    QSet<QString> quotesPending_;
     QString senderId_;
     QString senderDisplayName_;
     QString buddyRemark_;
