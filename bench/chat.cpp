@@ -7,7 +7,9 @@
 // Per paging step the main thread's work is timed: the pull-down's own step, the page's arrival
 // and the frame drawn after it. The store's read runs on the database queue and is not counted
 // there. The delays of the screen (0.5 s header, 0.6 s before a store page) run on a manual clock
-// advanced by the bench, never waited for.
+// advanced by the bench, never waited for; between two steps the bench lets the work the screen
+// does ahead (texts of the next page measured on a worker thread) finish, untimed, as the header's
+// half second does for a user.
 //
 // Then 1,000 messages arrive while the chat shows that history (scrolled up): per message the main
 // thread's time for its change and the frame after it (incoming_median_ms, incoming_worst_ms,
@@ -402,6 +404,9 @@ void BM_ChatOpenAndPageBack(benchmark::State& state) {
             frameParts.push_back(frameMs);
             work += frameMs;
             timers->advance(500);
+            // The header takes half a second before the next pull: what the screen does ahead in
+            // that time (the next texts measured off the main thread) is done, not timed.
+            spinUntil([&] { return screen->listModel()->pendingMeasures() == 0; }, 500);
             steps.push_back(work);
             if (verbose)
                 std::fprintf(stderr, "step %zu: rows %d -> %d, %s, handler %.2f ms, frame %.2f ms, main-thread cpu %.2f ms\n",

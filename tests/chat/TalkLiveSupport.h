@@ -503,13 +503,16 @@ inline void TalkLiveBase::runPeer(const QString& configPath, const QString& uid,
             const QString fp = sendTyped(harness, chat, me, command.mid(9));
             say(QStringLiteral("SENTTEXT ") + fp);
         } else if (command.startsWith(QLatin1String("SENDMANY ")) || command.startsWith(QLatin1String("SENDLONG "))) {
-            // Texts sent through the screen's services, as its send button does: "SENDMANY <n>"
-            // numbered lines, "SENDLONG <n>" one word of n letters. Answered once all are delivered.
+            // Texts sent through the screen's services, as its send button does: numbered lines,
+            // or "SENDLONG <n>" one word of n letters. Answered once all are delivered.
+            // "SENDMANY <n> [prefix]": lines "<prefix> <i>" ("demo2 line <i>" without a prefix).
             const bool many = command.startsWith(QLatin1String("SENDMANY "));
-            const int n = command.mid(9).toInt();
+            const QStringList words = command.mid(9).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const int n = words.value(0).toInt();
+            const QString prefix = words.size() > 1 ? words.mid(1).join(QLatin1Char(' ')) : QStringLiteral("demo2 line");
             QStringList texts;
             if (many)
-                for (int i = 1; i <= n; ++i) texts << QStringLiteral("demo2 line %1").arg(i);
+                for (int i = 1; i <= n; ++i) texts << QStringLiteral("%1 %2").arg(prefix).arg(i);
             else
                 texts << QString(n, QLatin1Char('w'));
             int delivered = 0;
@@ -517,9 +520,12 @@ inline void TalkLiveBase::runPeer(const QString& configPath, const QString& uid,
                 chat->talkServices()->sendPlainText(text, QString(), [&delivered](int code) {
                     if (code == 0) ++delivered;
                 });
+            // Counted among the loaded messages: the window may have cut its oldest rows.
+            QSet<QString> wanted(texts.begin(), texts.end());
             const bool sent = waitFor([&] {
                 int own = 0;
-                for (const Row& r : rowsOf(chat, me)) own += r.own && r.type == 5 && r.status == 1;
+                for (const ChatMessagePtr& m : chat->messages())
+                    own += m && m->fid == me && m->sendStatus == 1 && wanted.contains(m->txt);
                 return delivered == texts.size() && own >= texts.size();
             });
             say(sent ? QStringLiteral("SENTMANY") : QStringLiteral("NOTSENTMANY"));

@@ -503,40 +503,49 @@ TEST_F(TalkLiveTest, ScrolledUpDemoOneKeepsItsPlaceWhileMessagesReceiptsAndANewA
     EXPECT_EQ(chat->listModel()->messageAt(0)->fp, top);
     EXPECT_EQ(chat->listModel()->window().rebuilds(), builds);
 
-    // A text of one word of 1 MiB: no frame of demo1's main thread takes more than 50 ms, and the
-    // bubble shows its beginning while the message keeps the whole.
+    // A text of one word of 1 MiB (less the room its packet's other fields take in the link's 1 MiB
+    // frame): no frame of demo1's main thread takes more than 50 ms, and the bubble shows its
+    // beginning while the message keeps the whole.
     {
+        const int length = (1 << 20) - 4096;
         FrameTimer frames;
-        command(QStringLiteral("SENDLONG %1").arg(1 << 20));
+        command(QStringLiteral("SENDLONG %1").arg(length));
         peerLines.removeAll(QStringLiteral("SENTMANY"));
         ASSERT_TRUE(waitLine(QStringLiteral("SENTMANY"), 120000)) << peerLines.join('\n').toStdString();
-        ChatMessagePtr longText;
+        // Its row (the two clocks differ: not necessarily the last), measured, then shown.
+        int row = -1;
         ASSERT_TRUE(waitFor([&] {
             harness.settle();
-            const int last = chat->listModel()->rowCount() - 1;
-            longText = last >= 0 ? chat->listModel()->messageAt(last) : nullptr;
-            return longText && longText->txt.size() == (1 << 20) && chat->listModel()->pendingMeasures() == 0;
-        }, 60000));
-        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            row = -1;
+            for (int r = 0; r < chat->listModel()->rowCount(); ++r)
+                if (chat->listModel()->messageAt(r)->txt.size() == length) row = r;
+            return row >= 0 && chat->listModel()->pendingMeasures() == 0;
+        }, 60000)) << "rows " << chat->listModel()->rowCount() << " loaded " << chat->messages().size();
+        const ChatMessagePtr longText = chat->listModel()->messageAt(row);
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1));  // centred
         harness.settle();
         harness.root()->window()->grabWindow();
         harness.settle();
         EXPECT_LT(frames.longest, 50.0);
-        const QString shown = chat->listModel()->index(chat->listModel()->rowCount() - 1).data(chat::MessageListModel::TextRole).toString();
+        const QString shown = chat->listModel()->index(row).data(chat::MessageListModel::TextRole).toString();
         EXPECT_TRUE(shown.startsWith(QStringLiteral("wwwwwwwwww")));
         EXPECT_LE(shown.size(), chat::MessageListModel::kBubbleTextLimit + 1);
-        EXPECT_EQ(longText->txt, QString(1 << 20, QLatin1Char('w')));
+        EXPECT_EQ(longText->txt, QString(length, QLatin1Char('w')));
     }
 
     // At the bottom, the next message is followed.
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    harness.settle();
     ASSERT_TRUE(chat->automaticallyScrollsToMostRecentMessage());
-    command(QStringLiteral("SENDMANY 1"));
+    command(QStringLiteral("SENDMANY 1 followed"));
     peerLines.removeAll(QStringLiteral("SENTMANY"));
     ASSERT_TRUE(waitLine(QStringLiteral("SENTMANY"), 60000));
     EXPECT_TRUE(waitFor([&] {
         harness.settle();
-        const ChatMessagePtr last = chat->listModel()->messageAt(chat->listModel()->rowCount() - 1);
-        return last && last->txt == QStringLiteral("demo2 line 1") && list->property("atYEnd").toBool();
+        bool arrived = false;
+        for (int r = 0; r < chat->listModel()->rowCount(); ++r)
+            arrived = arrived || chat->listModel()->messageAt(r)->txt == QStringLiteral("followed 1");
+        return arrived && list->property("atYEnd").toBool();
     }, 60000));
 
     // The chat with demo2's new picture, in Chinese and English.

@@ -15,6 +15,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace chat {
 
@@ -56,6 +57,15 @@ public:
 QString boundedBubbleText(const QString& text, int limit);
 inline constexpr int kBubbleTextLimit = 3000;
 
+// What a text or notice bubble measures: the text (with room for the time), its font, the width
+// it wraps at and whether its sticker tokens become pictures.
+struct BubbleTextRequest {
+    QString text;
+    QFont font;
+    double maxWidth = 0;
+    bool stickers = false;
+};
+
 // The data a size needs: the message, its media item (media messages) and the one "me".
 struct BubbleSizeQuery {
     const ChatMessage* message = nullptr;
@@ -77,6 +87,9 @@ public:
 
     // The bubble's size (Algorithms of the layout): cached by messageHash, video always measured.
     QSizeF messageBubbleSize(const BubbleSizeQuery& query, const ChatLayoutMetrics& layout);
+    // What the size of a text or notice message measures; nothing for a media message.
+    std::optional<BubbleTextRequest> textRequestOf(const ChatMessage& message, const QString& meId,
+                                                   const ChatLayoutMetrics& layout);
     // The key of the cache: messageHash with the media item's mediaHash.
     static uint messageHash(const ChatMessage& message, const ChatMediaItem* item);
     // Empties the cache (memory warning, reset of the layout).

@@ -227,8 +227,10 @@ void MessageListModel::measure(int i) {
     row.nameHeight = (chatType_ != 0 && !own && !notice) ? kNameLine : 0;
     BubbleSizeQuery query{&m, row.item.data(), meId_, {}};
     query.measure = [this, fp = m.fp](const QString& text, const QFont& font, double width, bool stickers, bool* estimate) {
+        const quint64 key = textKey(text, font, width, stickers);
+        if (auto it = measuredOffThread_.constFind(key); it != measuredOffThread_.constEnd()) return it.value();
         if (text.size() <= kInlineMeasureLimit) return calculator_->measurer()->measure(text, font, width, stickers);
-        return longTextSize(fp, text, font, width, stickers, estimate);
+        return longTextSize(fp, key, text, font, width, stickers, estimate);
     };
     row.bubbleSize = calculator_->messageBubbleSize(query, metrics_);
     if (notice) {
@@ -249,10 +251,51 @@ void MessageListModel::measure(int i) {
     row.geometry.cellHeight = MessageCellLayout::rowHeight(in);
 }
 
-QSizeF MessageListModel::longTextSize(const QString& fp, const QString& text, const QFont& font, double width,
+quint64 MessageListModel::textKey(const QString& text, const QFont& font, double width, bool stickers) {
+    return qHashMulti(0, text, font.key(), width, stickers);
+}
+
+void MessageListModel::keepMeasured(quint64 key, QSizeF size) {
+    if (measuredOffThread_.size() >= kMeasuredKept) measuredOffThread_.clear();
+    measuredOffThread_.insert(key, size);
+}
+
+void MessageListModel::prepare(const ChatMessageList& messages) {
+    struct Job {
+        quint64 key;
+        BubbleTextRequest request;
+    };
+    std::vector<Job> jobs;
+    for (const ChatMessagePtr& m : messages) {
+        if (!m || rowOf(m->fp) >= 0) continue;
+        const std::optional<BubbleTextRequest> r = calculator_->textRequestOf(*m, meId_, metrics_);
+        if (!r || r->text.size() > kInlineMeasureLimit) continue;  // long ones wait for their row
+        const quint64 key = textKey(r->text, r->font, r->maxWidth, r->stickers);
+        if (measuredOffThread_.contains(key) || pendingMeasures_.contains(key)) continue;
+        pendingMeasures_.insert(key);
+        jobs.push_back({key, *r});
+    }
+    if (jobs.empty()) return;
+    QPointer<MessageListModel> self(this);
+    std::shared_ptr<const BubbleTextMeasurer> measurer = calculator_->measurer();
+    QThreadPool::globalInstance()->start([self, measurer, jobs = std::move(jobs)] {
+        QList<QPair<quint64, QSizeF>> sizes;
+        for (const Job& j : jobs) sizes.append({j.key, measurer->measure(j.request.text, j.request.font, j.request.maxWidth, j.request.stickers)});
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, sizes] {
+                if (!self) return;
+                for (const auto& [key, size] : sizes) {
+                    self->pendingMeasures_.remove(key);
+                    self->keepMeasured(key, size);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QSizeF MessageListModel::longTextSize(const QString& fp, quint64 key, const QString& text, const QFont& font, double width,
                                       bool stickers, bool* estimate) {
-    const quint64 key = qHashMulti(0, text, font.key(), width, stickers);
-    if (auto it = measuredLong_.constFind(key); it != measuredLong_.constEnd()) return it.value();
     *estimate = true;
     if (!pendingMeasures_.contains(key)) {
         pendingMeasures_.insert(key);
@@ -276,8 +319,7 @@ QSizeF MessageListModel::longTextSize(const QString& fp, const QString& text, co
 
 void MessageListModel::longTextMeasured(quint64 key, const QString& fp, QSizeF size) {
     pendingMeasures_.remove(key);
-    if (measuredLong_.size() >= ChatBubblesSizeCalculator::kCacheLimit) measuredLong_.clear();
-    measuredLong_.insert(key, size);
+    keepMeasured(key, size);
     const int i = rowOf(fp);
     if (i >= 0) {
         measure(i);

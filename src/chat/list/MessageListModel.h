@@ -128,6 +128,9 @@ public:
     void removeFirstRows(int count);
     // A user's avatar changed: the rows of that sender ask for it again.
     void avatarChanged(const QString& uid);
+    // The texts of messages about to come in (the next page up) measured on a worker thread, so
+    // that their rows take their sizes at once.
+    void prepare(const ChatMessageList& messages);
     // Texts still being measured off the main thread (for checks).
     int pendingMeasures() const { return int(pendingMeasures_.size()); }
     int rowOf(const QString& fp) const;
@@ -206,8 +209,10 @@ private:
     void itemChanged(ChatMediaItem* item);
     void reindex(int from = 0);
     // The size of a long text measured off the main thread (an estimate until it comes back).
-    QSizeF longTextSize(const QString& fp, const QString& text, const QFont& font, double width, bool stickers,
-                        bool* estimate);
+    QSizeF longTextSize(const QString& fp, quint64 key, const QString& text, const QFont& font, double width,
+                        bool stickers, bool* estimate);
+    static quint64 textKey(const QString& text, const QFont& font, double width, bool stickers);
+    void keepMeasured(quint64 key, QSizeF size);
     void longTextMeasured(quint64 key, const QString& fp, QSizeF size);
     QString kindOf(const ChatMessage& m) const;
     bool validRow(int row) const { return row >= 0 && row < int(rows_.size()); }
@@ -229,8 +234,10 @@ private:
     QFont timeFont_;
     QHash<QString, double> timeWidths_;
     std::unique_ptr<MessageWindow> window_;
-    // Long texts: measured sizes by text key, and the keys on their way.
-    QHash<quint64, QSizeF> measuredLong_;
+    // Texts measured off the main thread (long ones, and those of rows about to come in) by text
+    // key, and the keys on their way.
+    static constexpr int kMeasuredKept = 2000;
+    QHash<quint64, QSizeF> measuredOffThread_;
     QSet<quint64> pendingMeasures_;
 };
 

@@ -118,6 +118,12 @@ void MessageWindow::build(int newest) {
     ++rebuilds_;
     rows_->setMessages(rows);
     if (rows.isEmpty()) start_ = n;
+    prepareFront();
+}
+
+void MessageWindow::prepareFront() {
+    const int from = std::max(0, start_ - kPrepared);
+    if (from < start_) rows_->prepare(all_.mid(from, start_ - from));
 }
 
 int MessageWindow::extendFront(int count) {
@@ -128,6 +134,7 @@ int MessageWindow::extendFront(int count) {
         if (visible(all_.at(i)) && rows_->rowOf(keyOf(all_.at(i))) < 0) page.append(all_.at(i));
     start_ = from;
     rows_->insertMessages(0, page);
+    prepareFront();
     return int(page.size());
 }
 

@@ -56,6 +56,9 @@ private:
     int rowForIndex(int index) const;
     void insert(int index, const ChatMessagePtr& m, ChatMessageList& touched);
     void remove(int index);
+    // The texts of the next messages up are measured ahead, off the main thread.
+    void prepareFront();
+    static constexpr int kPrepared = 20;
 
     MessageListModel* rows_;
     ChatMessageList all_;

@@ -5,7 +5,6 @@
 #include "chat/screen/ChatScreenRules.h"
 #include "chat/stickers/StickerSets.h"
 #include "engine/NotificationCenterFactory.h"
-#include "foundation/AppPaths.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/Timer.h"
@@ -15,7 +14,6 @@
 #include "ui/AvatarImageProvider.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QDir>
 #include <QFile>
 #include <QQuickWindow>
 #include <QTextCursor>
@@ -25,8 +23,7 @@
 namespace chat {
 
 namespace {
-constexpr quint64 kRecallNotice = 98;
-constexpr quint64 kVoiceType = 15;
+constexpr quint64 kRecallNotice = 98, kVoiceType = 15;
 
 QString recallText(const ChatMessage& m) {
     return QStringLiteral("%1 %2").arg(m.name, mlxTr(QStringLiteral("撤回一条消息")));
@@ -65,10 +62,13 @@ ChatViewController::ChatViewController(ChatScreenDependencies deps, QString view
     model_->setMediaItemFactory([voices = voiceAccountOf(deps_.account)](const ChatMessage& m, QObject* parent) -> ChatMediaItem* {
         return m.msgType == kVoiceType ? AudioMediaItem::fromMessage(m, voices, parent) : nullptr;
     });
+    // Pictures are asked for after the turn that made their rows: a page comes in within a frame.
     model_->setImageLoader([this](const QString& address, std::function<void(const QImage&, const QUrl&)> done) {
-        context().loadImage(address, [done](const QImage& image) {
-            if (!image.isNull()) done(image, QUrl());
-        });
+        QMetaObject::invokeMethod(this, [this, address, done] {
+            context().loadImage(address, [done](const QImage& image) {
+                if (!image.isNull()) done(image, QUrl());
+            });
+        }, Qt::QueuedConnection);
     });
     connect(model_, &MessageListModel::loadEarlierRequested, this, &ChatViewController::pullDownRefresh);
     connect(model_, &MessageListModel::didTapAvatar, this, [this](int row, const QString&) { didTapAvatar(row, model_->messageAt(row)); });
