@@ -274,8 +274,12 @@ void ChatViewController::reloadMessages() {
         if (held < rules::kWindowSize) window.extendFront(rules::kWindowSize - held);
     }
     settleWindow(window.shown());
-    for (int row = 0; row < model_->rowCount(); ++row)
-        if (const ChatMessagePtr m = model_->messageAt(row); m && m->msgType == kRecallNotice) m->txt = recallText(*m);
+    // What the rows show of others: the recall texts (in the language now), the quotes (the remark).
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        const ChatMessagePtr m = model_->messageAt(row);
+        if (m && m->msgType == kRecallNotice) m->txt = recallText(*m);
+        else if (m && !m->sourceFp.isEmpty()) model_->refreshQuote(row);
+    }
 }
 
 void ChatViewController::messagesChanged(const ChatDialogSource::MessageChanges& changes) {
@@ -435,29 +439,18 @@ void ChatViewController::scrollToBottomAnimated(bool animated) {
     emit scrollToBottomRequested(animated);
 }
 
+// Both on a later turn of the main thread; dropped with the screen (the screen is the context).
 void ChatViewController::finishSendingMessageAnimated(bool animated) {
-    QPointer<ChatViewController> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, animated] {
-            if (!self) return;
-            ChatComposerTextView* text = self->composer();
-            text->setText(QString());
-            self->toolbar_->contentView()->textViewDidChange(true);
-            self->model_->endRefreshing();
-            self->scrollToBottomAnimated(animated);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, animated] {
+        composer()->setText(QString());
+        toolbar_->contentView()->textViewDidChange(true);
+        model_->endRefreshing();
+        scrollToBottomAnimated(animated);
+    }, Qt::QueuedConnection);
 }
 
 void ChatViewController::finishReceivingMessageAnimated(bool, bool needScroll) {
-    QPointer<ChatViewController> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, needScroll] {
-            if (self && needScroll) self->scrollToBottomAnimated(false);
-        },
-        Qt::QueuedConnection);
+    if (needScroll) QMetaObject::invokeMethod(this, [this] { scrollToBottomAnimated(false); }, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------------
