@@ -121,39 +121,24 @@ DisposablePtr ConversationManager::subscribeDialog(quint64 chatType, const QStri
 void ConversationManager::callStatus(const ChatMessagePtr& m, bool replace) {
     updateMessageStatusHandles_.call(m, replace);
     if (!m) return;
-    DialogEvent e;
-    e.kind = DialogEvent::Status;
-    e.message = m;
-    e.flag = replace;
     // A bare failure notice names only its conversation.
-    dialogHandles_.call(m->tid.isNull() ? conversationKey(m->gId) : dialogKeyOf(*m), e);
+    dialogHandles_.call(m->tid.isNull() ? conversationKey(m->gId) : dialogKeyOf(*m),
+                        DialogEvent{DialogEvent::Status, m, {}, {}, 0, replace});
 }
 
 void ConversationManager::callUpdate(const ChatMessagePtr& m, const QString& fp) {
     updateMessageHandles_.call(m, fp);
-    if (!m) return;
-    DialogEvent e;
-    e.message = m;
-    e.text = fp;
-    dialogHandles_.call(dialogKeyOf(*m), e);
+    if (m) dialogHandles_.call(dialogKeyOf(*m), DialogEvent{DialogEvent::Update, m, fp, {}, 0, false});
 }
 
 void ConversationManager::callReload(const QString& gid, qint64 chatType) {
     relaodMsgHandles_.call(gid, chatType);
-    DialogEvent e;
-    e.kind = DialogEvent::Reload;
-    e.text = gid;
-    e.number = chatType;
-    dialogHandles_.call(conversationKey(gid), e);
+    dialogHandles_.call(conversationKey(gid), DialogEvent{DialogEvent::Reload, nullptr, gid, {}, chatType, false});
 }
 
 void ConversationManager::callRemove(const QString& gid, const QString& fp) {
     removeMessageHandles_.call(gid, fp);
-    DialogEvent e;
-    e.kind = DialogEvent::Remove;
-    e.text = gid;
-    e.fp = fp;
-    dialogHandles_.call(conversationKey(gid), e);
+    dialogHandles_.call(conversationKey(gid), DialogEvent{DialogEvent::Remove, nullptr, gid, fp, 0, false});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -725,12 +710,7 @@ void ConversationManager::messageDidRead(const ChatMessagePtr& receipt) {
     const QString gid = receipt->gId;
     onDb([fp, gid](MyDataBase& db) { db.chatMsgHistoryTable()->updateMessageDidRead(fp, gid); });
     updateMessageDidReadStatusHandles_.call(receipt);
-    {
-        DialogEvent e;
-        e.kind = DialogEvent::DidRead;
-        e.message = receipt;
-        dialogHandles_.call(dialogKeyOf(*receipt), e);
-    }
+    dialogHandles_.call(dialogKeyOf(*receipt), DialogEvent{DialogEvent::DidRead, receipt, {}, {}, 0, false});
     NotificationCenter::defaultCenter().post(NotificationCenter::K_MsgType_DIDREAD);
 }
 
