@@ -391,6 +391,20 @@ void BM_ChatOpenAndPageBack(benchmark::State& state) {
                 if (!spinUntil([&] { return source->answered > answeredBefore; })) break;
                 work += source->arrivalMs;
                 cpu += source->arrivalCpuMs;
+                // Its rows come in once their texts are measured on a worker thread: the turn
+                // that brings them is timed too.
+                QElapsedTimer wait;
+                wait.start();
+                while (screen->listModel()->rowCount() == rows && wait.elapsed() < 2000) {
+                    QElapsedTimer turn;
+                    turn.start();
+                    const double cpuTurn = threadCpuMs();
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                    if (screen->listModel()->rowCount() != rows) {
+                        work += double(turn.nsecsElapsed()) / 1e6;
+                        cpu += threadCpuMs() - cpuTurn;
+                    }
+                }
             }
             QElapsedTimer frame;
             frame.start();

@@ -11,6 +11,7 @@
 #include "storage/Dialog.h"
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -103,6 +104,10 @@ protected:
         return s;
     }
     void settle() { QCoreApplication::processEvents(); }
+    // A store page's rows come in once their texts are measured off the main thread.
+    bool settleMeasures() {
+        return waitUntil([this] { return screen()->listModel()->pendingMeasures() == 0; }, 20000);
+    }
     // The view reports its list scrolled up from the bottom, or resting at it.
     void scrollUp() { screen()->listMoved(600, 2000, 300, 0, 0); }
     void restAtBottom() { screen()->listMoved(600, 2000, 1400, 0, 0); }

@@ -131,6 +131,7 @@ TEST_F(ChatScreenWindow, PagingFromIndex0FetchesTheNextPageAfter06SecondsAndPuts
     clock->advance(1);
     ASSERT_EQ(source->pendingHistory.size(), 1u);
     source->deliver();
+    ASSERT_TRUE(settleMeasures());
     EXPECT_EQ(shown(), fpRange(3, 40));
     EXPECT_EQ(modelRows(), fpRange(3, 40));
     EXPECT_EQ(fps(s->messages()), fpRange(3, 40));
@@ -148,6 +149,7 @@ TEST_F(ChatScreenWindow, ALargeStorePageGrowsTheWindowBy20AndTheRestComesAtTheNe
     s->loadMessages();
     clock->advance(600);
     source->deliver();
+    ASSERT_TRUE(settleMeasures());
     EXPECT_EQ(fps(s->messages()), fpRange(21, 100));
     EXPECT_EQ(shown(), fpRange(41, 100));
     EXPECT_EQ(modelRows(), fpRange(41, 100));

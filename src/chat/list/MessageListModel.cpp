@@ -260,7 +260,7 @@ void MessageListModel::keepMeasured(quint64 key, QSizeF size) {
     measuredOffThread_.insert(key, size);
 }
 
-void MessageListModel::prepare(const ChatMessageList& messages) {
+void MessageListModel::prepare(const ChatMessageList& messages, std::function<void()> done) {
     struct Job {
         quint64 key;
         BubbleTextRequest request;
@@ -275,20 +275,24 @@ void MessageListModel::prepare(const ChatMessageList& messages) {
         pendingMeasures_.insert(key);
         jobs.push_back({key, *r});
     }
-    if (jobs.empty()) return;
+    if (jobs.empty()) {
+        if (done) done();
+        return;
+    }
     QPointer<MessageListModel> self(this);
     std::shared_ptr<const BubbleTextMeasurer> measurer = calculator_->measurer();
-    QThreadPool::globalInstance()->start([self, measurer, jobs = std::move(jobs)] {
+    QThreadPool::globalInstance()->start([self, measurer, jobs = std::move(jobs), done = std::move(done)] {
         QList<QPair<quint64, QSizeF>> sizes;
         for (const Job& j : jobs) sizes.append({j.key, measurer->measure(j.request.text, j.request.font, j.request.maxWidth, j.request.stickers)});
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, sizes] {
+            [self, sizes, done] {
                 if (!self) return;
                 for (const auto& [key, size] : sizes) {
                     self->pendingMeasures_.remove(key);
                     self->keepMeasured(key, size);
                 }
+                if (done) done();
             },
             Qt::QueuedConnection);
     });

@@ -129,8 +129,9 @@ public:
     // A user's avatar changed: the rows of that sender ask for it again.
     void avatarChanged(const QString& uid);
     // The texts of messages about to come in (the next page up) measured on a worker thread, so
-    // that their rows take their sizes at once.
-    void prepare(const ChatMessageList& messages);
+    // that their rows take their sizes at once; `done` runs on the main thread once they are
+    // (at once when there is nothing to measure).
+    void prepare(const ChatMessageList& messages, std::function<void()> done = {});
     // Texts still being measured off the main thread (for checks).
     int pendingMeasures() const { return int(pendingMeasures_.size()); }
     int rowOf(const QString& fp) const;

@@ -62,13 +62,10 @@ ChatViewController::ChatViewController(ChatScreenDependencies deps, QString view
     model_->setMediaItemFactory([voices = voiceAccountOf(deps_.account)](const ChatMessage& m, QObject* parent) -> ChatMediaItem* {
         return m.msgType == kVoiceType ? AudioMediaItem::fromMessage(m, voices, parent) : nullptr;
     });
-    // Pictures are asked for after the turn that made their rows: a page comes in within a frame.
     model_->setImageLoader([this](const QString& address, std::function<void(const QImage&, const QUrl&)> done) {
-        QMetaObject::invokeMethod(this, [this, address, done] {
-            context().loadImage(address, [done](const QImage& image) {
-                if (!image.isNull()) done(image, QUrl());
-            });
-        }, Qt::QueuedConnection);
+        context().loadImage(address, [done](const QImage& image) {
+            if (!image.isNull()) done(image, QUrl());
+        });
     });
     connect(model_, &MessageListModel::loadEarlierRequested, this, &ChatViewController::pullDownRefresh);
     connect(model_, &MessageListModel::didTapAvatar, this, [this](int row, const QString&) { didTapAvatar(row, model_->messageAt(row)); });
@@ -416,10 +413,16 @@ void ChatViewController::loadMessages() {
             MessageWindow& window = self->model_->window();
             window.setLoaded(list);
             // The window grows by at most a page at its top, so a step stays small however large
-            // the store's page; the rest waits in messages() for the next pull.
-            const int added = window.rowCount() > 0 ? window.extendFront(rules::kPageSize) : 0;
-            if (window.rowCount() == 0) self->settleWindow({});
-            if (added > 0 && first && self->model_->rowOf(first->fp) == added) emit self->scrollToRowRequested(added - 1, true, false);
+            // the store's page; the rest waits in messages() for the next pull. The page's texts
+            // are measured off the main thread first.
+            const int from = std::max(0, window.start() - rules::kPageSize);
+            self->model_->prepare(window.loaded().mid(from, window.start() - from), [self, first] {
+                if (!self) return;
+                MessageWindow& window = self->model_->window();
+                const int added = window.rowCount() > 0 ? window.extendFront(rules::kPageSize) : 0;
+                if (window.rowCount() == 0) self->settleWindow({});
+                if (added > 0 && first && self->model_->rowOf(first->fp) == added) emit self->scrollToRowRequested(added - 1, true, false);
+            });
         });
     });
 }
