@@ -57,6 +57,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -234,14 +235,19 @@ ChatMessageList mixedConversation(qint64 count) {
     return out;
 }
 
-// The bubble text measurer, counting its work (each shown text should be measured once).
+// The bubble text measurer, counting its work (each shown text should be measured once). It is
+// also called from the worker threads that measure ahead.
 class CountingMeasurer final : public chat::BubbleTextMeasurer {
 public:
     QSizeF measure(const QString& text, const QFont& font, double maxWidth, bool stickers) const override {
-        ++count;
-        distinct.insert(text);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++count;
+            distinct.insert(text);
+        }
         return real.measure(text, font, maxWidth, stickers);
     }
+    mutable std::mutex mutex;
     mutable int count = 0;
     mutable QSet<QString> distinct;
     chat::DocumentTextMeasurer real;

@@ -355,15 +355,20 @@ public:
     // false when the menu does not offer it. The action runs 0.4 s later on the screen's timers.
     bool chooseFromMenu(testsupport::QmlHarness& harness, chat::TalkViewController* chat, const QString& fp,
                         quint64 type) {
-        const int row = chat->listModel()->rowOf(fp);
-        if (row < 0) return false;
-        chat->listModel()->longPressCell(row);  // what the cell's press-and-hold does
-        harness.settle();
-        const QVariantList entries = chat->menuEntries();
-        for (int i = 0; i < entries.size(); ++i)
-            if (entries[i].toMap().value(QStringLiteral("type")).toULongLong() == type)
-                return chat->isMenuVisible() && harness.click(QStringLiteral("messageMenuItem%1").arg(i));
-        return false;
+        // The list moving (a picture arriving above) closes the menu: pressed again until it stays.
+        int entry = -1;
+        const bool shown = waitFor([&] {
+            const int row = chat->listModel()->rowOf(fp);
+            if (row < 0) return false;
+            if (!chat->isMenuVisible()) chat->listModel()->longPressCell(row);  // the cell's press-and-hold
+            harness.settle();
+            const QVariantList entries = chat->menuEntries();
+            entry = -1;
+            for (int i = 0; i < entries.size(); ++i)
+                if (entries[i].toMap().value(QStringLiteral("type")).toULongLong() == type) entry = i;
+            return chat->isMenuVisible() && !entries.isEmpty();
+        }, 10000);
+        return shown && entry >= 0 && harness.click(QStringLiteral("messageMenuItem%1").arg(entry));
     }
     // Taps the received red packet, waits for the card and takes it with the open button. Empty
     // when the bubble turned dimmed, else what went wrong.

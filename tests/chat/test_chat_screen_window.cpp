@@ -94,7 +94,7 @@ TEST_F(GrownWindow, WithAMenuUpTheWindowStays) {
 TEST_F(ChatScreenWindow, ScrolledUpANewMessageGrowsTheWindowAndKeepsItsOldest) {
     source->store = conversation(45);
     source->pageSize = 45;
-    auto* s = appear();
+    appear();
     scrollUp();
     source->push(chatMessage(46));
     settle();

@@ -81,7 +81,8 @@ std::optional<BubbleTextRequest> ChatBubblesSizeCalculator::textRequestOf(const 
     return BubbleTextRequest{measuredText, font, maxTextWidth, stickers};
 }
 
-QSizeF ChatBubblesSizeCalculator::messageBubbleSize(const BubbleSizeQuery& query, const ChatLayoutMetrics& layout) {
+QSizeF ChatBubblesSizeCalculator::messageBubbleSize(const BubbleSizeQuery& query, const ChatLayoutMetrics& layout,
+                                                    const BubbleTextMeasure& measure) {
     if (!query.message) return {};
     const ChatMessage& m = *query.message;
     const uint key = messageHash(m, query.mediaItem);
@@ -91,8 +92,8 @@ QSizeF ChatBubblesSizeCalculator::messageBubbleSize(const BubbleSizeQuery& query
     bool estimate = false;
     QSizeF size;
     if (const std::optional<BubbleTextRequest> r = textRequestOf(m, query.meId, layout)) {
-        const QSizeF raw = query.measure ? query.measure(r->text, r->font, r->maxWidth, r->stickers, &estimate)
-                                         : measurer_->measure(r->text, r->font, r->maxWidth, r->stickers);
+        const QSizeF raw = measure ? measure(r->text, r->font, r->maxWidth, r->stickers, &estimate)
+                                   : measurer_->measure(r->text, r->font, r->maxWidth, r->stickers);
         const QSizeF measured = integral(raw);
         if (ChatMessageHelpers::isSystmeMsg(m)) {
             size = QSizeF(std::max(measured.width() + 44, 1.0), measured.height() + 8);

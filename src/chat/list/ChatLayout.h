@@ -71,10 +71,12 @@ struct BubbleSizeQuery {
     const ChatMessage* message = nullptr;
     const ChatMediaItem* mediaItem = nullptr;
     QString meId;  // the account's signed-in id
-    // Measures a text in place of the calculator's measurer when set; sets *estimate when the size
-    // is only an estimate (such a size is not cached).
-    std::function<QSizeF(const QString& text, const QFont& font, double maxWidth, bool stickers, bool* estimate)> measure;
 };
+
+// Measures a text in place of the calculator's measurer; sets *estimate when the size is only an
+// estimate (such a size is not cached).
+using BubbleTextMeasure =
+    std::function<QSizeF(const QString& text, const QFont& font, double maxWidth, bool stickers, bool* estimate)>;
 
 class ChatBubblesSizeCalculator {
 public:
@@ -86,7 +88,8 @@ public:
                                        int minimumBubbleWidth = -1, bool usesFixedWidthBubbles = false);
 
     // The bubble's size (Algorithms of the layout): cached by messageHash, video always measured.
-    QSizeF messageBubbleSize(const BubbleSizeQuery& query, const ChatLayoutMetrics& layout);
+    QSizeF messageBubbleSize(const BubbleSizeQuery& query, const ChatLayoutMetrics& layout,
+                             const BubbleTextMeasure& measure = {});
     // What the size of a text or notice message measures; nothing for a media message.
     std::optional<BubbleTextRequest> textRequestOf(const ChatMessage& message, const QString& meId,
                                                    const ChatLayoutMetrics& layout);

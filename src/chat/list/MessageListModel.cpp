@@ -225,14 +225,13 @@ void MessageListModel::measure(int i) {
     if (i > 0 && dateOf(*rows_[size_t(i - 1)].message).toLocalTime().date() == dateOf(m).toLocalTime().date())
         row.cellTopHeight = 0;
     row.nameHeight = (chatType_ != 0 && !own && !notice) ? kNameLine : 0;
-    BubbleSizeQuery query{&m, row.item.data(), meId_, {}};
-    query.measure = [this, fp = m.fp](const QString& text, const QFont& font, double width, bool stickers, bool* estimate) {
+    const BubbleTextMeasure measureText = [this, fp = m.fp](const QString& text, const QFont& font, double width, bool stickers, bool* estimate) {
         const quint64 key = textKey(text, font, width, stickers);
         if (auto it = measuredOffThread_.constFind(key); it != measuredOffThread_.constEnd()) return it.value();
         if (text.size() <= kInlineMeasureLimit) return calculator_->measurer()->measure(text, font, width, stickers);
         return longTextSize(fp, key, text, font, width, stickers, estimate);
     };
-    row.bubbleSize = calculator_->messageBubbleSize(query, metrics_);
+    row.bubbleSize = calculator_->messageBubbleSize({&m, row.item.data(), meId_}, metrics_, measureText);
     if (notice) {
         row.notice = NoticeCellGeometry::layout(metrics_.itemWidth(), row.bubbleSize, row.cellTopHeight);
         return;
