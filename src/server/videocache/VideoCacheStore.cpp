@@ -102,6 +102,7 @@ void VideoCacheStore::load() {
         IMLOG(QStringLiteral("【VideoCache】缓存目录无法创建：%1").arg(dir_));
         return;
     }
+    usable_ = true;
     const QFileInfoList files = QDir(dir_).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& f : files) {
         if (f.suffix() == u"json" && isKey(f.completeBaseName())) loadEntry(f.completeBaseName());

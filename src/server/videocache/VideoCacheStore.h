@@ -36,6 +36,8 @@ public:
     VideoCacheStore& operator=(const VideoCacheStore&) = delete;
 
     QString dir() const { return dir_; }
+    // False when the folder could not be made: nothing can be kept.
+    bool isUsable() const { return usable_; }
     qint64 maxBytes() const { return maxBytes_; }
     // A lower cap removes least recently used videos at once (those in use stay until released).
     void setMaxBytes(qint64 maxBytes);
@@ -90,6 +92,7 @@ private:
     static qint64 covered(const QList<Range>& ranges);
 
     QString dir_;
+    bool usable_ = false;
     qint64 maxBytes_;
     qint64 total_ = 0;
     quint64 useCounter_ = 0;

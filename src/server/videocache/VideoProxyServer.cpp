@@ -83,6 +83,10 @@ VideoProxyServer::~VideoProxyServer() {
 
 bool VideoProxyServer::listen(QString* error, quint16* port) {
     store_ = std::make_unique<VideoCacheStore>(cacheDir_, maxBytes_);
+    if (!store_->isUsable()) {
+        if (error) *error = QStringLiteral("the cache folder cannot be made: %1").arg(cacheDir_);
+        return false;
+    }
     network_ = new QNetworkAccessManager(this);
     network_->setAutoDeleteReplies(false);
     listener_ = new QTcpServer(this);
