@@ -53,6 +53,7 @@ protected:
             if (!peer.waitForFinished(20000)) peer.kill();
         }
         chat::ChatMediaOpener::installMaker(nullptr);
+        chat::TalkBaseViewController::resetTapGates();
     }
 
     bool startPeer(const QString& demo1) {
