@@ -14,8 +14,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QUrlQuery>
 
 namespace test_video_cache_live {
@@ -57,23 +55,7 @@ protected:
     }
 
     bool startPeer(const QString& demo1) {
-        const auto [uid2, token2] = session(QStringLiteral("demo2"));
-        peerUid = uid2;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("IMCLIENT_TALK_PEER_CONFIG"), server->clientConfigPath());
-        env.insert(QStringLiteral("IMCLIENT_TALK_PEER_UID"), uid2);
-        env.insert(QStringLiteral("IMCLIENT_TALK_PEER_TOKEN"), token2);
-        env.insert(QStringLiteral("IMCLIENT_TALK_PEER_FRIEND"), demo1);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("IMCLIENT_NTP_SERVER"), QStringLiteral("off"));
-        peer.setProcessEnvironment(env);
-        QObject::connect(&peer, &QProcess::readyReadStandardOutput, [this] {
-            while (peer.canReadLine()) {
-                const QString line = QString::fromUtf8(peer.readLine()).trimmed();
-                if (line.startsWith(QLatin1String("PEER "))) peerLines << line.mid(5);
-            }
-        });
-        peer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TalkLivePeer.Demo2OnTheSameScreen")});
+        peerUid = launchPeer(peer, peerLines, demo1);
         return peer.waitForStarted(20000) && waitFor([&] { return peerLines.contains(QStringLiteral("READY")); });
     }
     void command(const QString& line) {

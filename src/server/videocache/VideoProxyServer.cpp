@@ -264,24 +264,22 @@ void VideoProxySession::handle(const Request& r) {
         range = r.suffix > 0 ? "bytes=-" + QByteArray::number(r.suffix)
                              : "bytes=" + QByteArray::number(r.first) + '-' + (r.last >= 0 ? QByteArray::number(r.last) : QByteArray());
     }
+    originPos_ = 0;
     originEnd_ = r.hasRange && r.suffix < 0 && r.last >= 0 ? r.last + 1 : -1;
-    QNetworkRequest req{QUrl(r.url)};
-    if (!range.isEmpty()) req.setRawHeader("Range", range);
-    req.setRawHeader("Accept-Encoding", "identity");
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    req.setTransferTimeout(kTransferTimeoutMs);
-    origin_ = server_->network()->get(req);
-    origin_->setReadBufferSize(kOriginBuffer);
-    connect(origin_, &QNetworkReply::readyRead, this, &VideoProxySession::drainOrigin);
-    connect(origin_, &QNetworkReply::finished, this, &VideoProxySession::drainOrigin);
+    startOrigin(range);
 }
 
 void VideoProxySession::fetch(qint64 from, qint64 to) {
     originPos_ = from;
     originEnd_ = to;
+    startOrigin("bytes=" + QByteArray::number(from) + '-' + QByteArray::number(to - 1));
+}
+
+void VideoProxySession::startOrigin(const QByteArray& range) {
     originChecked_ = false;
     QNetworkRequest req{QUrl(request_.url)};
-    req.setRawHeader("Range", "bytes=" + QByteArray::number(from) + '-' + QByteArray::number(to - 1));
+    if (!range.isEmpty()) req.setRawHeader("Range", range);
+    // Bytes as stored: a compressed answer would not match the ranges.
     req.setRawHeader("Accept-Encoding", "identity");
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     req.setTransferTimeout(kTransferTimeoutMs);

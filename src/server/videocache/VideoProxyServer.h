@@ -88,6 +88,7 @@ private:
     void sendHead(int status, qint64 total, const QString& contentType);
     void pump();
     void fetch(qint64 from, qint64 to);
+    void startOrigin(const QByteArray& range);
     void originHead();
     void drainOrigin();
     void pieceDone();
