@@ -177,6 +177,34 @@ TEST_F(VideoCacheTest, ARangeFromTheMiddleFetchesThatRangeAndAWholePlayOnlyTheRe
     EXPECT_EQ(beyond.contentRange, "bytes */200000");
 }
 
+TEST_F(VideoCacheTest, APausedPlayerDoesNotHoldTheDownloadBack) {
+    const Stored video = upload(QStringLiteral("paused.mp4"), noise(8 * 1024 * 1024));
+    ASSERT_FALSE(video.url.isEmpty());
+    start();
+    // A player that asks and then stops reading (paused): its socket takes no more than 64 KiB.
+    const QUrl local(proxy->proxyURL(video.url));
+    QTcpSocket player;
+    player.setReadBufferSize(64 * 1024);
+    player.connectToHost(QHostAddress::LocalHost, proxy->port());
+    ASSERT_TRUE(player.waitForConnected(5000));
+    player.write("GET " + local.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_TRUE(waitUntil([&] { return proxy->totalCacheLength() == video.content.size(); }, 60000))
+        << "the download went on into the cache: " << proxy->totalCacheLength();
+    // Playing on, the player gets the whole video.
+    player.setReadBufferSize(0);
+    QByteArray answer;
+    waitUntil([&] {
+        answer += player.readAll();
+        return player.state() == QAbstractSocket::UnconnectedState || answer.size() >= video.content.size() + 100;
+    }, 60000);
+    answer += player.readAll();
+    const qsizetype body = answer.indexOf("\r\n\r\n");
+    ASSERT_GT(body, 0);
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK\r\n"));
+    EXPECT_TRUE(answer.mid(body + 4) == video.content);
+    EXPECT_EQ(served(video), video.content.size());
+}
+
 TEST_F(VideoCacheTest, TheCapPutsTheLeastRecentlyUsedVideoOut) {
     const Stored a = upload(QStringLiteral("cap-a.mp4"), noise(150000));
     const Stored b = upload(QStringLiteral("cap-b.mp4"), noise(150000));

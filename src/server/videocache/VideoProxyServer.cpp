@@ -355,21 +355,31 @@ void VideoProxySession::drainOrigin() {
         originHead();
         if (!origin_ || ended_) return;
     }
+    // The download runs ahead of the player while the cache keeps what it brings (a paused
+    // player does not stall it); bytes the cache cannot keep go only as fast as the player takes them.
     VideoCacheStore* store = server_->store();
-    while (origin_ && socket_ && origin_->bytesAvailable() > 0 && socket_->bytesToWrite() <= kHighWater) {
+    qint64 limit = originEnd_ >= 0 ? originEnd_ : std::numeric_limits<qint64>::max();
+    if (total_ > 0) limit = std::min(limit, total_);
+    while (origin_ && socket_ && origin_->bytesAvailable() > 0) {
+        const bool room = socket_->bytesToWrite() <= kHighWater;
+        if (!(room && pos_ >= originPos_) && !(cacheable_ && storing_)) break;
         QByteArray chunk = origin_->read(kChunk);
         if (chunk.isEmpty()) break;
         const qint64 at = originPos_;
-        qint64 limit = originEnd_ >= 0 ? originEnd_ : std::numeric_limits<qint64>::max();
-        if (total_ > 0) limit = std::min(limit, total_);
         if (at + chunk.size() > limit) chunk.truncate(std::max<qint64>(0, limit - at));
         originPos_ = at + chunk.size();
-        if (cacheable_ && !chunk.isEmpty()) store->write(key_, at, chunk);
+        const bool kept = cacheable_ && storing_ && !chunk.isEmpty() && store->write(key_, at, chunk);
+        if (!kept && !chunk.isEmpty()) storing_ = false;
         const qint64 a = std::max(at, pos_), b = std::min(originPos_, end_);
-        if (b > a) {
+        if (b > a && a == pos_ && (room || !kept)) {
             socket_->write(chunk.constData() + (a - at), b - a);
             pos_ = b;
             fromServer_ += b - a;
+        } else if (b > a && a > pos_ && !kept) {
+            // Bytes the player has not had yet and the cache could not keep: the cache serves
+            // what it has, and the rest is fetched again from there.
+            dropOrigin();
+            return pump();
         }
         if (pos_ >= end_ || originPos_ >= limit) return pieceDone();
     }
@@ -378,7 +388,14 @@ void VideoProxySession::drainOrigin() {
             dropOrigin();
             return finish();
         }
-        abortConnection(QStringLiteral("the server ended the video early: %1").arg(origin_->errorString()));
+        const QString why = origin_->errorString();
+        if (pos_ < originPos_ && cacheable_) {
+            // What came before the failure is kept: the player gets it, and the rest is asked again.
+            IMLOG(QStringLiteral("【VideoCache】下载中断，稍后从 %1 继续：%2（%3）").arg(originPos_).arg(request_.url, why));
+            dropOrigin();
+            return pump();
+        }
+        abortConnection(QStringLiteral("the server ended the video early: %1").arg(why));
     }
 }
 
@@ -403,7 +420,6 @@ void VideoProxySession::pump() {
     while (true) {
         if (pos_ >= end_) return finish();
         if (socket_->bytesToWrite() > kHighWater) return;
-        if (origin_) return drainOrigin();
         const qint64 run = cacheable_ ? store->cachedRun(key_, pos_) : 0;
         if (run > 0) {
             const QByteArray bytes = store->read(key_, pos_, std::min({run, end_ - pos_, kChunk}));
@@ -414,6 +430,7 @@ void VideoProxySession::pump() {
                 continue;
             }
         }
+        if (origin_) return drainOrigin();
         const qint64 next = cacheable_ ? store->distanceToNextCached(key_, pos_) : -1;
         fetch(pos_, next > 0 ? std::min(end_, pos_ + next) : end_);
         return;

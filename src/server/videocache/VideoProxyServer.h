@@ -107,6 +107,7 @@ private:
     bool headSent_ = false;
     bool headOnly_ = false;
     bool cacheable_ = true;
+    bool storing_ = true;  // false once the cache refused bytes of this answer
     bool ended_ = false;
     qint64 total_ = -1;
     qint64 pos_ = 0;  // next byte for the client
