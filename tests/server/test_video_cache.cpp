@@ -292,6 +292,47 @@ TEST_F(VideoCacheTest, FetchesNothingForOtherProgramsOrOtherAddresses) {
     play(video);
 }
 
+TEST(VideoCacheStoreFiles, WhatDoesNotAddUpIsDroppedWhenTheFolderIsRead) {
+    testsupport::ScopedDataDir data;
+    const QString dir = data.file(QStringLiteral("VideoCache"));
+    auto keyOf = [](const char* url) { return VideoCacheStore::keyFor(QString::fromLatin1(url)); };
+    {
+        VideoCacheStore store(dir, 1 << 20);
+        for (const char* url : {"http://h/good.mp4", "http://h/short.mp4"}) {
+            const QString key = keyOf(url);
+            store.setInfo(key, QString::fromLatin1(url), QStringLiteral("video/mp4"), 100);
+            store.pin(key);
+            ASSERT_TRUE(store.write(key, 10, QByteArray(50, 'v')));
+            store.unpin(key);
+        }
+    }
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(QDir(dir).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    ASSERT_TRUE(QFile::resize(QDir(dir).filePath(keyOf("http://h/short.mp4") + QStringLiteral(".data")), 30));
+    write(keyOf("http://h/garbage.mp4") + QStringLiteral(".json"), "{not json");
+    write(keyOf("http://h/beyond.mp4") + QStringLiteral(".json"),
+          R"({"url":"http://h/beyond.mp4","contentType":"video/mp4","totalLength":10,"ranges":[[0,20]]})");
+    write(keyOf("http://h/beyond.mp4") + QStringLiteral(".data"), QByteArray(20, 'x'));
+    write(keyOf("http://h/other.mp4") + QStringLiteral(".json"),  // an index under another video's name
+          R"({"url":"http://h/good.mp4","contentType":"video/mp4","totalLength":100,"ranges":[[0,10]]})");
+    write(QStringLiteral("0123456789abcdef0123456789abcdef.data"), "no index");
+
+    VideoCacheStore store(dir, 1 << 20);
+    EXPECT_TRUE(store.contains(keyOf("http://h/good.mp4")));
+    EXPECT_EQ(store.ranges(keyOf("http://h/good.mp4")), (QList<VideoCacheStore::Range>{{10, 60}}));
+    EXPECT_EQ(store.read(keyOf("http://h/good.mp4"), 20, 5), QByteArray(5, 'v'));
+    for (const char* dropped : {"http://h/short.mp4", "http://h/garbage.mp4", "http://h/beyond.mp4", "http://h/other.mp4"})
+        EXPECT_FALSE(store.contains(keyOf(dropped))) << dropped;
+    EXPECT_EQ(store.totalBytes(), 50);
+    QStringList left = QDir(dir).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{keyOf("http://h/good.mp4") + QStringLiteral(".data"),
+                                 keyOf("http://h/good.mp4") + QStringLiteral(".json")}));
+}
+
 TEST(VideoProxyRequests, RangesAreReadAsHttpSaysOrAnsweredWhole) {
     using R = VideoProxySession::Request;
     struct Case {
