@@ -7,6 +7,7 @@
 #include "foundation/Queue.h"
 #include "storage/ChatKinds.h"
 
+#include <QSet>
 #include <algorithm>
 
 DialogViewModel::DialogViewModel(std::shared_ptr<Dialog> dialog, const std::shared_ptr<Account>& account)
@@ -126,8 +127,17 @@ void DialogViewModel::loadChatMessageHistory(PageCompletion completion) {
                 self->cursor_ = next;
                 MessageChanges changes;
                 if (self->isFrist_) {
+                    // The first page replaces what was shown, except messages newer than all of it
+                    // that arrived while it was read (stored after the read): they stay after it.
                     self->isFrist_ = false;
-                    while (!self->messages_.isEmpty()) self->removeAt(int(self->messages_.size()) - 1, changes);
+                    const qint64 newest = page.last() ? page.last()->time : std::numeric_limits<qint64>::min();
+                    QSet<QString> paged;
+                    for (const ChatMessagePtr& m : page)
+                        if (m) paged.insert(m->fp);
+                    for (int i = int(self->messages_.size()) - 1; i >= 0; --i) {
+                        const ChatMessagePtr& m = self->messages_.at(i);
+                        if (m->time <= newest || paged.contains(m->fp)) self->removeAt(i, changes);
+                    }
                 }
                 // The page in front, oldest first; a message shown already keeps its place.
                 int at = 0;

@@ -105,6 +105,28 @@ TEST_F(ChatScreenWindow, ScrolledUpANewMessageGrowsTheWindowAndKeepsItsOldest) {
     EXPECT_EQ(modelRows(), fpRange(26, 47));
 }
 
+TEST_F(ChatScreenWindow, AMessageThatSortsFirstComesInWhileTheWindowHoldsFewerThan20) {
+    // Another device's clock: an arriving message older than every shown one.
+    for (const int stored : {3, 25}) {
+        screen_.reset();
+        source = std::make_shared<FakeChatDialogSource>();
+        source->store = conversation(stored);
+        source->pageSize = stored;
+        appear();
+        auto early = chatMessage(0);
+        ListChange<ChatMessagePtr> c;
+        c.kind = ListChange<ChatMessagePtr>::Inserted;
+        c.key = early->fp;
+        c.to = 0;
+        c.value = early;
+        source->refresh({c});
+        settle();
+        // A short conversation shows it; a window of 20 keeps its rows (the message waits above).
+        EXPECT_EQ(shown().contains(QStringLiteral("m0")), stored < 20) << stored;
+        EXPECT_EQ(shown().size(), std::min(stored + 1, 20)) << stored;
+    }
+}
+
 TEST_F(ChatScreenWindow, PagingFromIndex7InsertsTheSevenOlderAndKeepsTheFormerFirstAtTheBottom) {
     source->store = conversation(27);
     source->pageSize = 27;

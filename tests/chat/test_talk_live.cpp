@@ -425,7 +425,7 @@ TEST_F(TalkLiveTest, ScrolledUpDemoOneKeepsItsPlaceWhileMessagesReceiptsAndANewA
         friendRecord = app->account()->contactMgr() ? app->account()->contactMgr()->rosterById(peerUid) : nullptr;
         return friendRecord != nullptr;
     }));
-    ViewControllerFactory::goChatViewController(friendRecord, nav, app->account());
+    ViewControllerFactory::goChatViewController(friendRecord, nav);
     auto* chat = qobject_cast<chat::TalkViewController*>(nav->topViewController());
     ASSERT_TRUE(chat);
     harness.settle();

@@ -14,6 +14,7 @@
 #include "storage/Dialog.h"
 #include "storage/FileManager.h"
 #include "support/FakeClock.h"
+#include "shell/routes/ChatRoutes.h"
 #include "support/RouteRecorder.h"
 #include "support/ScreenStack.h"
 #include "support/TestSupport.h"

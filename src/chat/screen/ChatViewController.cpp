@@ -263,14 +263,7 @@ void ChatViewController::listMoved(double frameHeight, double contentHeight, dou
 
 void ChatViewController::reloadMessages() {
     if (!isEnterPage_) return;
-    MessageWindow& window = model_->window();
-    window.setHidesRecalled(chatType() == ChatType::kSingle);
-    // The window keeps its oldest row while it can, and never holds fewer than 20 loaded messages.
-    if (window.rowCount() > 0) {
-        const int held = int(messages().size()) - window.start();
-        if (held < rules::kWindowSize) window.extendFront(rules::kWindowSize - held);
-    }
-    settleWindow(window.shown());
+    settleWindow(model_->window().shown());
     // What the rows show of others: the recall texts (in the language now), the quotes (the remark).
     for (int row = 0; row < model_->rowCount(); ++row) {
         const ChatMessagePtr m = model_->messageAt(row);
@@ -291,6 +284,10 @@ void ChatViewController::settleWindow(const ChatMessageList& arrived) {
     if (window.rowCount() == 0) {
         window.build(rules::kWindowSize);
         candidates = window.shown();
+    } else if (const int held = int(messages().size()) - window.start(); held < rules::kWindowSize) {
+        // The window keeps its oldest row while it can, and never holds fewer than 20 loaded
+        // messages (a message that sorts before the rows of a short conversation comes in).
+        if (window.extendFront(rules::kWindowSize - held) > 0) candidates = window.shown();
     }
     const bool follow = automaticallyScrollsToMostRecentMessage() && !isMenuVisible();
     if (follow && window.rowCount() > rules::kWindowTrimAbove) window.trimFront(rules::kWindowSize);

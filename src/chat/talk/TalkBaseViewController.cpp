@@ -3,10 +3,10 @@
 #include "chat/group/ReplyDraft.h"
 #include "chat/input/EmojiView.h"
 #include "chat/list/AudioMediaItem.h"
+#include "chat/list/FaSoundHelper.h"
 #include "chat/list/MessageMediaItems.h"
 #include "chat/redpacket/StandInHongCard.h"
 #include "chat/stickers/StickerSets.h"
-#include "chat/list/FaSoundHelper.h"
 #include "chat/screen/ChatScreenRules.h"
 #include "chat/talk/TalkFiles.h"
 #include "storage/ChatKinds.h"
@@ -17,8 +17,10 @@
 #include "foundation/Timer.h"
 #include "server/videocache/VideoCacheProxy.h"
 #include "shell/navigation/ViewControllerFactory.h"
-#include "storage/FileManager.h"
+#include "shell/routes/ChatExtrasRoutes.h"
+#include "shell/routes/ChatRoutes.h"
 #include "storage/Dialog.h"
+#include "storage/FileManager.h"
 #include "storage/FileMeta.h"
 #include "storage/GroupEntity.h"
 #include "storage/IMLoginUser.h"
@@ -29,12 +31,12 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-#include <QFileInfo>
-#include <QPointer>
 
 namespace chat {
 
@@ -429,7 +431,7 @@ void TalkBaseViewController::gotoVoiceRecord() {
     args.didCancel = [self] {
         if (self) self->dismissViewControllerAnimated(true);
     };
-    ViewControllerFactory::present<Routes::VoiceRecord>(navigationController(), args, account());
+    ViewControllerFactory::present<Routes::VoiceRecord>(navigationController(), args);
 }
 
 // ---- long-press menu ----
@@ -507,8 +509,7 @@ MessageMenuPorts TalkBaseViewController::menuPorts() {
     };
     p.forward = [self](const ForwardRequest& request) {
         if (!self) return;
-        ViewControllerFactory::open<Routes::Forward>(self->navigationController(), {request.message, request.confirm},
-                                                     self->account());
+        ViewControllerFactory::open<Routes::Forward>(self->navigationController(), {request.message, request.confirm});
     };
     p.finishSendingMessage = [self] {
         if (self) self->finishSendingMessage();
@@ -628,7 +629,7 @@ RedPacketPorts TalkBaseViewController::redPacketPorts() {
         if (Toast* toast = self->context().toast()) toast->showToastError(text);
     };
     p.goOpenRedViewController = [self](const QVariantMap& reply) {
-        if (self) ViewControllerFactory::goOpenRedViewController(self->navigationController(), reply, self->account());
+        if (self) ViewControllerFactory::goOpenRedViewController(self->navigationController(), reply);
     };
     p.fillComposer = [self](const QString& text) {
         if (!self) return;

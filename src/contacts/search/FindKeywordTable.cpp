@@ -2,6 +2,8 @@
 
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/ContactsRoutes.h"
 #include "ui/Alerts.h"
 #include "ui/AvatarImageProvider.h"
 #include "ui/Toast.h"
@@ -62,8 +64,7 @@ RosterElementEntityPtr FindKeywordTable::friendAtRow(int row) const {
 void FindKeywordTable::selectRow(int row) {
     const RosterElementEntityPtr ree = friendAtRow(row);
     if (!ree || !screen_) return;
-    ViewControllerFactory::open<Routes::Chat>(screen_->navigationController(), {ree, {}},
-                                              screen_->context().services().account);
+    ViewControllerFactory::open<Routes::Chat>(screen_->navigationController(), {ree, {}});
 }
 
 void FindKeywordTable::doDeleteFriend(int row) {
