@@ -278,22 +278,20 @@ void MessageListModel::prepare(const ChatMessageList& messages, std::function<vo
         if (done) done();
         return;
     }
-    QPointer<MessageListModel> self(this);
+    // Back on the main thread (where the token is checked), while the model lives.
+    auto measured = life_.whileAlive([this, done = std::move(done)](const QList<QPair<quint64, QSizeF>>& sizes) {
+        for (const auto& [key, size] : sizes) {
+            pendingMeasures_.remove(key);
+            keepMeasured(key, size);
+        }
+        if (done) done();
+    });
     std::shared_ptr<const BubbleTextMeasurer> measurer = calculator_->measurer();
-    QThreadPool::globalInstance()->start([self, measurer, jobs = std::move(jobs), done = std::move(done)] {
+    QThreadPool::globalInstance()->start([measurer, jobs = std::move(jobs), measured] {
         QList<QPair<quint64, QSizeF>> sizes;
         for (const Job& j : jobs) sizes.append({j.key, measurer->measure(j.request.text, j.request.font, j.request.maxWidth, j.request.stickers)});
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, sizes, done] {
-                if (!self) return;
-                for (const auto& [key, size] : sizes) {
-                    self->pendingMeasures_.remove(key);
-                    self->keepMeasured(key, size);
-                }
-                if (done) done();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [measured, sizes]() mutable { measured(sizes); },
+                                  Qt::QueuedConnection);
     });
 }
 
@@ -302,16 +300,12 @@ QSizeF MessageListModel::longTextSize(const QString& fp, quint64 key, const QStr
     *estimate = true;
     if (!pendingMeasures_.contains(key)) {
         pendingMeasures_.insert(key);
-        QPointer<MessageListModel> self(this);
+        auto measured = life_.whileAlive([this, key, fp](QSizeF size) { longTextMeasured(key, fp, size); });
         std::shared_ptr<const BubbleTextMeasurer> measurer = calculator_->measurer();
-        QThreadPool::globalInstance()->start([self, measurer, key, fp, text, font, width, stickers] {
+        QThreadPool::globalInstance()->start([measurer, measured, text, font, width, stickers] {
             const QSizeF size = measurer->measure(text, font, width, stickers);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, key, fp, size] {
-                    if (self) self->longTextMeasured(key, fp, size);
-                },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [measured, size]() mutable { measured(size); },
+                                      Qt::QueuedConnection);
         });
     }
     // Until then: the width, and the lines of an average character's width.

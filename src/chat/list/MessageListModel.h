@@ -19,6 +19,7 @@
 #include "chat/list/ChatLayout.h"
 #include "chat/list/MessageCellLayout.h"
 #include "chat/list/MessageWindow.h"
+#include "foundation/LifeToken.h"
 #include "storage/ChatMessage.h"
 
 #include <QAbstractListModel>
@@ -240,6 +241,7 @@ private:
     static constexpr int kMeasuredKept = 2000;
     QHash<quint64, QSizeF> measuredOffThread_;
     QSet<quint64> pendingMeasures_;
+    LifeToken life_;  // last member: it goes first
 };
 
 }  // namespace chat

@@ -19,10 +19,7 @@ ChatMessagePtr QuotedMessages::find(const QString& fp) {
     if (!pending_.contains(fp) && fetch_) {
         pending_.insert(fp);
         ++lookups_;
-        std::weak_ptr<bool> alive = alive_;
-        fetch_(fp, [this, alive, fp](const ChatMessagePtr& quote) {
-            if (!alive.expired()) arrived(fp, quote);
-        });
+        fetch_(fp, life_.whileAlive([this, fp](const ChatMessagePtr& quote) { arrived(fp, quote); }));
     }
     return nullptr;
 }

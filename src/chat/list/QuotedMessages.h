@@ -4,6 +4,7 @@
 // and the rows that quote it take it when it arrives. present() shapes what a quote shows (the
 // friend's remark as the name, a recalled quote's deleted text) without touching the message.
 
+#include "foundation/LifeToken.h"
 #include "storage/ChatMessage.h"
 
 #include <QHash>
@@ -37,7 +38,7 @@ private:
     QHash<QString, ChatMessagePtr> found_;  // null: not in the store
     QSet<QString> pending_;
     int lookups_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LifeToken life_;  // last member: it goes first
 };
 
 }  // namespace chat
