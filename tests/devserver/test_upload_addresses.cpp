@@ -28,7 +28,12 @@ namespace test_upload_addresses {
 
 namespace {
 
-testsupport::DevServer& server() { return testsupport::suiteDevServer({}); }
+// The suite's other users of the shared server need the demo accounts: one set of options for all.
+testsupport::DevServer& server() {
+    testsupport::DevServer::Options o;
+    o.seedDemo = true;
+    return testsupport::suiteDevServer(o);
+}
 
 struct Fetched {
     int status = 0;
