@@ -2,10 +2,12 @@
 
 #include "engine/Account.h"
 #include "engine/ConversationManager.h"
+#include "engine/MessageTime.h"
 #include "engine/SessionsManager.h"
 #include "foundation/Log.h"
 #include "foundation/Queue.h"
 #include "storage/ChatKinds.h"
+#include "transport/TransportEnvironment.h"
 
 #include <algorithm>
 
@@ -70,8 +72,10 @@ void DialogViewModel::publish(const ChatMessageList& before, const QStringList& 
 }
 
 void DialogViewModel::sortByTime() {
-    std::stable_sort(messages_.begin(), messages_.end(),
-                     [](const ChatMessagePtr& a, const ChatMessagePtr& b) { return a->time < b->time; });
+    const qint64 now = TransportEnvironment::current().nowMs();
+    std::stable_sort(messages_.begin(), messages_.end(), [now](const ChatMessagePtr& a, const ChatMessagePtr& b) {
+        return MessageTime::bounded(a->time, now) < MessageTime::bounded(b->time, now);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
