@@ -1,5 +1,7 @@
 #include "support/DevServer.h"
 
+#include "support/SentTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -95,6 +97,7 @@ void DevServer::stop() {
         process_->waitForFinished(5000);
     }
     process_.reset();
+    recordSentTexts(QDir(dataDir_.path()).filePath(QStringLiteral("devserver.db")));
 }
 
 bool DevServer::isRunning() const { return process_ && process_->state() == QProcess::Running; }
