@@ -52,9 +52,12 @@ PacketFiling::Decision Account::fileInGroup(const ChatMessage& packet, PacketFil
 }
 
 void Account::afterSenderLookUp(const ChatMessagePtr& packet, std::function<void()> next) {
-    const bool known = packet->fid.isEmpty() || isCurrentUser(packet->fid) || !members_ ||
+    if (!members_) return next();
+    const bool known = packet->fid.isEmpty() || isCurrentUser(packet->fid) ||
                        members_->member(packet->gId, packet->fid).has_value();
-    if (known) return next();
+    // While the group's members are read, later packets of the group wait behind the earlier ones,
+    // so that they are stored in the order they came (a recall after its message).
+    if (known && !members_->isReading(packet->gId)) return next();
     members_->refresh(packet->gId, [next = std::move(next)](bool) { next(); });
 }
 

@@ -23,6 +23,12 @@ bool GroupMemberDirectory::isLoaded(const QString& gid) const {
     return g != groups_.constEnd() && g->loaded;
 }
 
+bool GroupMemberDirectory::isReading(const QString& gid) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto g = groups_.constFind(gid);
+    return g != groups_.constEnd() && g->reading;
+}
+
 void GroupMemberDirectory::refresh(const QString& gid, std::function<void(bool)> done) {
     const qint64 now = nowMs_ ? nowMs_() : QDateTime::currentMSecsSinceEpoch();
     quint64 generation = 0;

@@ -37,6 +37,8 @@ public:
     std::optional<Member> member(const QString& gid, const QString& uid) const;
     // Whether the group's members have been read (and not forgotten since).
     bool isLoaded(const QString& gid) const;
+    // Whether a read of the group's members is under way.
+    bool isReading(const QString& gid) const;
 
     // Reads every member of the group; done(true) once the records are current. While a read runs,
     // further requests join it. Unless forget() was called since, a group read in the last

@@ -316,8 +316,13 @@ bool isIdKey(const QString& key) {
     QString k = key.toLower();
     k.remove(QLatin1Char('_'));
     k.remove(QLatin1Char('-'));
-    if (k == u"fid" || k == u"tid" || k == u"uid" || k == u"gid" || k == u"loginid" || k == u"redid") return true;
-    static const char* const kEnds[] = {"uid", "userid", "groupid", "targetid", "dialogid", "friendid"};
+    if (k.contains(QLatin1String("card"))) return false;
+    if (k == u"fid" || k == u"tid") return true;
+    // "uid", "gid" and their longer forms ("gidForInit"); names ending in an id of a user, a group,
+    // a conversation or a red packet.
+    if (k.startsWith(QLatin1String("uid")) || k.startsWith(QLatin1String("gid"))) return true;
+    static const char* const kEnds[] = {"uid",    "gid",     "userid", "groupid", "targetid", "dialogid",
+                                        "friendid", "loginid", "redid", "ownerid", "lordid",   "chatid"};
     for (const char* e : kEnds)
         if (k.endsWith(QLatin1String(e))) return true;
     return false;

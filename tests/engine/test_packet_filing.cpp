@@ -182,12 +182,14 @@ TEST(GroupMemberDirectoryTest, ReadsEveryPageOnceForAllWhoAskMeanwhile) {
     dir->refresh("g", [&](bool ok) { answers << ok; });
     ASSERT_EQ(server.calls.size(), 1) << "the second asker joins the read";
     EXPECT_FALSE(dir->isLoaded("g"));
+    EXPECT_TRUE(dir->isReading("g"));
     server.answer(0, GroupMemberDirectory::kPageSize);
     ASSERT_EQ(server.calls.size(), 1);
     EXPECT_EQ(server.calls.first().page, 2);
     server.answer(GroupMemberDirectory::kPageSize, 3);
     EXPECT_EQ(answers, (QList<bool>{true, true}));
     EXPECT_TRUE(dir->isLoaded("g"));
+    EXPECT_FALSE(dir->isReading("g"));
     EXPECT_EQ(dir->member("g", "m201")->nickname, "Member 201");
     EXPECT_EQ(dir->member("g", "m0")->role, "0");
     EXPECT_FALSE(dir->member("g", "m203"));

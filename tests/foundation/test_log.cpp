@@ -112,6 +112,8 @@ TEST(LogTest, IdsAreLoggedAsTheyAreInEveryFormAndCardsStillMasked) {
         QStringLiteral(R"({"packet":"{\"gId\":\"%1\"}"})"),
         QStringLiteral("g_id = \"%1\""),
         QStringLiteral(R"({"redId":%1})"),
+        QStringLiteral("usedForForInit=1, gidForInit=%1, isGroupOwnerForInit=0"),
+        QStringLiteral(R"({"groupId":"%1","lordId":"100001"})"),
     };
     for (const QString& form : forms) {
         SCOPED_TRACE(form.toStdString());
@@ -120,7 +122,8 @@ TEST(LogTest, IdsAreLoggedAsTheyAreInEveryFormAndCardsStillMasked) {
     }
     // A number after any other key, or after none, is still taken for a card.
     for (const QString& text : {QStringLiteral("cardNo=6222021234567890"), QStringLiteral("note: 6222021234567890"),
-                                QStringLiteral("paid with 6222021234567890")})
+                                QStringLiteral("paid with 6222021234567890"), QStringLiteral("bankCardId=6222021234567890"),
+                                QStringLiteral("paid=6222021234567890")})
         EXPECT_FALSE(Log::maskSecrets(text).contains(QStringLiteral("6222021234567890"))) << text.toStdString();
 }
 
