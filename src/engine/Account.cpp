@@ -723,11 +723,7 @@ void Account::addgId(const QString& gid, const QString& action, quint64 type) {
 void Account::processActionMsg(const ChatMessagePtr& packet) {
     if (!packet) return;
     // An action changes only the conversation with its sender, or a group the sender is in.
-    const PacketFiling::Decision d = packet->type == ChatType::kGroup
-                                         ? fileInGroup(*packet, PacketFiling::Kind::Action)
-                                         : fileOneToOne(*packet, PacketFiling::Kind::Action);
-    if (!d.accepted()) return;
-    packet->gId = d.gId;
+    if (!fileByChatType(*packet, PacketFiling::Kind::Action)) return;
     addgId(packet->gId, packet->action, packet->type);
     if (packet->action == QLatin1String("in") && sessionsMgr_)
         sessionsMgr_->clearMessageAlarmFlagNum(packet->gId, qint64(packet->type));
@@ -750,11 +746,7 @@ void Account::processAgreeFriendRequest(const ChatMessagePtr& packet) {
 void Account::processDidReadMsg(const ChatMessagePtr& packet) {
     if (!packet) return;
     // A read mark marks messages of the conversation with its sender (or of a group it is in).
-    const PacketFiling::Decision d = packet->type == ChatType::kGroup
-                                         ? fileInGroup(*packet, PacketFiling::Kind::ReadMark)
-                                         : fileOneToOne(*packet, PacketFiling::Kind::ReadMark);
-    if (!d.accepted()) return;
-    packet->gId = d.gId;
+    if (!fileByChatType(*packet, PacketFiling::Kind::ReadMark)) return;
     if (auto cm = conversationManager()) cm->messageDidRead(packet);
 }
 

@@ -192,6 +192,9 @@ private:
     PacketFiling::Decision fileOneToOne(const ChatMessage& packet, PacketFiling::Kind kind,
                                         const QString& serverConversation = {}) const;
     PacketFiling::Decision fileInGroup(const ChatMessage& packet, PacketFiling::Kind kind) const;
+    // Files a read mark or an action by its chat type and points it at the conversation it may
+    // change; false when it may change none.
+    bool fileByChatType(ChatMessage& packet, PacketFiling::Kind kind) const;
     // Runs next once the member records of the packet's group know its sender, or have been read
     // again without finding it (or could not be read).
     void afterSenderLookUp(const ChatMessagePtr& packet, std::function<void()> next);

@@ -51,6 +51,13 @@ PacketFiling::Decision Account::fileInGroup(const ChatMessage& packet, PacketFil
     return d;
 }
 
+bool Account::fileByChatType(ChatMessage& packet, PacketFiling::Kind kind) const {
+    const PacketFiling::Decision d =
+        packet.type == quint64(ChatType::kGroup) ? fileInGroup(packet, kind) : fileOneToOne(packet, kind);
+    if (d.accepted()) packet.gId = d.gId;
+    return d.accepted();
+}
+
 void Account::afterSenderLookUp(const ChatMessagePtr& packet, std::function<void()> next) {
     if (!members_) return next();
     const bool known = packet->fid.isEmpty() || isCurrentUser(packet->fid) ||

@@ -1,6 +1,7 @@
 // Which conversation a received packet may change (the filing rule on a small world of records),
 // the member records of groups (paging, joined reads, forgetting), the sender names of group
 // messages and the bound on message times.
+#include "FilingWorld.h"
 #include "engine/ConversationRecords.h"
 #include "engine/GroupMemberDirectory.h"
 #include "engine/MessageTime.h"
@@ -9,8 +10,6 @@
 #include "storage/GroupEntity.h"
 #include "storage/RosterElementEntity.h"
 
-#include <QHash>
-#include <QSet>
 #include <gtest/gtest.h>
 
 // Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
@@ -20,25 +19,10 @@ namespace {
 
 const QString kMe = QStringLiteral("100");
 
-// The user 100 has a friend 101 (conversation "c101"), a listed stranger 102 ("c102"), a user
-// 103 it never talked to, and the groups "g1" (members 100, 101, 104) and "g2" (members not read).
-class World : public PacketFiling::Records {
-public:
-    QString conversationWithUser(const QString& uid) const override { return conversations.value(uid); }
-    QString userOfConversation(const QString& gid) const override {
-        for (auto it = conversations.begin(); it != conversations.end(); ++it)
-            if (it.value() == gid) return it.key();
-        return {};
-    }
-    bool isGroup(const QString& gid) const override { return groups.contains(gid); }
-    PacketFiling::Membership membership(const QString& gid, const QString& uid) const override {
-        if (!members.contains(gid)) return PacketFiling::Membership::Unknown;
-        return members.value(gid).contains(uid) ? PacketFiling::Membership::Member : PacketFiling::Membership::NotMember;
-    }
-
-    QHash<QString, QString> conversations{{"101", "c101"}, {"102", "c102"}};
-    QSet<QString> groups{"g1", "g2"};
-    QHash<QString, QSet<QString>> members{{"g1", {"100", "101", "104"}}};
+// The user 100 with a friend 101 ("c101"), a listed stranger 102 ("c102"), a user 103 never met,
+// and the groups "g1" (members 100, 101, 104) and "g2" (members not read).
+struct World : fuzzentry::FilingWorld {
+    World() : FilingWorld(kEverything) {}
 };
 
 ChatMessage packet(quint64 type, const QString& fid, const QString& tid, const QString& gid, quint64 msgType = 5) {
