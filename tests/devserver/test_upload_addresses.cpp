@@ -28,7 +28,8 @@ namespace test_upload_addresses {
 
 namespace {
 
-// The suite's other users of the shared server need the demo accounts: one set of options for all.
+// The program's one server: with the demo users, as the other tests of the program want it
+// (whichever test starts it).
 testsupport::DevServer& server() {
     testsupport::DevServer::Options o;
     o.seedDemo = true;
