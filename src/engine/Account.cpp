@@ -622,7 +622,8 @@ void Account::processCommonMsg(const ChatMessagePtr& packet) {
     bool numeric = false;
     const qint64 avatar = packet->avatar.toLongLong(&numeric);
     if (contactMgr_ && numeric) contactMgr_->updateAvatarVersion(avatar, packet->fid);
-    if (auto cm = conversationManager()) cm->recordNotReceivedMsg(packet);
+    // Sequence gaps are recorded where the packet is filed (insertion below), never in the
+    // conversation it merely names.
 }
 
 void Account::queryFriedInfoAndInsertSingleChatMessage(const ChatMessagePtr& packet) {
@@ -637,7 +638,10 @@ void Account::queryFriedInfoAndInsertSingleChatMessage(const ChatMessagePtr& pac
         const PacketFiling::Decision d = fileOneToOne(*packet, PacketFiling::Kind::Message);
         if (!d.accepted()) return;
         packet->gId = d.gId;
-        if (auto cm = conversationManager()) cm->addChatMessageData(packet, tone && !friendEntity->mute, false);
+        if (auto cm = conversationManager()) {
+            cm->recordNotReceivedMsg(packet);
+            cm->addChatMessageData(packet, tone && !friendEntity->mute, false);
+        }
         return;
     }
     if (!contactMgr_) return;
@@ -665,7 +669,10 @@ void Account::queryFriedInfoAndInsertSingleChatMessage(const ChatMessagePtr& pac
             IMLOG(QStringLiteral("查询发送者信息失败，以id保存消息 uid=%1").arg(peer));
             if (packet->name.isEmpty()) packet->name = peer;
         }
-        if (auto cm = a->conversationManager()) cm->addChatMessageData(packet, tone && !muted, false);
+        if (auto cm = a->conversationManager()) {
+            cm->recordNotReceivedMsg(packet);
+            cm->addChatMessageData(packet, tone && !muted, false);
+        }
     });
 }
 
@@ -706,7 +713,10 @@ void Account::insertGroupChatMessage(const ChatMessagePtr& packet, const GroupEn
         // Messages for managers stay hidden unless the user's role is plainly a manager's.
         const bool hidden = packet->showCus && !GroupRole::isManager(g->roleOf(a->uid_));
         const bool tone = !a->isCurrentUser(packet->fid);
-        if (auto cm = a->conversationManager()) cm->addChatMessageData(packet, tone, hidden);
+        if (auto cm = a->conversationManager()) {
+            cm->recordNotReceivedMsg(packet);
+            cm->addChatMessageData(packet, tone, hidden);
+        }
     });
 }
 

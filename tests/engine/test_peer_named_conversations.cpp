@@ -80,6 +80,10 @@ protected:
                 out.insert(QStringLiteral("row %1/%2").arg(c.text(0), c.text(1)),
                            QStringLiteral("%1|%2|%3|%4|%5|%6").arg(c.text(2), c.text(3), c.text(4), c.text(5), c.text(6),
                                                                    c.text(7)));
+            // The sequence numbers the lost-message repair will ask the server for.
+            SqliteStatement l =
+                db.db()->prepare(QStringLiteral("SELECT g_Id, type, seq, status FROM not_receive_msg_seq"));
+            while (l.step()) out.insert(QStringLiteral("lost %1/%2/%3").arg(l.text(0), l.text(1), l.text(2)), l.text(3));
             return out;
         });
     }
@@ -88,6 +92,7 @@ protected:
         QMap<QString, QString> out;
         for (auto it = all.begin(); it != all.end(); ++it)
             if (!it.key().startsWith(QStringLiteral("message %1/0/").arg(peerChat)) &&
+                !it.key().startsWith(QStringLiteral("lost %1/0/").arg(peerChat)) &&
                 it.key() != QStringLiteral("row %1/0").arg(peerChat))
                 out.insert(it.key(), it.value());
         return out;
@@ -115,10 +120,27 @@ TEST_F(PeerNamedConversations, NothingChangesOutsideTheConversationWithTheSender
     // A text in the group demo2 is not in.
     const QString inGroup = sendFrom(thirdLink, kHikingGroup, {{"type", 2}, {"gId", kHikingGroup}});
     ASSERT_TRUE(waitStored(inGroup));
+    // Gaps in both conversations' sequence numbers (3 to 5), which the lost-message repair will ask
+    // the server for.
+    push(demo1.uid, {{"route", "2"}, {"type", 0}, {"msgType", 5}, {"fid", third.uid}, {"tid", demo1.uid},
+                     {"gId", thirdChat}, {"txt", "fifth"}, {"fp", "gap-1"}, {"seq", 6}});
+    push(demo1.uid, {{"route", "2"}, {"type", 2}, {"msgType", 5}, {"fid", third.uid}, {"tid", kHikingGroup},
+                     {"gId", kHikingGroup}, {"txt", "fifth"}, {"fp", "gap-2"}, {"seq", 6}});
+    ASSERT_TRUE(waitStored(QStringLiteral("gap-1")));
+    ASSERT_TRUE(waitStored(QStringLiteral("gap-2")));
+    // The next ones find the gaps below them.
+    push(demo1.uid, {{"route", "2"}, {"type", 0}, {"msgType", 5}, {"fid", third.uid}, {"tid", demo1.uid},
+                     {"gId", thirdChat}, {"txt", "seventh"}, {"fp", "gap-3"}, {"seq", 7}});
+    push(demo1.uid, {{"route", "2"}, {"type", 2}, {"msgType", 5}, {"fid", third.uid}, {"tid", kHikingGroup},
+                     {"gId", kHikingGroup}, {"txt", "seventh"}, {"fp", "gap-4"}, {"seq", 7}});
+    ASSERT_TRUE(waitStored(QStringLiteral("gap-3")));
+    ASSERT_TRUE(waitStored(QStringLiteral("gap-4")));
     account->queues()->dbQueue()->sync([] {});
     const QMap<QString, QString> before = snapshot();
-    ASSERT_EQ(row(thirdChat, 0)->num, 1);
-    ASSERT_EQ(row(kHikingGroup, 2)->num, 1);
+    ASSERT_TRUE(before.contains(QStringLiteral("lost %1/0/4").arg(thirdChat))) << QStringList(before.keys()).join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(before.contains(QStringLiteral("lost %1/2/4").arg(kHikingGroup)));
+    ASSERT_EQ(row(thirdChat, 0)->num, 3);
+    ASSERT_EQ(row(kHikingGroup, 2)->num, 3);
 
     // demo2's packets naming other conversations.
     const QJsonValue odd[] = {thirdChat, kHikingGroup, kOwnGroup, QString(), third.uid, demo1.uid,
@@ -144,6 +166,11 @@ TEST_F(PeerNamedConversations, NothingChangesOutsideTheConversationWithTheSender
                      {"gId", thirdChat}, {"readFp", mine}, {"seq", 99}, {"fp", "pushed-2"}});
     push(demo1.uid, {{"route", "2"}, {"type", 2}, {"msgType", 5}, {"fid", demo2.uid}, {"tid", kHikingGroup},
                      {"gId", kHikingGroup}, {"txt", "pushed into the group"}, {"fp", "pushed-3"}});
+    // Sequence numbers that fill the gaps of the third user's conversation and of the group.
+    push(demo1.uid, {{"route", "2"}, {"type", 0}, {"msgType", 5}, {"fid", demo2.uid}, {"tid", demo1.uid},
+                     {"gId", thirdChat}, {"txt", "numbered"}, {"fp", "pushed-4"}, {"seq", 4}});
+    push(demo1.uid, {{"route", "2"}, {"type", 2}, {"msgType", 5}, {"fid", demo2.uid}, {"tid", kHikingGroup},
+                     {"gId", kHikingGroup}, {"txt", "numbered"}, {"fp", "pushed-5"}, {"seq", 4}});
     const QString last = sendFrom(peer, demo1.uid, {{"gId", peerChat}});
     ASSERT_TRUE(waitStored(last));
     ASSERT_TRUE(waitStored(QStringLiteral("pushed-1")));
@@ -153,7 +180,7 @@ TEST_F(PeerNamedConversations, NothingChangesOutsideTheConversationWithTheSender
     account->queues()->dbQueue()->sync([] {});
 
     EXPECT_EQ(outsidePeerChat(snapshot()), outsidePeerChat(before));
-    EXPECT_EQ(row(thirdChat, 0)->num, 1);
+    EXPECT_EQ(row(thirdChat, 0)->num, 3);
     EXPECT_FALSE(storedMessage(mine)->didRead) << "no read mark from demo2 reaches demo1's text to the third user";
     EXPECT_FALSE(account->inChatRoomIds().contains(thirdChat));
     EXPECT_FALSE(account->inGroupChatRoomIds().contains(kHikingGroup));
