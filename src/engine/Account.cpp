@@ -638,6 +638,12 @@ void Account::queryFriedInfoAndInsertSingleChatMessage(const ChatMessagePtr& pac
         const PacketFiling::Decision d = fileOneToOne(*packet, PacketFiling::Kind::Message);
         if (!d.accepted()) return;
         packet->gId = d.gId;
+        // A friend is named as the roster names them, not as their packet says (a recall notice
+        // shows the name).
+        if (!fromMe) {
+            const QString name = friendEntity->tempName();
+            packet->name = name.trimmed().isEmpty() ? peer : name;
+        }
         if (auto cm = conversationManager()) {
             cm->recordNotReceivedMsg(packet);
             cm->addChatMessageData(packet, tone && !friendEntity->mute, false);

@@ -192,6 +192,7 @@ TEST_F(PeerNamedConversations, NothingChangesOutsideTheConversationWithTheSender
         ASSERT_TRUE(m);
         EXPECT_EQ(m->gId, peerChat);
         EXPECT_EQ(m->type, 0u);
+        EXPECT_EQ(m->name, QStringLiteral("Demo Two")) << "named as the roster names the sender";
     }
     EXPECT_EQ(storedMessage(QStringLiteral("pushed-1"))->gId, peerChat);
     // demo2's conversation keeps demo2's name, whatever the packets called their sender.
