@@ -5,8 +5,6 @@
 // ("SENDALL", "STATE", "PLAYVOICE", "HANDRED <id> <type> <greeting>", "OPENRED", "SENDTEXT <text>", "QUIT") and answers on
 // its standard output with lines starting "PEER ".
 
-#include "shell/ShellFixture.h"
-
 #include "chat/ChatScreens.h"
 #include "chat/list/AudioMediaItem.h"
 #include "chat/list/ChatMediaItem.h"
@@ -19,9 +17,12 @@
 #include "chat/voice/AmrConversion.h"
 #include "chat/voice/AudioDevices.h"
 #include "engine/ContactManager.h"
+#include "shell/ShellFixture.h"
 #include "shell/app/AppWindow.h"
 #include "shell/app/ShellScreens.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/ShellRoutes.h"
 #include "shell/tabs/MainTabsViewController.h"
 #include "support/QmlHarness.h"
 #include "support/QmlNavigation.h"
@@ -452,7 +453,7 @@ inline void TalkLiveBase::runPeer(const QString& configPath, const QString& uid,
     ASSERT_TRUE(friendRecord) << "demo1 is demo2's friend";
     testsupport::QmlHarness harness;
     ASSERT_TRUE(testsupport::loadNavigationView(harness, nav));
-    ViewControllerFactory::goChatViewController(friendRecord, nav, app->account());
+    ViewControllerFactory::goChatViewController(friendRecord, nav);
     auto* chat = qobject_cast<chat::TalkViewController*>(nav->topViewController());
     ASSERT_TRUE(chat);
     harness.settle();
@@ -460,7 +461,7 @@ inline void TalkLiveBase::runPeer(const QString& configPath, const QString& uid,
     const auto reopen = [&] {
         harness.click(QStringLiteral("navigationBack"));
         harness.settle();
-        ViewControllerFactory::goChatViewController(friendRecord, nav, app->account());
+        ViewControllerFactory::goChatViewController(friendRecord, nav);
         chat = qobject_cast<chat::TalkViewController*>(nav->topViewController());
         harness.settle();
         return chat != nullptr;

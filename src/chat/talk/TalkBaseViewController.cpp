@@ -3,10 +3,10 @@
 #include "chat/group/ReplyDraft.h"
 #include "chat/input/EmojiView.h"
 #include "chat/list/AudioMediaItem.h"
+#include "chat/list/FaSoundHelper.h"
 #include "chat/list/MessageMediaItems.h"
 #include "chat/redpacket/StandInHongCard.h"
 #include "chat/stickers/StickerSets.h"
-#include "chat/list/FaSoundHelper.h"
 #include "chat/talk/TalkFiles.h"
 #include "chat/voice/AmrConversion.h"
 #include "engine/NotificationCenterFactory.h"
@@ -15,8 +15,10 @@
 #include "foundation/Timer.h"
 #include "server/videocache/VideoCacheProxy.h"
 #include "shell/navigation/ViewControllerFactory.h"
-#include "storage/FileManager.h"
+#include "shell/routes/ChatExtrasRoutes.h"
+#include "shell/routes/ChatRoutes.h"
 #include "storage/Dialog.h"
+#include "storage/FileManager.h"
 #include "storage/FileMeta.h"
 #include "storage/GroupEntity.h"
 #include "storage/IMLoginUser.h"
@@ -27,12 +29,12 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-#include <QFileInfo>
-#include <QPointer>
 
 namespace chat {
 
@@ -399,7 +401,7 @@ void TalkBaseViewController::gotoVoiceRecord() {
     args.didFinishWithAudioAtPath = [self](const QString& path) {
         if (self) self->processVoiceMessageSend(path);
     };
-    ViewControllerFactory::present<Routes::VoiceRecord>(navigationController(), args, account());
+    ViewControllerFactory::present<Routes::VoiceRecord>(navigationController(), args);
 }
 
 // ---- long-press menu ----
@@ -477,8 +479,7 @@ MessageMenuPorts TalkBaseViewController::menuPorts() {
     };
     p.forward = [self](const ForwardRequest& request) {
         if (!self) return;
-        ViewControllerFactory::open<Routes::Forward>(self->navigationController(), {request.message, request.confirm},
-                                                     self->account());
+        ViewControllerFactory::open<Routes::Forward>(self->navigationController(), {request.message, request.confirm});
     };
     p.finishSendingMessage = [self] {
         if (self) self->finishSendingMessage();
@@ -598,7 +599,7 @@ RedPacketPorts TalkBaseViewController::redPacketPorts() {
         if (Toast* toast = self->context().toast()) toast->showToastError(text);
     };
     p.goOpenRedViewController = [self](const QVariantMap& reply) {
-        if (self) ViewControllerFactory::goOpenRedViewController(self->navigationController(), reply, self->account());
+        if (self) ViewControllerFactory::goOpenRedViewController(self->navigationController(), reply);
     };
     p.fillComposer = [self](const QString& text) {
         if (!self) return;
