@@ -2,7 +2,9 @@
 
 #include "foundation/MLXLanguageManager.h"
 #include "profile/CacheFolder.h"
+#include "server/videocache/VideoCacheProxy.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ProfileRoutes.h"
 #include "ui/Alerts.h"
 
 #include <QCoreApplication>
@@ -76,15 +78,14 @@ void SettingViewController::viewDidLoad() { getCacheSize(); }
 
 void SettingViewController::didSelectRow(int row) {
     NavigationController* nav = navigationController();
-    const auto account = context().services().account;
     switch (row) {
-    case 0: ViewControllerFactory::open<Routes::AccountSafety>(nav, {}, account); return;
-    case 1: ViewControllerFactory::open<Routes::NewmsgNotice>(nav, {}, account); return;
-    case 2: ViewControllerFactory::open<Routes::Privacy>(nav, {}, account); return;
-    case 3: ViewControllerFactory::open<Routes::Aboutmlx>(nav, {}, account); return;
+    case 0: ViewControllerFactory::open<Routes::AccountSafety>(nav, {}); return;
+    case 1: ViewControllerFactory::open<Routes::NewmsgNotice>(nav, {}); return;
+    case 2: ViewControllerFactory::open<Routes::Privacy>(nav, {}); return;
+    case 3: ViewControllerFactory::open<Routes::Aboutmlx>(nav, {}); return;
     case kCacheRow: clearDialog(); return;
-    case 5: ViewControllerFactory::open<Routes::SetFontSize>(nav, {}, account); return;
-    case 6: ViewControllerFactory::open<Routes::ChooseLanguage>(nav, {}, account); return;
+    case 5: ViewControllerFactory::open<Routes::SetFontSize>(nav, {}); return;
+    case 6: ViewControllerFactory::open<Routes::ChooseLanguage>(nav, {}); return;
     default: return;
     }
 }
@@ -112,7 +113,12 @@ void SettingViewController::clearDialog() {
 void SettingViewController::cleanCache() {
     const QString folder = cachesFolder_;
     inBackground(
-        this, [folder] { return CacheFolder::clean(folder); },
+        this,
+        [folder] {
+            // The video cache first, so that it forgets what it kept before its files go.
+            if (VideoCacheProxy* videos = VideoCacheProxy::shared()) videos->deleteAllCaches();
+            return CacheFolder::clean(folder);
+        },
         [this](const CacheFolder::Cleaned&) {
             setCacheSize(QStringLiteral("0k"));
             emit cacheWorkDone();

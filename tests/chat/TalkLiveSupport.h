@@ -5,8 +5,6 @@
 // ("SENDALL", "STATE", "PLAYVOICE", "HANDRED <id> <type> <greeting>", "OPENRED", "SENDTEXT <text>", "QUIT") and answers on
 // its standard output with lines starting "PEER ".
 
-#include "shell/ShellFixture.h"
-
 #include "chat/ChatScreens.h"
 #include "chat/list/AudioMediaItem.h"
 #include "chat/list/ChatMediaItem.h"
@@ -19,9 +17,12 @@
 #include "chat/voice/AmrConversion.h"
 #include "chat/voice/AudioDevices.h"
 #include "engine/ContactManager.h"
+#include "shell/ShellFixture.h"
 #include "shell/app/AppWindow.h"
 #include "shell/app/ShellScreens.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/ShellRoutes.h"
 #include "shell/tabs/MainTabsViewController.h"
 #include "support/QmlHarness.h"
 #include "support/QmlNavigation.h"
@@ -33,6 +34,8 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QSocketNotifier>
 #include <QtEndian>
@@ -390,6 +393,30 @@ public:
         }, 30000);
         return dimmed ? QString() : QStringLiteral("not dimmed: ") + describe(rowsOf(chat, me));
     }
+    // Starts demo2's side: this test program again, running TalkLivePeer.Demo2OnTheSameScreen with
+    // a new session of demo2 and demo1 as its friend. Its "PEER " lines go to `lines` (without the
+    // prefix), its other output to `log` when one is given. demo2's user id.
+    QString launchPeer(QProcess& peer, QStringList& lines, const QString& demo1, QStringList* log = nullptr) {
+        const auto [uid2, token2] = session(QStringLiteral("demo2"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("IMCLIENT_TALK_PEER_CONFIG"), server->clientConfigPath());
+        env.insert(QStringLiteral("IMCLIENT_TALK_PEER_UID"), uid2);
+        env.insert(QStringLiteral("IMCLIENT_TALK_PEER_TOKEN"), token2);
+        env.insert(QStringLiteral("IMCLIENT_TALK_PEER_FRIEND"), demo1);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("IMCLIENT_NTP_SERVER"), QStringLiteral("off"));
+        peer.setProcessEnvironment(env);
+        peer.setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(&peer, &QProcess::readyReadStandardOutput, [&peer, &lines, log] {
+            while (peer.canReadLine()) {
+                const QString line = QString::fromUtf8(peer.readLine()).trimmed();
+                if (line.startsWith(QLatin1String("PEER "))) lines << line.mid(5);
+                else if (log) *log << line;
+            }
+        });
+        peer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TalkLivePeer.Demo2OnTheSameScreen")});
+        return uid2;
+    }
     // demo2's side until "QUIT" or its input ends.
     void runPeer(const QString& configPath, const QString& uid, const QString& token, const QString& friendUid);
     bool waitFor(const std::function<bool()>& condition, int timeoutMs = 60000) {
@@ -426,7 +453,7 @@ inline void TalkLiveBase::runPeer(const QString& configPath, const QString& uid,
     ASSERT_TRUE(friendRecord) << "demo1 is demo2's friend";
     testsupport::QmlHarness harness;
     ASSERT_TRUE(testsupport::loadNavigationView(harness, nav));
-    ViewControllerFactory::goChatViewController(friendRecord, nav, app->account());
+    ViewControllerFactory::goChatViewController(friendRecord, nav);
     auto* chat = qobject_cast<chat::TalkViewController*>(nav->topViewController());
     ASSERT_TRUE(chat);
     harness.settle();
@@ -434,7 +461,7 @@ inline void TalkLiveBase::runPeer(const QString& configPath, const QString& uid,
     const auto reopen = [&] {
         harness.click(QStringLiteral("navigationBack"));
         harness.settle();
-        ViewControllerFactory::goChatViewController(friendRecord, nav, app->account());
+        ViewControllerFactory::goChatViewController(friendRecord, nav);
         chat = qobject_cast<chat::TalkViewController*>(nav->topViewController());
         harness.settle();
         return chat != nullptr;

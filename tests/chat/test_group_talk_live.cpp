@@ -18,12 +18,16 @@
 // Screenshots in Chinese and English: group-live-<step>-<zh-Hans|en>.png.
 #include "TalkLiveSupport.h"
 
-#include "groups/GroupsLiveSupport.h"
 #include "chat/ChatScreens.h"
 #include "chat/group/MessageMenu.h"
 #include "chat/grouptalk/GroupTalkController.h"
 #include "engine/QunProvider.h"
+#include "groups/GroupsLiveSupport.h"
 #include "shell/navigation/GroupMemberViewDelegate.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/GroupsRoutes.h"
+#include "shell/routes/MediaRoutes.h"
+#include "shell/routes/ShellRoutes.h"
 #include "shell/tabs/MainTabsViewController.h"
 #include "storage/Dialog.h"
 #include "support/DevUser.h"
@@ -152,7 +156,7 @@ protected:
                 new chat::GroupTalkController(gid, QStringLiteral("Demo group"), std::move(deps), nullptr, nullptr, clock),
                 false);
         } else {
-            ViewControllerFactory::goGroupChattingViewController(nav, gid, QStringLiteral("Demo group"), app->account());
+            ViewControllerFactory::goGroupChattingViewController(nav, gid, QStringLiteral("Demo group"));
         }
         auto* screen = qobject_cast<chat::GroupTalkController*>(nav->topViewController());
         EXPECT_TRUE(screen) << "the route opens the group chat";

@@ -28,7 +28,13 @@ namespace test_upload_addresses {
 
 namespace {
 
-testsupport::DevServer& server() { return testsupport::suiteDevServer({}); }
+// The program's one server: with the demo users, as the other tests of the program want it
+// (whichever test starts it).
+testsupport::DevServer& server() {
+    testsupport::DevServer::Options o;
+    o.seedDemo = true;
+    return testsupport::suiteDevServer(o);
+}
 
 struct Fetched {
     int status = 0;

@@ -17,6 +17,7 @@
 #include "support/PageServer.h"
 #include "support/ScreenStack.h"
 #include "support/TestSupport.h"
+#include "support/TestGif.h"
 #include "support/Wait.h"
 
 #include <QBuffer>
@@ -93,6 +94,24 @@ TEST_F(ViewerTest, TheCounterFollowsThePagesAndASinglePictureHasNone) {
     EXPECT_EQ(two->imageAt(1).size(), QSize(10, 20));
     two->setCurrentIndex(7);
     EXPECT_EQ(two->currentIndex(), 1);
+}
+
+TEST_F(ViewerTest, AnAnimatedPictureOnTheDeviceMovesAStillOneDoesNot) {
+    const QString gif = dataDir.file("wave.gif");
+    {
+        QFile f(gif);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testsupport::solidGif({Qt::red, Qt::blue}));
+    }
+    const QString png = dataDir.file("still.png");
+    ASSERT_TRUE(picture(4, 4).save(png));
+    auto* browser = present(new ImageBrowseViewController(
+        {ImageBrowseModel::withPath(gif), ImageBrowseModel::withPath(png), ImageBrowseModel::withImage(picture(4, 4))}, 0,
+        library));
+    EXPECT_FALSE(browser->pages()->at(0).animation.isEmpty()) << "the GIF's frames are handed to the page";
+    EXPECT_FALSE(browser->imageAt(0).isNull()) << "with its still picture for when they cannot show";
+    EXPECT_TRUE(browser->pages()->at(1).animation.isEmpty());
+    EXPECT_TRUE(browser->pages()->at(2).animation.isEmpty());
 }
 
 TEST_F(ViewerTest, SavingShowsItsResultForSevenTenthsOfASecondWithTouchesLocked) {
@@ -417,13 +436,13 @@ TEST_F(ViewerTest, TheFactoryPresentsTheBrowsersAndThePlayerAndPushesThePreview)
         bool presented;
     };
     const Case cases[] = {
-        {[&] { return ViewControllerFactory::goImageBrowseViewController(stack.nav.get(), items, 0, nullptr); },
+        {[&] { return ViewControllerFactory::goImageBrowseViewController(stack.nav.get(), items, 0); },
          "ImageBrowseViewController", true},
-        {[&] { return ViewControllerFactory::goPagedImageBrowser(stack.nav.get(), items, 0, nullptr, nullptr); },
+        {[&] { return ViewControllerFactory::goPagedImageBrowser(stack.nav.get(), items, 0, nullptr); },
          "PagedImageBrowser", true},
-        {[&] { return ViewControllerFactory::goMediaPlayerController(stack.nav.get(), "a.mp4", "a.mp4", nullptr); },
+        {[&] { return ViewControllerFactory::goMediaPlayerController(stack.nav.get(), "a.mp4", "a.mp4"); },
          "MediaPlayerController", true},
-        {[&] { return ViewControllerFactory::goDocumentPreviewController(stack.nav.get(), dataDir.file("x.pdf"), "x.pdf", nullptr); },
+        {[&] { return ViewControllerFactory::goDocumentPreviewController(stack.nav.get(), dataDir.file("x.pdf"), "x.pdf"); },
          "DocumentPreviewController", false},
     };
     MediaPlayer::installMaker([] { return std::make_unique<FakePlayer>(); });
@@ -443,10 +462,10 @@ TEST_F(ViewerTest, TheFactoryPresentsTheBrowsersAndThePlayerAndPushesThePreview)
     }
     // Without a stack the window's own is used, and without a window nothing is kept.
     ViewControllerFactory::setWindowNavigation([&] { return stack.nav.get(); });
-    EXPECT_NE(ViewControllerFactory::goImageBrowseViewController(nullptr, items, 0, nullptr), nullptr);
+    EXPECT_NE(ViewControllerFactory::goImageBrowseViewController(nullptr, items, 0), nullptr);
     stack.nav->dismissViewControllerAnimated(false);
     ViewControllerFactory::setWindowNavigation(nullptr);
-    EXPECT_EQ(ViewControllerFactory::goImageBrowseViewController(nullptr, items, 0, nullptr), nullptr);
+    EXPECT_EQ(ViewControllerFactory::goImageBrowseViewController(nullptr, items, 0), nullptr);
     MediaPlayer::installMaker(nullptr);
 }
 

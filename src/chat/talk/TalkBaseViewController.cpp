@@ -3,19 +3,22 @@
 #include "chat/group/ReplyDraft.h"
 #include "chat/input/EmojiView.h"
 #include "chat/list/AudioMediaItem.h"
+#include "chat/list/FaSoundHelper.h"
 #include "chat/list/MessageMediaItems.h"
 #include "chat/redpacket/StandInHongCard.h"
 #include "chat/stickers/StickerSets.h"
-#include "chat/list/FaSoundHelper.h"
 #include "chat/talk/TalkFiles.h"
 #include "chat/voice/AmrConversion.h"
 #include "engine/NotificationCenterFactory.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/Timer.h"
+#include "server/videocache/VideoCacheProxy.h"
 #include "shell/navigation/ViewControllerFactory.h"
-#include "storage/FileManager.h"
+#include "shell/routes/ChatExtrasRoutes.h"
+#include "shell/routes/ChatRoutes.h"
 #include "storage/Dialog.h"
+#include "storage/FileManager.h"
 #include "storage/FileMeta.h"
 #include "storage/GroupEntity.h"
 #include "storage/IMLoginUser.h"
@@ -26,12 +29,12 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-#include <QFileInfo>
-#include <QPointer>
 
 namespace chat {
 
@@ -114,6 +117,7 @@ ChatMediaOpener* TalkBaseViewController::mediaOpener() {
 
 void TalkBaseViewController::viewDidLoad() {
     ChatViewController::viewDidLoad();
+    setupHTTPCache();
     if (senderId().isEmpty()) setSenderId(talkServices()->loginUid());
     setSenderDisplayName(mlxTr(QStringLiteral("我")));
     picker_ = MLImagePickerWrapper::create(this, this);
@@ -142,6 +146,18 @@ void TalkBaseViewController::viewWillDisappear() {
     setFileDialogOpen(false);
 }
 
+void TalkBaseViewController::setupHTTPCache() {
+    VideoCacheProxy* proxy = VideoCacheProxy::shared();
+    if (!proxy || proxy->isRunning()) return;
+    proxy->setConsoleLogEnabled(true);
+    proxy->setMaxCacheLength(VideoCacheProxy::kDefaultMaxCacheLength);
+    QString error;
+    if (proxy->start(&error))
+        IMLOG(QStringLiteral("Proxy Start Success"));
+    else
+        IMLOG(QStringLiteral("Proxy Start Failure, %1").arg(error));
+}
+
 void TalkBaseViewController::sendChatActionIn() {
     if (source()) source()->sendAction(QStringLiteral("in"));
 }
@@ -157,8 +173,12 @@ void TalkBaseViewController::didTapMessageBubble(int row, const ChatMessagePtr& 
     case 16: {
         if (!videoGate().tryPass(timers())) return;
         const QString encoded = encodedAddress(message->media);
-        // Only http(s) addresses stream; anything else is a file of the video folder by its base name.
-        mediaOpener()->playVideo(TalkFiles::videoPlaybackAddress(message->media), encoded);
+        // Only http(s) addresses stream, through the caching proxy when it runs; anything else is a
+        // file of the video folder by its base name.
+        QString address = TalkFiles::videoPlaybackAddress(message->media);
+        if (VideoCacheProxy* proxy = VideoCacheProxy::shared(); proxy && TalkFiles::isStreamable(message->media))
+            address = proxy->proxyURL(address);
+        mediaOpener()->playVideo(address, encoded);
         break;
     }
     case 7:
@@ -381,7 +401,7 @@ void TalkBaseViewController::gotoVoiceRecord() {
     args.didFinishWithAudioAtPath = [self](const QString& path) {
         if (self) self->processVoiceMessageSend(path);
     };
-    ViewControllerFactory::present<Routes::VoiceRecord>(navigationController(), args, account());
+    ViewControllerFactory::present<Routes::VoiceRecord>(navigationController(), args);
 }
 
 // ---- long-press menu ----
@@ -459,8 +479,7 @@ MessageMenuPorts TalkBaseViewController::menuPorts() {
     };
     p.forward = [self](const ForwardRequest& request) {
         if (!self) return;
-        ViewControllerFactory::open<Routes::Forward>(self->navigationController(), {request.message, request.confirm},
-                                                     self->account());
+        ViewControllerFactory::open<Routes::Forward>(self->navigationController(), {request.message, request.confirm});
     };
     p.finishSendingMessage = [self] {
         if (self) self->finishSendingMessage();
@@ -580,7 +599,7 @@ RedPacketPorts TalkBaseViewController::redPacketPorts() {
         if (Toast* toast = self->context().toast()) toast->showToastError(text);
     };
     p.goOpenRedViewController = [self](const QVariantMap& reply) {
-        if (self) ViewControllerFactory::goOpenRedViewController(self->navigationController(), reply, self->account());
+        if (self) ViewControllerFactory::goOpenRedViewController(self->navigationController(), reply);
     };
     p.fillComposer = [self](const QString& text) {
         if (!self) return;

@@ -2,6 +2,8 @@
 
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/ContactsRoutes.h"
 #include "ui/Alerts.h"
 #include "ui/AvatarImageProvider.h"
 #include "ui/Toast.h"
@@ -52,8 +54,7 @@ void FindKeywordTable::setFrendLists(const QList<RosterElementEntityPtr>& list) 
 
 void FindKeywordTable::selectRow(int row) {
     if (row < 0 || row >= frendLists_.size() || !screen_) return;
-    ViewControllerFactory::open<Routes::Chat>(screen_->navigationController(), {frendLists_.at(row), {}},
-                                              screen_->context().services().account);
+    ViewControllerFactory::open<Routes::Chat>(screen_->navigationController(), {frendLists_.at(row), {}});
 }
 
 void FindKeywordTable::doDeleteFriend(int row) {
