@@ -344,14 +344,19 @@ TEST_F(TalkLiveTest, TwoClientsExchangeEveryKindDeliveredAndAFailedUploadIsResen
 
     // The server refuses the next upload: the picture fails and shows its resend button.
     ASSERT_TRUE(demo1Rest->post(QStringLiteral("api/dev/refuseUploads"), {{"count", 1}}).ok);
-    const int before = chat->listModel()->rowCount();
+    // The new row is found by its fingerprint, not its place: the peer runs on the real clock and
+    // this process on a frozen one, so the picture may sort above messages shown before it.
+    QSet<QString> shownBefore;
+    for (int r = 0; r < chat->listModel()->rowCount(); ++r)
+        shownBefore.insert(chat->listModel()->index(r).data(chat::MessageListModel::FpRole).toString());
     QImage picture = talklive::picture(QColor(0x2D, 0xB8, 0x4D));
     chat->processImagePickerComplete(picture, MLImagePickerWrapper::kTagAlbum);
     QString failedFp;
     ASSERT_TRUE(waitFor([&] {
-        for (int r = before; r < chat->listModel()->rowCount(); ++r) {
+        for (int r = 0; r < chat->listModel()->rowCount(); ++r) {
             const QModelIndex i = chat->listModel()->index(r);
-            if (i.data(chat::MessageListModel::ResendVisibleRole).toBool()) failedFp = i.data(chat::MessageListModel::FpRole).toString();
+            const QString fp = i.data(chat::MessageListModel::FpRole).toString();
+            if (!shownBefore.contains(fp) && i.data(chat::MessageListModel::ResendVisibleRole).toBool()) failedFp = fp;
         }
         return !failedFp.isEmpty();
     }, 60000)) << talklive::describe(talklive::rowsOf(chat, me)).toStdString();
