@@ -244,6 +244,7 @@ void ContactViewController::cancelClick() { closeCard(); }
 void ContactViewController::sendClick() {
     if (!cardOpen_) return;
     const Singleton& share = Singleton::sharedSingleton();
+    if (!share.checkShareable(context().toast())) return closeCard();
     if (const auto contacts = context().service<ContactsService>())
         contacts->sendPictureToFriend(share.imgpath(), contactid_, gid_, share.width(), share.height());
     closeCard();
