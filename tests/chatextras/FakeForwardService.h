@@ -19,6 +19,8 @@ public:
     QString nickname = QStringLiteral("我自己");
     // The completions of the sends, oldest first.
     QList<Sent> pending;
+    // Reports 0 inside the call, as the engine does for a text.
+    bool reportAtOnce = false;
     // The user's groups: groupList() delivers the current list, then every groups.set().
     ValuePromise<QList<GroupEntityPtr>> groups{QList<GroupEntityPtr>(), false};
     // What sessionsOnce() delivers.
@@ -46,7 +48,7 @@ public:
     }
 
     QString myNickname() const override { return nickname; }
-    Signal<QList<GroupEntityPtr>> groupList() const override { return groups.signal(); }
+    Signal<QList<GroupEntityPtr>> groupList() const override { return groups.get(); }
     Signal<QList<MessageDto>> sessionsOnce() const override { return Signal<QList<MessageDto>>::single(sessions); }
 
     // Reports the oldest pending send with the status, on this thread.
@@ -74,6 +76,10 @@ public:
 private:
     void sent(const char* op, const QVariantList& args, Sent done) {
         log->record(QString::fromLatin1(op), {{QStringLiteral("args"), args}});
+        if (reportAtOnce) {
+            if (done) done(0);
+            return;
+        }
         pending << std::move(done);
     }
 };

@@ -39,6 +39,8 @@ public:
     QString countText() const;
     bool emptyHintVisible() const { return emptyHintVisible_; }
     bool forwarding() const { return forwarding_; }
+    ContactViewModel* viewModel() const { return viewModel_.get(); }
+    const SectionList& rostersSections() const { return rostersSections_; }
 
     void viewDidLoad() override;
     void viewWillAppear() override;
