@@ -41,6 +41,7 @@ bool DevServer::start() {
     QStringList args{QStringLiteral("--data"), dataDir_.path(), QStringLiteral("--http-port"), QStringLiteral("0"),
                      QStringLiteral("--im-port"), QStringLiteral("0")};
     if (options_.seedDemo) args << QStringLiteral("--seed-demo");
+    if (options_.seedDemo && !options_.demoHistory) args << QStringLiteral("--no-demo-history");
     if (!options_.smsCode.isEmpty()) args << QStringLiteral("--sms-code") << options_.smsCode;
     if (options_.writeClientConfig) args << QStringLiteral("--write-client-config") << clientConfigPath();
     if (options_.testEndpoints) args << QStringLiteral("--test-endpoints");
