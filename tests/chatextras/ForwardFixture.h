@@ -44,7 +44,7 @@ inline ChatMessagePtr messageOf(quint64 msgType) {
     return m;
 }
 
-inline MessageDtoPtr chat(qint32 type, const QString& gid, const QString& tid, const QString& name, bool top = false,
+inline MessageDtoPtr entry(qint32 type, const QString& gid, const QString& tid, const QString& name, bool top = false,
                           qint64 time = 1'700'000'000'000) {
     auto d = std::make_shared<MessageDto>();
     d->type = type;

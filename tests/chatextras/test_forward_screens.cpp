@@ -45,13 +45,13 @@ TEST_F(ForwardScreens, TheForwardScreenListsTheChatsLiveAndNothingElse) {
     ForwardViewController* screen = openForward(messageOf(MsgType::kText));
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->title(), QStringLiteral("转发"));
-    const MessageDtoPtr pinned = chat(0, QStringLiteral("1001_2002"), QStringLiteral("2002"), QStringLiteral("李娜"), true);
-    const MessageDtoPtr group = chat(2, QStringLiteral("g1"), QStringLiteral("g1"), QStringLiteral("项目\n群"));
-    const MessageDtoPtr single = chat(0, QStringLiteral("1001_2003"), QStringLiteral("2003"), QStringLiteral("王芳"));
-    stack.conversations->publish({pinned, chat(3, QStringLiteral("req"), QString(), QStringLiteral("确认提醒")), group,
-                                  chat(5, QStringLiteral("draft"), QStringLiteral("2009"), QStringLiteral("草稿")),
-                                  chat(6, QStringLiteral("alarm"), QString(), QStringLiteral("通知")), single,
-                                  chat(8, QStringLiteral("accepted"), QStringLiteral("2010"), QStringLiteral("已接受"))});
+    const MessageDtoPtr pinned = entry(0, QStringLiteral("1001_2002"), QStringLiteral("2002"), QStringLiteral("李娜"), true);
+    const MessageDtoPtr group = entry(2, QStringLiteral("g1"), QStringLiteral("g1"), QStringLiteral("项目\n群"));
+    const MessageDtoPtr single = entry(0, QStringLiteral("1001_2003"), QStringLiteral("2003"), QStringLiteral("王芳"));
+    stack.conversations->publish({pinned, entry(3, QStringLiteral("req"), QString(), QStringLiteral("确认提醒")), group,
+                                  entry(5, QStringLiteral("draft"), QStringLiteral("2009"), QStringLiteral("草稿")),
+                                  entry(6, QStringLiteral("alarm"), QString(), QStringLiteral("通知")), single,
+                                  entry(8, QStringLiteral("accepted"), QStringLiteral("2010"), QStringLiteral("已接受"))});
     testsupport::drainMainQueue();
     auto titles = [&] {
         QStringList out;
@@ -67,7 +67,7 @@ TEST_F(ForwardScreens, TheForwardScreenListsTheChatsLiveAndNothingElse) {
     auto renamed = std::make_shared<MessageDto>(*single);
     renamed->name = QStringLiteral("王芳（设计）");
     renamed->isTop = true;
-    stack.conversations->publish({renamed, pinned, chat(3, QStringLiteral("req"), QString(), QStringLiteral("确认提醒")), group});
+    stack.conversations->publish({renamed, pinned, entry(3, QStringLiteral("req"), QString(), QStringLiteral("确认提醒")), group});
     testsupport::drainMainQueue();
     EXPECT_EQ(titles(), (QStringList{"王芳（设计）", "李娜", "项目群"}));
     EXPECT_EQ(resets, 0);
@@ -109,7 +109,7 @@ TEST_F(ForwardScreens, EachTargetGoesBackAsFarAsItsScreenSaysOnTheMainThread) {
         {"a recent chat from the forward screen", MsgType::kImage,
          [](ForwardScreens& t) {
              ForwardViewController* s = t.openForward(messageOf(MsgType::kImage));
-             t.stack.conversations->publish({chat(0, QStringLiteral("1001_2002"), QStringLiteral("2002"), QStringLiteral("李娜"))});
+             t.stack.conversations->publish({entry(0, QStringLiteral("1001_2002"), QStringLiteral("2002"), QStringLiteral("李娜"))});
              testsupport::drainMainQueue();
              s->selectRow(0);
          },
@@ -189,7 +189,7 @@ TEST_F(ForwardScreens, AGroupChosenInTheSearchGetsTheMessageAfterTheSearchHasClo
 TEST_F(ForwardScreens, AScreenClosedBeforeTheReportIsLeftAloneAndTheConfirmationRunsOnce) {
     showOpener();
     ForwardViewController* screen = openForward(messageOf(MsgType::kVoice));
-    stack.conversations->publish({chat(0, QStringLiteral("1001_2002"), QStringLiteral("2002"), QStringLiteral("李娜"))});
+    stack.conversations->publish({entry(0, QStringLiteral("1001_2002"), QStringLiteral("2002"), QStringLiteral("李娜"))});
     testsupport::drainMainQueue();
     screen->selectRow(0);
     // A second tap while the first is on its way sends nothing more.
@@ -213,7 +213,7 @@ TEST_F(ForwardScreens, KindsThatAreNotForwardedCallNothingAndStay) {
         confirms = 0;
         showOpener();
         ForwardViewController* forward = openForward(messageOf(kind));
-        stack.conversations->publish({chat(0, QStringLiteral("1001_2002"), QStringLiteral("2002"), QStringLiteral("李娜"))});
+        stack.conversations->publish({entry(0, QStringLiteral("1001_2002"), QStringLiteral("2002"), QStringLiteral("李娜"))});
         testsupport::drainMainQueue();
         forward->selectRow(0);
         ForWrodContactViewController* contacts = openContacts(messageOf(kind), {friendOf("2002", "李娜")});
@@ -306,11 +306,11 @@ class PictureShare : public ForwardScreens {
 protected:
     RecentContactViewController* openShare() {
         showOpener();
-        engine->sessions = {*chat(0, QStringLiteral("1001_2002"), QStringLiteral("2002"), QStringLiteral("李娜")),
-                            *chat(3, QStringLiteral("req"), QString(), QStringLiteral("确认提醒")),
-                            *chat(2, QStringLiteral("g1"), QStringLiteral("g1"), QStringLiteral("项目群")),
-                            *chat(0, QStringLiteral("1001_2009"), QStringLiteral("2009"), QStringLiteral("陌生人")),
-                            *chat(2, QStringLiteral("g2"), QStringLiteral("g2"), QString())};
+        engine->sessions = {*entry(0, QStringLiteral("1001_2002"), QStringLiteral("2002"), QStringLiteral("李娜")),
+                            *entry(3, QStringLiteral("req"), QString(), QStringLiteral("确认提醒")),
+                            *entry(2, QStringLiteral("g1"), QStringLiteral("g1"), QStringLiteral("项目群")),
+                            *entry(0, QStringLiteral("1001_2009"), QStringLiteral("2009"), QStringLiteral("陌生人")),
+                            *entry(2, QStringLiteral("g2"), QStringLiteral("g2"), QString())};
         stack.contacts->roster.insert(QStringLiteral("2002"), friendOf("2002", "李娜"));
         stack.groups->groups.insert(QStringLiteral("g1"), groupOf(QStringLiteral("g1"), QStringLiteral("项目群"),
                                                                    QStringLiteral("小王")));

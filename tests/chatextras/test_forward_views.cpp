@@ -50,10 +50,10 @@ protected:
         stack.groups->groups.insert(QStringLiteral("g1"), groupOf(QStringLiteral("g1"), QStringLiteral("项目群")));
         stack.groups->muted = {QStringLiteral("g1")};
         stack.conversations->publish(
-            {chat(0, QStringLiteral("1001_2002"), QStringLiteral("2002"), QStringLiteral("李娜"), true),
-             chat(2, QStringLiteral("g1"), QStringLiteral("g1"), QStringLiteral("项目群")),
-             chat(0, QStringLiteral("1001_2003"), QStringLiteral("2003"), QStringLiteral("<b>王芳</b>")),
-             chat(0, QStringLiteral("1001_2004"), QStringLiteral("2004"), QStringLiteral("Alice"))});
+            {entry(0, QStringLiteral("1001_2002"), QStringLiteral("2002"), QStringLiteral("李娜"), true),
+             entry(2, QStringLiteral("g1"), QStringLiteral("g1"), QStringLiteral("项目群")),
+             entry(0, QStringLiteral("1001_2003"), QStringLiteral("2003"), QStringLiteral("<b>王芳</b>")),
+             entry(0, QStringLiteral("1001_2004"), QStringLiteral("2004"), QStringLiteral("Alice"))});
         testsupport::drainMainQueue();
     }
     static QList<RosterElementEntityPtr> roster() {
@@ -141,9 +141,9 @@ TEST_F(ForwardViews, EveryScreenInChineseAndEnglish) {
             env.loadImage = [picture](const QString&, std::function<void(const QImage&)> done) { done(picture); };
             stack.nav->setEnvironment(env);
             Singleton::sharedSingleton().setSharedPicture(QStringLiteral("http://files.test/download/abc/p.jpg"), 480, 320);
-            engine->sessions = {*chat(0, QStringLiteral("1001_2002"), QStringLiteral("2002"), QStringLiteral("李娜")),
-                                *chat(2, QStringLiteral("g1"), QStringLiteral("g1"), QStringLiteral("项目群")),
-                                *chat(0, QStringLiteral("1001_2004"), QStringLiteral("2004"), QStringLiteral("Alice"))};
+            engine->sessions = {*entry(0, QStringLiteral("1001_2002"), QStringLiteral("2002"), QStringLiteral("李娜")),
+                                *entry(2, QStringLiteral("g1"), QStringLiteral("g1"), QStringLiteral("项目群")),
+                                *entry(0, QStringLiteral("1001_2004"), QStringLiteral("2004"), QStringLiteral("Alice"))};
             stack.contacts->roster.insert(QStringLiteral("2002"), friendOf("2002", "李娜"));
             auto* screen = qobject_cast<RecentContactViewController*>(
                 ViewControllerFactory::open<Routes::PictureShare>(stack.nav.get(), {}, false));
