@@ -1,12 +1,12 @@
 #include "chatextras/forward/ForWrodContactViewController.h"
 
+#include "contacts/tab/FriendProfileTap.h"
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "shell/routes/ContactsRoutes.h"
 #include "shell/services/ContactsService.h"
 #include "storage/ChatKinds.h"
-#include "ui/Toast.h"
 
 using namespace chatextras;
 
@@ -53,12 +53,9 @@ void ForWrodContactViewController::refreshTable() {
     emit sectionsChanged();
 }
 
-QStringList ForWrodContactViewController::indexTitles() const {
-    QStringList out;
-    for (const SectionIndex& s : rostersSections_) out << s.indexTitle();
-    return out;
-}
+QStringList ForWrodContactViewController::indexTitles() const { return indexTitlesOf(rostersSections_); }
 
+// The contacts tab's count line.
 QString ForWrodContactViewController::countText() const {
     return QStringLiteral(" %1 %2").arg(count_).arg(mlxTr(QStringLiteral("个好友")));
 }
@@ -69,16 +66,7 @@ void ForWrodContactViewController::selectRow(int row) {
     if (const RosterElementEntityPtr f = rows_.entityAt(row)) gotoReePage(f);
 }
 
-void ForWrodContactViewController::tapAvatar(int row) {
-    const RosterElementEntityPtr f = rows_.entityAt(row);
-    const auto contacts = context().service<ContactsService>();
-    if (!f || !contacts) return;
-    if (Toast* toast = context().toast()) toast->showLoadingWithContent(mlxTr(QStringLiteral("请稍候")));
-    contacts->queryUserProfile(f->user_uid, whileAlive([this](RosterElementEntityPtr profile) {
-        if (Toast* toast = context().toast()) toast->removeToast();
-        if (profile) ViewControllerFactory::goFriendInfoViewController(navigationController(), profile, false);
-    }));
-}
+void ForWrodContactViewController::tapAvatar(int row) { contacts::openFriendProfile(*this, rows_.entityAt(row)); }
 
 void ForWrodContactViewController::clickGroupChatAtion() {
     if (forwarding_) return;
