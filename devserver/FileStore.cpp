@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace devserver {
 
@@ -143,6 +146,31 @@ RangeResult parseRange(const QByteArray& header, qint64 length, ByteRange& out) 
     if (first >= length) return RangeResult::Unsatisfiable;
     out = {first, last};
     return RangeResult::Ok;
+}
+
+qint64 FileStore::countOf(const QString& owner, const QString& kind) {
+    Statement s(store_, "SELECT COUNT(*) FROM file_uploads WHERE owner = ? AND kind = ?", {owner, kind});
+    return s.next() ? s.integer(0) : 0;
+}
+
+// Names are metadata only (content is kept by MD5); they are echoed as sent, without the
+// characters that would break a header line.
+QString FileStore::headerSafe(QString name) {
+    static const QRegularExpression bad(QStringLiteral("[\\r\\n\"\\x00]"));
+    return name.remove(bad);
+}
+
+QString FileStore::safeBaseName(const QString& name, const QString& md5) {
+    QString n = headerSafe(name);
+    const qsizetype cut = std::max(n.lastIndexOf(QLatin1Char('/')), n.lastIndexOf(QLatin1Char('\\')));
+    if (cut >= 0) n = n.mid(cut + 1);
+    if (n.isEmpty() || n == u"." || n == u"..") return md5;
+    return n;
+}
+
+QString FileStore::downloadAddress(const QString& httpBase, const StoredFile& f) {
+    return httpBase + QStringLiteral("/download/") + f.md5 + QLatin1Char('/') +
+           QString::fromLatin1(QUrl::toPercentEncoding(safeBaseName(f.name, f.md5)));
 }
 
 }  // namespace devserver

@@ -35,6 +35,15 @@ public:
     std::optional<StoredFile> avatar(const QString& kind, const QString& owner);
     // The content of a stored file; nothing when it is missing.
     std::optional<QByteArray> content(const StoredFile& file) const;
+    // How many uploads of the kind the owner made.
+    qint64 countOf(const QString& owner, const QString& kind);
+
+    // A name as metadata: without the characters that would break a header line.
+    static QString headerSafe(QString name);
+    // The last component of a name from a client, header-safe; "", "." and ".." become the MD5.
+    static QString safeBaseName(const QString& name, const QString& md5);
+    // The plain download address of a stored file: <base>/download/<md5>/<safe base name>.
+    static QString downloadAddress(const QString& httpBase, const StoredFile& file);
 
 private:
     std::optional<StoredFile> one(const char* sql, const QVariantList& args);

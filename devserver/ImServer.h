@@ -58,6 +58,9 @@ public:
     void notifyUser(qint64 uid, QJsonObject packet, bool store = true);
     // Whether the user has a signed-in device now.
     bool isOnline(qint64 uid) const { return devices_.contains(uid); }
+    // The next sequence number of a stored conversation ("u:<lo>_<hi>" or "g:<gid>"); the demo
+    // history numbers its messages so too.
+    qint64 nextSeq(const QString& conversation);
 
     // What a signed-in user's packet of a route and message type becomes.
     enum class Relay { ToConversation, ToOwnDevices, Refused };
@@ -143,7 +146,6 @@ private:
     // Takes the link out of service at once and closes it from the event loop.
     void dropLink(QWebSocket* socket);
     QString newFp();
-    qint64 nextSeq(const QString& conversation);
 
     ServerContext& context_;
     QWebSocketServer server_;

@@ -1,4 +1,4 @@
-// devserver --data DIR [--http-port N] [--im-port M] [--seed-demo] [--sms-code CODE]
+// devserver --data DIR [--http-port N] [--im-port M] [--seed-demo [--no-demo-history]] [--sms-code CODE]
 //           [--write-client-config FILE] [--test-endpoints] [--im-sign-in-timeout MS]
 //           [--http-request-timeout MS] [--http-idle-timeout MS]
 // Prints "devserver ready http=<REST base> im=<IM address>" when it listens, then runs until
@@ -7,6 +7,7 @@
 #include "devserver/DemoPictures.h"
 #include "devserver/DemoStrangers.h"
 #include "devserver/DemoBlacklist.h"
+#include "devserver/DemoChatHistory.h"
 #include "devserver/DemoFriends.h"
 #include "devserver/DemoGroups.h"
 #include "devserver/Endpoints.h"
@@ -88,6 +89,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption seedFriendsOpt("seed-demo-friends",
                                             "With --seed-demo: demo1's demo friends, two pending friend requests and users to find.");
     parser.addOption(seedFriendsOpt);
+    const QCommandLineOption noHistoryOpt("no-demo-history",
+                                          "With --seed-demo: without demo1's chat history with demo2.");
+    parser.addOption(noHistoryOpt);
     parser.process(app);
 
     if (!parser.isSet(dataOpt)) return fail(QStringLiteral("--data DIR is required"));
@@ -134,6 +138,7 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("cannot prepare the social tables: %1").arg(store.lastError()));
     if (context.testEndpoints) devserver::registerDevEndpoints(rest);
     if (context.testEndpoints) devserver::registerServedBytesEndpoint(rest);
+    if (context.testEndpoints) devserver::registerUploadCountEndpoint(rest);
     if (!devserver::registerMessageSyncEndpoints(rest))
         return fail(QStringLiteral("cannot prepare the sync table: %1").arg(store.lastError()));
     if (!devserver::registerSessionEndpoints(rest))
@@ -153,6 +158,11 @@ int main(int argc, char** argv) {
     if (imBound == 0) return fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(imPort));
     context.addresses = {QStringLiteral("http://127.0.0.1:%1").arg(httpBound),
                          QStringLiteral("ws://127.0.0.1:%1").arg(imBound), imBound};
+    // The demo history's media addresses name this server: seeded once it listens.
+    if (parser.isSet(seedOpt) && !parser.isSet(noHistoryOpt) &&
+        !devserver::seedDemoChatHistory(store, dataDir, context.addresses.httpBase,
+                                        [&im](const QString& conversation) { return im.nextSeq(conversation); }))
+        return fail(QStringLiteral("cannot seed the demo chat history: %1").arg(store.lastError()));
 
     if (parser.isSet(configOpt) &&
         !devserver::writeClientConfig(parser.value(configOpt), settings, context.addresses, error))

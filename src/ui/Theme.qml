@@ -540,4 +540,20 @@ QtObject {
         readonly property color buttonBorder: "#D9B77E"
         readonly property color buttonText: theme.text
     }
+
+    // ---- forwarding and the picture share (src/chatextras/forward) ----
+    readonly property QtObject forward: QtObject {
+        readonly property color band: "#F7F7F7"               // the "最近聊天" band and pinned chats
+        readonly property color bandTitle: theme.black
+        readonly property color newChat: theme.brand
+        readonly property color title: theme.textStrong
+        readonly property color line: theme.line
+        readonly property color countBackground: theme.webBackground
+        readonly property color count: theme.black
+        readonly property color emptyText: theme.textDark
+        readonly property color shareBackground: theme.canvas
+        readonly property color shareText: "#2B2B2B"          // RGB 43, 43, 43
+        readonly property color shareBand: theme.canvas
+        readonly property color shareBandText: theme.textGray
+    }
 }

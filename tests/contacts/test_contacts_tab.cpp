@@ -361,6 +361,7 @@ TEST_F(ContactsTabTest, ForwardModeSendsThePictureAfterTheCardAndReturnsTwoScree
 }
 
 TEST_F(ContactsTabTest, TheForwardSendNeverPopsPastTheRoot) {
+    Singleton::sharedSingleton().setSharedPicture(QStringLiteral("http://127.0.0.1:1/p.jpg"));
     struct Case {
         int below;  // screens under the forward step
         int depthAfter;
@@ -380,6 +381,14 @@ TEST_F(ContactsTabTest, TheForwardSendNeverPopsPastTheRoot) {
     stack.log->clear();
     screen->sendClick();
     EXPECT_TRUE(stack.log->callsOf(QStringLiteral("sendPictureToFriend")).isEmpty());
+    EXPECT_EQ(stack.nav->depth(), 3);
+    // Nor does a picture that is not on the server: a warning, and the list stays.
+    Singleton::sharedSingleton().setSharedPicture(QStringLiteral("file:///tmp/local.jpg"), 10, 10);
+    screen->selectRow(0);
+    screen->sendClick();
+    EXPECT_TRUE(stack.log->callsOf(QStringLiteral("sendPictureToFriend")).isEmpty());
+    EXPECT_FALSE(screen->cardOpen());
+    EXPECT_TRUE(window.toast()->texts().contains(QStringLiteral("图片尚未上传，无法转发")));
     EXPECT_EQ(stack.nav->depth(), 3);
     // The back button pops the screen alone.
     screen->backBtnPressed();

@@ -25,6 +25,7 @@ namespace {
 
 class GroupsListTest : public ::testing::Test {
 protected:
+    ~GroupsListTest() override { Singleton::sharedSingleton().clear(); }
     QunsController* show(const QString& isForward = QString()) {
         stack.window = &window;
         return stack.show(new QunsController(service, isForward));
@@ -198,6 +199,7 @@ TEST_F(GroupsListTest, ForwardModeConfirmsSendsAndGoesBackBelowThePicker) {
 }
 
 TEST_F(GroupsListTest, TheForwardSendNeverPopsPastTheRoot) {
+    Singleton::sharedSingleton().setSharedPicture("http://127.0.0.1/pic.jpg");
     service->list.add(FakeQunService::group("g1", "一群"), false);
     stack.window = &window;
     auto* root = stack.show(new PlaceholderViewController(QStringLiteral("Root")));
@@ -210,6 +212,7 @@ TEST_F(GroupsListTest, TheForwardSendNeverPopsPastTheRoot) {
 }
 
 TEST_F(GroupsListTest, TheNormalModeSenderNameFallsBackToTheUsersOwn) {
+    Singleton::sharedSingleton().setSharedPicture("http://127.0.0.1/pic.jpg");
     service->list.add(FakeQunService::group("g1", "一群"), false);
     QunsController* screen = show("1");
     screen->didSelectRow(0);
@@ -217,6 +220,21 @@ TEST_F(GroupsListTest, TheNormalModeSenderNameFallsBackToTheUsersOwn) {
     const auto sent = service->log->callsOf("sendImageFile");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].value("senderName"), "Demo One");
+}
+
+TEST_F(GroupsListTest, AForwardOfAPictureThatIsNotOnTheServerIsRefused) {
+    Singleton::sharedSingleton().setSharedPicture("/home/me/Pictures/local.jpg", 300, 200);
+    service->list.add(FakeQunService::group("g1", "一群"), false);
+    stack.window = &window;
+    stack.show(new PlaceholderViewController(QStringLiteral("Root")));
+    auto* screen = new QunsController(service, "1");
+    stack.nav->pushViewController(screen, false);
+    screen->didSelectRow(0);
+    screen->sendClick();
+    EXPECT_TRUE(service->log->callsOf("sendImageFile").isEmpty());
+    EXPECT_FALSE(screen->confirmOpen());
+    EXPECT_TRUE(window.toast()->texts().contains(QStringLiteral("图片尚未上传，无法转发")));
+    EXPECT_EQ(stack.nav->topViewController(), screen);
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ bool DevServer::start() {
     QStringList args{QStringLiteral("--data"), dataDir_.path(), QStringLiteral("--http-port"), QStringLiteral("0"),
                      QStringLiteral("--im-port"), QStringLiteral("0")};
     if (options_.seedDemo) args << QStringLiteral("--seed-demo");
+    if (options_.seedDemo && !options_.demoHistory) args << QStringLiteral("--no-demo-history");
     if (!options_.smsCode.isEmpty()) args << QStringLiteral("--sms-code") << options_.smsCode;
     if (options_.writeClientConfig) args << QStringLiteral("--write-client-config") << clientConfigPath();
     if (options_.testEndpoints) args << QStringLiteral("--test-endpoints");
@@ -130,7 +131,8 @@ DevServer& suiteDevServer(const DevServer::Options& options) {
     // The first use decides the server: a later use that needs another one would pass or fail
     // with the order the tests run in.
     EXPECT_TRUE(env->options.seedDemo == options.seedDemo && env->options.smsCode == options.smsCode &&
-                env->options.testEndpoints == options.testEndpoints && env->options.extraArgs == options.extraArgs)
+                env->options.testEndpoints == options.testEndpoints && env->options.extraArgs == options.extraArgs &&
+                env->options.demoHistory == options.demoHistory)
         << "the suite's shared server was started with other options";
     EXPECT_TRUE(env->started) << env->server->errorText().toStdString();
     return *env->server;

@@ -28,6 +28,9 @@ public:
         bool testEndpoints = true;       // the "api/dev/..." endpoints
         QStringList extraArgs;
         int readyTimeoutMs = 20000;
+        // With seedDemo: demo1's chat history with demo2 (one message of each forwardable kind
+        // and a red packet, waiting offline). Off, so that tests count only their own messages.
+        bool demoHistory = false;
     };
 
     DevServer();

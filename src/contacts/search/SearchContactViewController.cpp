@@ -115,6 +115,11 @@ void SearchContactViewController::cancelClick() {
 void SearchContactViewController::sendClick() {
     if (!cardOpen_) return;
     const Singleton& shared = Singleton::sharedSingleton();
+    if (!shared.checkShareable(context().toast())) {
+        cardOpen_ = false;
+        emit cardChanged();
+        return;
+    }
     const bool group = sendflag_ == 1;
     if (service_)
         service_->sendImageFile(shared.imgpath(), group ? QStringLiteral("0") : contactid_, groupid_,

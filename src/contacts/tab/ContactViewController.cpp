@@ -1,5 +1,6 @@
 #include "contacts/tab/ContactViewController.h"
 
+#include "contacts/tab/FriendProfileTap.h"
 #include "contacts/user/PalService.h"
 #include "contacts/user/UserEditRemarkViewController.h"
 #include "engine/NotificationCenterFactory.h"
@@ -138,17 +139,7 @@ void ContactViewController::selectRow(int row) {
     ViewControllerFactory::goChatViewController(f, navigationController());
 }
 
-void ContactViewController::tapAvatar(int row) {
-    const RosterElementEntityPtr f = rows_.entityAt(row);
-    const auto contacts = context().service<ContactsService>();
-    if (!f || !contacts) return;
-    if (Toast* toast = context().toast()) toast->showLoadingWithContent(mlxTr(QStringLiteral("请稍候")));
-    contacts->queryUserProfile(f->user_uid, whileAlive([this](RosterElementEntityPtr profile) {
-        if (Toast* toast = context().toast()) toast->removeToast();
-        if (!profile) return;
-        ViewControllerFactory::goFriendInfoViewController(navigationController(), profile, false);
-    }));
-}
+void ContactViewController::tapAvatar(int row) { contacts::openFriendProfile(*this, rows_.entityAt(row)); }
 
 QVariantList ContactViewController::swipeActions(int row) const {
     if (!rows_.entityAt(row)) return {};
@@ -244,6 +235,7 @@ void ContactViewController::cancelClick() { closeCard(); }
 void ContactViewController::sendClick() {
     if (!cardOpen_) return;
     const Singleton& share = Singleton::sharedSingleton();
+    if (!share.checkShareable(context().toast())) return closeCard();
     if (const auto contacts = context().service<ContactsService>())
         contacts->sendPictureToFriend(share.imgpath(), contactid_, gid_, share.width(), share.height());
     closeCard();

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class SectionIndex {
 public:
@@ -22,3 +23,10 @@ private:
 };
 
 using SectionList = QList<SectionIndex>;
+
+// The letters of the sections, in order: a list's letter index.
+inline QStringList indexTitlesOf(const SectionList& sections) {
+    QStringList out;
+    for (const SectionIndex& s : sections) out << s.indexTitle();
+    return out;
+}

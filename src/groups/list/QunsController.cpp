@@ -94,6 +94,7 @@ void QunsController::cancelClick() { setConfirmOpen(false); }
 
 void QunsController::sendClick() {
     if (!confirmOpen_) return;
+    if (!Singleton::sharedSingleton().checkShareable(context().toast())) return setConfirmOpen(false);
     // The user's nickname in the group, else their own.
     QString senderName;
     if (const GroupEntityPtr g = groupById(groupid_)) senderName = g->nickname_ingroup;

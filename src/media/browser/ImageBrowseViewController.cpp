@@ -4,6 +4,10 @@
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/Timer.h"
+#include "shell/media/Singleton.h"
+#include "shell/navigation/NavigationController.h"
+#include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatExtrasRoutes.h"
 #include "ui/AnimatedImageView.h"
 
 #include <QFile>
@@ -189,8 +193,22 @@ void ImageBrowseViewController::browseActionSheetDidSelectedAtIndex(int index) {
         saveImage(page);
     } else if (index == 1) {
         NotificationCenter::defaultCenter().post(QStringLiteral("Kesa_VN"));
+        recordForShare(page);
+        const bool shareable = Singleton::sharedSingleton().checkShareable(context().toast());
+        NavigationController* from = navigationController() ? navigationController()->presentingNavigationController()
+                                                            : nullptr;
         close();
+        if (shareable && from) ViewControllerFactory::open<Routes::PictureShare>(from, {});
     }
+}
+
+void ImageBrowseViewController::recordForShare(int index) const {
+    const bool inRange = index >= 0 && index < items_.size();
+    const QImage image = inRange ? imageAt(index) : QImage();
+    const QSizeF size = image.isNull() ? QSizeF() : image.deviceIndependentSize();
+    Singleton::sharedSingleton().setSharedPicture(inRange ? items_.at(index).bigImageUrl : QString(),
+                                                  qint64(size.width()), qint64(size.height()), QString(),
+                                                  items_.size() > 1 ? QString::number(index) : QString());
 }
 
 void ImageBrowseViewController::showBrowseRemindViewWithText(const QString& text) {

@@ -6,7 +6,10 @@
 // image loader (the network page) and show "图片加载失败" when that fails.
 //
 // Saving goes to the photo library stand-in; its result shows as a remind text for 0.7 s, during
-// which the pages take no touches. "转发" posts "Kesa_VN" and closes.
+// which the pages take no touches. "转发" posts "Kesa_VN", closes, and shares the page's picture
+// (its address and size, recorded in the Singleton record) through the picture share, opened on
+// the stack the browser was presented from; a picture without an http(s) address is not shared
+// (a warning says so).
 
 #include "shell/media/ImageBrowseModel.h"
 #include "shell/media/PhotoLibrary.h"
@@ -86,6 +89,9 @@ public:
 
     // The picture a page shows (null while loading or without one).
     QImage imageAt(int index) const;
+    // Records the page's picture in the Singleton record: its address and its size in whole points
+    // (0 while it is not loaded).
+    void recordForShare(int index) const;
 
     void viewDidLoad() override;
 

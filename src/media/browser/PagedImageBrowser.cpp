@@ -1,7 +1,6 @@
 #include "media/browser/PagedImageBrowser.h"
 
 #include "engine/NotificationCenterFactory.h"
-#include "shell/media/Singleton.h"
 
 #include <QMetaObject>
 
@@ -20,12 +19,4 @@ void PagedImageBrowser::recvBcast1() {
         QMetaObject::invokeMethod(delegate, "goToController");
 }
 
-void PagedImageBrowser::pageNumberChanged() {
-    Singleton& record = Singleton::sharedSingleton();
-    const int index = currentIndex();
-    record.setImgpath(index < browseItemArray().size() ? browseItemArray().at(index).bigImageUrl : QString());
-    const QImage image = imageAt(index);
-    const QSizeF size = image.isNull() ? QSizeF() : image.deviceIndependentSize();
-    record.setWidth(qint64(size.width()));
-    record.setHeight(qint64(size.height()));
-}
+void PagedImageBrowser::pageNumberChanged() { recordForShare(currentIndex()); }

@@ -6,6 +6,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+
+class ForwardConfirmation;
 
 namespace Routes {
 
@@ -18,10 +21,24 @@ struct ForwardArgs {
     ChatMessagePtr temp_msg_p;
     std::function<void()> confirm;
 };
+// The next steps of a forward: the friends (then the groups) as targets of the same message. The
+// opener's confirmation travels along and still runs once, after the engine reported.
+struct ForwardContactArgs {
+    ChatMessagePtr temp_msg_p;
+    std::shared_ptr<ForwardConfirmation> confirm;
+};
+struct ForwardGroupArgs {
+    ChatMessagePtr temp_msg_p;
+    std::shared_ptr<ForwardConfirmation> confirm;
+};
 
 struct Emoji { static constexpr char name[] = "EmojiViewController"; using Args = NoArgs; };
 struct SearchChatRecord { static constexpr char name[] = "SearchChatRecordVC"; using Args = NoArgs; };
 struct ChatRecordDetail { static constexpr char name[] = "ChatRecordDetailVC"; using Args = ChatRecordDetailArgs; };
 struct Forward { static constexpr char name[] = "ForwardViewController"; using Args = ForwardArgs; };
+struct ForwardContact { static constexpr char name[] = "ForWrodContactViewController"; using Args = ForwardContactArgs; };
+struct ForwardGroup { static constexpr char name[] = "ForWardGroupController"; using Args = ForwardGroupArgs; };
+// The picture share: the picture the Singleton record holds, to a recent chat, a friend or a group.
+struct PictureShare { static constexpr char name[] = "RecentContactViewController"; using Args = NoArgs; };
 
 }  // namespace Routes

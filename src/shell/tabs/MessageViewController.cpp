@@ -10,6 +10,7 @@
 #include "shell/routes/ChatExtrasRoutes.h"
 #include "shell/routes/GroupsRoutes.h"
 #include "shell/routes/MediaRoutes.h"
+#include "shell/tabs/ConversationRowServices.h"
 #include "shell/services/ContactsService.h"
 #include "shell/services/ConversationsService.h"
 #include "shell/services/GroupsService.h"
@@ -21,40 +22,6 @@
 namespace {
 
 const QString kOtherLoginStatus = QStringLiteral("OTHERLOGINSTATUS");
-
-// What a row needs from the roster and the groups.
-ConversationRowContext rowContextOf(const ScreenContext& context) {
-    ConversationRowContext ctx;
-    if (const auto conversations = context.service<ConversationsService>()) ctx.myUserId = conversations->myUserId();
-    const auto contacts = context.service<ContactsService>();
-    const auto groups = context.service<GroupsService>();
-    ctx.isMuted = [contacts, groups](const MessageDto& d) {
-        if (!groups) return false;
-        const QStringList muted = groups->muteGIdRecords();
-        if (d.type == ChatType::kSingle) {
-            // A friend missing from the roster counts as not muted.
-            const auto f = contacts ? contacts->rosterById(d.tid) : nullptr;
-            return f && !f->gId.isEmpty() && muted.contains(f->gId);
-        }
-        if (d.type == ChatType::kGroup) {
-            const auto g = groups->getGroupInfoByGid(d.gId);
-            return g && !g->g_id.isEmpty() && muted.contains(g->g_id);
-        }
-        return false;
-    };
-    ctx.avatarVersion = [contacts, groups](const MessageDto& d) -> std::optional<qint64> {
-        if (d.type == ChatType::kSingle) {
-            if (d.tid.isEmpty() || !contacts || !contacts->rosterById(d.tid)) return std::nullopt;
-            return contacts->avatarVersion(d.tid);
-        }
-        if (d.type == ChatType::kGroup && !d.gId.isEmpty()) {
-            const auto g = groups ? groups->getGroupInfoByGid(d.gId) : nullptr;
-            return g ? g->groupAvatarVersion.toLongLong() : 0;
-        }
-        return std::nullopt;
-    };
-    return ctx;
-}
 
 }  // namespace
 
@@ -78,7 +45,7 @@ MessageViewController::~MessageViewController() {
 }
 
 void MessageViewController::viewDidLoad() {
-    model_.setContext(rowContextOf(context()));
+    model_.setContext(conversationRowContext(context()));
     reloadTimer_ = context().timers()->createTimer(whileAlive([this] {
         setIsFirst(false);
         showSessions();
