@@ -53,23 +53,6 @@ QByteArray header(const QHttpServerRequest& r, const QByteArray& name) {
     return {};
 }
 
-// Names are metadata only (content is kept by MD5); they are echoed as sent, without the
-// characters that would break a header line.
-QString headerSafe(QString name) {
-    static const QRegularExpression bad(QStringLiteral("[\\r\\n\"\\x00]"));
-    return name.remove(bad);
-}
-
-// The last component of a name from a client, without the characters that would break a header
-// line; "", "." and ".." become the content's MD5.
-QString safeBaseName(const QString& name, const QString& md5) {
-    QString n = headerSafe(name);
-    const qsizetype cut = std::max(n.lastIndexOf(QLatin1Char('/')), n.lastIndexOf(QLatin1Char('\\')));
-    if (cut >= 0) n = n.mid(cut + 1);
-    if (n.isEmpty() || n == u"." || n == u"..") return md5;
-    return n;
-}
-
 bool isMd5(const QString& text) {
     static const QRegularExpression form(QStringLiteral("^[0-9a-f]{32}$"));
     return form.match(text).hasMatch();
@@ -132,10 +115,7 @@ void registerFileEndpoints(RestServer& server) {
     };
     // Names are kept as sent (the image and photo downloads find them so); the address carries
     // the name's safe base form.
-    auto downloadUrl = [&c](const StoredFile& f) {
-        return c.addresses.httpBase + QStringLiteral("/download/") + f.md5 + QLatin1Char('/') +
-               QString::fromLatin1(QUrl::toPercentEncoding(safeBaseName(f.name, f.md5)));
-    };
+    auto downloadUrl = [&c](const StoredFile& f) { return downloadAddress(c.addresses.httpBase, f); };
 
     http.route("/api/files/fileUpload/<arg>/<arg>", QHttpServerRequest::Method::Post,
                [&c, files, keysMatch, readForm, bigFileUrl, downloadUrl](const QString& k1, const QString& k2,

@@ -24,7 +24,7 @@ using All = RouteList<
     // chats
     Chat, GroupChat, VoiceRecord,
     // chat extras
-    Emoji, SearchChatRecord, ChatRecordDetail, Forward,
+    Emoji, SearchChatRecord, ChatRecordDetail, Forward, MoreNewHot, EmojiDetails, EmojiMana,
     // contacts
     Contacts, Verifications, FriendReqProcess, FindFriend, FriendInfo, FriendReqSend, UserAlbum, SearchContact,
     SearchContactMore, ContactMsg, FindKeyword, ContactForward, Blacklist,
