@@ -3,7 +3,7 @@
 // call and keeps its completions for the test to answer, a picker that hands over the picture
 // the test chose, and the fixture: Chinese as the device language, a fake clock, a window whose
 // toasts the tests read, and the screens on a stack with both fakes and an image loader that
-// records the addresses it is asked for.
+// records the addresses it is asked for (or, for tests against the local server, the real one).
 
 #include "chatextras/ChatExtrasScreens.h"
 #include "chatextras/stickers/StickerPickerService.h"
@@ -168,6 +168,7 @@ protected:
     }
     ScreenEnvironment environment() {
         ScreenEnvironment env = stack_.environment();
+        if (realImages_) return env;  // the image cache, else a download
         env.loadImage = [this](const QString& url, std::function<void(const QImage&)> done) {
             loaded_ << url;
             QImage picture(8, 8, QImage::Format_ARGB32);
@@ -186,6 +187,7 @@ protected:
     std::shared_ptr<FakeStickerStore> store_ = std::make_shared<FakeStickerStore>();
     std::shared_ptr<FakePicker> picker_ = std::make_shared<FakePicker>();
     QStringList loaded_;  // the addresses the screens asked the image loader for
+    bool realImages_ = false;  // true: pictures come from their addresses
 };
 
 inline QList<FavouriteSticker> favourites(std::initializer_list<qint64> ids) {

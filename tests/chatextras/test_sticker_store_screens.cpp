@@ -169,7 +169,7 @@ TEST_F(StickerStore, UploadingAPictureTellsEachOutcome) {
             ASSERT_EQ(store_->count("uploadFavourite"), 1);
             EXPECT_EQ(store_->log->callsOf("uploadFavourite").last().value("fileName"), QStringLiteral("a.jpg"));
             store_->answerFlag("uploaded", *c.uploaded);
-            EXPECT_FALSE(window_->toast()->blocking());  // the HUD has gone
+            EXPECT_FALSE(window_->toast()->kinds().contains(Toast::Loading));  // the HUD has gone
             if (c.added) store_->answerFlag("added", *c.added);
         } else {
             EXPECT_EQ(store_->count("uploadFavourite"), 0);
