@@ -9,6 +9,7 @@
 #include "chatextras/stickers/EmojiManaViewController.h"
 #include "chatextras/stickers/EmojiViewController.h"
 #include "chatextras/stickers/MoreNewHotViewController.h"
+#include "shell/navigation/PlaceholderViewController.h"
 #include "shell/routes/ChatExtrasRoutes.h"
 #include "support/RouteRecorder.h"
 
@@ -28,6 +29,15 @@ protected:
         return out;
     }
 };
+
+TEST_F(StickerStore, TheMePagesRowOpensTheStoreByItsRouteName) {
+    const QString name = QString::fromLatin1(Routes::Emoji::name);
+    std::unique_ptr<BaseViewController> store(ViewControllerFactory::create(name, environment()));
+    EXPECT_TRUE(qobject_cast<EmojiViewController*>(store.get()));
+    // A stack without the store's service (nobody signed in) gets the placeholder.
+    std::unique_ptr<BaseViewController> none(ViewControllerFactory::create(name, ScreenEnvironment{}));
+    EXPECT_TRUE(qobject_cast<PlaceholderViewController*>(none.get()));
+}
 
 TEST_F(StickerStore, LoadsTheFavouritesAndTheSetsOnceWhenItLoads) {
     EmojiViewController* store = openStore();

@@ -30,10 +30,8 @@ Rectangle {
             color: Theme.stickers.background
 
             Icon {
-                x: row.width - 40
+                x: row.width - 45
                 y: 24
-                width: 10
-                height: 20
                 size: 20
                 name: "right_arrow"
             }

@@ -31,7 +31,7 @@ Rectangle {
         StickerTabHalf {
             objectName: "fineButton"
             x: 0
-            left: true
+            leading: true
             selected: root.controller.favouritesShown
             text: Tr.tr("精选表情")
             onTapped: root.controller.fineClick()
@@ -39,7 +39,7 @@ Rectangle {
         StickerTabHalf {
             objectName: "moreButton"
             x: 120
-            left: false
+            leading: false
             selected: !root.controller.favouritesShown
             text: Tr.tr("更多表情")
             onTapped: root.controller.moreClick()
@@ -59,19 +59,9 @@ Rectangle {
 
         Repeater {
             model: root.controller.favourites
-            delegate: StickerTileView {
-                required property real tileX
-                required property real tileY
-                required property real side
-                required property var picture
-                required property bool loaded
-                required property int tileIndex
-                objectName: "favourite" + tileIndex
-                x: tileX
-                y: tileY
-                width: side
-                height: side
-                onTapped: root.controller.iconClick(tileIndex)
+            delegate: StickerTileDelegate {
+                namePrefix: "favourite"
+                onTapped: (index) => root.controller.iconClick(index)
             }
         }
     }

@@ -21,7 +21,7 @@ EmojiViewController::EmojiViewController()
       newTiles_(StickerTiles::Layout::Section, loader()),
       hotTiles_(StickerTiles::Layout::Section, loader()) {
     setTitle(mlxTr(QStringLiteral("表情")));
-    navigationItem()->addRightItem(QStringLiteral("uploadButton"), QStringLiteral("上传"), [this] { uploadClick(); });
+    navigationItem()->addRightItem(QStringLiteral("uploadButton"), QStringLiteral(MLX_KEY("上传")), [this] { uploadClick(); });
 }
 
 EmojiViewController::~EmojiViewController() = default;

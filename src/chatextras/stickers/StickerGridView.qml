@@ -16,19 +16,9 @@ Flickable {
 
     Repeater {
         model: root.tiles
-        delegate: StickerTileView {
-            required property real tileX
-            required property real tileY
-            required property real side
-            required property var picture
-            required property bool loaded
-            required property int tileIndex
-            objectName: root.objectName + tileIndex
-            x: tileX
-            y: tileY
-            width: side
-            height: side
-            onTapped: root.tileTapped(tileIndex)
+        delegate: StickerTileDelegate {
+            namePrefix: root.objectName
+            onTapped: (index) => root.tileTapped(index)
         }
     }
 }

@@ -39,20 +39,10 @@ Item {
 
         Repeater {
             model: root.tiles
-            delegate: StickerTileView {
-                required property real tileX
-                required property real tileY
-                required property real side
-                required property var picture
-                required property bool loaded
-                required property int tileIndex
-                objectName: root.objectName + "Set" + tileIndex
-                x: tileX
-                y: tileY
-                width: side
-                height: side
+            delegate: StickerTileDelegate {
+                namePrefix: root.objectName + "Set"
                 placeholder: "h1.jpg"
-                onTapped: root.tileTapped(tileIndex)
+                onTapped: (index) => root.tileTapped(index)
             }
         }
         Item {
@@ -62,20 +52,20 @@ Item {
             width: 150
             height: 40
             TextLabel {
-                x: 50
+                x: 36
                 y: 10
                 width: 80
                 height: 30
+                horizontalAlignment: Text.AlignRight
                 verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
                 text: Tr.tr("查看更多")
                 color: Theme.stickers.seeMore
                 font: Fonts.named("Helvetica", 16)
             }
             Icon {
-                x: 120
+                x: 115
                 y: 14
-                width: 10
-                height: 20
                 size: 20
                 name: "right_arrow"
             }

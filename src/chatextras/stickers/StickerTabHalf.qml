@@ -5,7 +5,7 @@ import IMClient.UI
 // rounded on its outer side; else the title in the switch's colour on a clear background.
 Item {
     id: root
-    property bool left: true
+    property bool leading: true
     property bool selected: false
     property string text
     signal tapped()
@@ -21,7 +21,7 @@ Item {
     }
     Rectangle {
         visible: root.selected
-        x: root.left ? parent.width - 5 : 0
+        x: root.leading ? parent.width - 5 : 0
         width: 5
         height: parent.height
         color: Theme.stickers.tab
