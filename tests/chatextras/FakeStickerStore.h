@@ -16,6 +16,7 @@
 #include "support/FakeClock.h"
 #include "support/ScreenStack.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 #include "ui/Toast.h"
 #include "ui/UIWindow.h"
 

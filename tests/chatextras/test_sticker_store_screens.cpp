@@ -191,6 +191,21 @@ TEST_F(StickerStore, UploadingAPictureTellsEachOutcome) {
     EXPECT_EQ(picker_->albums, 5);
 }
 
+TEST_F(StickerStore, TheUploadHudGoesAlsoWhenTheScreenHasGone) {
+    picker_->picture = QImage(50, 50, QImage::Format_RGB32);
+    QPointer<EmojiViewController> store = openStore();
+    store->uploadClick();
+    ASSERT_TRUE(window_->toast()->kinds().contains(Toast::Loading));
+    stack_.nav.reset();
+    testsupport::drainMainQueue();
+    ASSERT_FALSE(store);
+    ASSERT_TRUE(store_->answerFlag("uploaded", true));
+    EXPECT_FALSE(window_->toast()->kinds().contains(Toast::Loading));
+    EXPECT_FALSE(window_->toast()->blocking());
+    ASSERT_TRUE(store_->answerFlag("added", true));
+    EXPECT_EQ(toasts(), QStringList());
+}
+
 TEST_F(StickerStore, LeadsToTheSetListsAndToASetsDetail) {
     ViewControllerFactory::unroute<Routes::MoreNewHot>();
     ViewControllerFactory::unroute<Routes::EmojiDetails>();

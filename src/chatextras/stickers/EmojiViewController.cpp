@@ -7,6 +7,8 @@
 #include "shell/routes/ChatExtrasRoutes.h"
 #include "ui/Toast.h"
 
+#include <QPointer>
+
 namespace chatextras {
 
 namespace grid = stickergrid;
@@ -139,11 +141,13 @@ void EmojiViewController::processImagePickerComplete(const QImage& image, const 
         }
         return;
     }
+    // The HUD goes when the upload ends, also when the screen has gone meanwhile.
+    QPointer<Toast> hud = toast;
     store->uploadFavourite(
         *fileName,
-        whileAlive([this](bool) {
-            if (Toast* t = context().toast()) t->removeToast();
-        }),
+        [hud](bool) {
+            if (hud) hud->removeToast();
+        },
         whileAlive([this](bool ok) {
             if (ok) collectAdded();
         }));
