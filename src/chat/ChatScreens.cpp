@@ -59,6 +59,8 @@ void installEngineServices() {
     services.playMessageSentAlert = [] { MessageTones::shared().playMessageSentAlert(); };
     services.writeEmojiSets = [](const QVariantList& sets) { StickerSetFile::writeDataArr(sets); };
     EngineServices::install(services);
+    // Installed anew (a new start of the engine): no quiet second of an earlier one holds on.
+    MessageTones::shared().endQuietSeconds();
 }
 
 }  // namespace chat

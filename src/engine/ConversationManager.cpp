@@ -2,6 +2,7 @@
 
 #include "engine/AccountDelegate.h"
 #include "engine/ChatMessageHelpers.h"
+#include "engine/GroupMemberDirectory.h"
 #include "engine/NeighbourServices.h"
 #include "engine/NotificationCenterFactory.h"
 #include "engine/QueuesManager.h"
@@ -84,12 +85,6 @@ DisposablePtr ConversationManager::reloadMsgData(ReloadMsgHandle h) { return rel
 DisposablePtr ConversationManager::removeMessageHandleMessages(RemoveMessageHandle h) {
     return removeMessageHandles_.add(std::move(h));
 }
-
-void ConversationManager::callStatus(const ChatMessagePtr& m, bool replace) {
-    updateMessageStatusHandles_.call(m, replace);
-}
-
-void ConversationManager::callUpdate(const ChatMessagePtr& m, const QString& fp) { updateMessageHandles_.call(m, fp); }
 
 // ---------------------------------------------------------------------------------------------
 // Outgoing
@@ -235,7 +230,7 @@ void ConversationManager::sendVoice(const QString& path, const QString& to, cons
         if (!name.isEmpty() && QFileInfo(path).absoluteFilePath() != QFileInfo(kept).absoluteFilePath()) {
             QDir().mkpath(FaSoundHelper::getSendVoiceSavedDir());
             QFile::remove(kept);
-            if (!QFile::copy(path, kept)) IMLOG(QStringLiteral("【SendVoice】语音文件复制到语音目录失败：%1").arg(name));
+            if (!QFile::copy(path, kept)) IMLOG(QStringLiteral("【SendVoice】语音文件复制到语音目录失败：%1").arg(Log::content(name)));
         }
         const qint64 seconds = IMLoginUser::getVideoInfoWithSourcePath(kept);
         auto m = ChatMessageHelpers::createMediaInfoWihtToId(to, gid, chatType, name, senderName, self->avatar(),
@@ -539,14 +534,18 @@ qint64 ConversationManager::unreadIncrement(const ChatMessage& m, bool hidden) c
 }
 
 bool ConversationManager::mayRecall(const ChatMessage& recall, const ChatMessage& target) const {
-    if (target.gId != recall.gId || target.type != recall.type) return false;
-    if (!recall.fid.isEmpty() && target.fid == recall.fid) return true;
+    if (target.gId != recall.gId || target.type != recall.type || recall.fid.isEmpty()) return false;
+    // Its sender; in a group also the owner and the administrators.
+    if (target.fid == recall.fid) return true;
     if (recall.type != ChatType::kGroup || !delegate_) return false;
     const GroupEntityPtr group = delegate_->getGroupInfoByGid(recall.gId);
     if (!group) return false;
-    if (!recall.fid.isEmpty() && group->g_owner_user_uid == recall.fid) return true;
-    // The user's own recall from another device, as the group's owner or an administrator.
-    return recall.fid == loginUid_ && (group->role == QLatin1String("0") || group->role == QLatin1String("1"));
+    if (group->g_owner_user_uid == recall.fid) return true;
+    if (recall.fid == loginUid_) return GroupRole::isManager(group->roleOf(loginUid_));
+    if (const auto members = delegate_->groupMembers())
+        if (const auto m = members->member(recall.gId, recall.fid))
+            return GroupRole::isManager(GroupRole::of(m->role, group->g_owner_user_uid, recall.fid));
+    return false;
 }
 
 void ConversationManager::receivedWithDrawMessage(const ChatMessagePtr& recall) {
@@ -581,14 +580,14 @@ void ConversationManager::addChatMessageData(const ChatMessagePtr& message, bool
                 // Only a message that counted as unread lowers the count again.
                 const bool targetHidden = target->showCus && self->delegate_ && [&] {
                     auto g = self->delegate_->getGroupInfoByGid(target->gId);
-                    return !g || g->role == QLatin1String("2");
+                    return !g || !GroupRole::isManager(g->roleOf(self->loginUid_));
                 }();
                 targetCounted = !target->revoked && !targetHidden && !target->didRead &&
                                 self->unreadIncrement(*target, targetHidden) > 0;
                 history->deleteMessageWihtFp(m->sourceFp);
             }
             if (hidden) {
-                self->removeMessageHandles_.call(m->gId, m->sourceFp);
+                self->callRemove(m->gId, m->sourceFp);
             } else {
                 self->callUpdate(m, m->sourceFp);
             }
@@ -660,6 +659,7 @@ void ConversationManager::messageDidRead(const ChatMessagePtr& receipt) {
     const QString gid = receipt->gId;
     onDb([fp, gid](MyDataBase& db) { db.chatMsgHistoryTable()->updateMessageDidRead(fp, gid); });
     updateMessageDidReadStatusHandles_.call(receipt);
+    dialogHandles_.call(dialogKeyOf(*receipt), DialogEvent{DialogEvent::DidRead, receipt, {}, {}, 0, false});
     NotificationCenter::defaultCenter().post(NotificationCenter::K_MsgType_DIDREAD);
 }
 

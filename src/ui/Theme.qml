@@ -488,6 +488,8 @@ QtObject {
         readonly property color noticeBar: "#FFF7E0"          // the strip above the list
         readonly property color noticeText: "#8A6D3B"
         readonly property color noticeLine: "#F0E2B8"
+        readonly property color dateLabel: "#4D000000"        // black at alpha 0.3, the floating day label
+        readonly property color dateLabelText: theme.white
     }
 
     // ---- leaving and dissolving, the owner transfer and the mute list (src/groups/manage) ----

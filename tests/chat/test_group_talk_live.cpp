@@ -412,13 +412,19 @@ TEST_F(GroupTalkLive, AMuteOnAStaleAdministratorRoleIsRefusedAndNothingChanges) 
                   {"txt", "大家好"}, {"fp", fp}, {"name", "林小雨"}});
     ASSERT_TRUE(waitFor([&] { return screen->listModel()->rowOf(fp) >= 0; })) << "the member's text on the screen";
 
-    // Demoted while the screen is open: the notice shows, the screen keeps the role it had.
+    // Demoted while the screen is open: the notice shows, the device's record takes the new role,
+    // the screen keeps the role it had when it appeared.
     ASSERT_TRUE(asOwner("api/group/groupAdministrator", {{"groupId", gid}, {"role", "2"}, {"userUid", demo2Uid}}));
     ASSERT_TRUE(waitFor([&] {
         for (int r = 0; r < screen->listModel()->rowCount(); ++r)
             if (screen->listModel()->messageAt(r) && screen->listModel()->messageAt(r)->msgType == 96) return true;
         return false;
     })) << "the administrator notice on the screen";
+    // The device's record of the group was read again with the notice: it holds the new role.
+    EXPECT_TRUE(waitFor([&] {
+        const GroupEntityPtr record = app->account()->qunProvider()->getGroupInfoByGid(gid);
+        return record && record->role == QStringLiteral("2");
+    })) << "the cached role after the notice";
 
     // The menu on the member's message, by the role the screen holds (the device's record, read
     // when the screen appeared).

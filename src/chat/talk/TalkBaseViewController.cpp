@@ -7,7 +7,9 @@
 #include "chat/list/MessageMediaItems.h"
 #include "chat/redpacket/StandInHongCard.h"
 #include "chat/stickers/StickerSets.h"
+#include "chat/screen/ChatScreenRules.h"
 #include "chat/talk/TalkFiles.h"
+#include "storage/ChatKinds.h"
 #include "chat/voice/AmrConversion.h"
 #include "engine/NotificationCenterFactory.h"
 #include "foundation/Log.h"
@@ -99,7 +101,23 @@ TalkBaseViewController::TalkBaseViewController(ChatScreenDependencies deps, std:
 
 TalkBaseViewController::~TalkBaseViewController() {
     QObject::disconnect(imSignIn_);
-    if (source()) source()->sendAction(QStringLiteral("out"));
+    if (source()) {
+        sendLeavingReceipt();
+        source()->sendAction(QStringLiteral("out"));
+    }
+}
+
+void TalkBaseViewController::sendLeavingReceipt() {
+    // The last shown one-to-one message above my read position, mine or the peer's: the peer is
+    // told I read up to it (the stored position is not raised).
+    const int rows = listModel()->rowCount();
+    const ChatMessagePtr last = rows > 0 ? listModel()->messageAt(rows - 1) : nullptr;
+    if (!last || last->type != ChatType::kSingle || last->seq <= 0) return;
+    const QString me = source()->loginUid();
+    if (me.isEmpty() || (last->tid != me && last->fid != me)) return;
+    if (last->seq <= source()->ownReadSeq(last->gId)) return;
+    const QString peer = last->fid == me ? last->tid : last->fid;
+    source()->sendDidReadMsg(last->gId, me, peer, last->seq, last->type);
 }
 
 TalkServices* TalkBaseViewController::talkServices() const {
@@ -398,8 +416,20 @@ void TalkBaseViewController::setFileDialogOpen(bool open) {
 void TalkBaseViewController::gotoVoiceRecord() {
     Routes::VoiceRecordArgs args;
     QPointer<TalkBaseViewController> self(this);
+    // The recording is a CAF file: converted to AMR like a held recording (one that is shorter
+    // than a whole second is dropped), and the recorder closes either way.
     args.didFinishWithAudioAtPath = [self](const QString& path) {
-        if (self) self->processVoiceMessageSend(path);
+        if (!self) {
+            QFile::remove(path);
+            return;
+        }
+        const int seconds = rules::wholeSeconds(recordingSeconds(path));
+        if (seconds >= 1) self->sendVoiceRecording(path, seconds);
+        else QFile::remove(path);
+        self->dismissViewControllerAnimated(true);
+    };
+    args.didCancel = [self] {
+        if (self) self->dismissViewControllerAnimated(true);
     };
     ViewControllerFactory::present<Routes::VoiceRecord>(navigationController(), args);
 }
