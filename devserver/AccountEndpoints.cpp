@@ -10,6 +10,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace devserver {
 
@@ -20,6 +21,26 @@ std::optional<qint64> idOf(const QVariant& v) { return wholeNumber(v, 1, kMaxWho
 QString text(const RestRequest& r, const char* key) {
     const QString t = scalarText(r.body.value(QLatin1String(key)));
     return t.isNull() ? QStringLiteral("") : t;
+}
+
+std::optional<qint64> pagingValue(const RestRequest& r, const char* key, qint64 fallback) {
+    const QVariant v = r.body.value(QLatin1String(key));
+    if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+        return fallback;
+    return wholeNumber(v, 1, kMaxWhole);
+}
+
+RestReply page(const QVariantList& all, const RestRequest& r) {
+    constexpr qint64 kMaxPageSize = 200;
+    const auto index = pagingValue(r, "pageIndex", 1);
+    const auto size = pagingValue(r, "pageSize", 20);
+    if (!index || !size) return badRequest(QStringLiteral("分页参数错误"));
+    const qint64 n = std::min(*size, kMaxPageSize);
+    const qint64 pages = (qint64(all.size()) + n - 1) / n;
+    QVariantList out;
+    if (*index <= pages)
+        for (qint64 i = (*index - 1) * n; i < std::min<qint64>(all.size(), *index * n); ++i) out.append(all.at(i));
+    return RestReply::ok(out);
 }
 
 }  // namespace endpoints

@@ -99,7 +99,7 @@ bool seedDemoChatHistory(Store& store, const QString& dataDir, const QString& ht
                              QStringLiteral("demo-clip.jpg"));
     const auto notes = media(QByteArrayLiteral("周五例会纪要\n1. 发布计划\n2. 测试安排\n"), QStringLiteral("demo-notes.txt"));
     if (!picture || !voice || !cover || !notes) return false;
-    auto address = [&](const StoredFile& f) { return FileStore::downloadAddress(httpBase, f); };
+    auto address = [&](const StoredFile& f) { return downloadAddress(httpBase, f); };
 
     QList<Seeded> history{
         {QStringLiteral("text"), {{"msgType", 5}, {"txt", QStringLiteral("你好！这条消息、下面的图片、语音、视频和文件都可以转发。")}}},

@@ -53,9 +53,6 @@ QByteArray header(const QHttpServerRequest& r, const QByteArray& name) {
     return {};
 }
 
-QString headerSafe(const QString& name) { return FileStore::headerSafe(name); }
-QString safeBaseName(const QString& name, const QString& md5) { return FileStore::safeBaseName(name, md5); }
-
 bool isMd5(const QString& text) {
     static const QRegularExpression form(QStringLiteral("^[0-9a-f]{32}$"));
     return form.match(text).hasMatch();
@@ -118,7 +115,7 @@ void registerFileEndpoints(RestServer& server) {
     };
     // Names are kept as sent (the image and photo downloads find them so); the address carries
     // the name's safe base form.
-    auto downloadUrl = [&c](const StoredFile& f) { return FileStore::downloadAddress(c.addresses.httpBase, f); };
+    auto downloadUrl = [&c](const StoredFile& f) { return downloadAddress(c.addresses.httpBase, f); };
 
     http.route("/api/files/fileUpload/<arg>/<arg>", QHttpServerRequest::Method::Post,
                [&c, files, keysMatch, readForm, bigFileUrl, downloadUrl](const QString& k1, const QString& k2,

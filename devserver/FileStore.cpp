@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
-
 #include <algorithm>
 
 namespace devserver {
@@ -58,6 +57,12 @@ std::optional<StoredFile> FileStore::byName(const QString& name) {
                {name});
 }
 
+std::optional<StoredFile> FileStore::byNameOf(const QString& name, const QString& owner) {
+    return one("SELECT md5, name, owner, kind, size FROM file_uploads WHERE name = ? AND owner = ? AND kind = 'file'"
+               " ORDER BY id DESC LIMIT 1",
+               {name, owner});
+}
+
 std::optional<StoredFile> FileStore::byMd5(const QString& md5) {
     return one("SELECT md5, name, owner, kind, size FROM file_uploads WHERE md5 = ? ORDER BY id DESC LIMIT 1",
                {md5.toLower()});
@@ -75,6 +80,26 @@ std::optional<QByteArray> FileStore::content(const StoredFile& file) const {
     QFile f(QDir(dir_).filePath(file.md5));
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     return f.readAll();
+}
+
+// Names are metadata only (content is kept by MD5); they are echoed as sent, without the
+// characters that would break a header line.
+QString headerSafe(QString name) {
+    static const QRegularExpression bad(QStringLiteral("[\\r\\n\"\\x00]"));
+    return name.remove(bad);
+}
+
+QString safeBaseName(const QString& name, const QString& md5) {
+    QString n = headerSafe(name);
+    const qsizetype cut = std::max(n.lastIndexOf(QLatin1Char('/')), n.lastIndexOf(QLatin1Char('\\')));
+    if (cut >= 0) n = n.mid(cut + 1);
+    if (n.isEmpty() || n == u"." || n == u"..") return md5;
+    return n;
+}
+
+QString downloadAddress(const QString& httpBase, const StoredFile& file) {
+    return httpBase + QStringLiteral("/download/") + file.md5 + QLatin1Char('/') +
+           QString::fromLatin1(QUrl::toPercentEncoding(safeBaseName(file.name, file.md5)));
 }
 
 std::optional<MultipartForm> parseMultipart(const QByteArray& contentType, const QByteArray& body) {
@@ -151,26 +176,6 @@ RangeResult parseRange(const QByteArray& header, qint64 length, ByteRange& out) 
 qint64 FileStore::countOf(const QString& owner, const QString& kind) {
     Statement s(store_, "SELECT COUNT(*) FROM file_uploads WHERE owner = ? AND kind = ?", {owner, kind});
     return s.next() ? s.integer(0) : 0;
-}
-
-// Names are metadata only (content is kept by MD5); they are echoed as sent, without the
-// characters that would break a header line.
-QString FileStore::headerSafe(QString name) {
-    static const QRegularExpression bad(QStringLiteral("[\\r\\n\"\\x00]"));
-    return name.remove(bad);
-}
-
-QString FileStore::safeBaseName(const QString& name, const QString& md5) {
-    QString n = headerSafe(name);
-    const qsizetype cut = std::max(n.lastIndexOf(QLatin1Char('/')), n.lastIndexOf(QLatin1Char('\\')));
-    if (cut >= 0) n = n.mid(cut + 1);
-    if (n.isEmpty() || n == u"." || n == u"..") return md5;
-    return n;
-}
-
-QString FileStore::downloadAddress(const QString& httpBase, const StoredFile& f) {
-    return httpBase + QStringLiteral("/download/") + f.md5 + QLatin1Char('/') +
-           QString::fromLatin1(QUrl::toPercentEncoding(safeBaseName(f.name, f.md5)));
 }
 
 }  // namespace devserver

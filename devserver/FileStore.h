@@ -31,6 +31,8 @@ public:
                                   const QString& kind);
     // The newest upload of that name, of that MD5, or of that avatar.
     std::optional<StoredFile> byName(const QString& name);
+    // The newest chat-file upload of that name by that owner.
+    std::optional<StoredFile> byNameOf(const QString& name, const QString& owner);
     std::optional<StoredFile> byMd5(const QString& md5);
     std::optional<StoredFile> avatar(const QString& kind, const QString& owner);
     // The content of a stored file; nothing when it is missing.
@@ -38,19 +40,19 @@ public:
     // How many uploads of the kind the owner made.
     qint64 countOf(const QString& owner, const QString& kind);
 
-    // A name as metadata: without the characters that would break a header line.
-    static QString headerSafe(QString name);
-    // The last component of a name from a client, header-safe; "", "." and ".." become the MD5.
-    static QString safeBaseName(const QString& name, const QString& md5);
-    // The plain download address of a stored file: <base>/download/<md5>/<safe base name>.
-    static QString downloadAddress(const QString& httpBase, const StoredFile& file);
-
 private:
     std::optional<StoredFile> one(const char* sql, const QVariantList& args);
 
     Store& store_;
     QString dir_;
 };
+
+// A file name from a client as kept: without the characters that would break a header line.
+QString headerSafe(QString name);
+// The last component of a name from a client, header-safe; "", "." and ".." become the MD5.
+QString safeBaseName(const QString& name, const QString& md5);
+// The plain download address of a stored file: <httpBase>/download/<md5>/<its safe base name>.
+QString downloadAddress(const QString& httpBase, const StoredFile& file);
 
 // One multipart/form-data body: text fields by name and the first file part.
 struct MultipartForm {

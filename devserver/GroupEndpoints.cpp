@@ -51,31 +51,6 @@ QList<qint64> idList(const QString& joined) {
     return out;
 }
 
-// A paging value: absent or empty text gives the default, anything but a whole number from 1 up
-// is refused.
-std::optional<qint64> pagingValue(const RestRequest& r, const char* key, qint64 fallback) {
-    const QVariant v = r.body.value(QLatin1String(key));
-    if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
-        return fallback;
-    return wholeNumber(v, 1, kMaxWhole);
-}
-
-constexpr qint64 kMaxPageSize = 200;
-
-// One page of the list ("pageIndex" from 1, "pageSize" up to 200); a page beyond the end is empty.
-template <class T>
-RestReply page(const QList<T>& all, const RestRequest& r) {
-    const auto index = pagingValue(r, "pageIndex", 1);
-    const auto size = pagingValue(r, "pageSize", 20);
-    if (!index || !size) return badRequest(QStringLiteral("分页参数错误"));
-    const qint64 n = std::min(*size, kMaxPageSize);
-    const qint64 pages = (qint64(all.size()) + n - 1) / n;
-    QVariantList out;
-    if (*index <= pages)
-        for (qint64 i = (*index - 1) * n; i < std::min<qint64>(all.size(), *index * n); ++i) out.append(all.at(i));
-    return RestReply::ok(out);
-}
-
 bool matches(const QVariantMap& user, const QString& keyword) {
     if (keyword.isEmpty()) return true;
     for (const char* key : {"nickname", "nicknameIngroup", "userUid", "buddyRemark"})

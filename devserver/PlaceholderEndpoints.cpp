@@ -1,6 +1,6 @@
-// The wallet, moments, stickers and favourites, profile resources and a few account extras answer
-// well-formed empty results until their own parts of the server fill them in: an empty list
-// where the client reads a list, an empty object where it reads an outcome.
+// The wallet, moments, profile resources and a few account extras answer well-formed empty
+// results until their own parts of the server fill them in: an empty list where the client reads
+// a list, an empty object where it reads an outcome.
 #include "devserver/Endpoints.h"
 
 namespace devserver {
@@ -16,9 +16,6 @@ void registerPlaceholderEndpoints(RestServer& server) {
         // the client's address has "//" here, which reaches the server as one slash
         "moment/release/queryMomentByUserId", "moment/release/detailedComment",
         "moment/release/pictureAndVideos",
-        // favourites and stickers
-        "api/favorite/favoriteList", "api/emoji/newProductEmojiQuery",
-        "api/emoji/newProductEmojiDetailsQuery", "api/emoji/emojiSetMemberList",
         // profile photos and voices
         "api/friend/resourceNum", "api/friend/albumPicture", "api/friend/completeResource",
         // launch adverts: none
@@ -27,8 +24,7 @@ void registerPlaceholderEndpoints(RestServer& server) {
     static const char* const kOutcomes[] = {
         "api/account/getConsumeDetailById", "api/bankCard/getWithdrawalRate",
         "moment/release/addOrCancelLike", "moment/release/delectRelease", "moment/release/delectComment",
-        "api/favorite/delFavorite",
-        "api/emoji/addOrDeleteEmojiSet", "api/friend/delectResource", "api/friend/saveResource",
+        "api/friend/delectResource", "api/friend/saveResource",
         "api/user/deviceToken/switchBackEnd",
     };
     for (const char* path : kLists)

@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
     devserver::Store store;
     if (!store.open(QDir(dataDir).filePath(QStringLiteral("devserver.db")), error)) return fail(error);
     if (parser.isSet(seedOpt) && !store.seedDemo()) return fail(QStringLiteral("cannot seed: %1").arg(store.lastError()));
+    if (parser.isSet(seedOpt) && !devserver::seedDemoStickers(store))
+        return fail(QStringLiteral("cannot seed the demo stickers: %1").arg(store.lastError()));
     if (parser.isSet(seedOpt) && !devserver::seedDemoStrangers(store)) return fail(QStringLiteral("cannot seed the demo strangers"));
     if (parser.isSet(seedOpt) && parser.isSet(seedFriendsOpt) && !devserver::seedDemoFriends(store))
         return fail(QStringLiteral("cannot seed the demo friends"));

@@ -6,6 +6,7 @@
 #include "engine/NotificationCenterFactory.h"
 #include "engine/QunProvider.h"
 #include "engine/SessionsManager.h"
+#include "engine/StickerSync.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/UserDefaults.h"
@@ -494,16 +495,8 @@ void Account::syncLaunchData() {
 }
 
 void Account::syncEmoji() {
-    EmojiWriteData::writeDataArr({});
-    QX_HttpRestHelper* rest = restClient();
-    if (!rest) return;
-    rest->emojiGroupCheckToServer({{QStringLiteral("userUid"), uid_}}, [](const RestOutcome& outcome) {
-        if (!outcome.ok()) return;
-        const QVariantList sets = outcome.object.toList();
-        // The sticker file is written off the main thread.
-        auto queue = SerialQueue::create(QStringLiteral("my.concurrent.queue"));
-        queue->async([sets] { EmojiWriteData::writeDataArr(sets); });
-    });
+    if (!stickerSync_) stickerSync_ = std::make_unique<StickerSync>();
+    stickerSync_->sync(restClient(), uid_);
 }
 
 void Account::synccollectList() {

@@ -36,6 +36,7 @@ class MyDataBase;
 class QunProvider;
 class SessionsManager;
 class SharedContext;
+class StickerSync;
 
 class Account : public ChatBaseEvent,
                 public ChatTransDataEvent,
@@ -222,6 +223,7 @@ private:
     std::shared_ptr<QunProvider> qunProvider_;
     std::shared_ptr<GroupMemberDirectory> members_;
     std::unique_ptr<BigFileDownloadManager> downloadManager_;
+    std::unique_ptr<StickerSync> stickerSync_;
     std::shared_ptr<Receiver> receiver_;
 
     mutable std::mutex listsMutex_;

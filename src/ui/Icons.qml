@@ -201,7 +201,9 @@ QtObject {
         "group_add": ["add", Theme.groupMembers.idText],
         "group_del": ["remove", Theme.groupMembers.idText],
         // the group information row cell (src/groups/info)
-        "mine_qrcode": ["qr_code", Theme.groupInfo.info]
+        "mine_qrcode": ["qr_code", Theme.groupInfo.info],
+        // the sticker store (src/chatextras/stickers): a sticker or cover not loaded yet
+        "h1.jpg": ["insert_emoticon", Theme.stickers.placeholder]
     })
 
     function glyph(name) {

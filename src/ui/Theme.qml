@@ -556,4 +556,25 @@ QtObject {
         readonly property color shareBand: theme.canvas
         readonly property color shareBandText: theme.textGray
     }
+
+    // ---- the sticker store, its set lists and the sticker management page (src/chatextras/stickers) ----
+    readonly property QtObject stickers: QtObject {
+        readonly property color background: theme.white
+        readonly property color tab: theme.systemBlue             // the tab switch's border and selected half
+        readonly property color tabSelectedText: theme.white
+        readonly property color sectionTitle: theme.black
+        readonly property color seeMore: theme.black
+        readonly property color setName: "#5488FF"                // RGB 84, 136, 255
+        readonly property color addButton: theme.brand
+        readonly property color addButtonText: theme.white
+        readonly property color tileBack: theme.avatarPlaceholder // under a picture until it loads
+        readonly property color placeholder: theme.textMuted
+        readonly property color popup: theme.white
+        readonly property color popupLine: theme.badgeMuted       // RGB 200, 200, 200
+        readonly property color popupCancel: theme.black
+        readonly property color popupAction: theme.brand
+        readonly property color manaBackground: theme.canvas      // RGB 237, 237, 237
+        readonly property color manaTitle: theme.black
+        readonly property color manaLine: theme.separator
+    }
 }

@@ -1,4 +1,4 @@
-// The sticker panel against the local server: the seeded sets get tabs with their covers, their
+// The sticker panel against the local server: the user's sets get tabs with their covers, their
 // pictures load through the image cache, a set sticker tapped reaches the delegate's send with its
 // address, and a favourite added over "api/favorite/addFavorite" appears in the favourites grid
 // after the next sync and "reashEmoji".
@@ -112,14 +112,21 @@ TEST_F(StickerPanelServer, TheSeededSetsShowWithTheirPicturesAndASetStickerIsSen
     const QVariantList tabs = demo->emojiView()->tabs();
     ASSERT_EQ(tabs.size(), sets.size());
     EXPECT_EQ(tabs[0].toMap().value("kind").toString(), QStringLiteral("builtIn"));
+    int owned = -1;  // the first set that is no favourites set
     for (int i = 1; i < tabs.size(); ++i) {
+        if (sets[i].isCustomEmoji) {
+            EXPECT_EQ(tabs[i].toMap().value("kind").toString(), QStringLiteral("favourites"));
+            continue;
+        }
+        if (owned < 0) owned = i;
         EXPECT_EQ(tabs[i].toMap().value("kind").toString(), QStringLiteral("cover"));
         EXPECT_EQ(tabs[i].toMap().value("cover").toString(), sets[i].coverPic);
     }
-    ASSERT_TRUE(h.click(QStringLiteral("emojiTab1")));
+    ASSERT_GT(owned, 0);
+    ASSERT_TRUE(h.click(QStringLiteral("emojiTab%1").arg(owned)));
     h.settle();
     const QVariantList cells = demo->emojiView()->cells();
-    ASSERT_EQ(cells.size(), sets[1].emoticons.size());
+    ASSERT_EQ(cells.size(), sets[owned].emoticons.size());
     EXPECT_TRUE(cells[0].toMap().value("address").toBool());
     EXPECT_TRUE(testsupport::waitUntil([&] { return picturesLoaded(QStringLiteral("emojiCellPicture")); }, 20000));
     const QString first = cells[0].toMap().value("image").toString();
@@ -134,7 +141,9 @@ TEST_F(StickerPanelServer, TheSeededSetsShowWithTheirPicturesAndASetStickerIsSen
 TEST_F(StickerPanelServer, AnAddedFavouriteAppearsAfterTheReload) {
     auto demo1 = testsupport::DevUser::signIn(server(), QStringLiteral("demo1"));
     syncEmoji(*demo1);
-    const QVariantList seeded = StickerSetFile::readSecData().value(1).emoticons;
+    QVariantList seeded;  // the stickers of the set the demo user owns
+    for (const EmojiSet& set : StickerSetFile::readSecData().mid(1))
+        if (!set.isCustomEmoji && seeded.isEmpty()) seeded = set.emoticons;
     ASSERT_GE(seeded.size(), 2);
     const QString a = seeded[0].toMap().value("image").toString();
     const QString b = seeded[1].toMap().value("image").toString();

@@ -1,6 +1,7 @@
-// The sticker sync against the local server: the file gets the built-in set and the seeded sets,
-// their pictures download, and a favourite added over "api/favorite/addFavorite" appears as the
-// favourites set on the next sync; the server adds only the caller's own http addresses, once.
+// The sticker sync against the local server: the file gets the built-in set and the user's sets
+// (the demo user's favourites and the set it owns), their pictures download, and a favourite added
+// over "api/favorite/addFavorite" appears in the favourites set on the next sync; the server adds
+// only the caller's own http addresses, once.
 #include "chat/ChatScreens.h"
 #include "chat/stickers/StickerSets.h"
 #include "engine/NeighbourServices.h"
@@ -66,6 +67,19 @@ protected:
         });
         ASSERT_TRUE(testsupport::waitUntil([&] { return done; }, 20000));
     }
+    // The first set of the file that is no favourites set (after the built-in set).
+    static EmojiSet firstOwnedSet(const QList<EmojiSet>& sets) {
+        for (int i = 1; i < sets.size(); ++i)
+            if (!sets[i].isCustomEmoji) return sets[i];
+        return {};
+    }
+    // The picture addresses of the favourites set (its first sticker stands for the set).
+    static QStringList favouriteImages(const QList<EmojiSet>& sets) {
+        QStringList out;
+        if (sets.size() < 2 || !sets[1].isCustomEmoji) return out;
+        for (qsizetype i = 1; i < sets[1].emoticons.size(); ++i) out << sets[1].emoticons[i].toMap().value("image").toString();
+        return out;
+    }
     static QImage download(const QString& url) {
         QNetworkAccessManager manager;
         QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(url)));
@@ -82,13 +96,15 @@ protected:
     testsupport::ScopedDataDir dataDir;
 };
 
-TEST_F(StickerSync, TheSyncWritesTheBuiltInAndSeededSetsWhosePicturesDownload) {
+TEST_F(StickerSync, TheSyncWritesTheBuiltInAndTheUsersSetsWhosePicturesDownload) {
     auto demo1 = signIn(QStringLiteral("demo1"));
     syncEmoji(*demo1);
     const QList<EmojiSet> sets = StickerSetFile::readSecData();
-    ASSERT_EQ(sets.size(), 3);
+    ASSERT_EQ(sets.size(), 3);  // the built-in set, the favourites, the owned set
     EXPECT_EQ(sets[0].emoticons.size(), StickerSetFile::builtInSet()->value("emoticons").toList().size());
-    for (int i = 1; i < sets.size(); ++i) {
+    ASSERT_TRUE(sets[1].isCustomEmoji);
+    for (const QString& picture : favouriteImages(sets)) EXPECT_FALSE(download(picture).isNull()) << picture.toStdString();
+    for (int i = 2; i < sets.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(sets[i].isCustomEmoji);
         ASSERT_TRUE(sets[i].coverPic.startsWith(server().httpBase()));
@@ -104,17 +120,21 @@ TEST_F(StickerSync, TheSyncWritesTheBuiltInAndSeededSetsWhosePicturesDownload) {
     }
     // A server sticker's token is known but stays text (its picture is an address).
     StickerDataManager::sharedInstance().reload();
-    const QString desc = sets[1].emoticons[0].toMap().value("desc").toString();
+    const QString desc = sets[2].emoticons[0].toMap().value("desc").toString();
     const auto found = StickerDataManager::sharedInstance().interceptField(QLatin1Char('[') + desc + QLatin1Char(']'));
     ASSERT_EQ(found.size(), 1);
     EXPECT_TRUE(found[0].emojiImage.isNull());
 }
 
-TEST_F(StickerSync, AnAddedFavouriteAppearsAsTheFavouritesSetOnTheNextSync) {
+TEST_F(StickerSync, AnAddedFavouriteAppearsInTheFavouritesSetOnTheNextSync) {
     auto demo1 = signIn(QStringLiteral("demo1"));
     auto demo2 = signIn(QStringLiteral("demo2"));
     syncEmoji(*demo1);
-    const QString picture = StickerSetFile::readSecData().value(1).emoticons.value(2).toMap().value("image").toString();
+    const QList<EmojiSet> before = StickerSetFile::readSecData();
+    const QStringList had = favouriteImages(before);
+    QString picture;
+    for (const QVariant& sticker : firstOwnedSet(before).emoticons)
+        if (!had.contains(sticker.toMap().value("image").toString())) picture = sticker.toMap().value("image").toString();
     ASSERT_TRUE(picture.startsWith(QStringLiteral("http")));
 
     // Through the client's own operation.
@@ -127,21 +147,20 @@ TEST_F(StickerSync, AnAddedFavouriteAppearsAsTheFavouritesSetOnTheNextSync) {
 
     syncEmoji(*demo1);
     const QList<EmojiSet> sets = StickerSetFile::readSecData();
-    ASSERT_EQ(sets.size(), 4);
+    ASSERT_EQ(sets.size(), before.size());
     EXPECT_FALSE(sets[0].isCustomEmoji);
     ASSERT_TRUE(sets[1].isCustomEmoji);
-    ASSERT_EQ(sets[1].emoticons.size(), 2);
+    ASSERT_EQ(sets[1].emoticons.size(), had.size() + 2);
     const QVariantMap first = sets[1].emoticons[0].toMap();
     EXPECT_EQ(first.value("emojiSetId").toInt(), 0);
     EXPECT_EQ(first.value("id").toInt(), 0);
     EXPECT_FALSE(first.contains("desc"));
-    EXPECT_EQ(sets[1].emoticons[1].toMap().value("image").toString(), picture);
+    EXPECT_EQ(sets[1].emoticons.last().toMap().value("image").toString(), picture);
     EXPECT_FALSE(download(picture).isNull());
 
     // Another user's sets are their own.
     syncEmoji(*demo2);
-    EXPECT_EQ(StickerSetFile::readSecData().size(), 3);
-    EXPECT_FALSE(StickerSetFile::readSecData()[1].isCustomEmoji);
+    EXPECT_FALSE(favouriteImages(StickerSetFile::readSecData()).contains(picture));
 }
 
 TEST_F(StickerSync, TheServerAddsOnlyTheCallersOwnHttpAddresses) {
@@ -171,7 +190,7 @@ TEST_F(StickerSync, TheServerAddsOnlyTheCallersOwnHttpAddresses) {
                       {{"userUid", demo1->uid()}, {"favoriteType", "1"}, {"favoriteUrl", good}})
                      .ok);
     syncEmoji(*demo2);
-    EXPECT_FALSE(StickerSetFile::readSecData()[1].isCustomEmoji);  // nothing reached demo2
+    EXPECT_FALSE(favouriteImages(StickerSetFile::readSecData()).contains(QStringLiteral("https://example.test/a.png")));
     syncEmoji(*demo1);
     const QList<EmojiSet> sets = StickerSetFile::readSecData();
     ASSERT_TRUE(sets[1].isCustomEmoji);

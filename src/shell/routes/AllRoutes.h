@@ -24,7 +24,8 @@ using All = RouteList<
     // chats
     Chat, GroupChat, VoiceRecord,
     // chat extras
-    Emoji, SearchChatRecord, ChatRecordDetail, Forward, ForwardContact, ForwardGroup, PictureShare,
+    Emoji, SearchChatRecord, ChatRecordDetail, Forward, ForwardContact, ForwardGroup, PictureShare, MoreNewHot,
+    EmojiDetails, EmojiMana,
     // contacts
     Contacts, Verifications, FriendReqProcess, FindFriend, FriendInfo, FriendReqSend, UserAlbum, SearchContact,
     SearchContactMore, ContactMsg, FindKeyword, ContactForward, Blacklist,
