@@ -28,7 +28,7 @@ namespace test_upload_addresses {
 
 namespace {
 
-testsupport::DevServer& server() { return testsupport::suiteDevServer({}); }
+testsupport::DevServer& server() { return testsupport::suiteDevServer({.seedDemo = true}); }
 
 struct Fetched {
     int status = 0;
