@@ -16,6 +16,10 @@ namespace {
 // How long a refused connection may take to take its answer before it is cut.
 constexpr int kCloseGraceMs = 2000;
 constexpr qsizetype kMaxChunkLine = 1024;
+// What a streamed or drained connection reads at a time.
+constexpr qint64 kStreamReadBytes = 256 * 1024;
+// A body up to this size does not count against the allowance of bodies in memory.
+constexpr qint64 kSmallBodyBytes = 64 * 1024;
 
 void logLine(const QString& text) { std::fprintf(stderr, "devserver http: %s\n", text.toUtf8().constData()); }
 
@@ -156,6 +160,8 @@ void RequestWatcher::takeOver() {
     disconnect(socket_, &QTcpSocket::readyRead, nullptr, nullptr);
     connect(socket_, &QTcpSocket::readyRead, this, &RequestWatcher::onReadyRead);
     streaming_ = true;
+    // Read in small steps, each written out before the next.
+    socket_->setReadBufferSize(kStreamReadBytes);
     if (socket_->isTransactionStarted()) socket_->commitTransaction();
     socket_->skip(headEnd);
     const QByteArray rest = socket_->readAll();
@@ -377,17 +383,22 @@ bool RequestWatcher::chunkSizeLine(const QByteArray& line) {
 }
 
 bool RequestWatcher::reserve(qint64 bytes) {
-    if (load_->bufferedBytes + bytes > limits_.maxBufferedBytes) {
+    // The first bytes of a body are held like its head, by the connection alone.
+    const qint64 counted = std::max<qint64>(0, held_ + bytes - kSmallBodyBytes) - std::max<qint64>(0, held_ - kSmallBodyBytes);
+    held_ += bytes;
+    if (counted == 0) return true;
+    if (load_->bufferedBytes + counted > limits_.maxBufferedBytes) {
         refuse(503, QStringLiteral("request bodies in memory above %1 bytes").arg(limits_.maxBufferedBytes), kBusy);
         return false;
     }
-    load_->bufferedBytes += bytes;
-    reserved_ += bytes;
+    load_->bufferedBytes += counted;
+    reserved_ += counted;
     return true;
 }
 
 void RequestWatcher::releaseLoad() {
     load_->bufferedBytes -= std::exchange(reserved_, 0);
+    held_ = 0;
     if (!std::exchange(streamCounted_, false)) return;
     --load_->streams;
     auto it = load_->streamsByOwner.find(streamOwner_);
@@ -436,6 +447,7 @@ void RequestWatcher::close(const QByteArray& answer, const QString& why) {
     disconnect(socket_, &QTcpSocket::readyRead, nullptr, nullptr);
     if (socket_->isTransactionStarted()) socket_->commitTransaction();
     socket_->readAll();
+    socket_->setReadBufferSize(kStreamReadBytes);
     connect(socket_, &QTcpSocket::readyRead, this, [this] { socket_->readAll(); });
     // The answer goes out before the end of the stream, while what the client still sends is
     // read and dropped: closing with unread data would reset the connection and lose the answer.

@@ -159,7 +159,8 @@ private:
     qint64 bodyLimit_ = 0;
     qint64 bodyBytes_ = 0;     // bytes of a chunked body so far, as sent
     qint64 decodedBytes_ = 0;  // and their content
-    qint64 reserved_ = 0;      // of the shared allowance for buffered bodies
+    qint64 held_ = 0;          // body bytes of the current request held for QHttpServer
+    qint64 reserved_ = 0;      // of them, counted against the shared allowance
     std::unique_ptr<BodyStream> stream_;
     QString streamOwner_;
     bool streamCounted_ = false;    // holds one of the streams of its owner and of all

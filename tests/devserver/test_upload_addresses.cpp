@@ -28,7 +28,12 @@ namespace test_upload_addresses {
 
 namespace {
 
-testsupport::DevServer& server() { return testsupport::suiteDevServer({.seedDemo = true}); }
+// The program's one server: the same options as its other suites' (the first use starts it).
+testsupport::DevServer& server() {
+    testsupport::DevServer::Options o;
+    o.seedDemo = true;
+    return testsupport::suiteDevServer(o);
+}
 
 struct Fetched {
     int status = 0;
