@@ -48,7 +48,7 @@ public:
     void setLimits(const HttpLimits& limits) { limits_ = limits; }
     // The database work one request may do, in virtual-machine steps (0: unbounded).
     void setWorkSteps(qint64 steps) { workSteps_ = steps; }
-    static constexpr qint64 kDefaultWorkSteps = 200'000'000;
+    static constexpr qint64 kDefaultWorkSteps = 50'000'000;  // about a second of SQLite's work
     // Listens on 127.0.0.1 through a GuardedTcpServer; the port taken (0 on failure).
     quint16 listen(quint16 port);
 
