@@ -63,11 +63,18 @@ protected:
         return other;
     }
 
+    // The one-to-one conversation of demo1 with the user, as the server names it.
+    QString pairWith(const QString& uid) const {
+        const qint64 a = demo1.uid.toLongLong(), b = uid.toLongLong();
+        return QStringLiteral("%1_%2").arg(std::min(a, b)).arg(std::max(a, b));
+    }
+    QString chat2() const { return pairWith(demo2.uid); }
+
     // A chat text from a peer link to demo1.
     QString sendText(RawImClient& from, const QString& fid, const QString& txt, quint64 msgType = 5) {
         const QString fp = QStringLiteral("%1-%2-iOS%3").arg(clock->nowMs()).arg(fid).arg(++sent);
         from.send({{"route", "2"}, {"type", 0}, {"msgType", qint64(msgType)}, {"fid", fid}, {"tid", demo1.uid},
-                   {"gId", fid}, {"txt", txt}, {"fp", fp}, {"time", clock->nowMs()}, {"name", "x"}});
+                   {"gId", pairWith(fid)}, {"txt", txt}, {"fp", fp}, {"time", clock->nowMs()}, {"name", "x"}});
         return fp;
     }
     int sent = 0;
@@ -151,7 +158,7 @@ TEST_F(AccountIntegrationTest, TextsFromAFriendAndFromStrangersAreStored) {
     ASSERT_TRUE(waitStored(fromFriend));
     EXPECT_EQ(storedMessage(fromFriend)->txt, "hello from a friend");
     ASSERT_TRUE(testsupport::waitUntil([&] {
-        auto row = onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(demo2.uid, 0); });
+        auto row = onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(chat2(), 0); });
         return row && row->num == 1 && row->msg == "hello from a friend";
     }));
 
@@ -165,14 +172,24 @@ TEST_F(AccountIntegrationTest, TextsFromAFriendAndFromStrangersAreStored) {
         return row && row->name == "Demo group" && row->num == 1;
     }));
 
-    // A user who is not a friend: stored under the name the server gives for them.
+    // A user who is not a friend writes through the server: refused there (msgType 90 back to
+    // them), nothing reaches demo1.
     auto stranger = registerUser("strangerb", "Stranger B");
     RawImClient strangerLink;
     ASSERT_TRUE(strangerLink.open(server->imAddress()));
     ASSERT_EQ(strangerLink.signIn(stranger->uid, stranger->token), 200);
-    const QString fromStranger = sendText(strangerLink, stranger->uid, "hello from a stranger");
+    const QString refused = sendText(strangerLink, stranger->uid, "not relayed");
+    ASSERT_TRUE(strangerLink.waitFor([&](const QJsonObject& p) {
+        return p.value("msgType").toInteger() == 90 && p.value("sourceFp").toString() == refused;
+    }));
+    // One that reaches the device all the same (the friendship ended meanwhile) is stored under
+    // the name the server gives for its sender.
+    const QString fromStranger = QStringLiteral("%1-%2-iOS1").arg(clock->nowMs()).arg(stranger->uid);
+    push(demo1.uid, {{"msgType", 5}, {"type", 0}, {"fid", stranger->uid}, {"tid", demo1.uid},
+                     {"gId", pairWith(stranger->uid)}, {"txt", "hello from a stranger"}, {"fp", fromStranger}, {"name", "x"}});
     ASSERT_TRUE(waitStored(fromStranger));
     EXPECT_EQ(storedMessage(fromStranger)->name, "Stranger B");
+    EXPECT_EQ(storedMessage(refused), nullptr);
 
     // A sender the server does not know: the receipt went out, so it is kept under its id.
     push(demo1.uid, {{"msgType", 5}, {"type", 0}, {"fid", "987654321"}, {"tid", demo1.uid}, {"gId", "987654321"},
@@ -238,7 +255,7 @@ TEST_F(AccountIntegrationTest, OperationsSentByOtherUsersAreIgnored) {
     const QString text = sendText(peer, demo2.uid, "keep me");
     ASSERT_TRUE(waitStored(text));
     const QString gid = demoGroup();
-    auto row = [&] { return onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(demo2.uid, 0); }); };
+    auto row = [&] { return onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(chat2(), 0); }); };
     ASSERT_TRUE(testsupport::waitUntil([&] { return row() != nullptr; }));
 
     // demo2 relays a "delete conversation" operation, a group dissolution and a sign-in expiry,
@@ -256,7 +273,7 @@ TEST_F(AccountIntegrationTest, OperationsSentByOtherUsersAreIgnored) {
     ASSERT_TRUE(otherDevice.open(server->imAddress()));
     ASSERT_EQ(otherDevice.signIn(demo1.uid, session("demo1").token), 200);
     otherDevice.send({{"route", "2"}, {"type", 0}, {"msgType", 21}, {"fid", demo1.uid}, {"tid", demo2.uid},
-                      {"gId", demo2.uid}, {"fp", "own-21"}});
+                      {"gId", chat2()}, {"fp", "own-21"}});
     ASSERT_TRUE(testsupport::waitUntil([&] { return row() == nullptr; }));
     otherDevice.send({{"route", "2"}, {"type", 2}, {"msgType", 22}, {"fid", demo1.uid}, {"gId", gid}, {"mute", true},
                       {"fp", "own-22"}});
@@ -372,14 +389,14 @@ TEST_F(AccountIntegrationTest, MuteListLivesInUserDefaultsPerUser) {
 
 TEST_F(AccountIntegrationTest, ActionsMarkConversationsOpenAndLinkLossMarksContactsOffline) {
     signIn();
-    push(demo1.uid, {{"msgType", 17}, {"type", 0}, {"gId", demo2.uid}, {"action", "in"}});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return account->inChatRoomIds().contains(demo2.uid); }));
+    push(demo1.uid, {{"msgType", 17}, {"type", 0}, {"gId", chat2()}, {"action", "in"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return account->inChatRoomIds().contains(chat2()); }));
     RawImClient peer;
     ASSERT_TRUE(peer.open(server->imAddress()));
     ASSERT_EQ(peer.signIn(demo2.uid, demo2.token), 200);
     const QString fp = sendText(peer, demo2.uid, "seen at once");
     ASSERT_TRUE(waitStored(fp));
-    auto row = onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(demo2.uid, 0); });
+    auto row = onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(chat2(), 0); });
     ASSERT_TRUE(row);
     EXPECT_EQ(row->num, 0);
 
@@ -426,30 +443,30 @@ TEST_F(AccountIntegrationTest, FriendRemovalRemovesOnlyTheConversationWithThatFr
     auto row = [&](const QString& id, qint32 type) {
         return onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(id, type); });
     };
-    ASSERT_TRUE(testsupport::waitUntil([&] { return row(demo2.uid, 0) && row(gid, 2); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return row(chat2(), 0) && row(gid, 2); }));
 
     // A stranger's friend removal naming demo2's conversation, and a member's naming the group,
     // as a server that relays anything would deliver them; then the stranger tries the same
     // through its own link.
     auto stranger = registerUser("strangerc", "Stranger C");
-    push(demo1.uid, {{"msgType", 30}, {"type", 0}, {"fid", stranger->uid}, {"tid", demo1.uid}, {"gId", demo2.uid}});
+    push(demo1.uid, {{"msgType", 30}, {"type", 0}, {"fid", stranger->uid}, {"tid", demo1.uid}, {"gId", chat2()}});
     push(demo1.uid, {{"msgType", 31}, {"type", 2}, {"fid", demo2.uid}, {"tid", demo1.uid}, {"gId", gid}});
-    push(demo1.uid, {{"msgType", 31}, {"type", 0}, {"fid", demo2.uid}, {"tid", stranger->uid}, {"gId", demo2.uid}});
+    push(demo1.uid, {{"msgType", 31}, {"type", 0}, {"fid", demo2.uid}, {"tid", stranger->uid}, {"gId", chat2()}});
     RawImClient strangerLink;
     ASSERT_TRUE(strangerLink.open(server->imAddress()));
     ASSERT_EQ(strangerLink.signIn(stranger->uid, stranger->token), 200);
-    strangerLink.send({{"route", "2"}, {"type", 0}, {"msgType", 30}, {"tid", demo1.uid}, {"gId", demo2.uid},
+    strangerLink.send({{"route", "2"}, {"type", 0}, {"msgType", 30}, {"tid", demo1.uid}, {"gId", chat2()},
                        {"fp", "x-30"}, {"time", clock->nowMs()}});
     ASSERT_TRUE(waitStored(sendText(peer, demo2.uid, "after the forged ones")));
-    EXPECT_NE(row(demo2.uid, 0), nullptr);
+    EXPECT_NE(row(chat2(), 0), nullptr);
     EXPECT_NE(row(gid, 2), nullptr);
     EXPECT_NE(storedMessage(text), nullptr);
     EXPECT_NE(storedMessage("g-keep"), nullptr);
     EXPECT_NE(account->contactMgr()->rosterById(demo2.uid), nullptr);
 
     // The server's notice that demo2 ended the friendship removes that conversation only.
-    push(demo1.uid, {{"msgType", 30}, {"type", 0}, {"fid", demo2.uid}, {"tid", demo1.uid}, {"gId", demo2.uid}});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return row(demo2.uid, 0) == nullptr; }));
+    push(demo1.uid, {{"msgType", 30}, {"type", 0}, {"fid", demo2.uid}, {"tid", demo1.uid}, {"gId", chat2()}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return row(chat2(), 0) == nullptr; }));
     EXPECT_EQ(storedMessage(text), nullptr);
     EXPECT_NE(row(gid, 2), nullptr);
     EXPECT_NE(storedMessage("g-keep"), nullptr);
