@@ -25,6 +25,7 @@
 // Upload replies are {"status", "msg", "data"} in the clear. With --test-endpoints a download
 // address may add "ignore_range=1" to answer a range request with the whole file (a server that
 // does not do ranges).
+#include "devserver/DownloadAnswers.h"
 #include "devserver/FileStore.h"
 #include "devserver/RestServer.h"
 #include "devserver/SocialStore.h"
@@ -324,14 +325,18 @@ void registerFileEndpoints(RestServer& server) {
                    const auto data = f ? files->content(*f) : std::nullopt;
                    if (!data) return notFound();
                    const QString shown = safeBaseName(QUrl::fromPercentEncoding(name.toUtf8()), f->md5);
-                   return serve(r, *data, "application/octet-stream", shown, honourRange(r));
+                   QHttpServerResponse resp = serve(r, *data, downloadTypeOf(shown), shown, honourRange(r));
+                   ServedBytes::add(f->md5, resp.data().size());
+                   return resp;
                });
 
     http.route("/BigFileDownloader", QHttpServerRequest::Method::Get, [files, honourRange](const QHttpServerRequest& r) {
         const auto f = files->byMd5(queryValue(r, QStringLiteral("file_md5")));
         const auto data = f ? files->content(*f) : std::nullopt;
         if (!data) return notFound();
-        return serve(r, *data, "application/octet-stream", f->name, honourRange(r));
+        QHttpServerResponse resp = serve(r, *data, downloadTypeOf(f->name), f->name, honourRange(r));
+        ServedBytes::add(f->md5, resp.data().size());
+        return resp;
     });
 }
 

@@ -16,6 +16,7 @@
 #include "devserver/MessageSyncEndpoints.h"
 #include "devserver/RestServer.h"
 #include "devserver/SessionEndpoints.h"
+#include "devserver/DownloadAnswers.h"
 #include "devserver/Settings.h"
 #include "devserver/StickerEndpoints.h"
 #include "devserver/Store.h"
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
     if (!devserver::registerSocialEndpoints(rest))
         return fail(QStringLiteral("cannot prepare the social tables: %1").arg(store.lastError()));
     if (context.testEndpoints) devserver::registerDevEndpoints(rest);
+    if (context.testEndpoints) devserver::registerServedBytesEndpoint(rest);
     if (!devserver::registerMessageSyncEndpoints(rest))
         return fail(QStringLiteral("cannot prepare the sync table: %1").arg(store.lastError()));
     if (!devserver::registerSessionEndpoints(rest))

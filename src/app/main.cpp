@@ -17,6 +17,7 @@
 #include "media/WebEngineWebPage.h"
 #include "server/AppConfig.h"
 #include "server/ClientConfig.h"
+#include "server/videocache/VideoCacheProxy.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/AppWindow.h"
 #include "shell/tabs/MainTabsViewController.h"
@@ -136,6 +137,10 @@ int main(int argc, char** argv) {
     // Dates are shown in the device's time zone, read once and again after each change of it.
     DateFormat::followTimeZoneChanges(*SystemTimeEvents::system());
     SystemTimeEvents::system()->start();
+
+    // The video caching proxy of the process; the first chat screen starts it.
+    VideoCacheProxy videoCache;
+    VideoCacheProxy::setShared(&videoCache);
 
     // The screens, which the shell reaches through the screen factory and the sign-in screen maker.
     installSubsystems();

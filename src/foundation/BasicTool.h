@@ -2,6 +2,8 @@
 // Small recurring jobs: string tests and cleaning, integer reading, and scaling, compressing and
 // saving images for upload. Stateless; safe on any thread.
 
+#include "foundation/AttributedText.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -33,6 +35,10 @@ public:
     static bool isChineseSimple(const QStringList& preferredLanguages);
     // Start positions of the non-overlapping occurrences of the search text, left to right.
     static QList<qsizetype> calculateSubStringCount(const QString& text, const QString& search);
+    // The content followed directly by the unit, each in the system font of its size and its
+    // colour (an amount and its currency, a count and its unit).
+    static AttributedText getAttributedText(const QString& content, const QColor& contentColor, int contentFontSize,
+                                            const QString& unit, const QColor& unitColor, int unitFontSize);
 
     // Images -----------------------------------------------------------------------------
     // A one-pixel image filled with the colour.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <utility>
 #include <time.h>
 
 namespace {
@@ -35,6 +36,7 @@ struct QtTimerState {
     std::function<void()> onFire;
     QTimer* timer = nullptr;        // lives on the main thread, touched only there
     quint64 armedGeneration = 0;    // the generation the QTimer was last started for (main thread)
+    int firing = 0;                 // timeouts under way on the main thread
 };
 
 class QtTimer final : public Timer {
@@ -50,10 +52,18 @@ public:
             state_->onFire = nullptr;
         }
         onMain([state = state_] {
-            // Possibly inside the timer's own timeout signal: let the loop delete it.
-            if (state->timer)
-                state->timer->deleteLater();
-            state->timer = nullptr;
+            QTimer* timer = std::exchange(state->timer, nullptr);
+            if (!timer)
+                return;
+            // Stopped and cut off at once: the state goes with this block, and a QTimer left
+            // running would deliver its next timeout into freed memory.
+            timer->stop();
+            QObject::disconnect(timer, nullptr, nullptr, nullptr);
+            // Inside the timer's own timeout signal it cannot be deleted yet: the loop does it.
+            if (state->firing > 0)
+                timer->deleteLater();
+            else
+                delete timer;
         });
     }
 
@@ -75,7 +85,11 @@ public:
             if (!state->timer) {
                 state->timer = new QTimer();
                 // Whole-second timers may be coarse; short ones must not be.
-                QObject::connect(state->timer, &QTimer::timeout, [s = state.get()] { fire(s); });
+                QObject::connect(state->timer, &QTimer::timeout,
+                                 [weak = std::weak_ptr<QtTimerState>(state)] {
+                                     if (auto s = weak.lock())
+                                         fire(*s);
+                                 });
             }
             state->timer->setTimerType(ms < 2000 ? Qt::PreciseTimer : Qt::CoarseTimer);
             state->timer->setSingleShot(!repeating);
@@ -102,18 +116,24 @@ public:
     }
 
 private:
-    static void fire(QtTimerState* state) {
+    static void fire(QtTimerState& state) {
         std::function<void()> callback;
         {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            if (!state->active || state->armedGeneration != state->generation)
+            std::lock_guard<std::mutex> lock(state.mutex);
+            if (!state.active || state.armedGeneration != state.generation)
                 return;
-            if (!state->repeating)
-                state->active = false;
-            callback = state->onFire;
+            if (!state.repeating)
+                state.active = false;
+            callback = state.onFire;
         }
-        if (callback)
-            callback();
+        if (!callback)
+            return;
+        struct Firing {
+            int& depth;
+            explicit Firing(int& d) : depth(d) { ++depth; }
+            ~Firing() { --depth; }
+        } firing(state.firing);
+        callback();
     }
 
     static void onMain(std::function<void()> block) {

@@ -2,6 +2,7 @@
 
 #include "foundation/MLXLanguageManager.h"
 #include "profile/CacheFolder.h"
+#include "server/videocache/VideoCacheProxy.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "ui/Alerts.h"
 
@@ -112,7 +113,12 @@ void SettingViewController::clearDialog() {
 void SettingViewController::cleanCache() {
     const QString folder = cachesFolder_;
     inBackground(
-        this, [folder] { return CacheFolder::clean(folder); },
+        this,
+        [folder] {
+            // The video cache first, so that it forgets what it kept before its files go.
+            if (VideoCacheProxy* videos = VideoCacheProxy::shared()) videos->deleteAllCaches();
+            return CacheFolder::clean(folder);
+        },
         [this](const CacheFolder::Cleaned&) {
             setCacheSize(QStringLiteral("0k"));
             emit cacheWorkDone();

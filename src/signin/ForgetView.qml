@@ -19,6 +19,7 @@ Rectangle {
             id: fPhone
             width: parent.width
             placeholder: Tr.tr("请输入手机号")
+            icon: "account"
             text: root.controller.phone
             Connections {
                 target: fPhone.input
@@ -40,6 +41,7 @@ Rectangle {
             id: fImg
             width: parent.width
             placeholder: Tr.tr("请输入图形码")
+            icon: "verify"
             text: root.controller.graphicsCode
             Connections {
                 target: fImg.input
@@ -66,6 +68,7 @@ Rectangle {
             id: fCode
             width: parent.width
             placeholder: Tr.tr("请输入短信验证码")
+            icon: "code"
             text: root.controller.vCode
             Connections {
                 target: fCode.input
@@ -92,27 +95,43 @@ Rectangle {
             id: fPsd
             width: parent.width
             placeholder: Tr.tr("请输入密码")
+            icon: "password"
             echoMode: root.controller.passwordVisible ? TextInput.Normal : TextInput.Password
             text: root.controller.password
             Connections {
                 target: fPsd.input
                 function onTextEdited() { root.controller.password = fPsd.input.text }
             }
+            rightView: TextButton {
+                objectName: "forgetShowPassword"
+                width: 40
+                height: 40
+                icon: root.controller.passwordVisible ? "password_shown" : "password_hidden"
+                onClicked: root.controller.clickPsd()
+            }
         }
         QX_TextField {
             id: fPsd2
             width: parent.width
             placeholder: Tr.tr("请确认密码")
+            icon: "password"
             echoMode: root.controller.passwordConfirmVisible ? TextInput.Normal : TextInput.Password
             text: root.controller.passwordConfirm
             Connections {
                 target: fPsd2.input
                 function onTextEdited() { root.controller.passwordConfirm = fPsd2.input.text }
             }
+            rightView: TextButton {
+                objectName: "forgetShowPasswordConfirm"
+                width: 40
+                height: 40
+                icon: root.controller.passwordConfirmVisible ? "password_shown" : "password_hidden"
+                onClicked: root.controller.click2Psd()
+            }
         }
         Item {
             width: 1
-            height: 20
+            height: 10
         }
         DoneButton {
             width: parent.width

@@ -19,7 +19,7 @@ Rectangle {
         id: box
         objectName: "confirmAlertBox"
         width: 280
-        height: buttons.y + buttons.height
+        height: buttons.Frame.maxY
         anchors.centerIn: parent
         color: Theme.alert.box
         radius: 5
@@ -34,8 +34,8 @@ Rectangle {
             easing.overshoot: 0.8
         }
 
-        readonly property real titleBottom: root.alert.hasTitle ? titleLabel.y + titleLabel.height : 0
-        readonly property real messageBottom: root.alert.hasMessage ? messageLabel.y + messageLabel.height : titleBottom
+        readonly property real titleBottom: root.alert.hasTitle ? titleLabel.Frame.maxY : 0
+        readonly property real messageBottom: root.alert.hasMessage ? messageLabel.Frame.maxY : titleBottom
 
         TextLabel {
             id: titleLabel
@@ -79,7 +79,7 @@ Rectangle {
         }
         Item {
             id: buttons
-            y: separator.y + separator.height
+            y: separator.Frame.maxY
             width: 280
             height: 45
             readonly property bool both: root.alert.hasSure && root.alert.hasCancel

@@ -1,7 +1,9 @@
 import QtQuick
 import IMClient.UI
 
-// A screen's main action button: the brand colour, bold 16-point white title, corners of radius 3.
+// A screen's main action button (the text-field factory's button): 44 high, the brand colour, a
+// bold 16-point white title, corners of radius 3 with the content clipped to them. The caller
+// gives its frame (the factory's own is 50 from the left and as wide as the screen less 100).
 Rectangle {
     id: root
     required property string title

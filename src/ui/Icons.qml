@@ -62,6 +62,10 @@ QtObject {
         // fields
         "password_shown": ["visibility", Theme.textMuted],
         "password_hidden": ["visibility_off", Theme.textMuted],
+        "account": ["phone_iphone", Theme.textSecondary],
+        "verify": ["verified_user", Theme.textSecondary],
+        "code": ["sms", Theme.textSecondary],
+        "password": ["lock", Theme.textSecondary],
         "field_search": ["search", Theme.textSecondary],
         "refresh": ["refresh", Theme.textSecondary],
         // states and pictures

@@ -1,10 +1,11 @@
 import QtQuick
 import IMClient.UI
 
-// The underlined input field of the password-reset screens: an icon (by image name) on the left, an optional
-// item on the right, 14-point text, a grey placeholder and a separator line at y 43.
-// `maxLength` (0: none) cuts the text after each edit, but not while an input-method composition
-// is still open.
+// The underlined input field the password-reset screens build every field with (the text-field
+// factory's field): a 30 x 40 left view holding the icon (by image name) at (2, 8) in 25 x 20, an
+// optional item on the right, black 14-point text, the placeholder in "#999999" and a 1-point
+// line in "#e6e6e6" at y 43. The caller gives its frame. `maxLength` (0: none) cuts the text after
+// each edit, but not while an input-method composition is still open.
 Item {
     id: root
     property alias text: input.text
@@ -21,11 +22,14 @@ Item {
         width: 30
         height: 40
         Icon {
+            objectName: "textFieldIcon"
             x: 2
             y: 8
+            width: 25
+            height: 20
             visible: root.icon.length > 0
             name: root.icon
-            size: 22
+            size: 20
         }
     }
     TextInput {

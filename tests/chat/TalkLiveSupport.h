@@ -33,6 +33,8 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QSocketNotifier>
 #include <QtEndian>
@@ -389,6 +391,30 @@ public:
             return firstRow(rowsOf(chat, me), [&](const Row& r) { return r.fp == red.fp; }).dimmed;
         }, 30000);
         return dimmed ? QString() : QStringLiteral("not dimmed: ") + describe(rowsOf(chat, me));
+    }
+    // Starts demo2's side: this test program again, running TalkLivePeer.Demo2OnTheSameScreen with
+    // a new session of demo2 and demo1 as its friend. Its "PEER " lines go to `lines` (without the
+    // prefix), its other output to `log` when one is given. demo2's user id.
+    QString launchPeer(QProcess& peer, QStringList& lines, const QString& demo1, QStringList* log = nullptr) {
+        const auto [uid2, token2] = session(QStringLiteral("demo2"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("IMCLIENT_TALK_PEER_CONFIG"), server->clientConfigPath());
+        env.insert(QStringLiteral("IMCLIENT_TALK_PEER_UID"), uid2);
+        env.insert(QStringLiteral("IMCLIENT_TALK_PEER_TOKEN"), token2);
+        env.insert(QStringLiteral("IMCLIENT_TALK_PEER_FRIEND"), demo1);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("IMCLIENT_NTP_SERVER"), QStringLiteral("off"));
+        peer.setProcessEnvironment(env);
+        peer.setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(&peer, &QProcess::readyReadStandardOutput, [&peer, &lines, log] {
+            while (peer.canReadLine()) {
+                const QString line = QString::fromUtf8(peer.readLine()).trimmed();
+                if (line.startsWith(QLatin1String("PEER "))) lines << line.mid(5);
+                else if (log) *log << line;
+            }
+        });
+        peer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TalkLivePeer.Demo2OnTheSameScreen")});
+        return uid2;
     }
     // demo2's side until "QUIT" or its input ends.
     void runPeer(const QString& configPath, const QString& uid, const QString& token, const QString& friendUid);

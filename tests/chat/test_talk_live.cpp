@@ -41,26 +41,8 @@ class TalkLiveTest : public talklive::TalkLiveBase {
 protected:
     // Starts the peer with demo2's session; false when it does not say it is ready.
     bool startPeer(const QString& demo1) {
-        const auto [uid2, token2] = session(QStringLiteral("demo2"));
-        peerUid = uid2;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("IMCLIENT_TALK_PEER_CONFIG"), server->clientConfigPath());
-        env.insert(QStringLiteral("IMCLIENT_TALK_PEER_UID"), uid2);
-        env.insert(QStringLiteral("IMCLIENT_TALK_PEER_TOKEN"), token2);
-        env.insert(QStringLiteral("IMCLIENT_TALK_PEER_FRIEND"), demo1);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("IMCLIENT_NTP_SERVER"), QStringLiteral("off"));
-        peer.setProcessEnvironment(env);
-        peer.setProcessChannelMode(QProcess::SeparateChannels);
-        QObject::connect(&peer, &QProcess::readyReadStandardOutput, [this] {
-            while (peer.canReadLine()) {
-                const QString line = QString::fromUtf8(peer.readLine()).trimmed();
-                if (line.startsWith(QLatin1String("PEER "))) peerLines << line.mid(5);
-                else if (!qEnvironmentVariableIsEmpty("IMCLIENT_TALK_PEER_LOG")) peerLog << line;
-            }
-        });
-        peer.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--gtest_filter=TalkLivePeer.Demo2OnTheSameScreen")});
+        peerUid = launchPeer(peer, peerLines, demo1,
+                             qEnvironmentVariableIsEmpty("IMCLIENT_TALK_PEER_LOG") ? nullptr : &peerLog);
         return peer.waitForStarted(20000) && waitLine(QStringLiteral("READY"));
     }
     bool waitLine(const QString& line, int timeoutMs = 60000) {

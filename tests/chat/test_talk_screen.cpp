@@ -9,6 +9,7 @@
 #include "chat/talk/TalkViewController.h"
 #include "engine/NotificationCenterFactory.h"
 #include "foundation/MLXLanguageManager.h"
+#include "server/videocache/VideoCacheProxy.h"
 #include "shell/navigation/PlaceholderViewController.h"
 #include "storage/Dialog.h"
 #include "storage/FileManager.h"
@@ -208,6 +209,54 @@ TEST_F(TalkScreenTest, VideoAndRedPacketTapsPassOncePerSecond) {
     tap(QStringLiteral("r"));
     EXPECT_EQ(calls->startingWith(QStringLiteral("video:")).size(), 2);
     EXPECT_EQ(calls->startingWith(QStringLiteral("openRed:")).size(), 2);
+}
+
+TEST_F(TalkScreenTest, VideosStreamThroughTheCachingProxyTheFirstChatScreenStarts) {
+    struct Case {
+        const char* name;
+        QString cacheDir;  // the proxy's folder; under a plain file it cannot start
+        bool runs;
+        const char* logLine;
+    };
+    QFile plain(dataDir.file(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const Case cases[] = {
+        {"started", dataDir.file(QStringLiteral("VideoCache")), true, "Proxy Start Success"},
+        {"failed start", plain.fileName() + QStringLiteral("/VideoCache"), false, "Proxy Start Failure, "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VideoCacheProxy proxy({c.cacheDir, 1000});
+        VideoCacheProxy::setShared(&proxy);
+        testsupport::LogCapture log;
+        TalkBaseViewController::resetTapGates();
+        open({message(QStringLiteral("v"), 16, kPeer, QStringLiteral("http://h.test/v 1.mp4"), 3),
+              message(QStringLiteral("f"), 16, kPeer, QStringLiteral("clip.mp4"), 3)});
+        EXPECT_EQ(proxy.isRunning(), c.runs);
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.logLine))) << log.all().toStdString();
+        EXPECT_EQ(proxy.maxCacheLength(), VideoCacheProxy::kDefaultMaxCacheLength);
+        calls->clear();
+        tap(QStringLiteral("v"));
+        clock->advance(1000);
+        tap(QStringLiteral("f"));
+        const QString encoded = QStringLiteral("http://h.test/v%201.mp4");
+        const QString played = c.runs ? proxy.proxyURL(encoded) : encoded;
+        if (c.runs) {
+            EXPECT_EQ(proxy.originalURL(played), encoded);
+        }
+        EXPECT_EQ(opened(), (QStringList{QStringLiteral("video:%1|%2").arg(played, encoded),
+                                         QStringLiteral("video:clip.mp4|clip.mp4")}));
+        // A second chat screen does not start a running proxy again.
+        stack.nav.reset();
+        testsupport::drainMainQueue();
+        testsupport::LogCapture again;
+        open();
+        EXPECT_EQ(again.contains(QStringLiteral("Proxy Start")), !c.runs);
+        stack.nav.reset();
+        testsupport::drainMainQueue();
+    }
+    EXPECT_EQ(VideoCacheProxy::shared(), nullptr) << "a proxy leaves the process when it goes";
 }
 
 // ---- sends ----

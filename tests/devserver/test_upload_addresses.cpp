@@ -28,7 +28,8 @@ namespace test_upload_addresses {
 
 namespace {
 
-// The program's one server: the same options as its other suites' (the first use starts it).
+// The program's one server: with the demo users, as the other tests of the program want it
+// (whichever test starts it).
 testsupport::DevServer& server() {
     testsupport::DevServer::Options o;
     o.seedDemo = true;

@@ -1,8 +1,10 @@
 #include "foundation/BasicTool.h"
+#include "foundation/CustomFontSizeTool.h"
 #include "foundation/ViewHelpers.h"
 #include "support/TestSupport.h"
 
 #include <QFileInfo>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +131,34 @@ TEST(ImageTest, SquareTakesTheCentredBand) {
     EXPECT_EQ(sq.size(), QSize(50, 50));
     EXPECT_EQ(QColor(sq.pixel(25, 25)).red(), 255);
     EXPECT_EQ(QColor(sq.pixel(25, 25)).green(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BasicToolTest, AttributedTextIsTheContentThenTheUnitEachInItsOwnLook) {
+    const AttributedText t = BasicTool::getAttributedText(QStringLiteral("12.50"), QColor(0x33, 0x33, 0x33), 24,
+                                                          QStringLiteral("元"), QColor(0x99, 0x99, 0x99), 12);
+    EXPECT_EQ(t.text, QStringLiteral("12.50元"));
+    ASSERT_EQ(t.ranges.size(), 2);
+    EXPECT_EQ(std::make_pair(t.ranges[0].start, t.ranges[0].length), std::make_pair(0, 5));
+    EXPECT_EQ(std::make_pair(t.ranges[1].start, t.ranges[1].length), std::make_pair(5, 1));
+    EXPECT_EQ(t.ranges[0].format.font(), UIFont::systemFontOfSize(24));
+    EXPECT_EQ(t.ranges[1].format.font(), UIFont::systemFontOfSize(12));
+    EXPECT_EQ(t.ranges[0].format.foreground().color(), QColor(0x33, 0x33, 0x33));
+    EXPECT_EQ(t.ranges[1].format.foreground().color(), QColor(0x99, 0x99, 0x99));
+
+    // Shown as styled text, the parts stay text: markup in them is escaped.
+    const AttributedText marked = BasicTool::getAttributedText(QStringLiteral("<b>1</b>"), Qt::red, 14,
+                                                               QStringLiteral("&x"), Qt::blue, 10);
+    const QString html = marked.html();
+    EXPECT_TRUE(html.contains(QStringLiteral("&lt;b&gt;1&lt;/b&gt;"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("&amp;x"))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("<b>")));
+    QTextDocument doc;
+    doc.setHtml(html);
+    EXPECT_EQ(doc.toPlainText(), marked.text);
 }
 
 }  // namespace

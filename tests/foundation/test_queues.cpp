@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <set>
 #include <future>
@@ -189,6 +190,42 @@ TEST(QtTimerTest, StartedFromAWorkerFiresOnTheMainThread) {
     std::atomic<bool> released{false};
     Queue::main()->async([&] { released = true; });
     ASSERT_TRUE(waitUntil([&] { return released.load(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A running timer destroyed on the main thread must not leave its QTimer firing into freed
+// state: the loop below keeps running timer events without ever handling deferred deletes.
+TEST(QtTimerTest, DestroyedWhileRunningNeverFiresAgain) {
+    int fired = 0;
+    auto timer = TimerFactory::qt()->createTimer([&] { ++fired; });
+    timer->start(std::chrono::milliseconds(0), true);
+    ASSERT_TRUE(waitUntil([&] { return fired >= 2; }));
+    timer.reset();
+    const int firedBefore = fired;
+    int turns = 0;
+    QTimer pump;
+    QObject::connect(&pump, &QTimer::timeout, [&] { ++turns; });
+    pump.start(0);
+    ASSERT_TRUE(waitUntil([&] { return turns >= 20; }));
+    EXPECT_EQ(fired, firedBefore);
+}
+
+// Destroyed inside its own callback: the QTimer that is delivering the timeout outlives it safely.
+TEST(QtTimerTest, DestroyedInsideItsOwnCallback) {
+    int fired = 0;
+    std::unique_ptr<Timer> timer;
+    timer = TimerFactory::qt()->createTimer([&] {
+        ++fired;
+        timer.reset();
+    });
+    timer->start(std::chrono::milliseconds(0), true);
+    ASSERT_TRUE(waitUntil([&] { return !timer; }));
+    int turns = 0;
+    QTimer pump;
+    QObject::connect(&pump, &QTimer::timeout, [&] { ++turns; });
+    pump.start(0);
+    ASSERT_TRUE(waitUntil([&] { return turns >= 20; }));
+    EXPECT_EQ(fired, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

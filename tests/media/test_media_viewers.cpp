@@ -17,6 +17,7 @@
 #include "support/PageServer.h"
 #include "support/ScreenStack.h"
 #include "support/TestSupport.h"
+#include "support/TestGif.h"
 #include "support/Wait.h"
 
 #include <QBuffer>
@@ -93,6 +94,24 @@ TEST_F(ViewerTest, TheCounterFollowsThePagesAndASinglePictureHasNone) {
     EXPECT_EQ(two->imageAt(1).size(), QSize(10, 20));
     two->setCurrentIndex(7);
     EXPECT_EQ(two->currentIndex(), 1);
+}
+
+TEST_F(ViewerTest, AnAnimatedPictureOnTheDeviceMovesAStillOneDoesNot) {
+    const QString gif = dataDir.file("wave.gif");
+    {
+        QFile f(gif);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testsupport::solidGif({Qt::red, Qt::blue}));
+    }
+    const QString png = dataDir.file("still.png");
+    ASSERT_TRUE(picture(4, 4).save(png));
+    auto* browser = present(new ImageBrowseViewController(
+        {ImageBrowseModel::withPath(gif), ImageBrowseModel::withPath(png), ImageBrowseModel::withImage(picture(4, 4))}, 0,
+        library));
+    EXPECT_FALSE(browser->pages()->at(0).animation.isEmpty()) << "the GIF's frames are handed to the page";
+    EXPECT_FALSE(browser->imageAt(0).isNull()) << "with its still picture for when they cannot show";
+    EXPECT_TRUE(browser->pages()->at(1).animation.isEmpty());
+    EXPECT_TRUE(browser->pages()->at(2).animation.isEmpty());
 }
 
 TEST_F(ViewerTest, SavingShowsItsResultForSevenTenthsOfASecondWithTouchesLocked) {

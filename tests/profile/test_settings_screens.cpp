@@ -15,6 +15,8 @@
 #include "profile/ProfileScreens.h"
 #include "profile/SetFontSizeViewController.h"
 #include "profile/SettingViewController.h"
+#include "server/videocache/VideoCacheProxy.h"
+#include "server/videocache/VideoCacheStore.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "storage/UserDefaultsToolKits.h"
 #include "support/RouteRecorder.h"
@@ -134,6 +136,31 @@ TEST_F(SettingScreen, ClearingRemovesFilesKeepsFoldersAndNeverFollowsLinks) {
     // What the links pointed at survives.
     EXPECT_TRUE(QFileInfo::exists(outside));
     EXPECT_EQ(QFileInfo(outside).size(), 42);
+}
+
+TEST_F(SettingScreen, ClearingAlsoEmptiesTheRunningVideoCache) {
+    // A video kept by an earlier run, in the caches folder where the proxy keeps them.
+    const QString videos = caches() + QStringLiteral("/VideoCache");
+    {
+        VideoCacheStore store(videos, 1 << 20);
+        const QString key = VideoCacheStore::keyFor(QStringLiteral("http://h.test/v.mp4"));
+        store.setInfo(key, QStringLiteral("http://h.test/v.mp4"), QStringLiteral("video/mp4"), 1000);
+        store.pin(key);
+        ASSERT_TRUE(store.write(key, 0, QByteArray(1000, 'v')));
+        store.unpin(key);
+    }
+    VideoCacheProxy proxy({videos, 1 << 20});
+    VideoCacheProxy::setShared(&proxy);
+    ASSERT_TRUE(proxy.start());
+    ASSERT_EQ(proxy.totalCacheLength(), 1000);
+
+    SettingViewController* screen = show(caches());
+    EXPECT_NE(screen->cacheSize(), QStringLiteral("0.00KB")) << "the videos count in the size shown";
+    screen->didSelectRow(4);
+    ASSERT_TRUE(tapAlert(QStringLiteral("确定")));
+    ASSERT_TRUE(waitForCacheWork(screen));
+    EXPECT_EQ(proxy.totalCacheLength(), 0) << "the proxy forgot the videos whose files went";
+    EXPECT_TRUE(QDir(videos).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(SettingScreen, CancelLeavesTheCacheAlone) {

@@ -422,6 +422,9 @@ TEST_F(ShellTest, MinePageViewShowsTheHeaderAndRows) {
     EXPECT_TRUE(pictureShows(harness, avatarUrl(0)));
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
     EXPECT_TRUE(harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/mine-page.png")));
+    // The avatar was made tappable by the basic tool.
+    ASSERT_TRUE(harness.click("avatarTap"));
+    EXPECT_EQ(me.profile->log->callsOf(QStringLiteral("showAvatarFullScreen")).size(), 1);
     EXPECT_EQ(harness.warnings(), QStringList());
 }
 

@@ -12,6 +12,7 @@
 #include "signin/TreatyController.h"
 #include "support/QmlHarness.h"
 #include "support/Wait.h"
+#include "foundation/MLXLanguageManager.h"
 
 #include <QDir>
 #include <QQmlProperty>
@@ -51,6 +52,38 @@ TEST_F(SignInLook, TheSignedOutScreensHideTheBar) {
     // The signed-in password screen keeps the bar of the screen that opened it.
     ForgetViewController forget(service_);
     EXPECT_FALSE(forget.navigationItem()->barHidden());
+}
+
+TEST_F(SignInLook, TheSignedInResetScreenIsBuiltFromTheTextFieldFactory) {
+    for (const char* language : {"zh-Hans", "en"}) {
+        SCOPED_TRACE(language);
+        MLXLanguageManager::setUserLanguage(QString::fromLatin1(language));
+        ForgetViewController forget(service_);
+        testsupport::QmlHarness h;
+        ASSERT_TRUE(h.load(view("ForgetView"), with(&forget)));
+        h.settle();
+        // Five fields, each with its left icon, 54 apart from 34 down; the button 74 below the last.
+        const QList<QQuickItem*> icons = h.findAll(QStringLiteral("textFieldIcon"));
+        ASSERT_EQ(icons.size(), 5);
+        QList<qreal> tops;
+        for (QQuickItem* icon : icons) {
+            EXPECT_TRUE(icon->isVisible());
+            EXPECT_EQ(icon->size(), QSizeF(25, 20));
+            tops << icon->mapToItem(h.root(), QPointF(0, 0)).y() - 8;
+        }
+        EXPECT_EQ(tops, (QList<qreal>{34, 88, 142, 196, 250}));
+        QQuickItem* button = h.find(QStringLiteral("doneButtonArea"));
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->mapToItem(h.root(), QPointF(0, 0)).y(), 250 + 74);
+        // The two password fields show their text while their toggle is on.
+        ASSERT_TRUE(h.click(QStringLiteral("forgetShowPassword")));
+        EXPECT_TRUE(forget.passwordVisible());
+        ASSERT_TRUE(h.click(QStringLiteral("forgetShowPasswordConfirm")));
+        EXPECT_TRUE(forget.passwordConfirmVisible());
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        EXPECT_TRUE(h.grabToFile(QStringLiteral(SCREENSHOT_DIR "/reset-password-%1.png").arg(QString::fromLatin1(language))));
+        EXPECT_EQ(h.warnings(), QStringList());
+    }
 }
 
 TEST_F(SignInLook, AnAppConfigArrivingLaterSwitchesTheMode) {

@@ -41,6 +41,7 @@ TEST_F(QmlViewTest, EveryModuleFileLoadsWithoutWarnings) {
         {QStringLiteral("ScrollTopButton"), {}},
         {QStringLiteral("QX_TextField"), {{QStringLiteral("placeholder"), QStringLiteral("请输入手机号")}}},
         {QStringLiteral("DoneButton"), {{QStringLiteral("title"), QStringLiteral("修改密码")}}},
+        {QStringLiteral("StretchImage"), {{QStringLiteral("width"), 60}, {QStringLiteral("height"), 30}}},
         {QStringLiteral("TextLabel"), {{QStringLiteral("text"), QStringLiteral("昵称")}}},
         {QStringLiteral("AvatarImage"), {{QStringLiteral("width"), 48}, {QStringLiteral("height"), 48},
                                          {QStringLiteral("source"), QStringLiteral("image://avatar/user/42?v=0&name=Li")}}},

@@ -1,15 +1,11 @@
 import QtQuick
+import IMClient.UI
 import IMClient.Chat
 
-// A text bubble's picture: the outgoing or incoming nine-patch with its cap insets.
-BorderImage {
+// A text bubble's picture: the outgoing or incoming picture stretched with its cap insets.
+StretchImage {
     property bool outgoing: true
     readonly property var bubbleImage: ChatListPictures.bubble(outgoing)
-    source: bubbleImage.source
-    border.top: bubbleImage.top
-    border.left: bubbleImage.left
-    border.bottom: bubbleImage.bottom
-    border.right: bubbleImage.right
-    horizontalTileMode: BorderImage.Stretch
-    verticalTileMode: BorderImage.Stretch
+    img: bubbleImage.source
+    capInsets: bubbleImage
 }

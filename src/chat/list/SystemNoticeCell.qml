@@ -29,13 +29,13 @@ Item {
             color: Theme.chatList.dateHeaderText
         }
     }
-    BorderImage {
+    StretchImage {
         x: cell.g.plate.x
         y: cell.g.plate.y
         width: cell.g.plate.width
         height: cell.g.plate.height
-        source: ChatListPictures.url("chat_info_bg_normal2")
-        border { left: 5; top: 5; right: 5; bottom: 5 }
+        img: ChatListPictures.url("chat_info_bg_normal2")
+        capInsets: ({ top: 5, left: 5, bottom: 5, right: 5 })
     }
     // Laid out as the size calculator measured it: a plain-text document at the plate's inner width.
     TextEdit {

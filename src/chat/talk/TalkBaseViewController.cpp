@@ -13,6 +13,7 @@
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/Timer.h"
+#include "server/videocache/VideoCacheProxy.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "storage/FileManager.h"
 #include "storage/Dialog.h"
@@ -114,6 +115,7 @@ ChatMediaOpener* TalkBaseViewController::mediaOpener() {
 
 void TalkBaseViewController::viewDidLoad() {
     ChatViewController::viewDidLoad();
+    setupHTTPCache();
     if (senderId().isEmpty()) setSenderId(talkServices()->loginUid());
     setSenderDisplayName(mlxTr(QStringLiteral("我")));
     picker_ = MLImagePickerWrapper::create(this, this);
@@ -142,6 +144,18 @@ void TalkBaseViewController::viewWillDisappear() {
     setFileDialogOpen(false);
 }
 
+void TalkBaseViewController::setupHTTPCache() {
+    VideoCacheProxy* proxy = VideoCacheProxy::shared();
+    if (!proxy || proxy->isRunning()) return;
+    proxy->setConsoleLogEnabled(true);
+    proxy->setMaxCacheLength(VideoCacheProxy::kDefaultMaxCacheLength);
+    QString error;
+    if (proxy->start(&error))
+        IMLOG(QStringLiteral("Proxy Start Success"));
+    else
+        IMLOG(QStringLiteral("Proxy Start Failure, %1").arg(error));
+}
+
 void TalkBaseViewController::sendChatActionIn() {
     if (source()) source()->sendAction(QStringLiteral("in"));
 }
@@ -157,8 +171,12 @@ void TalkBaseViewController::didTapMessageBubble(int row, const ChatMessagePtr& 
     case 16: {
         if (!videoGate().tryPass(timers())) return;
         const QString encoded = encodedAddress(message->media);
-        // Only http(s) addresses stream; anything else is a file of the video folder by its base name.
-        mediaOpener()->playVideo(TalkFiles::videoPlaybackAddress(message->media), encoded);
+        // Only http(s) addresses stream, through the caching proxy when it runs; anything else is a
+        // file of the video folder by its base name.
+        QString address = TalkFiles::videoPlaybackAddress(message->media);
+        if (VideoCacheProxy* proxy = VideoCacheProxy::shared(); proxy && TalkFiles::isStreamable(message->media))
+            address = proxy->proxyURL(address);
+        mediaOpener()->playVideo(address, encoded);
         break;
     }
     case 7:

@@ -59,6 +59,10 @@ public:
     void viewWillAppear() override;
     void viewWillDisappear() override;
     void sendChatActionIn();
+    // Starts the process's video caching proxy (VideoCacheProxy::shared()) when a chat screen loads
+    // and it does not run yet; a failed start is only logged (the next chat screen tries again)
+    // and videos then stream from their own address.
+    static void setupHTTPCache();
 
     // ---- taps ----
     void didTapMessageBubble(int row, const ChatMessagePtr& message) override;

@@ -26,13 +26,23 @@ void MessageTones::playSoundFromChatBundleWithName(const QString& name, bool asA
 }
 
 void MessageTones::received(Quiet& quiet, bool asAlert) {
+    const auto factory = timers_ ? timers_ : TimerFactory::defaultFactory();
+    {
+        // The shared tones outlive the timers they were first given (a test's clock): a quiet
+        // second measured by timers that are gone or no longer in force is over.
+        std::lock_guard<std::mutex> lock(timerMutex_);
+        if (quiet.timer && quiet.timers.lock() != factory) {
+            quiet.timer.reset();
+            quiet.on.store(false);
+        }
+    }
     bool expected = false;
     if (!quiet.on.compare_exchange_strong(expected, true)) return;
     {
         std::lock_guard<std::mutex> lock(timerMutex_);
         if (!quiet.timer) {
-            auto factory = timers_ ? timers_ : TimerFactory::defaultFactory();
             quiet.timer = factory->createTimer([&quiet] { quiet.on.store(false); });
+            quiet.timers = factory;
         }
         quiet.timer->start(std::chrono::milliseconds(1000), false);
     }

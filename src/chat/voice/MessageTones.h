@@ -35,6 +35,7 @@ private:
     struct Quiet {
         std::atomic<bool> on{false};
         std::unique_ptr<Timer> timer;
+        std::weak_ptr<TimerFactory> timers;  // whose timer measures the quiet second
     };
     void received(Quiet& quiet, bool asAlert);
 

@@ -33,6 +33,7 @@ Rectangle {
             id: page
             required property int index
             required property var image
+            required property var animation
             required property rect frame
             required property bool loading
             required property bool failed
@@ -50,7 +51,7 @@ Rectangle {
                 interactive: picture.scale > 1
                 clip: true
 
-                PictureItem {
+                AnimatedImageView {
                     id: picture
                     objectName: "browsePicture"
                     x: page.frame.x
@@ -59,6 +60,8 @@ Rectangle {
                     height: page.frame.height
                     transformOrigin: Item.TopLeft
                     image: page.image
+                    animationData: page.animation
+                    playing: strip.currentIndex === page.index
                 }
                 PinchHandler {
                     target: picture

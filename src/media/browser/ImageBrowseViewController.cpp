@@ -4,12 +4,15 @@
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/Timer.h"
+#include "ui/AnimatedImageView.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
 BrowsePageModel::BrowsePageModel(QObject* parent)
     : RowListModel({{"image", [](const BrowsePage& p) { return QVariant(p.image); }},
+                    {"animation", [](const BrowsePage& p) { return QVariant(p.animation); }},
                     {"frame", [](const BrowsePage& p) { return QVariant(p.frame); }},
                     {"loading", [](const BrowsePage& p) { return QVariant(p.loading); }},
                     {"failed", [](const BrowsePage& p) { return QVariant(p.failed); }},
@@ -17,6 +20,18 @@ BrowsePageModel::BrowsePageModel(QObject* parent)
                    [](const BrowsePage& p) { return QString::number(p.index); }, parent) {}
 
 namespace {
+constexpr qint64 kMaxAnimationBytes = 64 * 1024 * 1024;
+
+// The bytes of an animated picture (a GIF of several frames); empty for anything else.
+QByteArray animationOf(const QString& path, const QByteArray& data) {
+    QByteArray bytes = data;
+    if (!path.isEmpty() && QFileInfo(path).isFile() && QFileInfo(path).size() <= kMaxAnimationBytes) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    }
+    return AnimatedImageView::isAnimation(bytes) ? bytes : QByteArray();
+}
+
 QImage readPicture(const QString& path) {
     if (path.isEmpty() || !QFileInfo(path).isFile()) return {};
     QImageReader reader(path);
@@ -66,6 +81,13 @@ void ImageBrowseViewController::loadPage(int index) {
     if (image.isNull()) image = item.bigImage;
     if (image.isNull() && !item.bigImageData.isEmpty()) image = QImage::fromData(item.bigImageData);
     if (!image.isNull() || item.bigImageUrl.isEmpty()) {
+        // An animated picture moves (the still one shows until its frames do, and when they cannot).
+        const QByteArray animation = animationOf(item.bigImageLocalPath, item.bigImageData);
+        if (!animation.isEmpty()) {
+            BrowsePage page = pages_.at(index);
+            page.animation = animation;
+            pages_.update(page);
+        }
         pageLoaded(index, image, false);
         return;
     }

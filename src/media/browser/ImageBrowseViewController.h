@@ -23,6 +23,7 @@ class Timer;
 struct BrowsePage {
     int index = 0;
     QImage image;
+    QByteArray animation;  // the bytes of an animated picture on the device (drawn frame by frame)
     QRectF frame;  // the fit of the picture into the screen
     bool loading = false;
     bool failed = false;

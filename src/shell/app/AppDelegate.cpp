@@ -16,6 +16,7 @@
 #include "server/IPServer.h"
 #include "server/LocalizedText.h"
 #include "shell/app/AvatarSource.h"
+#include "shell/app/VisibleApplication.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "shell/services/Services.h"
 #include "storage/GroupEntity.h"
@@ -124,7 +125,8 @@ bool AppDelegate::didFinishLaunching() {
     options_.kits.push->registerForRemoteNotifications([self](const QByteArray& token) {
         if (self) self->didRegisterForRemoteNotificationsWithDeviceToken(token);
     });
-    // 9-10. No launch-screen cache on this platform; notification permission.
+    // 9-10. Cached launch-screen snapshots; notification permission.
+    UIApplicationVisible::clearLaunchScreenCache();
     showMyNotification();
     // 11. The archived sign-in, trusted at once. Without a configuration there is no server to
     // check it with: stay signed out.
@@ -291,11 +293,8 @@ void AppDelegate::setIconBadge(int number) {
 }
 
 NavigationController* AppDelegate::selectedNavigationController() const {
-    NavigationController* nav =
-        mainViewController_ ? mainViewController_->selectedNavigationController() : signInNavigation_.data();
     // What the selected stack presents is on top of it.
-    while (nav && nav->presentedNavigationController()) nav = nav->presentedNavigationController();
-    return nav;
+    return UIApplicationVisible::visibleNavigationController(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -404,7 +403,7 @@ void AppDelegate::sanCompleteStr(const QVariantMap& payload) {
     const QString type = read(QStringLiteral("type"), mlxTr(QStringLiteral("缺少type值")));
     const QString id = read(QStringLiteral("id"), mlxTr(QStringLiteral("缺少id值")));
     const QString inviteId = read(QStringLiteral("inviteId"), mlxTr(QStringLiteral("缺少inviteId值")));
-    NavigationController* nav = selectedNavigationController();
+    NavigationController* nav = UIApplicationVisible::visibleNavigationController(*this);
 
     if (type.contains(QLatin1String("group"))) {
         // The join page loads the group first: a member goes straight to the group chat, anyone

@@ -18,6 +18,7 @@ Rectangle {
         color: Theme.me.header
     }
     AvatarImage {
+        id: avatar
         objectName: "avatar"
         x: 20
         y: 30
@@ -25,11 +26,8 @@ Rectangle {
         height: 70
         radius: 5
         source: root.controller ? root.controller.avatarSource : ""
-        MouseArea {
-            objectName: "avatarArea"
-            anchors.fill: parent
-            onClicked: root.controller.fingerTappedUserAvatar()
-        }
+        // Tappable as the basic tool makes views tappable: its tap area is "avatarTap".
+        Component.onCompleted: BasicTool.addFingerClick(avatar, "fingerTappedUserAvatar", root.controller)
     }
     TextLabel {
         objectName: "nickname"
