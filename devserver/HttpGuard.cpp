@@ -164,6 +164,8 @@ void RequestWatcher::takeOver() {
     socket_->setReadBufferSize(kStreamReadBytes);
     if (socket_->isTransactionStarted()) socket_->commitTransaction();
     socket_->skip(headEnd);
+    // A client that waits for leave before it sends the body gets it now.
+    if (std::exchange(continueExpected_, false)) socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
     const QByteArray rest = socket_->readAll();
     feed(rest.constData(), rest.size());
 }
@@ -341,6 +343,7 @@ bool RequestWatcher::headComplete() {
         stream_ = std::move(admission.stream);
         streamOwner_ = admission.owner;
         streamCounted_ = true;
+        continueExpected_ = head.header("Expect").compare("100-continue", Qt::CaseInsensitive) == 0;
     } else if (head.contentLength.value_or(0) > 0 && !reserve(*head.contentLength)) {
         return false;
     }

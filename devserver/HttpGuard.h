@@ -164,6 +164,7 @@ private:
     std::unique_ptr<BodyStream> stream_;
     QString streamOwner_;
     bool streamCounted_ = false;    // holds one of the streams of its owner and of all
+    bool continueExpected_ = false; // the streamed request's head asked for "100 Continue"
     bool streaming_ = false;        // the connection is this watcher's alone
     qsizetype takeOverAt_ = -1;     // where in the data being fed a streamed request's head ended
     bool endedInThisRead_ = false;  // a request ended in the data of the current arrival

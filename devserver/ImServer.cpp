@@ -22,10 +22,10 @@ const char* const kSchema[] = {
     " seq INTEGER, from_uid INTEGER NOT NULL, fp TEXT NOT NULL, route TEXT, json TEXT NOT NULL,"
     " time INTEGER, UNIQUE (from_uid, fp))",
     "CREATE TABLE IF NOT EXISTS im_seq (conv TEXT PRIMARY KEY, seq INTEGER NOT NULL)",
-    // Messages by number (queryMsgBySeq, the lost-sequence repair, password texts) and by
-    // fingerprint (recalls).
+    // A conversation's messages by number (queryMsgBySeq, the lost-sequence repair, password
+    // texts) and by fingerprint (recalls).
     "CREATE INDEX IF NOT EXISTS im_messages_conv_seq ON im_messages (conv, seq)",
-    "CREATE INDEX IF NOT EXISTS im_messages_fp ON im_messages (fp)",
+    "CREATE INDEX IF NOT EXISTS im_messages_conv_fp ON im_messages (conv, fp)",
     // Packets waiting for a receiver that had no device signed in.
     "CREATE TABLE IF NOT EXISTS im_offline (uid INTEGER NOT NULL, message_id INTEGER NOT NULL,"
     " PRIMARY KEY (uid, message_id))",
