@@ -368,7 +368,8 @@ TEST_F(UploadAdmission, TwentyFourUnauthenticatedBigUploadsLeaveMemoryBoundedAnd
         answer += small.readAll();
         return answer.contains("\r\n\r\n");
     }));
-    EXPECT_LT(took.elapsed(), 1000) << "the issue's bound; the server answers in milliseconds";
+    // A second at most, a wide margin on a loaded machine: the server answers in milliseconds.
+    EXPECT_LT(took.elapsed(), 1000);
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 200"));
 
     for (auto& u : uploads) u->send();
@@ -383,7 +384,9 @@ TEST_F(UploadAdmission, TwentyFourUnauthenticatedBigUploadsLeaveMemoryBoundedAnd
     EXPECT_EQ(byStatus[403], 4);
     const qint64 peak = memoryOf(pid, "VmHWM:");
     ASSERT_GT(peak, 0);
+#if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer keeps freed memory aside for a while
     EXPECT_LT(peak, 200 * 1000 * 1000) << "peak resident memory " << peak / kMiB << " MiB";
+#endif
     // Nothing of them was kept.
     QDir files(server.dataDir() + QStringLiteral("/files"));
     EXPECT_TRUE(files.entryList({QStringLiteral("upload-*")}, QDir::Files | QDir::Hidden).isEmpty());
