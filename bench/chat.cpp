@@ -7,7 +7,14 @@
 // Per paging step the main thread's work is timed: the pull-down's own step, the page's arrival
 // and the frame drawn after it. The store's read runs on the database queue and is not counted
 // there. The delays of the screen (0.5 s header, 0.6 s before a store page) run on a manual clock
-// advanced by the bench, never waited for.
+// advanced by the bench, never waited for; between two steps the bench lets the work the screen
+// does ahead (texts of the next page measured on a worker thread) finish, untimed, as the header's
+// half second does for a user.
+//
+// Then 1,000 messages arrive while the chat shows that history (scrolled up): per message the main
+// thread's time for its change and the frame after it (incoming_median_ms, incoming_worst_ms,
+// incoming_cpu_median_ms), and how often the window was built from scratch meanwhile
+// (incoming_window_rebuilds, goal 0; IMBENCH_CHAT_INCOMING overrides the count).
 //
 // Counters: first_screen_ms (goal < 50), page_median_ms and page_worst_ms (goal: worst < 16),
 // page_cpu_median_ms and page_cpu_worst_ms (the same steps in the main thread's processor time,
@@ -50,6 +57,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -137,7 +145,17 @@ public:
             });
         });
     }
-    void refreshMessage(RefreshBlock) override {}
+    void refreshMessage(ChangesBlock changes) override { changes_ = std::move(changes); }
+    // A message arriving as the engine hands it over: inserted after the loaded ones.
+    void arrive(const ChatMessagePtr& m) {
+        ListChange<ChatMessagePtr> c;
+        c.kind = ListChange<ChatMessagePtr>::Inserted;
+        c.key = m->fp;
+        c.to = int(loaded_.size());
+        c.value = m;
+        loaded_.append(m);
+        if (changes_) changes_({c});
+    }
     QString loginUid() const override { return kUid; }
     qint64 peerReadSeq(const QString&) const override { return 0; }
     qint64 ownReadSeq(const QString&) const override { return 1LL << 40; }
@@ -157,6 +175,7 @@ private:
     std::shared_ptr<ConversationManager> cm_;
     ChatMsgHistoryTable::HistoryCursor cursor_;
     ChatMessageList loaded_;
+    ChangesBlock changes_;
 };
 
 ChatMessageList mixedConversation(qint64 count) {
@@ -216,14 +235,19 @@ ChatMessageList mixedConversation(qint64 count) {
     return out;
 }
 
-// The bubble text measurer, counting its work (each shown text should be measured once).
+// The bubble text measurer, counting its work (each shown text should be measured once). It is
+// also called from the worker threads that measure ahead.
 class CountingMeasurer final : public chat::BubbleTextMeasurer {
 public:
     QSizeF measure(const QString& text, const QFont& font, double maxWidth, bool stickers) const override {
-        ++count;
-        distinct.insert(text);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++count;
+            distinct.insert(text);
+        }
         return real.measure(text, font, maxWidth, stickers);
     }
+    mutable std::mutex mutex;
     mutable int count = 0;
     mutable QSet<QString> distinct;
     chat::DocumentTextMeasurer real;
@@ -373,6 +397,20 @@ void BM_ChatOpenAndPageBack(benchmark::State& state) {
                 if (!spinUntil([&] { return source->answered > answeredBefore; })) break;
                 work += source->arrivalMs;
                 cpu += source->arrivalCpuMs;
+                // Its rows come in once their texts are measured on a worker thread: the turn
+                // that brings them is timed too.
+                QElapsedTimer wait;
+                wait.start();
+                while (screen->listModel()->rowCount() == rows && wait.elapsed() < 2000) {
+                    QElapsedTimer turn;
+                    turn.start();
+                    const double cpuTurn = threadCpuMs();
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                    if (screen->listModel()->rowCount() != rows) {
+                        work += double(turn.nsecsElapsed()) / 1e6;
+                        cpu += threadCpuMs() - cpuTurn;
+                    }
+                }
             }
             QElapsedTimer frame;
             frame.start();
@@ -386,6 +424,9 @@ void BM_ChatOpenAndPageBack(benchmark::State& state) {
             frameParts.push_back(frameMs);
             work += frameMs;
             timers->advance(500);
+            // The header takes half a second before the next pull: what the screen does ahead in
+            // that time (the next texts measured off the main thread) is done, not timed.
+            spinUntil([&] { return screen->listModel()->pendingMeasures() == 0; }, 500);
             steps.push_back(work);
             if (verbose)
                 std::fprintf(stderr, "step %zu: rows %d -> %d, %s, handler %.2f ms, frame %.2f ms, main-thread cpu %.2f ms\n",
@@ -394,6 +435,37 @@ void BM_ChatOpenAndPageBack(benchmark::State& state) {
             if (screen->listModel()->rowCount() == rows) break;  // the history ended
         }
         const int shownRows = screen->listModel()->rowCount();
+
+        // Messages arriving while the chat shows history (the list is scrolled up): each on the
+        // main thread, its change and the frame after it; the window is never rebuilt.
+        const qint64 incoming = envCount("IMBENCH_CHAT_INCOMING", 1'000);
+        const int rebuildsBefore = screen->listModel()->window().rebuilds();
+        const bool showingHistory = !screen->automaticallyScrollsToMostRecentMessage();
+        const int topRowBefore = screen->listModel()->rowCount() > 0 ? 0 : -1;
+        const QString topFp = topRowBefore == 0 ? screen->listModel()->messageAt(0)->fp : QString();
+        std::vector<double> arrivals, arrivalCpu;
+        for (qint64 n = 0; n < incoming; ++n) {
+            auto m = std::make_shared<ChatMessage>();
+            m->type = 0;
+            m->gId = kGid;
+            m->fid = kPeer;
+            m->tid = kUid;
+            m->name = QStringLiteral("Ann");
+            m->fp = QStringLiteral("incoming-%1").arg(n);
+            m->time = 1'800'000'000'000 + n * 1000;
+            m->seq = count + 1 + n;
+            m->sendStatus = 3;
+            m->msgType = 5;
+            m->txt = QStringLiteral("incoming %1 while reading history [微笑]").arg(n);
+            QElapsedTimer t;
+            t.start();
+            const double cpu = threadCpuMs();
+            source->arrive(m);
+            QCoreApplication::processEvents();
+            window.grabWindow();
+            arrivals.push_back(double(t.nsecsElapsed()) / 1e6);
+            arrivalCpu.push_back(threadCpuMs() - cpu);
+        }
 
         // Raw sqlite3 over the same rows, page by page on the same cursor.
         std::vector<double> raw;
@@ -450,6 +522,14 @@ void BM_ChatOpenAndPageBack(benchmark::State& state) {
         state.counters["sqlite_page_median_ms"] = median(raw);
         state.counters["sqlite_page_worst_ms"] = raw.empty() ? 0 : *std::max_element(raw.begin(), raw.end());
         state.counters["text_measurements"] = double(measurer->count);
+        state.counters["incoming_messages"] = double(arrivals.size());
+        state.counters["incoming_showing_history"] = showingHistory ? 1 : 0;
+        state.counters["incoming_median_ms"] = median(arrivals);
+        state.counters["incoming_worst_ms"] = arrivals.empty() ? 0 : *std::max_element(arrivals.begin(), arrivals.end());
+        state.counters["incoming_cpu_median_ms"] = median(arrivalCpu);
+        state.counters["incoming_window_rebuilds"] = screen->listModel()->window().rebuilds() - rebuildsBefore;
+        state.counters["incoming_top_row_kept"] =
+            !topFp.isEmpty() && screen->listModel()->rowCount() > 0 && screen->listModel()->messageAt(0)->fp == topFp ? 1 : 0;
         delete object;
         delete screen;
         QCoreApplication::processEvents();

@@ -152,12 +152,22 @@ void registerAccountEndpoints(RestServer& server, const std::shared_ptr<SocialSt
         return done();
     });
 
-    server.addEndpoint(QStringLiteral("api/auth/updateUser"), Access::SignedIn, [social](const RestRequest& r) {
+    server.addEndpoint(QStringLiteral("api/auth/updateUser"), Access::SignedIn, [&c, social](const RestRequest& r) {
         if (!isTokenUser(r)) return forbidden(QStringLiteral("不能修改其他用户"));
         if (r.body.contains("nickname") && text(r, "nickname").trimmed().isEmpty())
             return badRequest(QStringLiteral("昵称不能为空"));
         social->updateProfile(*r.uid, r.body);
-        return RestReply::ok(social->userObject(*r.uid));
+        const QVariantMap user = social->userObject(*r.uid);
+        // A new picture: the user's friends and the user's own devices hear its version (notice 40).
+        if (r.body.contains("userAvatarFileName") && c.notifyUser) {
+            const QJsonObject notice{{"type", 0},
+                                     {"msgType", 40},
+                                     {"tid", QString::number(*r.uid)},
+                                     {"avatar", QString::number(user.value("avatarVersion").toLongLong())}};
+            for (const qint64 friendUid : social->friendsOf(*r.uid)) c.notifyUser(friendUid, notice, true);
+            c.notifyUser(*r.uid, notice, false);
+        }
+        return RestReply::ok(user);
     });
 
     server.addEndpoint(QStringLiteral("api/auth/updatePwd"), Access::SignedIn, [&c, social](const RestRequest& r) {

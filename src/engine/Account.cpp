@@ -674,6 +674,20 @@ void Account::queryGroupInfoAndInsertChatMessage(const ChatMessagePtr& packet) {
     });
 }
 
+void Account::refreshGroupAndInsertChatMessage(const ChatMessagePtr& packet) {
+    // The notice of a changed owner or role: the cached record (with this user's role) is read
+    // again from the server before the notice is stored; the cached one serves when that fails.
+    const GroupEntityPtr cached = packet->gId.isEmpty() ? nullptr : getGroupInfoByGid(packet->gId);
+    if (!cached || !qunProvider_) {
+        queryGroupInfoAndInsertChatMessage(packet);
+        return;
+    }
+    std::weak_ptr<Account> weak = weak_from_this();
+    qunProvider_->queryGroupInfoToServer(packet->gId, [weak, packet, cached](bool inGroup, GroupEntityPtr group) {
+        if (auto a = weak.lock()) a->insertGroupChatMessage(packet, inGroup && group ? group : cached);
+    });
+}
+
 void Account::insertGroupChatMessage(const ChatMessagePtr& packet, const GroupEntityPtr& group) {
     const bool plainMember = !group || group->role == QLatin1String("2");
     const bool hidden = plainMember ? packet->showCus : false;
@@ -902,8 +916,10 @@ void Account::processSystemMsg(const ChatMessagePtr& packet) {
         }
         break;
     case MsgType::kGroupNotice:
-    case MsgType::kGroupNoticeToo:
         queryGroupInfoAndInsertChatMessage(packet);
+        break;
+    case MsgType::kGroupNoticeToo:
+        refreshGroupAndInsertChatMessage(packet);
         break;
     case MsgType::kGroupChanged:
         if (!packet->gName.isEmpty()) {

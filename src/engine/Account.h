@@ -161,6 +161,7 @@ public:
     // Insertion steps of the handlers.
     void queryFriedInfoAndInsertSingleChatMessage(const ChatMessagePtr& packet);
     void queryGroupInfoAndInsertChatMessage(const ChatMessagePtr& packet);
+    void refreshGroupAndInsertChatMessage(const ChatMessagePtr& packet);
     void insertGroupChatMessage(const ChatMessagePtr& packet, const GroupEntityPtr& group);
 
     // Counters of the two periodic queries (diagnostics and tests).

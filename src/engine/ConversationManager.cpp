@@ -85,12 +85,6 @@ DisposablePtr ConversationManager::removeMessageHandleMessages(RemoveMessageHand
     return removeMessageHandles_.add(std::move(h));
 }
 
-void ConversationManager::callStatus(const ChatMessagePtr& m, bool replace) {
-    updateMessageStatusHandles_.call(m, replace);
-}
-
-void ConversationManager::callUpdate(const ChatMessagePtr& m, const QString& fp) { updateMessageHandles_.call(m, fp); }
-
 // ---------------------------------------------------------------------------------------------
 // Outgoing
 
@@ -588,7 +582,7 @@ void ConversationManager::addChatMessageData(const ChatMessagePtr& message, bool
                 history->deleteMessageWihtFp(m->sourceFp);
             }
             if (hidden) {
-                self->removeMessageHandles_.call(m->gId, m->sourceFp);
+                self->callRemove(m->gId, m->sourceFp);
             } else {
                 self->callUpdate(m, m->sourceFp);
             }
@@ -660,6 +654,7 @@ void ConversationManager::messageDidRead(const ChatMessagePtr& receipt) {
     const QString gid = receipt->gId;
     onDb([fp, gid](MyDataBase& db) { db.chatMsgHistoryTable()->updateMessageDidRead(fp, gid); });
     updateMessageDidReadStatusHandles_.call(receipt);
+    dialogHandles_.call(dialogKeyOf(*receipt), DialogEvent{DialogEvent::DidRead, receipt, {}, {}, 0, false});
     NotificationCenter::defaultCenter().post(NotificationCenter::K_MsgType_DIDREAD);
 }
 

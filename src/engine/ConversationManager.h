@@ -4,9 +4,10 @@
 // recall, rejection notices, read receipts and the read-sequence map, history pages and
 // deletions. Lost-sequence repair and offline synchronisation hook in through the seams below.
 //
-// The five screen callbacks take any number of subscribers (every open dialog's model); each
-// subscription is a disposable that ends it. They are called on the thread of the step that
-// reports (main thread, message queue or database queue).
+// The five screen callbacks take any number of subscribers; each subscription is a disposable
+// that ends it. An open dialog's model subscribes to its own conversation only (subscribeDialog):
+// the events of other conversations never reach it. They are called on the thread of the step
+// that reports (main thread, message queue or database queue).
 
 #include "engine/Subscribers.h"
 #include "foundation/Disposable.h"
@@ -64,6 +65,25 @@ public:
     DisposablePtr updateDidReadStautsMesssage(UpdateDidReadHandle h);
     DisposablePtr reloadMsgData(ReloadMsgHandle h);
     DisposablePtr removeMessageHandleMessages(RemoveMessageHandle h);
+
+    // The five callbacks of one conversation: `chatType` and `peer` (the friend's user id of a
+    // one-to-one chat, the group id of a group) name the dialog, `gid` its conversation id. A
+    // message belongs to the dialog of its chat type and peer (the other party of a one-to-one
+    // message, the group of a group message); a bare failure notice, a reload and a removal name
+    // the conversation id.
+    struct DialogHandlers {
+        UpdateMessageHandle update;
+        UpdateMessageStatusHandle status;
+        UpdateDidReadHandle didRead;
+        ReloadMsgHandle reload;
+        RemoveMessageHandle remove;
+    };
+    DisposablePtr subscribeDialog(quint64 chatType, const QString& peer, const QString& gid, DialogHandlers handlers);
+    // The dialog key of a message ("<type>:<peer>"), empty for a chat type without dialogs.
+    QString dialogKeyOf(const ChatMessage& message) const;
+    static QString dialogKey(quint64 chatType, const QString& peer);
+    // How many dialogs listen to the key (for checks).
+    size_t dialogSubscribers(const QString& key) const { return dialogHandles_.size(key); }
 
     // ---- outgoing ----
     void sendPlainText(const QString& to, const QString& assistName, const QString& text, const QString& gid,
@@ -198,6 +218,20 @@ private:
     Subscribers<const ChatMessagePtr&> updateMessageDidReadStatusHandles_;
     Subscribers<const QString&, qint64> relaodMsgHandles_;
     Subscribers<const QString&, const QString&> removeMessageHandles_;
+    // One event for a dialog's handlers.
+    struct DialogEvent {
+        enum Kind { Update, Status, DidRead, Reload, Remove };
+        Kind kind = Update;
+        ChatMessagePtr message;
+        QString text;  // the replaced fp (Update), the conversation id (Reload, Remove)
+        QString fp;    // the removed fp (Remove)
+        qint64 number = 0;  // the chat type (Reload)
+        bool flag = false;  // replace (Status)
+    };
+    // The dialogs' handlers by dialog key and by conversation key ("c:<conversation id>").
+    KeyedSubscribers<const DialogEvent&> dialogHandles_;
+    void callReload(const QString& gid, qint64 chatType);
+    void callRemove(const QString& gid, const QString& fp);
 
     std::mutex syncMutex_;
     std::shared_ptr<LostMessageRepair> lostRepair_;

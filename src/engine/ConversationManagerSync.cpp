@@ -119,7 +119,7 @@ std::shared_ptr<OfflineMessageSync> ConversationManager::offlineMessageSync() {
     env.reload = [weak](const QString& gid, qint64 chatType) {
         auto self = weak.lock();
         if (!self) return;
-        self->relaodMsgHandles_.call(gid, chatType);
+        self->callReload(gid, chatType);
     };
     offlineSync_ = std::make_shared<OfflineMessageSync>(std::move(env));
     return offlineSync_;

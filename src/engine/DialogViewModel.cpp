@@ -7,6 +7,7 @@
 #include "foundation/Queue.h"
 #include "storage/ChatKinds.h"
 
+#include <QSet>
 #include <algorithm>
 
 DialogViewModel::DialogViewModel(std::shared_ptr<Dialog> dialog, const std::shared_ptr<Account>& account)
@@ -23,23 +24,25 @@ DialogViewModel::~DialogViewModel() { subscriptions_->dispose(); }
 
 void DialogViewModel::install() {
     auto cm = engine();
-    if (!cm) return;
+    if (!cm || !dialog_) return;
     std::weak_ptr<DialogViewModel> weak = weak_from_this();
-    subscriptions_->add(cm->removeMessageHandleMessages([weak](const QString& gid, const QString& fp) {
+    ConversationManager::DialogHandlers h;
+    h.remove = [weak](const QString& gid, const QString& fp) {
         if (auto m = weak.lock()) m->removeMessages(gid, fp);
-    }));
-    subscriptions_->add(cm->updateMessages([weak](const ChatMessagePtr& msg, const QString& fp) {
+    };
+    h.update = [weak](const ChatMessagePtr& msg, const QString& fp) {
         if (auto m = weak.lock()) m->refreshMessage(msg, fp);
-    }));
-    subscriptions_->add(cm->updateSendStautsMesssage([weak](const ChatMessagePtr& msg, bool replace) {
+    };
+    h.status = [weak](const ChatMessagePtr& msg, bool replace) {
         if (auto m = weak.lock()) m->refreshMessageStatus(msg, replace);
-    }));
-    subscriptions_->add(cm->updateDidReadStautsMesssage([weak](const ChatMessagePtr& r) {
+    };
+    h.didRead = [weak](const ChatMessagePtr& r) {
         if (auto m = weak.lock()) m->refreshMessageDidRead(r);
-    }));
-    subscriptions_->add(cm->reloadMsgData([weak](const QString& gid, qint64 type) {
+    };
+    h.reload = [weak](const QString& gid, qint64 type) {
         if (auto m = weak.lock()) m->reloadMessageWithTargetId(gid, type);
-    }));
+    };
+    subscriptions_->add(cm->subscribeDialog(dialog_->chatType(), dialog_->dialogId(), dialog_->gId(), std::move(h)));
 }
 
 std::shared_ptr<ConversationManager> DialogViewModel::engine() const {
@@ -61,17 +64,48 @@ bool DialogViewModel::belongs(const ChatMessage& m) const {
     return !peer.isEmpty() && peer == dialog_->dialogId();
 }
 
-void DialogViewModel::publish(const ChatMessageList& before, const QStringList& touched) {
-    if (!changesHandle_) return;
-    const MessageChanges changes = listChanges<ChatMessagePtr>(
-        before, messages_, [](const ChatMessagePtr& m) { return keyOf(m); },
-        [&touched](const ChatMessagePtr& a, const ChatMessagePtr& b) { return a == b && !touched.contains(a->fp); });
-    if (!changes.isEmpty()) changesHandle_(changes);
+void DialogViewModel::publish(const MessageChanges& changes) {
+    if (changesHandle_ && !changes.isEmpty()) changesHandle_(changes);
 }
 
-void DialogViewModel::sortByTime() {
-    std::stable_sort(messages_.begin(), messages_.end(),
-                     [](const ChatMessagePtr& a, const ChatMessagePtr& b) { return a->time < b->time; });
+int DialogViewModel::indexOfFp(const QString& fp) const {
+    if (fp.isEmpty()) return -1;
+    // Newest first: the events concern recent messages.
+    for (qsizetype i = messages_.size() - 1; i >= 0; --i)
+        if (messages_.at(i) && messages_.at(i)->fp == fp) return int(i);
+    return -1;
+}
+
+namespace {
+ListChange<ChatMessagePtr> changeOf(ListChange<ChatMessagePtr>::Kind kind, const ChatMessagePtr& m, int from, int to) {
+    ListChange<ChatMessagePtr> c;
+    c.kind = kind;
+    c.key = DialogViewModel::keyOf(m);
+    c.from = from;
+    c.to = to;
+    c.value = m;
+    return c;
+}
+}  // namespace
+
+void DialogViewModel::insertAt(int index, const ChatMessagePtr& message, MessageChanges& out) {
+    messages_.insert(index, message);
+    out.append(changeOf(ListChange<ChatMessagePtr>::Inserted, message, -1, index));
+}
+
+void DialogViewModel::insertSorted(const ChatMessagePtr& message, MessageChanges& out) {
+    // After every message of the same or an earlier time (a stable order by time).
+    qsizetype at = messages_.size();
+    while (at > 0 && messages_.at(at - 1)->time > message->time) --at;
+    insertAt(int(at), message, out);
+}
+
+void DialogViewModel::removeAt(int index, MessageChanges& out) {
+    out.append(changeOf(ListChange<ChatMessagePtr>::Removed, messages_.takeAt(index), index, -1));
+}
+
+void DialogViewModel::updatedAt(int index, MessageChanges& out) {
+    out.append(changeOf(ListChange<ChatMessagePtr>::Updated, messages_.at(index), -1, index));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -91,15 +125,25 @@ void DialogViewModel::loadChatMessageHistory(PageCompletion completion) {
                 if (!self || generation != self->generation_) return;
                 self->timesmap_ = page.first()->time;
                 self->cursor_ = next;
-                const ChatMessageList before = self->messages_;
+                MessageChanges changes;
                 if (self->isFrist_) {
+                    // The first page replaces what was shown, except messages newer than all of it
+                    // that arrived while it was read (stored after the read): they stay after it.
                     self->isFrist_ = false;
-                    self->messages_.clear();
+                    const qint64 newest = page.last() ? page.last()->time : std::numeric_limits<qint64>::min();
+                    QSet<QString> paged;
+                    for (const ChatMessagePtr& m : page)
+                        if (m) paged.insert(m->fp);
+                    for (int i = int(self->messages_.size()) - 1; i >= 0; --i) {
+                        const ChatMessagePtr& m = self->messages_.at(i);
+                        if (m->time <= newest || paged.contains(m->fp)) self->removeAt(i, changes);
+                    }
                 }
-                ChatMessageList shown = page;
-                shown += self->messages_;
-                self->messages_ = shown;
-                self->publish(before);
+                // The page in front, oldest first; a message shown already keeps its place.
+                int at = 0;
+                for (const ChatMessagePtr& m : page)
+                    if (m && self->indexOfFp(m->fp) < 0) self->insertAt(at++, m, changes);
+                self->publish(changes);
                 if (completion) completion(self->messages_, int(page.size()));
             });
         });
@@ -237,9 +281,10 @@ void DialogViewModel::sendDidReadMsgWithGid(const QString& gid, const QString& f
 
 void DialogViewModel::deleteMessage(const ChatMessagePtr& message, bool needAddChatAlarm) {
     if (!message) return;
-    const ChatMessageList before = messages_;
-    messages_.removeAll(message);
-    publish(before);
+    MessageChanges changes;
+    for (int i = int(messages_.size()) - 1; i >= 0; --i)
+        if (messages_.at(i) == message) removeAt(i, changes);
+    publish(changes);
     if (auto cm = engine())
         cm->deleteMessage(message, dialog_->gId(), dialog_->dialogName(), dialog_->chatType(), needAddChatAlarm);
 }
@@ -267,23 +312,23 @@ void DialogViewModel::refreshMessage(const ChatMessagePtr& message, const QStrin
     Queue::main()->async([weak, message, withdrawFp] {
         auto self = weak.lock();
         if (!self) return;
-        const ChatMessageList before = self->messages_;
+        MessageChanges changes;
         if (!withdrawFp.isEmpty())
-            self->messages_.removeIf([&](const ChatMessagePtr& m) { return m->fp == withdrawFp; });
-        if (self->messages_.contains(message) || self->containsMessage(message)) {
+            if (const int i = self->indexOfFp(withdrawFp); i >= 0) self->removeAt(i, changes);
+        const int same = int(self->messages_.lastIndexOf(message));
+        if (same >= 0 || self->containsMessage(message)) {
             // The same message again only takes its sequence number.
-            QStringList touched;
-            for (auto& m : self->messages_)
-                if (m->fp == message->fp && m->seq != message->seq) {
-                    m->seq = message->seq;
-                    touched << m->fp;
-                }
-            self->publish(before, touched);
+            for (int i = 0; i < int(self->messages_.size()); ++i) {
+                const ChatMessagePtr& m = self->messages_.at(i);
+                if (m->fp != message->fp || m->seq == message->seq) continue;
+                m->seq = message->seq;
+                self->updatedAt(i, changes);
+            }
+            self->publish(changes);
             return;
         }
-        self->messages_.append(message);
-        self->sortByTime();
-        self->publish(before);
+        self->insertSorted(message, changes);
+        self->publish(changes);
     });
 }
 
@@ -292,15 +337,13 @@ void DialogViewModel::removeMessages(const QString& gid, const QString& withdraw
     std::weak_ptr<DialogViewModel> weak = weak_from_this();
     Queue::main()->async([weak, gid, withdrawFp] {
         auto self = weak.lock();
-        if (!self) return;
-        const ChatMessageList before = self->messages_;
-        if (!withdrawFp.isEmpty()) {
-            self->messages_.removeIf([&](const ChatMessagePtr& m) { return m->fp == withdrawFp; });
-            if (self->messages_.size() != before.size())
-                IMLOG(QStringLiteral("撤回的消息已从对话中移除 fp=%1 gId=%2").arg(withdrawFp, gid));
+        if (!self || withdrawFp.isEmpty()) return;
+        MessageChanges changes;
+        if (const int i = self->indexOfFp(withdrawFp); i >= 0) {
+            self->removeAt(i, changes);
+            IMLOG(QStringLiteral("撤回的消息已从对话中移除 fp=%1 gId=%2").arg(withdrawFp, gid));
         }
-        self->sortByTime();
-        self->publish(before);
+        self->publish(changes);
     });
 }
 
@@ -315,21 +358,20 @@ void DialogViewModel::refreshMessageStatus(const ChatMessagePtr& message, bool r
     Queue::main()->async([weak, message, replace] {
         auto self = weak.lock();
         if (!self) return;
-        const ChatMessageList before = self->messages_;
+        MessageChanges changes;
+        const int i = self->indexOfFp(message->fp);
         if (!replace) {
-            for (auto& m : self->messages_)
-                if (m->fp == message->fp) {
-                    m->sendStatus = message->sendStatus;
-                    if (message->seq > 0) m->seq = message->seq;
-                    self->publish(before, {m->fp});
-                    return;
-                }
+            if (i < 0) return;
+            const ChatMessagePtr& m = self->messages_.at(i);
+            m->sendStatus = message->sendStatus;
+            if (message->seq > 0) m->seq = message->seq;
+            self->updatedAt(i, changes);
+            self->publish(changes);
             return;
         }
-        self->messages_.removeIf([&](const ChatMessagePtr& m) { return m->fp == message->fp; });
-        self->messages_.append(message);
-        self->sortByTime();
-        self->publish(before);
+        if (i >= 0) self->removeAt(i, changes);
+        self->insertSorted(message, changes);
+        self->publish(changes);
     });
 }
 
@@ -340,18 +382,18 @@ void DialogViewModel::refreshMessageDidRead(const ChatMessagePtr& receipt) {
     Queue::main()->async([weak, receipt] {
         auto self = weak.lock();
         if (!self) return;
-        const ChatMessageList before = self->messages_;
         // A one-to-one receipt names a sequence number: every own message up to it is now read.
         const bool bySeq = receipt->type == ChatType::kSingle && receipt->seq > 0;
-        QStringList touched;
-        for (auto& m : self->messages_) {
+        MessageChanges changes;
+        for (int i = 0; i < int(self->messages_.size()); ++i) {
+            const ChatMessagePtr& m = self->messages_.at(i);
             const bool named = !receipt->readFp.isEmpty() && m->fp == receipt->readFp;
             const bool reached = bySeq && m->seq > 0 && m->seq <= receipt->seq && m->fid != receipt->fid;
             if (!named && !reached) continue;
             if (!named && m->didRead) continue;
             m->didRead = true;
-            touched << m->fp;
+            self->updatedAt(i, changes);
         }
-        if (!touched.isEmpty()) self->publish(before, touched);
+        self->publish(changes);
     });
 }

@@ -2,14 +2,15 @@
 // The message list of one open dialog and the chat screens' door into the message engine. It
 // loads history pages (oldest first, each older page in front), applies the engine's live events
 // to the shown list and hands sends, recalls, deletions, read receipts and unread resets to the
-// engine with the dialog's ids. Every model subscribes to the engine's live events for as long
-// as it lives (or until subscriptions() is disposed), so two screens of one conversation both
-// follow it.
+// engine with the dialog's ids. Every model subscribes to its own conversation's live events for
+// as long as it lives (or until subscriptions() is disposed), so two screens of one conversation
+// both follow it, and events of other conversations never reach it.
 //
-// The shown list is published as changes by fingerprint (inserted, removed, moved, updated), one
-// batch per event, never as a whole list. Every change of the shown list and every call of the
-// changes handler and of a page completion happens on the main queue, in the order the events
-// arrived.
+// The shown list is published as changes by fingerprint (inserted, removed, updated), one batch
+// per event, never as a whole list: each event edits the list where it changes it and reports
+// exactly those edits (no copy of the list, no comparison of old and new). Every change of the
+// shown list and every call of the changes handler and of a page completion happens on the main
+// queue, in the order the events arrived.
 
 #include "foundation/Disposable.h"
 #include "foundation/ListChanges.h"
@@ -93,9 +94,13 @@ private:
     std::shared_ptr<ConversationManager> engine() const;
     QString peerOf(const ChatMessage& m) const;
     bool belongs(const ChatMessage& m) const;
-    // Publishes what changed since `before`; the messages named in `touched` changed in place.
-    void publish(const ChatMessageList& before, const QStringList& touched = {});
-    void sortByTime();
+    // Edits of the shown list, each recorded in `out`.
+    void insertAt(int index, const ChatMessagePtr& message, MessageChanges& out);
+    void insertSorted(const ChatMessagePtr& message, MessageChanges& out);
+    void removeAt(int index, MessageChanges& out);
+    void updatedAt(int index, MessageChanges& out);
+    int indexOfFp(const QString& fp) const;
+    void publish(const MessageChanges& changes);
 
     std::shared_ptr<Dialog> dialog_;
     std::weak_ptr<Account> account_;

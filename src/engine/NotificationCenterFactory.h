@@ -4,6 +4,8 @@
 // at once when the post is made on the main thread, on the main thread's next turn otherwise.
 // The transport's own notifications (IMNotifications) are passed on to the same observers.
 
+#include "transport/IMNotifications.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -13,9 +15,10 @@
 class NotificationCenter : public QObject {
     Q_OBJECT
 public:
-    // Names posted by the engine (the transport's two are in IMNotifications).
-    static inline const QString OTHERDEVICELOGINOUT = QStringLiteral("OTHERDEVICELOGINOUT");
-    static inline const QString CONNECT_IM_SUCCEED = QStringLiteral("CONNECT_IM_SUCCEED");
+    // The transport's two, passed on to the same observers.
+    static inline const QString& OTHERDEVICELOGINOUT = IMNotifications::OTHERDEVICELOGINOUT;
+    static inline const QString& CONNECT_IM_SUCCEED = IMNotifications::CONNECT_IM_SUCCEED;
+    // Names posted by the engine.
     static inline const QString K_MsgType_UPDATE_AVATAR = QStringLiteral("K_MsgType_UPDATE_AVATAR");
     static inline const QString K_MsgType_DIDREAD = QStringLiteral("K_MsgType_DIDREAD");
     static inline const QString deleteFriend = QStringLiteral("deleteFriend");

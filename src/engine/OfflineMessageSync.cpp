@@ -281,6 +281,8 @@ void OfflineMessageSync::updateMessageDtoAndSyncMessagesWithBrief(const QVariant
     dto.num = std::max<qint64>(0, intOf(entry.value(QStringLiteral("num"))));
     dto.msgType = msgType;
     dto.remind = textOf(entry.value(QStringLiteral("remind")));
+    // A brief older than the row's last message keeps the row's text (it never goes back in time).
+    const bool older = stored && intOf(entry.value(QStringLiteral("time"))) < stored->time;
     dto.time = std::max(dto.time, intOf(entry.value(QStringLiteral("time"))));
     dto.msg = ChatMessageHelpers::messageContentForShow(entry);
 
@@ -310,6 +312,12 @@ void OfflineMessageSync::updateMessageDtoAndSyncMessagesWithBrief(const QVariant
     if (msgType == MsgType::kAvatarChanged) {
         if (env_.updateAvatar) env_.updateAvatar(dto.tid, textOf(entry.value(QStringLiteral("avatar"))));
         dto.msg = QString();
+    }
+    if (older) {
+        dto.msg = stored->msg;
+        dto.msgType = stored->msgType;
+        dto.fid = stored->fid;
+        dto.seq = std::max(dto.seq, stored->seq);
     }
     SessionsManager::saveAlarm(db, dto);
     // The row may come after the list's reload (an unknown group or peer is fetched first).

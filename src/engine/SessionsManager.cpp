@@ -222,21 +222,23 @@ void SessionsManager::addChatMessageAlarm(const ChatMessagePtr& message, const Q
         const QString me = self->accountId_;
         MessageDtoPtr old = db.chatListTable()->findMessageDto(m->gId, qint32(m->type));
         MessageDto dto = old ? *old : MessageDto();
-        if (m->time >= dto.effectiveTime()) {
+        // The row's last message never goes back in time: an older message (a late notice, a
+        // repaired gap) changes only the counts, never the text, kind, sender or time shown.
+        if (!old || m->time >= dto.time) {
             const QString text = ChatMessageHelpers::snapshotMessage(*m);
             dto.msg = text;
             dto.time = m->time;
             if (!m->name.isEmpty() && m->type == ChatType::kGroup && !ChatMessageHelpers::isSystmeMsg(*m) && m->fid != me)
                 dto.msg = QStringLiteral("%1：%2").arg(m->name, text);
+            dto.msgType = m->msgType;
+            dto.fid = m->fid;
+            dto.replyFp = m->fp;
         }
-        dto.msgType = m->msgType;
         dto.type = qint32(m->type);
         dto.seq = std::max(dto.seq, m->seq);
-        dto.fid = m->fid;
         dto.num = std::max<qint64>(0, std::max<qint64>(0, dto.num) + flagNumToAdd);
         dto.gId = m->gId;
         if (!name.isEmpty()) dto.name = name;
-        dto.replyFp = m->fp;
         if (!m->remind.isEmpty()) {
             const QStringList parts = m->remind.split(QLatin1Char(','));
             if (parts.contains(QStringLiteral("-1")))

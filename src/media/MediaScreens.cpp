@@ -9,6 +9,8 @@
 #include "media/player/MediaPlayerController.h"
 #include "media/preview/DocumentPreviewController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/MediaRoutes.h"
+#include "shell/services/ServiceRegistry.h"
 
 namespace media {
 
@@ -16,14 +18,18 @@ namespace {
 
 // One picture in the browser over what the window shows.
 void browseOne(ImageBrowseModel item) {
-    ViewControllerFactory::goImageBrowseViewController(nullptr, {std::move(item)}, 0, nullptr);
+    ViewControllerFactory::goImageBrowseViewController(nullptr, {std::move(item)}, 0);
 }
 
 }  // namespace
 
 void install() {
-    ViewControllerFactory::route<Routes::Web>([](const Routes::WebArgs& args, ViewControllerFactory::AccountPtr a) {
-        auto* screen = new MX_WebViewController(WebViewService::forAccount(a));
+    // Signed out too: the sign-in screens show the terms in it.
+    ServiceRegistry::provide<WebViewService>(
+        [](const std::shared_ptr<Account>& a) { return WebViewService::forAccount(a); });
+
+    ViewControllerFactory::route<Routes::Web>([](const Routes::WebArgs& args, const ScreenEnvironment& env) {
+        auto* screen = new MX_WebViewController(env.service<WebViewService>());
         screen->setWebUrl(args.webUrl);
         screen->setType(args.type);
         screen->setGroupId(args.groupId);
@@ -31,19 +37,19 @@ void install() {
         return screen;
     });
     ViewControllerFactory::route<Routes::ImageBrowse>(
-        [](const Routes::ImageBrowseArgs& args, ViewControllerFactory::AccountPtr) {
+        [](const Routes::ImageBrowseArgs& args, const ScreenEnvironment&) {
             return new ImageBrowseViewController(args.browseItemArray, args.currentIndex);
         });
     ViewControllerFactory::route<Routes::PagedImageBrowser>(
-        [](const Routes::PagedImageBrowserArgs& args, ViewControllerFactory::AccountPtr) {
+        [](const Routes::PagedImageBrowserArgs& args, const ScreenEnvironment&) {
             return new PagedImageBrowser(args.items, args.currentIndex, args.popupDelegate);
         });
     ViewControllerFactory::route<Routes::MediaPlayer>(
-        [](const Routes::MediaPlayerArgs& args, ViewControllerFactory::AccountPtr) {
+        [](const Routes::MediaPlayerArgs& args, const ScreenEnvironment&) {
             return new MediaPlayerController(args.URLString, args.originalUrl);
         });
     ViewControllerFactory::route<Routes::DocumentPreview>(
-        [](const Routes::DocumentPreviewArgs& args, ViewControllerFactory::AccountPtr) {
+        [](const Routes::DocumentPreviewArgs& args, const ScreenEnvironment&) {
             return new DocumentPreviewController(args.localURL, args.fileName);
         });
 

@@ -2,6 +2,7 @@
 
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ProfileRoutes.h"
 #include "ui/Toast.h"
 
 namespace profile {
@@ -17,7 +18,7 @@ AboutmlxViewController::AboutmlxViewController(std::shared_ptr<SettingsService> 
 
 void AboutmlxViewController::didSelectRow(int row) {
     if (row == 0) {
-        ViewControllerFactory::open<Routes::Suggest>(navigationController(), {}, context().services().account);
+        ViewControllerFactory::open<Routes::Suggest>(navigationController(), {});
     } else if (row == 1) {
         const bool update = service_ && announcesUpdate(service_->versionStatus());
         if (Toast* toast = context().toast())

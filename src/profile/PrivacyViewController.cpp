@@ -3,6 +3,8 @@
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/UserDefaults.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ContactsRoutes.h"
+#include "shell/routes/ProfileRoutes.h"
 #include "ui/Toast.h"
 
 #include <QPointer>
@@ -52,9 +54,9 @@ void PrivacyViewController::switchClick() {
 
 void PrivacyViewController::didSelectRow(int row) {
     if (row == 1)
-        ViewControllerFactory::open<Routes::AddmeWay>(navigationController(), {}, context().services().account);
+        ViewControllerFactory::open<Routes::AddmeWay>(navigationController(), {});
     else if (row == 5)
-        ViewControllerFactory::open<Routes::Blacklist>(navigationController(), {}, context().services().account);
+        ViewControllerFactory::open<Routes::Blacklist>(navigationController(), {});
 }
 
 AddmeWayViewController::AddmeWayViewController(std::shared_ptr<SettingsService> service, QObject* parent)

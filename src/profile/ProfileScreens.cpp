@@ -10,43 +10,53 @@
 #include "profile/SettingViewController.h"
 #include "profile/SettingsService.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ProfileRoutes.h"
+#include "shell/services/ServiceRegistry.h"
 #include "ui/UiModule.h"
 
 IMCLIENT_DECLARE_QML_MODULE(IMClient_Profile);
 
 namespace profile {
 
-using AccountPtr = ViewControllerFactory::AccountPtr;
-
 void install() {
-    // The screens of a signed-in user; none without an account.
-    ViewControllerFactory::route<Routes::Setting>([](const Routes::NoArgs&, AccountPtr a) {
-        return a ? new SettingViewController(SettingsService::overAccount(a)) : nullptr;
+    ServiceRegistry::provide<SettingsService>(
+        [](const std::shared_ptr<Account>& a) { return a ? SettingsService::overAccount(a) : nullptr; });
+
+    // The screens of a signed-in user; none without the settings service.
+    ViewControllerFactory::route<Routes::Setting>([](const Routes::NoArgs&, const ScreenEnvironment& env) {
+        const auto settings = env.service<SettingsService>();
+        return settings ? new SettingViewController(settings) : nullptr;
     });
-    ViewControllerFactory::route<Routes::ChooseLanguage>([](const Routes::NoArgs&, AccountPtr a) {
-        return a ? new ChooseLanguageViewController(SettingsService::overAccount(a)) : nullptr;
+    ViewControllerFactory::route<Routes::ChooseLanguage>([](const Routes::NoArgs&, const ScreenEnvironment& env) {
+        const auto settings = env.service<SettingsService>();
+        return settings ? new ChooseLanguageViewController(settings) : nullptr;
     });
-    ViewControllerFactory::route<Routes::SetFontSize>([](const Routes::NoArgs&, AccountPtr a) {
-        return a ? new SetFontSizeViewController(SettingsService::overAccount(a)) : nullptr;
+    ViewControllerFactory::route<Routes::SetFontSize>([](const Routes::NoArgs&, const ScreenEnvironment& env) {
+        const auto settings = env.service<SettingsService>();
+        return settings ? new SetFontSizeViewController(settings) : nullptr;
     });
-    ViewControllerFactory::route<Routes::Aboutmlx>([](const Routes::NoArgs&, AccountPtr a) {
-        return a ? new AboutmlxViewController(SettingsService::overAccount(a)) : nullptr;
+    ViewControllerFactory::route<Routes::Aboutmlx>([](const Routes::NoArgs&, const ScreenEnvironment& env) {
+        const auto settings = env.service<SettingsService>();
+        return settings ? new AboutmlxViewController(settings) : nullptr;
     });
-    ViewControllerFactory::route<Routes::Suggest>([](const Routes::NoArgs&, AccountPtr a) {
-        return a ? new SuggestViewController(SettingsService::overAccount(a)) : nullptr;
+    ViewControllerFactory::route<Routes::Suggest>([](const Routes::NoArgs&, const ScreenEnvironment& env) {
+        const auto settings = env.service<SettingsService>();
+        return settings ? new SuggestViewController(settings) : nullptr;
     });
-    ViewControllerFactory::route<Routes::Privacy>([](const Routes::NoArgs&, AccountPtr a) {
-        return a ? new PrivacyViewController(SettingsService::overAccount(a)) : nullptr;
+    ViewControllerFactory::route<Routes::Privacy>([](const Routes::NoArgs&, const ScreenEnvironment& env) {
+        const auto settings = env.service<SettingsService>();
+        return settings ? new PrivacyViewController(settings) : nullptr;
     });
-    ViewControllerFactory::route<Routes::AddmeWay>([](const Routes::NoArgs&, AccountPtr a) {
-        return a ? new AddmeWayViewController(SettingsService::overAccount(a)) : nullptr;
+    ViewControllerFactory::route<Routes::AddmeWay>([](const Routes::NoArgs&, const ScreenEnvironment& env) {
+        const auto settings = env.service<SettingsService>();
+        return settings ? new AddmeWayViewController(settings) : nullptr;
     });
     ViewControllerFactory::route<Routes::NewmsgNotice>(
-        [](const Routes::NoArgs&, AccountPtr) { return new NewmsgNoticeViewController(); });
+        [](const Routes::NoArgs&, const ScreenEnvironment&) { return new NewmsgNoticeViewController(); });
     ViewControllerFactory::route<Routes::Nodisturb>(
-        [](const Routes::NoArgs&, AccountPtr) { return new NodisturbViewController(); });
+        [](const Routes::NoArgs&, const ScreenEnvironment&) { return new NodisturbViewController(); });
     ViewControllerFactory::route<Routes::ChangeIcon>(
-        [](const Routes::NoArgs&, AccountPtr) { return new ChangeIconViewController(AppIconSwitcher::shared()); });
+        [](const Routes::NoArgs&, const ScreenEnvironment&) { return new ChangeIconViewController(AppIconSwitcher::shared()); });
     registerQmlTypes();
     DesktopIconSwitcher::applyStoredIcon();
 }

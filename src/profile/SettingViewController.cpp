@@ -4,6 +4,7 @@
 #include "profile/CacheFolder.h"
 #include "server/videocache/VideoCacheProxy.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ProfileRoutes.h"
 #include "ui/Alerts.h"
 
 #include <QCoreApplication>
@@ -77,15 +78,14 @@ void SettingViewController::viewDidLoad() { getCacheSize(); }
 
 void SettingViewController::didSelectRow(int row) {
     NavigationController* nav = navigationController();
-    const auto account = context().services().account;
     switch (row) {
-    case 0: ViewControllerFactory::open<Routes::AccountSafety>(nav, {}, account); return;
-    case 1: ViewControllerFactory::open<Routes::NewmsgNotice>(nav, {}, account); return;
-    case 2: ViewControllerFactory::open<Routes::Privacy>(nav, {}, account); return;
-    case 3: ViewControllerFactory::open<Routes::Aboutmlx>(nav, {}, account); return;
+    case 0: ViewControllerFactory::open<Routes::AccountSafety>(nav, {}); return;
+    case 1: ViewControllerFactory::open<Routes::NewmsgNotice>(nav, {}); return;
+    case 2: ViewControllerFactory::open<Routes::Privacy>(nav, {}); return;
+    case 3: ViewControllerFactory::open<Routes::Aboutmlx>(nav, {}); return;
     case kCacheRow: clearDialog(); return;
-    case 5: ViewControllerFactory::open<Routes::SetFontSize>(nav, {}, account); return;
-    case 6: ViewControllerFactory::open<Routes::ChooseLanguage>(nav, {}, account); return;
+    case 5: ViewControllerFactory::open<Routes::SetFontSize>(nav, {}); return;
+    case 6: ViewControllerFactory::open<Routes::ChooseLanguage>(nav, {}); return;
     default: return;
     }
 }

@@ -1,6 +1,8 @@
 #include "signin/SignInScreens.h"
 
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/SignInRoutes.h"
+#include "shell/services/ServiceRegistry.h"
 #include "signin/AuthenticationViewController.h"
 #include "signin/QRcodeLoginViewController.h"
 #include "signin/ResetPassWordViewController.h"
@@ -12,24 +14,29 @@ IMCLIENT_DECLARE_QML_MODULE(IMClient_SignIn);
 
 namespace signin {
 
-using AccountPtr = ViewControllerFactory::AccountPtr;
-
-// The screens of a signed-in user; none without an account.
+// The screens of a signed-in user; none without the account's sign-in service.
 void install() {
-    ViewControllerFactory::route<Routes::Authentication>([](const Routes::AuthenticationArgs& args, AccountPtr a) {
-        return a ? new AuthenticationViewController(SignInService::overAccount(a), args.name, args.idCard, args.canEdit)
-                 : nullptr;
-    });
-    ViewControllerFactory::route<Routes::ForgetPassword>([](const Routes::NoArgs&, AccountPtr a) {
-        return a ? new ForgetViewController(SignInService::overAccount(a)) : nullptr;
+    ServiceRegistry::provide<SignInService>(
+        [](const std::shared_ptr<Account>& a) { return a ? SignInService::overAccount(a) : nullptr; });
+
+    ViewControllerFactory::route<Routes::Authentication>(
+        [](const Routes::AuthenticationArgs& args, const ScreenEnvironment& env) {
+            const auto service = env.service<SignInService>();
+            return service ? new AuthenticationViewController(service, args.name, args.idCard, args.canEdit) : nullptr;
+        });
+    ViewControllerFactory::route<Routes::ForgetPassword>([](const Routes::NoArgs&, const ScreenEnvironment& env) {
+        const auto service = env.service<SignInService>();
+        return service ? new ForgetViewController(service) : nullptr;
     });
     // Signed out, the sign-in screens open it themselves over their own service.
-    ViewControllerFactory::route<Routes::Treaty>([](const Routes::TreatyArgs& args, AccountPtr a) {
-        return new TreatyController(a ? SignInService::overAccount(a) : nullptr, args.isFuWu);
+    ViewControllerFactory::route<Routes::Treaty>([](const Routes::TreatyArgs& args, const ScreenEnvironment& env) {
+        return new TreatyController(env.service<SignInService>(), args.isFuWu);
     });
-    ViewControllerFactory::route<Routes::QRcodeLogin>([](const Routes::QRcodeLoginArgs& args, AccountPtr a) {
-        return a ? new QRcodeLoginViewController(SignInService::overAccount(a), args.webUrl) : nullptr;
-    });
+    ViewControllerFactory::route<Routes::QRcodeLogin>(
+        [](const Routes::QRcodeLoginArgs& args, const ScreenEnvironment& env) {
+            const auto service = env.service<SignInService>();
+            return service ? new QRcodeLoginViewController(service, args.webUrl) : nullptr;
+        });
     registerQmlTypes();
 }
 

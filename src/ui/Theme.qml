@@ -2,43 +2,65 @@ pragma Singleton
 import QtQuick
 
 // The client's colours and metrics, by name: color: Theme.brand, height: Theme.rowHeight.
-// Views hold no colour of their own (ThemeCheck in tests/ui fails on a colour literal in a view
-// outside this file): a new colour gets a name here, in the group of the screens that use it.
+// The colours are a small set of roles (brand, text, separator, canvas, ...); the groups of the
+// screen areas below name what their screens need and refer to a role (switchOn: theme.brand),
+// keeping a colour of their own only where no role is it. Views hold no colour of their own
+// (ThemeCheck in tests/ui fails on a colour literal in a view outside this file, and on a group
+// colour equal to a role's): a new colour is a role, or a name in the group of its screens.
 QtObject {
-    // ---- the palette ----
-    readonly property color brand: "#076FFF"          // bars, main buttons, selected marks
-    readonly property color brandPressed: Qt.darker(brand, 1.15)
-    readonly property color link: "#4995FF"
-    readonly property color systemBlue: "#007AFF"     // alert buttons
-    readonly property color danger: "#FF3B30"         // destructive actions, drafts
-    readonly property color badge: "#F74C31"          // unread counts
-    readonly property color badgeMuted: "#C8C8C8"     // unread counts of a muted chat
-    readonly property color success: "#2DB84D"
-    readonly property color online: "#4CD964"
+    id: theme
+
+    // ---- the colour roles: every colour of the client is one of these, or a shade of its own in a
+    // group below (ThemeCheck fails on a group colour that equals a role's: refer to the role) ----
+    readonly property color brand: "#076FFF"              // bars, main buttons, selected marks, switches on
+    readonly property color link: "#4995FF"               // links and document icons
+    readonly property color accent: "#51A6F8"             // reply bars and names
+    readonly property color systemBlue: "#007AFF"         // alert buttons
+    readonly property color danger: "#FF3B30"             // destructive actions, drafts, recording
+    readonly property color destructive: "#FF0000"        // "delete" and "leave" texts
+    readonly property color badge: "#F74C31"              // unread counts
+    readonly property color badgeMuted: "#C8C8C8"         // unread counts of a muted chat
+    readonly property color success: "#2DB84D"            // confirmations, the group-chat entry
+    readonly property color online: "#4CD964"             // online marks, progress
+    readonly property color warning: "#FA9D3B"            // orange marks (wallet, new friends)
+    readonly property color gold: "#F4C126"               // owner badges
+    readonly property color yellow: "#FFCC00"             // administrator badges (the system yellow)
     readonly property color white: "#FFFFFF"
     readonly property color black: "#000000"
-
-    readonly property color text: "#333333"
-    readonly property color textStrong: "#001227"     // titles and names
-    readonly property color textSecondary: "#999999"
-    readonly property color textMuted: "#B4B4B4"      // placeholders, the chevron's text
+    readonly property color menu: "#4C4C4C"               // the dark pop-up menus
+    readonly property color textTitle: "#0D0D0D"          // row titles of the grouped screens
+    readonly property color textStrong: "#001227"         // titles and names
+    readonly property color text: "#333333"               // body text
+    readonly property color textBody: "#555555"           // secondary body text
+    readonly property color textDark: "#666666"           // empty-list texts
     readonly property color textHint: "#707071"
-    readonly property color textCaption: "#7F7F80"
-    readonly property color textDisabled: "#A6A6A6"
-    readonly property color chevron: "#C7C7CC"
-
+    readonly property color textDetail: "#787878"         // values and details at a row's right
+    readonly property color textGray: "#888888"           // captions and notes
+    readonly property color textSecondary: "#999999"
+    readonly property color textLight: "#AAAAAA"          // times, counts, versions
+    readonly property color textMuted: "#B4B4B4"          // placeholders, offline marks
+    readonly property color chevron: "#C7C7CC"            // chevrons, borders of light controls
     readonly property color separator: "#E6E6E6"
     readonly property color separatorLight: "#EEEEEE"
-    readonly property color hairline: "#E0E0E0"
-
+    readonly property color line: "#E8EAEE"               // lines between list rows
+    readonly property color frame: "#D9D9D9"              // frames, code lines, picker lines
     readonly property color background: "#F5F7FA"         // plain screens
-    readonly property color groupedBackground: "#F6F6F6"  // grouped tables (me, settings)
-    readonly property color webBackground: "#EFEFF4"
-    readonly property color fieldBackground: "#F2F2F2"
+    readonly property color canvas: "#EDEDED"             // behind grouped rows, the chat
+    readonly property color groupedBackground: "#F6F6F6"  // grouped tables of the me and discover tabs
+    readonly property color webBackground: "#EFEFF4"      // section headers, web pages
+    readonly property color fieldBackground: "#F2F2F2"    // fields, sheets
     readonly property color avatarPlaceholder: "#E6E8EB"
-    readonly property color scrim: "#80000000"        // under pop-ups and sheets
-    readonly property color scrimDark: "#B3000000"    // under the first-launch guide
-    readonly property color hud: "#CC000000"          // toasts and HUD boxes
+    readonly property color scrim: "#80000000"            // under pop-ups and sheets
+    readonly property color shade: "#99000000"            // under media bars and crop boxes
+    readonly property color scrimDark: "#B3000000"        // under the first-launch guide
+    readonly property color hud: "#CC000000"              // toasts and HUD boxes
+    readonly property color glass: "#33FFFFFF"            // white at 20 % over dark pictures
+    readonly property color brandPressed: Qt.darker(brand, 1.15)
+
+    // ---- older names of roles ----
+    readonly property color textCaption: textDetail
+    readonly property color textDisabled: textLight
+    readonly property color hairline: separator
 
     // ---- metrics (points) ----
     readonly property int barHeight: 64               // status area and navigation bar
@@ -53,38 +75,38 @@ QtObject {
 
     // ---- the bars ----
     readonly property QtObject bar: QtObject {
-        readonly property color background: "#076FFF"
-        readonly property color title: "#FFFFFF"
+        readonly property color background: theme.brand
+        readonly property color title: theme.white
     }
     readonly property QtObject tabBar: QtObject {
-        readonly property color background: "#FAFAFA"
-        readonly property color line: "#E6E6E6"
-        readonly property color selected: "#076FFF"
-        readonly property color normal: "#929292"
+        readonly property color background: theme.background
+        readonly property color line: theme.separator
+        readonly property color selected: theme.brand
+        readonly property color normal: theme.textSecondary
         readonly property color badge: "#FF0028"
     }
 
     // ---- the messages tab ----
     readonly property QtObject messages: QtObject {
-        readonly property color pinnedRow: "#F7F7F7"
+        readonly property color pinnedRow: theme.groupedBackground
         readonly property color banner: "#FFF1EF"
         readonly property color bannerText: "#FF3720"
-        readonly property color menu: "#4C4C4C"
-        readonly property color menuLine: "#E8EAEE"
-        readonly property color emptyText: "#A5A7A5"
-        readonly property color searchBackground: "#F0F1F3"
+        readonly property color menu: theme.menu
+        readonly property color menuLine: theme.line
+        readonly property color emptyText: theme.textLight
+        readonly property color searchBackground: theme.webBackground
         readonly property color mention: "#FEA356"
-        readonly property color time: "#CCCCCC"
-        readonly property color preview: "#A8A8A8"
+        readonly property color time: theme.chevron
+        readonly property color preview: theme.textLight
         readonly property color swipeDelete: "#FB3D3A"
         readonly property color swipeMarkRead: "#FC9B27"
-        readonly property color swipeMute: "#007AFF"
-        readonly property color swipePin: "#C7C7CC"
-        readonly property color badgeMutedChat: "#A5A5A5"
-        readonly property color badgeMutedGroup: "#AAAAAA"
-        readonly property color menuPressed: "#5A5A5A"
-        readonly property color badge: "#F74C31"
-        readonly property color entryPicture: "#3D8AF7"   // friend requests and notices without an avatar
+        readonly property color swipeMute: theme.systemBlue
+        readonly property color swipePin: theme.chevron
+        readonly property color badgeMutedChat: theme.textLight
+        readonly property color badgeMutedGroup: theme.textLight
+        readonly property color menuPressed: theme.textBody
+        readonly property color badge: theme.badge
+        readonly property color entryPicture: "#3D8AF7"       // friend requests and notices without an avatar
     }
 
     // ---- the me pages ----
@@ -92,13 +114,13 @@ QtObject {
         readonly property color header: "#DDE8F8"
         readonly property color boy: "#4A90E2"
         readonly property color girl: "#F36C9A"
-        readonly property color name: "#080808"
-        readonly property color detail: "#787878"
-        readonly property color entry: "#0B0B0B"
-        readonly property color mineBackground: "#EDEDED"
-        readonly property color mineName: "#525252"
-        readonly property color mineId: "#878787"
-        readonly property color wallet: "#FA9D3B"
+        readonly property color name: theme.textTitle
+        readonly property color detail: theme.textDetail
+        readonly property color entry: theme.textTitle
+        readonly property color mineBackground: theme.canvas
+        readonly property color mineName: theme.textBody
+        readonly property color mineId: theme.textGray
+        readonly property color wallet: theme.warning
         readonly property color album: "#3D8AF7"
         readonly property color sticker: "#F5B400"
         readonly property color settings: "#6E7B8B"
@@ -106,397 +128,416 @@ QtObject {
 
     // ---- the discover tab and web pages ----
     readonly property QtObject discover: QtObject {
-        readonly property color background: "#F6F6F6"
-        readonly property color rowPressed: "#EDEDED"
+        readonly property color background: theme.groupedBackground
+        readonly property color rowPressed: theme.canvas
         readonly property color circle: "#3CB371"
         readonly property color capsule: "#F2FFFFFF"
-        readonly property color capsuleBorder: "#DDDDDD"
-        readonly property color closeBackground: "#E5E5E5"
+        readonly property color capsuleBorder: theme.frame
+        readonly property color closeBackground: theme.separator
     }
     readonly property QtObject web: QtObject {
         readonly property color progress: "#00FF00"
         readonly property color floatTarget: "#5A585A"
-        readonly property color menuText: "#0D0D0D"
+        readonly property color menuText: theme.textTitle
         readonly property color statusStrip: "#2772F5"
-        readonly property color panel: "#D2D2D2"
+        readonly property color panel: theme.frame
         readonly property color panelText: "#424242"
-        readonly property color pageProgress: "#4CD964"
-        readonly property color pullText: "#929292"
+        readonly property color pageProgress: theme.online
+        readonly property color pullText: theme.textSecondary
     }
 
     // ---- the signed-out screens ----
     readonly property QtObject signIn: QtObject {
-        readonly property color fieldBorder: "#B4B4B4"
-        readonly property color codeLine: "#D9D9D9"
-        readonly property color optionText: "#101010"
-        readonly property color optionHint: "#9C9C9C"
-        readonly property color areaLine: "#EBEBEB"
-        readonly property color version: "#AAAAAA"
+        readonly property color fieldBorder: theme.textMuted
+        readonly property color codeLine: theme.frame
+        readonly property color optionText: theme.textTitle
+        readonly property color optionHint: theme.textSecondary
+        readonly property color areaLine: theme.canvas
+        readonly property color version: theme.textLight
         readonly property color qrMark: "#1879FF"
         readonly property color qrWarning: "#FA3C3C"
         readonly property color qrCancel: "#475D8B"
-        readonly property color optionWarning: "#FF0000"
-        readonly property color optionLine: "#F2F2F2"
+        readonly property color optionWarning: theme.destructive
+        readonly property color optionLine: theme.fieldBackground
     }
 
     // ---- alerts and the guide ----
     readonly property QtObject alert: QtObject {
-        readonly property color title: "#333333"
-        readonly property color message: "#999999"
+        readonly property color title: theme.text
+        readonly property color message: theme.textSecondary
         readonly property color cancel: "#030303"
-        readonly property color scrim: "#99CCCCCC"        // under the confirm alert
+        readonly property color scrim: "#99CCCCCC"            // under the confirm alert
         readonly property color line: "#99CCCCCC"
-        readonly property color box: "#FFFFFF"
-        readonly property color button: "#33FFFFFF"
-        readonly property color pressed: "#E6E6E6"
-        readonly property color systemScrim: "#66000000"  // under the system alert
-        readonly property color systemBox: "#F7F7F7"
-        readonly property color systemLine: "#CCCCCC"
-        readonly property color systemPressed: "#D9D9D9"
+        readonly property color box: theme.white
+        readonly property color button: theme.glass
+        readonly property color pressed: theme.separator
+        readonly property color systemScrim: "#66000000"      // under the system alert
+        readonly property color systemBox: theme.groupedBackground
+        readonly property color systemLine: theme.chevron
+        readonly property color systemPressed: theme.frame
     }
     // ---- the shared kit (src/ui): HUDs, menus, sheets, rows ----
     readonly property QtObject kit: QtObject {
-        readonly property color hudBox: "#BF4B4B4B"       // HUDs with a picture
-        readonly property color hudText: "#FFFFFF"
+        readonly property color hudBox: "#BF4B4B4B"           // HUDs with a picture
+        readonly property color hudText: theme.white
         readonly property color scrollTop: "#73000000"
-        readonly property color copyMenu: "#333333"
-        readonly property color menu: "#4C4C4C"           // the anchored pop-up menu
-        readonly property color menuPressed: "#5E5E5E"
-        readonly property color menuText: "#FFFFFF"
-        readonly property color menuLine: "#5A5A5A"
-        readonly property color row: "#FFFFFF"            // disclosure and swipe rows
-        readonly property color rowPressed: "#EDEDED"
-        readonly property color sheet: "#F2F2F2"          // the action sheet's back and gap
-        readonly property color sheetText: "#333333"
-        readonly property color demoBackground: "#D8D8D8"
-        readonly property color notice: "#5C6B8A"         // the marquee notice line
-        readonly property color guideText: "#FFFFFF"
-        readonly property color guideDisc: "#33FFFFFF"      // behind the guide pages' pictures
-        readonly property color groupMark: "#FFFFFF"
-        readonly property color cardShade: "#8C000000"      // under the pop-up card (black at 55 %)
-        readonly property color card: "#FFFFFF"
-        readonly property color cardLine: "#C8C8C8"
-        readonly property color cardCancel: "#000000"
-        readonly property color cardPictureBack: "#F2F2F2"
+        readonly property color copyMenu: theme.text
+        readonly property color menu: theme.menu              // the anchored pop-up menu
+        readonly property color menuPressed: theme.textDark
+        readonly property color menuText: theme.white
+        readonly property color menuLine: theme.textBody
+        readonly property color row: theme.white              // disclosure and swipe rows
+        readonly property color rowPressed: theme.canvas
+        readonly property color sheet: theme.fieldBackground  // the action sheet's back and gap
+        readonly property color sheetText: theme.text
+        readonly property color demoBackground: theme.frame
+        readonly property color notice: "#5C6B8A"             // the marquee notice line
+        readonly property color guideText: theme.white
+        readonly property color guideDisc: theme.glass        // behind the guide pages' pictures
+        readonly property color groupMark: theme.white
+        readonly property color cardShade: "#8C000000"        // under the pop-up card (black at 55 %)
+        readonly property color card: theme.white
+        readonly property color cardLine: theme.chevron
+        readonly property color cardCancel: theme.black
+        readonly property color cardPictureBack: theme.fieldBackground
+        readonly property color switchOn: theme.brand         // the switch, its knob and border when off
+        readonly property color switchOff: theme.separator
+        readonly property color knob: theme.white
+        readonly property color knobBorder: theme.frame
+        readonly property color rowTitle: theme.text          // the row family's titles and values
+        readonly property color rowValue: theme.textDetail
+        readonly property color search: theme.white           // the search field and its placeholder
+        readonly property color searchText: theme.black
+        readonly property color searchPlaceholder: theme.textMuted
+        readonly property color field: theme.fieldBackground  // the form field's box, caption and hint
+        readonly property color fieldText: theme.textTitle
+        readonly property color fieldCaption: theme.textHint
+        readonly property color pickerRowPressed: theme.webBackground  // the picker rows and page
+        readonly property color pickerLine: theme.canvas
+        readonly property color pickerName: theme.textStrong
+        readonly property color pickerPage: theme.canvas
+        readonly property color pickerFooter: theme.textSecondary
     }
     // ---- the contacts tab and the friend-request list (src/contacts) ----
     readonly property QtObject contacts: QtObject {
-        readonly property color searchText: "#A8A8A8"
-        readonly property color title: "#001227"           // header rows
-        readonly property color headerLine: "#EBEBEB"
-        readonly property color sectionTitle: "#676767"
-        readonly property color sectionBackground: "#EFEFF4"   // section headers and the footer count
-        readonly property color rowSelected: "#F1F2F7"
-        readonly property color separator: "#E8EAEE"
-        readonly property color online: "#076FFF"
-        readonly property color offline: "#B2B2B2"
-        readonly property color emptyText: "#666666"
+        readonly property color searchText: theme.textLight
+        readonly property color title: theme.textStrong       // header rows
+        readonly property color headerLine: theme.canvas
+        readonly property color sectionTitle: theme.textDark
+        readonly property color sectionBackground: theme.webBackground  // section headers and the footer count
+        readonly property color rowSelected: theme.webBackground
+        readonly property color separator: theme.line
+        readonly property color online: theme.brand
+        readonly property color offline: theme.textMuted
+        readonly property color emptyText: theme.textDark
         readonly property color emptyIcon: "#C7CBD3"
-        readonly property color newFriend: "#FA9D3B"       // behind the header rows' pictures
-        readonly property color groupChat: "#2DB84D"
-        readonly property color requestBackground: "#F5F7FA"
-        readonly property color requestSelected: "#E7E9EF"
-        readonly property color requestTitle: "#35373B"
-        readonly property color requestText: "#999B9F"
+        readonly property color newFriend: theme.warning      // behind the header rows' pictures
+        readonly property color groupChat: theme.success
+        readonly property color requestBackground: theme.background
+        readonly property color requestSelected: theme.line
+        readonly property color requestTitle: theme.text
+        readonly property color requestText: theme.textSecondary
         readonly property color requestDate: "#BBBDC1"
-        readonly property color requestEmpty: "#A5A7AB"
+        readonly property color requestEmpty: theme.textLight
     }
     // ---- the settings screens (src/profile) ----
     readonly property QtObject settings: QtObject {
-        readonly property color background: "#EDEDED"     // privacy, notice and icon screens
-        readonly property color title: "#0D0D0D"          // the settings list's titles
-        readonly property color rowTitle: "#2B2B2B"       // privacy and add-me rows
-        readonly property color switchOn: "#076FFF"
-        readonly property color switchOff: "#E3E3E6"
-        readonly property color knob: "#FFFFFF"
-        readonly property color knobBorder: "#D1D1D6"
-        readonly property color logoName: "#525252"
-        readonly property color version: "#AAAAAA"
-        readonly property color field: "#F7F7F7"
-        readonly property color hint: "#B2B2B2"
-        readonly property color rulerLine: "#C7C7CC"
-        readonly property color dialogTitle: "#111111"
-        readonly property color dialogText: "#6D6D6B"
-        readonly property color dialogLine: "#E8E5E8"
-        readonly property color languageText: "#333333"
-        readonly property color languageBackground: "#F6F6F6"
+        readonly property color background: theme.canvas      // privacy, notice and icon screens
+        readonly property color title: theme.textTitle        // the settings list's titles
+        readonly property color rowTitle: theme.text          // privacy and add-me rows
+        readonly property color switchOn: theme.brand
+        readonly property color switchOff: theme.separator
+        readonly property color knob: theme.white
+        readonly property color knobBorder: theme.frame
+        readonly property color logoName: theme.textBody
+        readonly property color version: theme.textLight
+        readonly property color field: theme.groupedBackground
+        readonly property color hint: theme.textMuted
+        readonly property color rulerLine: theme.chevron
+        readonly property color dialogTitle: theme.textTitle
+        readonly property color dialogText: theme.textHint
+        readonly property color dialogLine: theme.separator
+        readonly property color languageText: theme.text
+        readonly property color languageBackground: theme.groupedBackground
     }
-    readonly property var guideTints: ["#076FFF", "#2DB84D", "#F74C31", "#8E44AD"]
+    readonly property var guideTints: [brand, success, badge, "#8E44AD"]
     // ---- the media tools: browser, player, camera, crop, document preview ----
     readonly property QtObject media: QtObject {
-        readonly property color stage: "#000000"            // behind pictures and videos
-        readonly property color text: "#FFFFFF"
-        readonly property color dimText: "#9F9F9F"
-        readonly property color remind: "#B3000000"         // the remind text's box
-        readonly property color barTop: "#00000000"         // the player's bottom bar, top to bottom
-        readonly property color barBottom: "#99000000"
-        readonly property color trackDone: "#FFFFFF"
+        readonly property color stage: theme.black            // behind pictures and videos
+        readonly property color text: theme.white
+        readonly property color dimText: theme.textSecondary
+        readonly property color remind: theme.scrimDark       // the remind text's box
+        readonly property color barTop: "#00000000"           // the player's bottom bar, top to bottom
+        readonly property color barBottom: theme.shade
+        readonly property color trackDone: theme.white
         readonly property color trackRest: "#80D3D3D3"
-        readonly property color thumb: "#FFFFFF"
-        readonly property color button: "#33FFFFFF"
-        readonly property color shutter: "#FFFFFF"
-        readonly property color recording: "#FF3B30"
-        readonly property color cropShade: "#99000000"       // outside the crop box
-        readonly property color cropLine: "#FFFFFF"
-        readonly property color docIcon: "#4995FF"
-        readonly property color docText: "#F5F7FA"          // the plain-text preview's page
+        readonly property color thumb: theme.white
+        readonly property color button: theme.glass
+        readonly property color shutter: theme.white
+        readonly property color recording: theme.danger
+        readonly property color cropShade: theme.shade        // outside the crop box
+        readonly property color cropLine: theme.white
+        readonly property color docIcon: theme.link
+        readonly property color docText: theme.background     // the plain-text preview's page
     }
     // ---- the chat: the recording overlay and the full-screen voice recorder ----
     readonly property QtObject voice: QtObject {
-        readonly property color hud: "#444444"               // the recording overlay
-        readonly property color hudText: "#FFFFFF"
-        readonly property color level: "#FFFFFF"             // the overlay's level bars
+        readonly property color hud: theme.menu               // the recording overlay
+        readonly property color hudText: theme.white
+        readonly property color level: theme.white            // the overlay's level bars
         readonly property color levelOff: "#66FFFFFF"
-        readonly property color cancel: "#FF6B5E"            // the overlay's cancel picture
-        readonly property color backdrop: "#B0000000"        // behind the full-screen recorder
-        readonly property color ring: "#4CD964"
-        readonly property color ringTrack: "#33FFFFFF"
-        readonly property color sendButton: "#2DB84D"
+        readonly property color cancel: "#FF6B5E"             // the overlay's cancel picture
+        readonly property color backdrop: "#B0000000"         // behind the full-screen recorder
+        readonly property color ring: theme.online
+        readonly property color ringTrack: theme.glass
+        readonly property color sendButton: theme.success
         readonly property color sendButtonPressed: "#25993F"
-        readonly property color text: "#FFFFFF"
+        readonly property color text: theme.white
         readonly property color timeShadow: "#DD0E0F0F"
-        readonly property color cancelButton: "#F2F2F2"
-        readonly property color cancelButtonPressed: "#D9D9D9"
+        readonly property color cancelButton: theme.fieldBackground
+        readonly property color cancelButtonPressed: theme.frame
         readonly property color cancelText: "#222222"
-        readonly property color meterOn: "#FFFFFF"
+        readonly property color meterOn: theme.white
         readonly property color meterOff: "#4DFFFFFF"
-        readonly property color notice: "#FFFFFF"            // the microphone notice's card
+        readonly property color notice: theme.white           // the microphone notice's card
         readonly property color noticeTint: "#FF3300"
-        readonly property color noticeText: "#333333"
+        readonly property color noticeText: theme.text
     }
     // ---- the chat: the message list, its cells and media bubbles (src/chat/list) ----
     readonly property QtObject chatList: QtObject {
-        readonly property color background: "#EDEDED"        // behind the message list
-        readonly property color bubbleLightGray: "#E2E3E8"   // a media item's busy plate
-        readonly property color spinner: "#7A7B80"
-        readonly property color topLabel: "#A3A3A3"          // date headers and sender names
-        readonly property color dateHeader: "#D6D6D6"        // the plate behind a date header
-        readonly property color dateHeaderText: "#FFFFFF"
-        readonly property color textOwn: "#FFFFFF"           // text in an own bubble
+        readonly property color background: theme.canvas      // behind the message list
+        readonly property color bubbleLightGray: theme.separator  // a media item's busy plate
+        readonly property color spinner: theme.textDetail
+        readonly property color topLabel: theme.textLight     // date headers and sender names
+        readonly property color dateHeader: theme.frame       // the plate behind a date header
+        readonly property color dateHeaderText: theme.white
+        readonly property color textOwn: theme.white          // text in an own bubble
         readonly property color textOther: "#1F1F1F"
-        readonly property color linkOwn: "#FFFFFF"
-        readonly property color linkOther: "#45A1F8"          // 69, 161, 248
-        readonly property color timeOwn: "#FFFFFF"
-        readonly property color timeOther: "#A8A8A8"
-        readonly property color timeMedia: "#FFFFFF"
-        readonly property color timePlate: "#99000000"       // black at 60 % behind a media time
-        readonly property color timeRedPacket: "#8E8E8E"
-        readonly property color replyBar: "#51A6F8"
-        readonly property color replyName: "#51A6F8"
-        readonly property color replyText: "#515151"
-        readonly property color noticeHeader: "#AAAAAA"      // a notice's date strip
-        readonly property color noticeHeaderText: "#333333"
-        readonly property color noticeText: "#FFFFFF"
+        readonly property color linkOwn: theme.white
+        readonly property color linkOther: theme.link         // 69, 161, 248
+        readonly property color timeOwn: theme.white
+        readonly property color timeOther: theme.textLight
+        readonly property color timeMedia: theme.white
+        readonly property color timePlate: theme.shade        // black at 60 % behind a media time
+        readonly property color timeRedPacket: theme.textGray
+        readonly property color replyBar: theme.accent
+        readonly property color replyName: theme.accent
+        readonly property color replyText: theme.textBody
+        readonly property color noticeHeader: theme.textLight  // a notice's date strip
+        readonly property color noticeHeaderText: theme.text
+        readonly property color noticeText: theme.white
         readonly property color noticeTime: "#B88A28"
-        readonly property color fileIconOwn: "#FFFFFF"
-        readonly property color fileIconOther: "#EFEFF4"
-        readonly property color fileTextOwn: "#FFFFFF"
-        readonly property color fileSizeOwn: "#F0F0F0"      // grey 240
-        readonly property color fileTextOther: "#212121"    // grey 33
+        readonly property color fileIconOwn: theme.white
+        readonly property color fileIconOther: theme.webBackground
+        readonly property color fileTextOwn: theme.white
+        readonly property color fileSizeOwn: theme.separatorLight
+        readonly property color fileTextOther: "#212121"      // grey 33
         readonly property color redPanel: "#D85940"
-        readonly property color redKind: "#FFFFFF"
-        readonly property color redKindText: "#808080"
-        readonly property color redBlessing: "#FFFFFF"
-        readonly property color pressed: "#14000000"        // over a pressed bubble
-        readonly property color demoTitle: "#333333"
+        readonly property color redKind: theme.white
+        readonly property color redKindText: theme.textDetail
+        readonly property color redBlessing: theme.white
+        readonly property color pressed: "#14000000"          // over a pressed bubble
+        readonly property color demoTitle: theme.text
     }
     // ---- the user screens: information, remarks, friend requests, the finder (src/contacts/user) ----
     readonly property QtObject userInfo: QtObject {
-        readonly property color background: "#EDEDED"
-        readonly property color card: "#FFFFFF"
-        readonly property color name: "#080808"
-        readonly property color detail: "#787878"
-        readonly property color title: "#0D0D0D"
-        readonly property color value: "#797979"
-        readonly property color line: "#ECECEC"
-        readonly property color caption: "#747474"
-        readonly property color field: "#F7F7F7"
-        readonly property color fieldText: "#080808"
-        readonly property color online: "#076FFF"
-        readonly property color offline: "#B2B2B2"
-        readonly property color destructive: "#FF0000"
-        readonly property color switchOff: "#E5E5EA"
-        readonly property color switchKnob: "#FFFFFF"
-        readonly property color finderBackground: "#EDEDED"
-        readonly property color searchHint: "#A8A8A8"
-        readonly property color notFound: "#808080"
-        readonly property color disabled: "#8CB7F9"         // the accent while a request runs
-        readonly property color rowLine: "#E8EAEE"          // under a settings-style row
+        readonly property color background: theme.canvas
+        readonly property color card: theme.white
+        readonly property color name: theme.textTitle
+        readonly property color detail: theme.textDetail
+        readonly property color title: theme.textTitle
+        readonly property color value: theme.textDetail
+        readonly property color line: theme.canvas
+        readonly property color caption: theme.textHint
+        readonly property color field: theme.groupedBackground
+        readonly property color fieldText: theme.textTitle
+        readonly property color online: theme.brand
+        readonly property color offline: theme.textMuted
+        readonly property color destructive: theme.destructive
+        readonly property color switchOff: theme.separator
+        readonly property color switchKnob: theme.white
+        readonly property color finderBackground: theme.canvas
+        readonly property color searchHint: theme.textLight
+        readonly property color notFound: theme.textDetail
+        readonly property color disabled: "#8CB7F9"           // the accent while a request runs
+        readonly property color rowLine: theme.line           // under a settings-style row
     }
     // ---- the chat: the input bar, the sticker and more panels, the reply bar ----
     readonly property QtObject input: QtObject {
-        readonly property color bar: "#FFFFFF"
-        readonly property color composer: "#FFFFFF"
-        readonly property color composerBorder: "#CCCCCC"
-        readonly property color composerText: "#000000"
-        readonly property color holdDown: "#FFFFFF"
-        readonly property color holdDownPressed: "#EEEEEE"
-        readonly property color holdDownText: "#555555"
-        readonly property color holdDownBorder: "#AAAAAA"
-        readonly property color send: "#076FFF"
-        readonly property color sendText: "#FFFFFF"
-        readonly property color emojiPanel: "#E6E6E6"
-        readonly property color emojiTabs: "#F2F2F2"
-        readonly property color emojiTabSelected: "#FFFFFF"
-        readonly property color emojiDelete: "#FFFFFF"
-        readonly property color emojiName: "#808080"
-        readonly property color builtInTab: "#000000"
+        readonly property color bar: theme.white
+        readonly property color composer: theme.white
+        readonly property color composerBorder: theme.chevron
+        readonly property color composerText: theme.black
+        readonly property color holdDown: theme.white
+        readonly property color holdDownPressed: theme.separatorLight
+        readonly property color holdDownText: theme.textBody
+        readonly property color holdDownBorder: theme.textLight
+        readonly property color send: theme.brand
+        readonly property color sendText: theme.white
+        readonly property color emojiPanel: theme.separator
+        readonly property color emojiTabs: theme.fieldBackground
+        readonly property color emojiTabSelected: theme.white
+        readonly property color emojiDelete: theme.white
+        readonly property color emojiName: theme.textDetail
+        readonly property color builtInTab: theme.black
         readonly property color moreTitle: "#7A7E81"
         readonly property color morePage: "#858E98"
-        readonly property color morePageOther: "#BEC3C8"
-        readonly property color moreIconBack: "#FFFFFF"
-        readonly property color moreIconBorder: "#E0E0E0"
-        readonly property color reply: "#FFFFFF"
-        readonly property color replyLine: "#51A6F8"
-        readonly property color replyName: "#51A6F8"
-        readonly property color replyText: "#515151"
-        readonly property color demoList: "#EBEBEB"
+        readonly property color morePageOther: theme.chevron
+        readonly property color moreIconBack: theme.white
+        readonly property color moreIconBorder: theme.separator
+        readonly property color reply: theme.white
+        readonly property color replyLine: theme.accent
+        readonly property color replyName: theme.accent
+        readonly property color replyText: theme.textBody
+        readonly property color demoList: theme.canvas
     }
     // ---- the groups list, the create-group picker and the join page (src/groups) ----
     readonly property QtObject groups: QtObject {
-        readonly property color name: "#35373B"
-        readonly property color creator: "#999B9F"
-        readonly property color separator: "#E8EAEE"
-        readonly property color rowSelected: "#F1F2F7"
-        readonly property color emptyText: "#666666"
+        readonly property color name: theme.text
+        readonly property color creator: theme.textSecondary
+        readonly property color separator: theme.line
+        readonly property color rowSelected: theme.webBackground
+        readonly property color emptyText: theme.textDark
         readonly property color ownerBadge: "#FF9500"
-        readonly property color pickerBackground: "#EDEDED"
-        readonly property color line: "#D9D9D9"
+        readonly property color pickerBackground: theme.canvas
+        readonly property color line: theme.frame
         readonly property color sectionTitle: "#3C8DFD"
-        readonly property color sectionBackground: "#F7F7F7"
-        readonly property color placeholder: "#ABABAB"
-        readonly property color panelLine: "#C8C8C8"
-        readonly property color memberCount: "#AAAAAA"
+        readonly property color sectionBackground: theme.groupedBackground
+        readonly property color placeholder: theme.textLight
+        readonly property color panelLine: theme.chevron
+        readonly property color memberCount: theme.textLight
     }
     // ---- the contact search, its result lists, the blacklist and the friend pickers (src/contacts) ----
     readonly property QtObject contactSearch: QtObject {
-        readonly property color background: "#FBFBFB"       // the search screen
-        readonly property color header: "#CCCCCC"           // the "群组/联系人" header
-        readonly property color headerLine: "#EEEEEE"
-        readonly property color separator: "#E8EAEE"
-        readonly property color rowSelected: "#F1F2F7"
-        readonly property color highlight: "#114AFD"        // the searched text in the result list
-        readonly property color resultBackground: "#EDEDED" // the result list
-        readonly property color recordText: "#A8A8A8"       // a hit's message line
-        readonly property color sectionTitle: "#999999"
+        readonly property color background: theme.background  // the search screen
+        readonly property color header: theme.chevron         // the "群组/联系人" header
+        readonly property color headerLine: theme.separatorLight
+        readonly property color separator: theme.line
+        readonly property color rowSelected: theme.webBackground
+        readonly property color highlight: "#114AFD"          // the searched text in the result list
+        readonly property color resultBackground: theme.canvas  // the result list
+        readonly property color recordText: theme.textLight   // a hit's message line
+        readonly property color sectionTitle: theme.textSecondary
         readonly property color online: "#42C958"
-        readonly property color offline: "#B2B2B2"
-        readonly property color blacklistBackground: "#EDEDED"
-        readonly property color line: "#E5E5E5"             // the blacklist rows' line
-        readonly property color pickerLine: "#EBEBEB"
-        readonly property color pickerHeader: "#676767"
-        readonly property color selectAll: "#555555"
-        readonly property color resultName: "#35373B"
-        readonly property color resultContent: "#999B9F"
+        readonly property color offline: theme.textMuted
+        readonly property color blacklistBackground: theme.canvas
+        readonly property color line: theme.separator         // the blacklist rows' line
+        readonly property color pickerLine: theme.canvas
+        readonly property color pickerHeader: theme.textDark
+        readonly property color selectAll: theme.textBody
+        readonly property color resultName: theme.text
+        readonly property color resultContent: theme.textSecondary
         readonly property color sexBadge: "#12B7F5"
-        readonly property color cardLine: "#C8C8C8"
-        readonly property color cancel: "#000000"
+        readonly property color cardLine: theme.chevron
+        readonly property color cancel: theme.black
     }
 
     // ---- voice bubbles ----
     readonly property QtObject voiceBubble: QtObject {
-        readonly property color durationOwn: "#F0F0F0"     // grey 240 on the own bubble
-        readonly property color durationOther: "#4E94FF"   // RGB 78, 148, 255
-        readonly property color progress: "#076FFF"        // RGB 7, 111, 255
+        readonly property color durationOwn: theme.separatorLight
+        readonly property color durationOther: theme.link
+        readonly property color progress: theme.brand         // RGB 7, 111, 255
     }
 
     // ---- the member lists, pickers and the all-members grid (src/groups/members) ----
     readonly property QtObject groupMembers: QtObject {
-        readonly property color name: "#35373B"
-        readonly property color idText: "#999B9F"
-        readonly property color ownerBadge: "#F4C126"
-        readonly property color ordinaryBadge: "#076FFF"    // RGB 7, 111, 255
-        readonly property color myselfBadge: "#9A9CA0"
+        readonly property color name: theme.text
+        readonly property color idText: theme.textSecondary
+        readonly property color ownerBadge: theme.gold
+        readonly property color ordinaryBadge: theme.brand    // RGB 7, 111, 255
+        readonly property color myselfBadge: theme.textSecondary
         readonly property color mutedBadge: "#D34E27"
-        readonly property color adminBadge: "#FFCC00"       // the system yellow
-        readonly property color rowSelected: "#F1F2F7"      // RGB 241, 242, 247
-        readonly property color separator: "#E8EAEE"        // RGB 232, 234, 238
-        readonly property color searchBand: "#EFEFF4"       // the grouped-table background
-        readonly property color emptyText: "#666666"
-        readonly property color tileBadge: "#F7CD0F"        // RGB 247, 205, 15
-        readonly property color pickerBackground: "#EDEDED"
-        readonly property color line: "#D9D9D9"
-        readonly property color placeholder: "#ABABAB"
-        readonly property color footerText: "#999999"
+        readonly property color adminBadge: theme.yellow      // the system yellow
+        readonly property color rowSelected: theme.webBackground
+        readonly property color separator: theme.line         // RGB 232, 234, 238
+        readonly property color searchBand: theme.webBackground  // the grouped-table background
+        readonly property color emptyText: theme.textDark
+        readonly property color tileBadge: "#F7CD0F"          // RGB 247, 205, 15
+        readonly property color pickerBackground: theme.canvas
+        readonly property color line: theme.frame
+        readonly property color placeholder: theme.textLight
+        readonly property color footerText: theme.textSecondary
     }
 
     // ---- the member strip, the group name, nickname and notice editors, the notice view (src/groups) ----
     readonly property QtObject groupEdit: QtObject {
-        readonly property color background: "#EDEDED"       // the editors' grey, RGB 237
-        readonly property color field: "#FFFFFF"
-        readonly property color fieldBorder: "#D8D8D8"      // the edit box's frame
-        readonly property color note: "#9B9B9B"             // the limit notes, the counter
-        readonly property color tipLine: "#ECEEF2"
-        readonly property color footNote: "#919191"         // "本群建立者及管理员可编辑" and its lines
-        readonly property color heading: "#0D0D0D"
-        readonly property color line: "#ECECEC"             // RGB 236
-        readonly property color editorName: "#161616"
-        readonly property color editorTime: "#838383"
-        readonly property color tileName: "#898989"
-        readonly property color badge: "#F7CD0F"            // RGB 247, 205, 15
-        readonly property color moreText: "#666666"
-        readonly property color tileBorder: "#DDDDDD"
-        readonly property color readOnlyText: "#666666"
+        readonly property color background: theme.canvas      // the editors' grey, RGB 237
+        readonly property color field: theme.white
+        readonly property color fieldBorder: theme.frame      // the edit box's frame
+        readonly property color note: theme.textSecondary     // the limit notes, the counter
+        readonly property color tipLine: theme.webBackground
+        readonly property color footNote: theme.textSecondary  // "本群建立者及管理员可编辑" and its lines
+        readonly property color heading: theme.textTitle
+        readonly property color line: theme.canvas
+        readonly property color editorName: theme.textTitle
+        readonly property color editorTime: theme.textGray
+        readonly property color tileName: theme.textGray
+        readonly property color badge: "#F7CD0F"              // RGB 247, 205, 15
+        readonly property color moreText: theme.textDark
+        readonly property color tileBorder: theme.frame
+        readonly property color readOnlyText: theme.textDark
     }
 
     // ---- the chat screen (src/chat/screen) ----
     readonly property QtObject chatScreen: QtObject {
-        readonly property color background: "#EDEDED"       // RGB 237, behind the list
-        readonly property color bottomBox: "#F5F5F5"        // RGB 245, the panels' box
-        readonly property color unreadButton: "#076FFF"     // the unread-count button's plate
-        readonly property color unreadText: "#FFFFFF"
+        readonly property color background: theme.canvas      // RGB 237, behind the list
+        readonly property color bottomBox: theme.groupedBackground
+        readonly property color unreadButton: theme.brand     // the unread-count button's plate
+        readonly property color unreadText: theme.white
         readonly property color unreadShadow: "#33000000"
-        readonly property color noticeBar: "#FFF7E0"        // the strip above the list
+        readonly property color noticeBar: "#FFF7E0"          // the strip above the list
         readonly property color noticeText: "#8A6D3B"
         readonly property color noticeLine: "#F0E2B8"
+        readonly property color dateLabel: "#4D000000"        // black at alpha 0.3, the floating day label
+        readonly property color dateLabelText: theme.white
     }
 
     // ---- leaving and dissolving, the owner transfer and the mute list (src/groups/manage) ----
     readonly property QtObject groupManage: QtObject {
-        readonly property color strip: "#EDEDED"            // between the footer's buttons, the bottom bar
-        readonly property color exit: "#FF0000"             // "退出本群", "解散本群"
-        readonly property color dialogTitle: "#111111"
-        readonly property color dialogMessage: "#6D6D6B"
-        readonly property color dialogLine: "#E8E5E8"
-        readonly property color name: "#001227"
-        readonly property color ownerBadge: "#F4C126"
-        readonly property color meBadge: "#9A9CA0"
-        readonly property color managerBadge: "#FFCC00"     // the system yellow
-        readonly property color mutedMark: "#797979"
-        readonly property color separator: "#EBEBEB"
+        readonly property color strip: theme.canvas           // between the footer's buttons, the bottom bar
+        readonly property color exit: theme.destructive       // "退出本群", "解散本群"
+        readonly property color dialogTitle: theme.textTitle
+        readonly property color dialogMessage: theme.textHint
+        readonly property color dialogLine: theme.separator
+        readonly property color name: theme.textStrong
+        readonly property color ownerBadge: theme.gold
+        readonly property color meBadge: theme.textSecondary
+        readonly property color managerBadge: theme.yellow    // the system yellow
+        readonly property color mutedMark: theme.textDetail
+        readonly property color separator: theme.canvas
     }
 
     // ---- the group information screen and its row cell (src/groups/info) ----
     readonly property QtObject groupInfo: QtObject {
-        readonly property color background: "#EDEDED"       // the table and the gaps between sections
-        readonly property color title: "#0D0D0D"
-        readonly property color info: "#797979"
-        readonly property color line: "#EEEEEE"
-        readonly property color noticeTitle: "#767158"      // RGB 118, 113, 88
-        readonly property color noticeText: "#2772EC"       // RGB 39, 114, 236
-        readonly property color switchOn: "#076FFF"
-        readonly property color switchOff: "#E5E5EA"
-        readonly property color knobBorder: "#D1D1D6"
+        readonly property color background: theme.canvas      // the table and the gaps between sections
+        readonly property color title: theme.textTitle
+        readonly property color info: theme.textDetail
+        readonly property color line: theme.separatorLight
+        readonly property color noticeTitle: "#767158"        // RGB 118, 113, 88
+        readonly property color noticeText: "#2772EC"         // RGB 39, 114, 236
+        readonly property color switchOn: theme.brand
+        readonly property color switchOff: theme.separator
+        readonly property color knobBorder: theme.frame
     }
 
     // ---- the group chat's notice line and mute cover (src/chat/group) ----
     readonly property QtObject groupChat: QtObject {
-        readonly property color coverBorder: "#D3D3D3"
-        readonly property color coverText: "#AAAAAA"
+        readonly property color coverBorder: theme.frame
+        readonly property color coverText: theme.textLight
         readonly property color noticeBackground: "#F0F4FF"
         readonly property color noticeText: "#5C6B8A"
-        readonly property color sendWaiting: "#C7C7CC"      // the send button counting down
-        readonly property color sendWaitingText: "#FFFFFF"
+        readonly property color sendWaiting: theme.chevron    // the send button counting down
+        readonly property color sendWaitingText: theme.white
     }
 
     // ---- the red-packet opening card (src/chat/redpacket) ----
     readonly property QtObject redPacketCard: QtObject {
-        readonly property color dim: "#80000000"            // over the chat behind the card
+        readonly property color dim: theme.scrim              // over the chat behind the card
         readonly property color card: "#E8453C"
         readonly property color top: "#F25A4E"
         readonly property color text: "#FFE2B1"
         readonly property color button: "#EBCD9A"
         readonly property color buttonBorder: "#D9B77E"
-        readonly property color buttonText: "#3C3C3C"
+        readonly property color buttonText: theme.text
     }
 }

@@ -11,6 +11,7 @@
 #include "storage/Dialog.h"
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -53,11 +54,10 @@ inline QStringList fpRange(int from, int to) {
     return out;
 }
 
-// The chat base's bottom test: the list follows the bottom while the view says it is there.
-class BottomFollowingChatScreen : public chat::ChatViewController {
+// The chat base with its sends recorded (the bottom test is the screen's own).
+class RecordingChatScreen : public chat::ChatViewController {
 public:
     using ChatViewController::ChatViewController;
-    bool automaticallyScrollsToMostRecentMessage() const override { return listAtBottom(); }
     void didPressSendButtonInKeybord(const QString& text, const QString& fp) override {
         sent.append(text + QLatin1Char('|') + fp);
     }
@@ -73,7 +73,7 @@ protected:
         MLXLanguageManager::setUserLanguage(QStringLiteral("zh-Hans"));
     }
 
-    BottomFollowingChatScreen* screen(QSizeF size = QSizeF(375, 667)) {
+    RecordingChatScreen* screen(QSizeF size = QSizeF(375, 667)) {
         if (!screen_) {
             chat::ChatScreenDependencies deps;
             deps.source = source;
@@ -82,7 +82,7 @@ protected:
             deps.audio = audio;
             deps.microphone = std::make_shared<chat::ManualMicrophonePermission>();
             deps.screenSize = size;
-            screen_ = std::make_unique<BottomFollowingChatScreen>(deps);
+            screen_ = std::make_unique<RecordingChatScreen>(deps);
             screen_->setViewSize(size.width(), size.height());
             QObject::connect(screen_.get(), &chat::ChatViewController::scrollToBottomRequested,
                              [this](bool animated) { scrolls.append(animated ? "bottom:animated" : "bottom"); });
@@ -94,7 +94,7 @@ protected:
         return screen_.get();
     }
     // viewDidLoad, will and did appear; then the first history page.
-    BottomFollowingChatScreen* appear(QSizeF size = QSizeF(375, 667)) {
+    RecordingChatScreen* appear(QSizeF size = QSizeF(375, 667)) {
         auto* s = screen(size);
         s->viewDidLoad();
         s->viewWillAppear();
@@ -104,6 +104,13 @@ protected:
         return s;
     }
     void settle() { QCoreApplication::processEvents(); }
+    // A store page's rows come in once their texts are measured off the main thread.
+    bool settleMeasures() {
+        return waitUntil([this] { return screen()->listModel()->pendingMeasures() == 0; }, 20000);
+    }
+    // The view reports its list scrolled up from the bottom, or resting at it.
+    void scrollUp() { screen()->listMoved(600, 2000, 300, 0, 0); }
+    void restAtBottom() { screen()->listMoved(600, 2000, 1400, 0, 0); }
     QStringList shown() { return fps(screen()->showInUImessages()); }
     QStringList modelRows() {
         QStringList out;
@@ -117,7 +124,7 @@ protected:
     std::shared_ptr<chat::audio::FakeAudio> audio = std::make_shared<chat::audio::FakeAudio>();
     chat::ManualKeyboardSource keyboard;
     QStringList scrolls;
-    std::unique_ptr<BottomFollowingChatScreen> screen_;
+    std::unique_ptr<RecordingChatScreen> screen_;
 };
 
 }  // namespace testsupport

@@ -1,8 +1,9 @@
 #pragma once
 // A conversation for the chat screen's tests: a stored list, of which the newest `loaded` are
 // loaded; history requests wait until deliver() (as the engine answers on a later turn), each
-// adding the next older page; push() is a message arriving (the refresh callback). Every call that
-// leaves the screen is written to `log`.
+// adding the next older page; push() is a message arriving and changed() messages changing in
+// place, each handed to the screen as the engine does, as changes of the loaded list. Every call
+// that leaves the screen is written to `log`.
 
 #include "chat/screen/ChatDialogSource.h"
 
@@ -26,7 +27,8 @@ public:
     QStringList log;
     std::vector<ListBlock> pendingHistory;
     std::vector<std::pair<QString, std::function<void(const ChatMessagePtr&)>>> pendingQuotes;
-    RefreshBlock refresh;
+    QHash<QString, qint64> avatarVersions;
+    ChangesBlock refresh;
 
     ChatMessageList loadedList() const { return store.mid(store.size() - loaded); }
 
@@ -45,21 +47,39 @@ public:
         pendingQuotes.clear();
         for (auto& [fp, done] : waiting) done(stored.value(fp));
     }
-    // A message arrives (or `changed` changed in place): the refresh callback with the whole list.
+    // A message arrives: inserted at the end of the loaded list.
     void push(const ChatMessagePtr& m) {
         store.append(m);
         ++loaded;
-        if (refresh) refresh(loadedList(), {});
+        ListChange<ChatMessagePtr> c;
+        c.kind = ListChange<ChatMessagePtr>::Inserted;
+        c.key = m->fp;
+        c.to = loaded - 1;
+        c.value = m;
+        if (refresh) refresh({c});
     }
+    // Loaded messages changed in place.
     void changed(const QStringList& fps) {
-        if (refresh) refresh(loadedList(), fps);
+        MessageChanges changes;
+        const ChatMessageList list = loadedList();
+        for (int i = 0; i < list.size(); ++i) {
+            if (!fps.contains(list[i]->fp)) continue;
+            ListChange<ChatMessagePtr> c;
+            c.kind = ListChange<ChatMessagePtr>::Updated;
+            c.key = list[i]->fp;
+            c.to = i;
+            c.value = list[i];
+            changes.append(c);
+        }
+        if (refresh && !changes.isEmpty()) refresh(changes);
     }
     int count(const QString& prefix) const {
         return int(std::count_if(log.begin(), log.end(), [&](const QString& l) { return l.startsWith(prefix); }));
     }
 
     void loadChatMessageHistory(ListBlock done) override { pendingHistory.push_back(std::move(done)); }
-    void refreshMessage(RefreshBlock block) override { refresh = std::move(block); }
+    void refreshMessage(ChangesBlock block) override { refresh = std::move(block); }
+    qint64 avatarVersion(const QString& uid) override { return avatarVersions.value(uid); }
     QString loginUid() const override { return me; }
     qint64 peerReadSeq(const QString& gid) const override { return peerSeq.value(gid); }
     qint64 ownReadSeq(const QString& gid) const override { return ownSeq.value(gid); }

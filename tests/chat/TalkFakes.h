@@ -31,6 +31,7 @@ class FakeDialogSource : public chat::ChatDialogSource {
 public:
     explicit FakeDialogSource(std::shared_ptr<Calls> calls, QString me) : calls_(std::move(calls)), me_(std::move(me)) {}
     ChatMessageList stored;  // oldest first; pages are handed out from the end
+    QStringList receipts;    // every read receipt: "gid:reader:told:seq:type"
     int pageSize = 20;
 
     void loadChatMessageHistory(ListBlock done) override {
@@ -40,13 +41,14 @@ public:
         loaded_ = page + loaded_;
         if (done) done(loaded_);
     }
-    void refreshMessage(RefreshBlock refresh) override { refresh_ = std::move(refresh); }
+    void refreshMessage(ChangesBlock refresh) override { refresh_ = std::move(refresh); }
     QString loginUid() const override { return me_; }
     qint64 peerReadSeq(const QString&) const override { return 0; }
     qint64 ownReadSeq(const QString&) const override { return ownSeq_; }
     void raiseOwnReadSeq(const QString&, qint64 seq) override { ownSeq_ = std::max(ownSeq_, seq); }
-    void sendDidReadMsg(const QString&, const QString&, const QString&, qint64 seq, quint64) override {
+    void sendDidReadMsg(const QString& gid, const QString& fid, const QString& tid, qint64 seq, quint64 type) override {
         calls_->add(QStringLiteral("receipt:%1").arg(seq));
+        receipts << QStringLiteral("%1:%2:%3:%4:%5").arg(gid, fid, tid).arg(seq).arg(type);
     }
     void resetFlagNum(qint64 count) override { calls_->add(QStringLiteral("resetFlagNum:%1").arg(count)); }
     void sendImageFile(const QString& image, qint64, qint64) override { calls_->add(QStringLiteral("sticker:") + image); }
@@ -55,17 +57,20 @@ public:
     }
     void sendAction(const QString& action) override { calls_->add(QStringLiteral("action:") + action); }
 
-    // Delivers a changed list as the engine would.
+    // Delivers a changed list as the engine would: as the changes from the one loaded.
     void publish(const ChatMessageList& list) {
+        const MessageChanges changes = listChanges<ChatMessagePtr>(
+            loaded_, list, [](const ChatMessagePtr& m) { return m ? m->fp : QString(); },
+            [](const ChatMessagePtr& a, const ChatMessagePtr& b) { return a == b; });
         loaded_ = list;
-        if (refresh_) refresh_(list, {});
+        if (refresh_) refresh_(changes);
     }
 
 private:
     std::shared_ptr<Calls> calls_;
     QString me_;
     ChatMessageList loaded_;
-    RefreshBlock refresh_;
+    ChangesBlock refresh_;
     qint64 ownSeq_ = 0;
 };
 

@@ -5,8 +5,6 @@
 // ("SENDALL", "STATE", "PLAYVOICE", "HANDRED <id> <type> <greeting>", "OPENRED", "SENDTEXT <text>", "QUIT") and answers on
 // its standard output with lines starting "PEER ".
 
-#include "shell/ShellFixture.h"
-
 #include "chat/ChatScreens.h"
 #include "chat/list/AudioMediaItem.h"
 #include "chat/list/ChatMediaItem.h"
@@ -19,9 +17,15 @@
 #include "chat/voice/AmrConversion.h"
 #include "chat/voice/AudioDevices.h"
 #include "engine/ContactManager.h"
+#include "server/FileUploadHelper.h"
+#include "server/HeadHelper.h"
+#include "server/QX_HttpRestHelper.h"
+#include "shell/ShellFixture.h"
 #include "shell/app/AppWindow.h"
 #include "shell/app/ShellScreens.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/ShellRoutes.h"
 #include "shell/tabs/MainTabsViewController.h"
 #include "support/QmlHarness.h"
 #include "support/QmlNavigation.h"
@@ -354,15 +358,20 @@ public:
     // false when the menu does not offer it. The action runs 0.4 s later on the screen's timers.
     bool chooseFromMenu(testsupport::QmlHarness& harness, chat::TalkViewController* chat, const QString& fp,
                         quint64 type) {
-        const int row = chat->listModel()->rowOf(fp);
-        if (row < 0) return false;
-        chat->listModel()->longPressCell(row);  // what the cell's press-and-hold does
-        harness.settle();
-        const QVariantList entries = chat->menuEntries();
-        for (int i = 0; i < entries.size(); ++i)
-            if (entries[i].toMap().value(QStringLiteral("type")).toULongLong() == type)
-                return chat->isMenuVisible() && harness.click(QStringLiteral("messageMenuItem%1").arg(i));
-        return false;
+        // The list moving (a picture arriving above) closes the menu: pressed again until it stays.
+        int entry = -1;
+        const bool shown = waitFor([&] {
+            const int row = chat->listModel()->rowOf(fp);
+            if (row < 0) return false;
+            if (!chat->isMenuVisible()) chat->listModel()->longPressCell(row);  // the cell's press-and-hold
+            harness.settle();
+            const QVariantList entries = chat->menuEntries();
+            entry = -1;
+            for (int i = 0; i < entries.size(); ++i)
+                if (entries[i].toMap().value(QStringLiteral("type")).toULongLong() == type) entry = i;
+            return chat->isMenuVisible() && !entries.isEmpty();
+        }, 10000);
+        return shown && entry >= 0 && harness.click(QStringLiteral("messageMenuItem%1").arg(entry));
     }
     // Taps the received red packet, waits for the card and takes it with the open button. Empty
     // when the bubble turned dimmed, else what went wrong.
@@ -452,7 +461,7 @@ inline void TalkLiveBase::runPeer(const QString& configPath, const QString& uid,
     ASSERT_TRUE(friendRecord) << "demo1 is demo2's friend";
     testsupport::QmlHarness harness;
     ASSERT_TRUE(testsupport::loadNavigationView(harness, nav));
-    ViewControllerFactory::goChatViewController(friendRecord, nav, app->account());
+    ViewControllerFactory::goChatViewController(friendRecord, nav);
     auto* chat = qobject_cast<chat::TalkViewController*>(nav->topViewController());
     ASSERT_TRUE(chat);
     harness.settle();
@@ -460,7 +469,7 @@ inline void TalkLiveBase::runPeer(const QString& configPath, const QString& uid,
     const auto reopen = [&] {
         harness.click(QStringLiteral("navigationBack"));
         harness.settle();
-        ViewControllerFactory::goChatViewController(friendRecord, nav, app->account());
+        ViewControllerFactory::goChatViewController(friendRecord, nav);
         chat = qobject_cast<chat::TalkViewController*>(nav->topViewController());
         harness.settle();
         return chat != nullptr;
@@ -525,6 +534,66 @@ inline void TalkLiveBase::runPeer(const QString& configPath, const QString& uid,
         } else if (command.startsWith(QLatin1String("SENDTEXT "))) {
             const QString fp = sendTyped(harness, chat, me, command.mid(9));
             say(QStringLiteral("SENTTEXT ") + fp);
+        } else if (command.startsWith(QLatin1String("SENDMANY ")) || command.startsWith(QLatin1String("SENDLONG "))) {
+            // Texts sent through the screen's services, as its send button does: numbered lines,
+            // or "SENDLONG <n>" one word of n letters. Answered once all are delivered.
+            // "SENDMANY <n> [prefix]": lines "<prefix> <i>" ("demo2 line <i>" without a prefix).
+            const bool many = command.startsWith(QLatin1String("SENDMANY "));
+            const QStringList words = command.mid(9).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const int n = words.value(0).toInt();
+            const QString prefix = words.size() > 1 ? words.mid(1).join(QLatin1Char(' ')) : QStringLiteral("demo2 line");
+            QStringList texts;
+            if (many)
+                for (int i = 1; i <= n; ++i) texts << QStringLiteral("%1 %2").arg(prefix).arg(i);
+            else
+                texts << QString(n, QLatin1Char('w'));
+            int delivered = 0;
+            for (const QString& text : texts)
+                chat->talkServices()->sendPlainText(text, QString(), [&delivered](int code) {
+                    if (code == 0) ++delivered;
+                });
+            // Counted among the loaded messages: the window may have cut its oldest rows.
+            QSet<QString> wanted(texts.begin(), texts.end());
+            const bool sent = waitFor([&] {
+                int own = 0;
+                for (const ChatMessagePtr& m : chat->messages())
+                    own += m && m->fid == me && m->sendStatus == 1 && wanted.contains(m->txt);
+                return delivered == texts.size() && own >= texts.size();
+            });
+            say(sent ? QStringLiteral("SENTMANY") : QStringLiteral("NOTSENTMANY"));
+        } else if (command == u"LEAVE") {
+            harness.click(QStringLiteral("navigationBack"));
+            harness.settle();
+            say(nav->depth() == 1 ? QStringLiteral("LEFT") : QStringLiteral("NOTLEFT"));
+        } else if (command == u"ENTER") {
+            ViewControllerFactory::goChatViewController(friendRecord, nav);
+            chat = qobject_cast<chat::TalkViewController*>(nav->topViewController());
+            harness.settle();
+            say(chat ? QStringLiteral("ENTERED") : QStringLiteral("NOTENTERED"));
+        } else if (command == u"AVATAR") {
+            // A new picture for demo2, as the profile screen sends it: prepared, uploaded, named.
+            QImage picture(240, 240, QImage::Format_RGB32);
+            picture.fill(QColor(0x2e, 0x8b, 0x57));
+            QPainter painter(&picture);
+            painter.setBrush(QColor(0xff, 0xd7, 0x00));
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(QRectF(60, 60, 120, 120));
+            painter.end();
+            auto head = std::make_shared<HeadHelper>(TransferContext::fromSharedContext(*app->account()->sharedContext()));
+            const std::optional<QString> file = head->preparedAvatarForUpload(picture, me);
+            bool uploaded = false, failed = false;
+            head->processAvatarUpload(file, [] {}, [&failed] { failed = true; }, [&uploaded](const QVariant&) { uploaded = true; });
+            waitFor([&] { return uploaded || failed; }, 30000);
+            bool named = false, answered = false;
+            if (uploaded && file)
+                app->account()->restClient()->updateUserCheckToServer(
+                    {{QStringLiteral("userUid"), me}, {QStringLiteral("userAvatarFileName"), *file}},
+                    [&](bool ok, const QVariant&) {
+                        named = ok;
+                        answered = true;
+                    });
+            waitFor([&] { return answered || !uploaded; }, 30000);
+            say(named ? QStringLiteral("AVATARSET") : QStringLiteral("NOAVATAR"));
         } else if (command == u"STATE") {
             harness.settle();
             for (const Row& r : rowsOf(chat, me)) say(QStringLiteral("ROW ") + r.text());

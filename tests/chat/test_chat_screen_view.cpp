@@ -9,10 +9,12 @@
 #include "support/QmlHarness.h"
 #include "support/QmlNavigation.h"
 #include "support/ScreenStack.h"
+#include "support/Wait.h"
 #include "ui/UIWindow.h"
 
 #include <QDir>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 using namespace testsupport;
 
@@ -37,6 +39,19 @@ ChatMessageList sampleConversation() {
     return list;
 }
 
+// A long conversation over several days, three hours apart.
+ChatMessageList longConversation(int count) {
+    ChatMessageList list;
+    const qint64 last = QDateTime(QDate::currentDate(), QTime(9, 0)).toMSecsSinceEpoch();
+    for (int i = 1; i <= count; ++i) {
+        auto m = chatMessage(i, i % 3 != 0);
+        m->txt = i % 4 == 0 ? QStringLiteral("好的，明天见[微笑]") : QStringLiteral("第 %1 条消息").arg(i);  // not-ui-text: sample data
+        m->time = last - qint64(count - i) * 3 * 3600 * 1000;
+        list.append(m);
+    }
+    return list;
+}
+
 class ChatScreenView : public ChatScreenFixture {
 protected:
     ChatScreenView() {
@@ -46,7 +61,7 @@ protected:
     }
     ~ChatScreenView() override { MLXLanguageManager::setUserLanguage(QStringLiteral("zh-Hans")); }
 
-    BottomFollowingChatScreen* open() {
+    RecordingChatScreen* open() {
         auto* s = screen();
         s->setTitle(QStringLiteral("Ann"));
         s->bottomBoxMoreView()->setShareMenuItems(QList<chat::MoreMenuItem>{
@@ -84,10 +99,99 @@ protected:
         EXPECT_TRUE(h->grabToFile(QStringLiteral(SCREENSHOT_DIR "/chat-screen-%1-%2.png").arg(name, language)));
     }
 
+    // A new screen over a new conversation, in the language.
+    RecordingChatScreen* openAfresh(const QString& language, const ChatMessageList& store) {
+        MLXLanguageManager::setUserLanguage(language);
+        h.reset();
+        stack.nav.reset();
+        screen_.reset();
+        source = std::make_shared<FakeChatDialogSource>();
+        source->store = store;
+        return open();
+    }
+    QQuickItem* list() { return item(QStringLiteral("messageList")); }
+    double contentY() { return list()->property("contentY").toDouble(); }
+    // The list reports a drag starting (as a finger does) and its movement ending.
+    void dragStarted() {
+        QMetaObject::invokeMethod(list(), "dragStarted");
+        h->settle();
+    }
+    void movementEnded() {
+        QMetaObject::invokeMethod(list(), "movementEnded");
+        h->settle();
+    }
+
     UIWindow window{clock};
     ScreenStack stack;
     std::unique_ptr<QmlHarness> h;
 };
+
+TEST_F(ChatScreenView, ScrolledUpArrivalsKeepTheWindowAndThePlaceAtTheBottomTheListFollows) {
+    source->store = longConversation(45);
+    source->pageSize = 45;
+    auto* s = open();
+    ASSERT_EQ(s->listModel()->rowCount(), 20);
+    s->loadMessages();  // 20 more from the loaded messages
+    h->settle();
+    ASSERT_EQ(s->listModel()->rowCount(), 40);
+    const int builds = s->listModel()->window().rebuilds();
+
+    // The user scrolls to the top: the list is no longer at its bottom.
+    QMetaObject::invokeMethod(list(), "positionViewAtBeginning");
+    h->settle();
+    EXPECT_FALSE(s->automaticallyScrollsToMostRecentMessage());
+    const double place = contentY();
+    const QString top = s->listModel()->messageAt(0)->fp;
+    for (int n = 46; n <= 50; ++n) {
+        source->push(chatMessage(n));
+        h->settle();
+    }
+    source->changed({QStringLiteral("m44")});  // a send state or a read mark changed in place
+    h->settle();
+    EXPECT_EQ(s->listModel()->rowCount(), 45);  // grown at the bottom, never cut
+    EXPECT_EQ(s->listModel()->messageAt(0)->fp, top);
+    EXPECT_EQ(contentY(), place);
+    EXPECT_EQ(s->listModel()->window().rebuilds(), builds);
+
+    // Back at the bottom: the next message is followed and the window cut back to 20.
+    QMetaObject::invokeMethod(list(), "positionViewAtEnd");
+    h->settle();
+    EXPECT_TRUE(s->automaticallyScrollsToMostRecentMessage());
+    source->push(chatMessage(51));
+    h->settle();
+    EXPECT_EQ(fps(s->showInUImessages()), fpRange(32, 51));
+    EXPECT_TRUE(list()->property("atYEnd").toBool());
+    EXPECT_EQ(s->listModel()->window().rebuilds(), builds);
+    EXPECT_EQ(h->warnings(), QStringList());
+}
+
+TEST_F(ChatScreenView, TheDateLabelShowsTheDayOfTheFirstRowWhileTheListIsDragged) {
+    for (const QString& language : {QStringLiteral("zh-Hans"), QStringLiteral("en")}) {
+        auto* s = openAfresh(language, longConversation(20));
+        QQuickItem* label = item(QStringLiteral("dateLabel"));
+        EXPECT_FALSE(label->isVisible());
+        // Dragged a little way down from the top: the first row in view is the oldest shown.
+        QMetaObject::invokeMethod(list(), "positionViewAtBeginning");
+        h->settle();
+        list()->setProperty("contentY", contentY() + 30);
+        h->settle();
+        dragStarted();
+        EXPECT_TRUE(s->dateLabelShown());
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(s->dateLabelText(), s->listModel()->dayTextAt(0));  // the first row in view
+        EXPECT_FALSE(s->dateLabelText().isEmpty());
+        EXPECT_NE(s->dateLabelText(), mlxTr(QStringLiteral("今天")));  // the rows in view are days old
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        EXPECT_TRUE(h->grabToFile(QStringLiteral(SCREENSHOT_DIR "/chat-date-label-%1.png").arg(language)));
+        movementEnded();
+        EXPECT_FALSE(s->dateLabelShown());
+        EXPECT_TRUE(testsupport::waitUntil([&] {
+            h->settle();
+            return !label->isVisible();
+        }, 10000));
+        EXPECT_EQ(h->warnings(), QStringList()) << language.toStdString();
+    }
+}
 
 TEST_F(ChatScreenView, ThePanelsTheReplyBarAndTheUnreadButtonThroughTheItems) {
     auto* s = open();
@@ -134,13 +238,7 @@ TEST_F(ChatScreenView, ThePanelsTheReplyBarAndTheUnreadButtonThroughTheItems) {
 
 TEST_F(ChatScreenView, ScreenshotsWithThePanelsAndTheReplyBar) {
     for (const QString& language : {QStringLiteral("zh-Hans"), QStringLiteral("en")}) {
-        MLXLanguageManager::setUserLanguage(language);
-        h.reset();
-        stack.nav.reset();
-        screen_.reset();
-        source = std::make_shared<FakeChatDialogSource>();
-        source->store = sampleConversation();
-        auto* s = open();
+        auto* s = openAfresh(language, sampleConversation());
         s->inputToolbar()->leftBarButton2Pressed();
         h->settle();
         grab(QStringLiteral("emoji"), language);

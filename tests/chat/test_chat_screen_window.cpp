@@ -60,11 +60,11 @@ protected:
         source->pageSize = 31;
         auto* s = appear();
         ASSERT_EQ(shown(), fpRange(12, 31));
-        s->setListAtBottom(false);
+        scrollUp();
         s->loadMessages();
         ASSERT_EQ(shown(), fpRange(1, 31));
         ASSERT_EQ(modelRows(), fpRange(1, 31));
-        s->setListAtBottom(atBottom);
+        if (atBottom) restAtBottom(); else scrollUp();
         s->setMenuVisible(menu);
         scrolls.clear();
         s->reloadMessages();
@@ -94,8 +94,8 @@ TEST_F(GrownWindow, WithAMenuUpTheWindowStays) {
 TEST_F(ChatScreenWindow, ScrolledUpANewMessageGrowsTheWindowAndKeepsItsOldest) {
     source->store = conversation(45);
     source->pageSize = 45;
-    auto* s = appear();
-    s->setListAtBottom(false);
+    appear();
+    scrollUp();
     source->push(chatMessage(46));
     settle();
     EXPECT_EQ(shown(), fpRange(26, 46));  // the oldest shown stays
@@ -103,6 +103,28 @@ TEST_F(ChatScreenWindow, ScrolledUpANewMessageGrowsTheWindowAndKeepsItsOldest) {
     settle();
     EXPECT_EQ(shown(), fpRange(26, 47));
     EXPECT_EQ(modelRows(), fpRange(26, 47));
+}
+
+TEST_F(ChatScreenWindow, AMessageThatSortsFirstComesInWhileTheWindowHoldsFewerThan20) {
+    // Another device's clock: an arriving message older than every shown one.
+    for (const int stored : {3, 25}) {
+        screen_.reset();
+        source = std::make_shared<FakeChatDialogSource>();
+        source->store = conversation(stored);
+        source->pageSize = stored;
+        appear();
+        auto early = chatMessage(0);
+        ListChange<ChatMessagePtr> c;
+        c.kind = ListChange<ChatMessagePtr>::Inserted;
+        c.key = early->fp;
+        c.to = 0;
+        c.value = early;
+        source->refresh({c});
+        settle();
+        // A short conversation shows it; a window of 20 keeps its rows (the message waits above).
+        EXPECT_EQ(shown().contains(QStringLiteral("m0")), stored < 20) << stored;
+        EXPECT_EQ(shown().size(), std::min(stored + 1, 20)) << stored;
+    }
 }
 
 TEST_F(ChatScreenWindow, PagingFromIndex7InsertsTheSevenOlderAndKeepsTheFormerFirstAtTheBottom) {
@@ -131,6 +153,7 @@ TEST_F(ChatScreenWindow, PagingFromIndex0FetchesTheNextPageAfter06SecondsAndPuts
     clock->advance(1);
     ASSERT_EQ(source->pendingHistory.size(), 1u);
     source->deliver();
+    ASSERT_TRUE(settleMeasures());
     EXPECT_EQ(shown(), fpRange(3, 40));
     EXPECT_EQ(modelRows(), fpRange(3, 40));
     EXPECT_EQ(fps(s->messages()), fpRange(3, 40));
@@ -148,6 +171,7 @@ TEST_F(ChatScreenWindow, ALargeStorePageGrowsTheWindowBy20AndTheRestComesAtTheNe
     s->loadMessages();
     clock->advance(600);
     source->deliver();
+    ASSERT_TRUE(settleMeasures());
     EXPECT_EQ(fps(s->messages()), fpRange(21, 100));
     EXPECT_EQ(shown(), fpRange(41, 100));
     EXPECT_EQ(modelRows(), fpRange(41, 100));

@@ -18,12 +18,16 @@
 // Screenshots in Chinese and English: group-live-<step>-<zh-Hans|en>.png.
 #include "TalkLiveSupport.h"
 
-#include "groups/GroupsLiveSupport.h"
 #include "chat/ChatScreens.h"
 #include "chat/group/MessageMenu.h"
 #include "chat/grouptalk/GroupTalkController.h"
 #include "engine/QunProvider.h"
+#include "groups/GroupsLiveSupport.h"
 #include "shell/navigation/GroupMemberViewDelegate.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/GroupsRoutes.h"
+#include "shell/routes/MediaRoutes.h"
+#include "shell/routes/ShellRoutes.h"
 #include "shell/tabs/MainTabsViewController.h"
 #include "storage/Dialog.h"
 #include "support/DevUser.h"
@@ -152,7 +156,7 @@ protected:
                 new chat::GroupTalkController(gid, QStringLiteral("Demo group"), std::move(deps), nullptr, nullptr, clock),
                 false);
         } else {
-            ViewControllerFactory::goGroupChattingViewController(nav, gid, QStringLiteral("Demo group"), app->account());
+            ViewControllerFactory::goGroupChattingViewController(nav, gid, QStringLiteral("Demo group"));
         }
         auto* screen = qobject_cast<chat::GroupTalkController*>(nav->topViewController());
         EXPECT_TRUE(screen) << "the route opens the group chat";
@@ -408,13 +412,19 @@ TEST_F(GroupTalkLive, AMuteOnAStaleAdministratorRoleIsRefusedAndNothingChanges) 
                   {"txt", "大家好"}, {"fp", fp}, {"name", "林小雨"}});
     ASSERT_TRUE(waitFor([&] { return screen->listModel()->rowOf(fp) >= 0; })) << "the member's text on the screen";
 
-    // Demoted while the screen is open: the notice shows, the screen keeps the role it had.
+    // Demoted while the screen is open: the notice shows, the device's record takes the new role,
+    // the screen keeps the role it had when it appeared.
     ASSERT_TRUE(asOwner("api/group/groupAdministrator", {{"groupId", gid}, {"role", "2"}, {"userUid", demo2Uid}}));
     ASSERT_TRUE(waitFor([&] {
         for (int r = 0; r < screen->listModel()->rowCount(); ++r)
             if (screen->listModel()->messageAt(r) && screen->listModel()->messageAt(r)->msgType == 96) return true;
         return false;
     })) << "the administrator notice on the screen";
+    // The device's record of the group was read again with the notice: it holds the new role.
+    EXPECT_TRUE(waitFor([&] {
+        const GroupEntityPtr record = app->account()->qunProvider()->getGroupInfoByGid(gid);
+        return record && record->role == QStringLiteral("2");
+    })) << "the cached role after the notice";
 
     // The menu on the member's message, by the role the screen holds (the device's record, read
     // when the screen appeared).

@@ -5,14 +5,17 @@
 // path), mentions carried by one text only, renames of this group and of another, dissolution and
 // removal leaving the screen, the group information and avatar routes, and no read receipt at all.
 #include "GroupTalkFakes.h"
-#include "TalkMenuFakes.h"
 
+#include "TalkMenuFakes.h"
 #include "chat/ChatScreens.h"
 #include "chat/grouptalk/GroupTalkController.h"
 #include "engine/NotificationCenterFactory.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/UserDefaults.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/routes/ContactsRoutes.h"
+#include "shell/routes/GroupsRoutes.h"
+#include "shell/routes/MediaRoutes.h"
 #include "storage/Dialog.h"
 #include "support/FakeClock.h"
 #include "support/RouteRecorder.h"

@@ -31,6 +31,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTimer>
+#include <QUrlQuery>
+#include <ctime>
+#include "ui/AvatarImageProvider.h"
 
 namespace {
 
@@ -81,6 +85,20 @@ protected:
         messages->selectRow(row);
         harness.settle();
         return qobject_cast<chat::TalkViewController*>(nav->topViewController());
+    }
+    // The stack's view loaded again in English, its list at the end, for `look`; Chinese again after.
+    void inEnglish(NavigationController* nav, const std::function<void(testsupport::QmlHarness&)>& look) {
+        MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("en")});
+        {
+            testsupport::QmlHarness english;
+            EXPECT_TRUE(testsupport::loadNavigationView(english, nav));
+            english.settle();
+            if (QQuickItem* englishList = english.find(QStringLiteral("messageList")))
+                QMetaObject::invokeMethod(englishList, "positionViewAtEnd");
+            english.settle();
+            look(english);
+        }
+        MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
     }
     bool peerSatisfies(const std::function<bool(const QList<Row>&)>& ok, int timeoutMs = 60000) {
         return waitFor([&] { return ok(peerRows()); }, timeoutMs);
@@ -356,19 +374,167 @@ TEST_F(TalkLiveTest, TwoClientsExchangeEveryKindDeliveredAndAFailedUploadIsResen
     })) << talklive::describe(peerRows()).toStdString();
 
     // The same conversation in English.
-    MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("en")});
-    {
-        testsupport::QmlHarness english;
-        ASSERT_TRUE(testsupport::loadNavigationView(english, nav));
-        english.settle();
-        if (QQuickItem* englishList = english.find(QStringLiteral("messageList")))
-            QMetaObject::invokeMethod(englishList, "positionViewAtEnd");
-        english.settle();
+    inEnglish(nav, [&](testsupport::QmlHarness& english) {
         talklive::screenshot(english, QStringLiteral("talk-conversation-en.png"));
         talklive::showAtTop(english, chat, receivedPacket);
         talklive::screenshot(english, QStringLiteral("talk-conversation-red-en.png"));
+    });
+}
+
+// The main thread's own processor time, in milliseconds.
+double mainThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// A 16 ms frame timer on the main thread: the longest stretch of the main thread's own work
+// between two of its ticks (processor time, so a busy machine does not lengthen it).
+struct FrameTimer {
+    QTimer timer;
+    double last = mainThreadCpuMs();
+    double longest = 0;
+    FrameTimer() {
+        timer.setInterval(16);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const double now = mainThreadCpuMs();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        timer.start();
     }
-    MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
+};
+
+TEST_F(TalkLiveTest, ScrolledUpDemoOneKeepsItsPlaceWhileMessagesReceiptsAndANewAvatarArrive) {
+    const QString me = launchArchivedDemo1();
+    ASSERT_FALSE(me.isEmpty());
+    ASSERT_TRUE(startPeer(me)) << peerLines.join('\n').toStdString();
+    MainTabsViewController* tabs = app->mainViewController();
+    ASSERT_TRUE(tabs);
+    shell::RootAppearance onScreen(*app);
+    tabs->setSelectedIndex(MainTabsViewController::kMessagesTab);
+    NavigationController* nav = tabs->tab(MainTabsViewController::kMessagesTab);
+    testsupport::QmlHarness harness;
+    ASSERT_TRUE(testsupport::loadNavigationView(harness, nav)) << harness.warnings().join('\n').toStdString();
+
+    // A history longer than the screen, from demo2.
+    command(QStringLiteral("SENDMANY 40"));
+    ASSERT_TRUE(waitLine(QStringLiteral("SENTMANY"), 90000)) << peerLines.join('\n').toStdString();
+    RosterElementEntityPtr friendRecord;
+    ASSERT_TRUE(waitFor([&] {
+        friendRecord = app->account()->contactMgr() ? app->account()->contactMgr()->rosterById(peerUid) : nullptr;
+        return friendRecord != nullptr;
+    }));
+    ViewControllerFactory::goChatViewController(friendRecord, nav);
+    auto* chat = qobject_cast<chat::TalkViewController*>(nav->topViewController());
+    ASSERT_TRUE(chat);
+    harness.settle();
+    ASSERT_TRUE(waitFor([&] { return chat->listModel()->rowCount() >= 20; })) << talklive::describe(talklive::rowsOf(chat, me)).toStdString();
+
+    // demo2 leaves the chat; demo1 sends two texts, delivered but not yet read.
+    command(QStringLiteral("LEAVE"));
+    ASSERT_TRUE(waitLine(QStringLiteral("LEFT")));
+    const QString first = sendTyped(harness, chat, me, QStringLiteral("are you there?"));
+    const QString second = sendTyped(harness, chat, me, QStringLiteral("I am reading the old ones"));
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    const auto ownRead = [&] {
+        return talklive::allOwn(talklive::rowsOf(chat, me), [](const Row& r) { return r.read; });
+    };
+    EXPECT_FALSE(ownRead());
+
+    // demo1 pages back and scrolls to the top of what it shows.
+    chat->loadMessages();
+    harness.settle();
+    QQuickItem* list = harness.find(QStringLiteral("messageList"));
+    ASSERT_TRUE(list);
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    harness.settle();
+    ASSERT_FALSE(chat->automaticallyScrollsToMostRecentMessage());
+    const double place = list->property("contentY").toDouble();
+    const QString top = chat->listModel()->messageAt(0)->fp;
+    const int rowsBefore = chat->listModel()->rowCount();
+    const int builds = chat->listModel()->window().rebuilds();
+    // The avatar's version in a row's avatar address.
+    const auto versionOf = [](const QString& address) {
+        return QUrlQuery(QUrl(address)).queryItemValue(QStringLiteral("v"));
+    };
+    const QString avatarBefore = versionOf(chat->listModel()->index(0).data(chat::MessageListModel::AvatarRole).toString());
+
+    // demo2 comes back (its screen reads demo1's texts: receipts), sends three texts and changes
+    // its picture.
+    command(QStringLiteral("ENTER"));
+    ASSERT_TRUE(waitLine(QStringLiteral("ENTERED")));
+    command(QStringLiteral("SENDMANY 3"));
+    peerLines.removeAll(QStringLiteral("SENTMANY"));
+    ASSERT_TRUE(waitLine(QStringLiteral("SENTMANY"), 60000));
+    command(QStringLiteral("AVATAR"));
+    ASSERT_TRUE(waitLine(QStringLiteral("AVATARSET"), 60000)) << peerLines.join('\n').toStdString();
+    const auto demo2Avatar = [&] {
+        for (int i = 0; i < chat->listModel()->rowCount(); ++i)
+            if (chat->listModel()->messageAt(i)->fid == peerUid)
+                return chat->listModel()->index(i).data(chat::MessageListModel::AvatarRole).toString();
+        return QString();
+    };
+    EXPECT_TRUE(waitFor([&] {
+        harness.settle();
+        return chat->listModel()->rowCount() == rowsBefore + 3 && ownRead() && versionOf(demo2Avatar()) != avatarBefore;
+    }, 60000)) << talklive::describe(talklive::rowsOf(chat, me)).toStdString() << " " << demo2Avatar().toStdString();
+    harness.settle();
+    EXPECT_EQ(list->property("contentY").toDouble(), place);
+    EXPECT_EQ(chat->listModel()->messageAt(0)->fp, top);
+    EXPECT_EQ(chat->listModel()->window().rebuilds(), builds);
+
+    // A text of one word of 1 MiB (less the room its packet's other fields take in the link's 1 MiB
+    // frame): no frame of demo1's main thread takes more than 50 ms, and the bubble shows its
+    // beginning while the message keeps the whole.
+    {
+        const int length = (1 << 20) - 4096;
+        FrameTimer frames;
+        command(QStringLiteral("SENDLONG %1").arg(length));
+        peerLines.removeAll(QStringLiteral("SENTMANY"));
+        ASSERT_TRUE(waitLine(QStringLiteral("SENTMANY"), 120000)) << peerLines.join('\n').toStdString();
+        // Its row (the two clocks differ: not necessarily the last), measured, then shown.
+        int row = -1;
+        ASSERT_TRUE(waitFor([&] {
+            harness.settle();
+            row = -1;
+            for (int r = 0; r < chat->listModel()->rowCount(); ++r)
+                if (chat->listModel()->messageAt(r)->txt.size() == length) row = r;
+            return row >= 0 && chat->listModel()->pendingMeasures() == 0;
+        }, 60000)) << "rows " << chat->listModel()->rowCount() << " loaded " << chat->messages().size();
+        const ChatMessagePtr longText = chat->listModel()->messageAt(row);
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1));  // centred
+        harness.settle();
+        harness.root()->window()->grabWindow();
+        harness.settle();
+        EXPECT_LT(frames.longest, 50.0);
+        const QString shown = chat->listModel()->index(row).data(chat::MessageListModel::TextRole).toString();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("wwwwwwwwww")));
+        EXPECT_LE(shown.size(), chat::MessageListModel::kBubbleTextLimit + 1);
+        EXPECT_EQ(longText->txt, QString(length, QLatin1Char('w')));
+    }
+
+    // At the bottom, the next message is followed.
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    harness.settle();
+    ASSERT_TRUE(chat->automaticallyScrollsToMostRecentMessage());
+    command(QStringLiteral("SENDMANY 1 followed"));
+    peerLines.removeAll(QStringLiteral("SENTMANY"));
+    ASSERT_TRUE(waitLine(QStringLiteral("SENTMANY"), 60000));
+    EXPECT_TRUE(waitFor([&] {
+        harness.settle();
+        bool arrived = false;
+        for (int r = 0; r < chat->listModel()->rowCount(); ++r)
+            arrived = arrived || chat->listModel()->messageAt(r)->txt == QStringLiteral("followed 1");
+        return arrived && list->property("atYEnd").toBool();
+    }, 60000));
+
+    // The chat with demo2's new picture, in Chinese and English.
+    EXPECT_TRUE(waitFor([&] { return ui::AvatarImages::instance().revision(ui::AvatarImages::kUser, peerUid) > 0; }, 30000));
+    harness.settle();
+    talklive::screenshot(harness, QStringLiteral("chat-new-avatar-zh-Hans.png"));
+    inEnglish(nav, [](testsupport::QmlHarness& english) { talklive::screenshot(english, QStringLiteral("chat-new-avatar-en.png")); });
 }
 
 // demo2's side: only when started by the test above.

@@ -14,6 +14,8 @@
 #include "storage/Dialog.h"
 #include "storage/FileManager.h"
 #include "support/FakeClock.h"
+#include "shell/routes/ChatRoutes.h"
+#include "support/RouteRecorder.h"
 #include "support/ScreenStack.h"
 #include "support/TestSupport.h"
 #include "support/Wait.h"
@@ -24,6 +26,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
+#include <cmath>
 #include <gtest/gtest.h>
 
 // Its own namespace: the suite is compiled in batches (tests/CMakeLists.txt).
@@ -50,6 +54,26 @@ ChatMessagePtr message(const QString& fp, quint64 type, const QString& from, con
     m->sendStatus = sendStatus;
     m->time = 1765000000000 + fp.size();
     return m;
+}
+
+// A recording of `seconds` as the recorder writes it: "caff", a "desc" chunk and the "data" chunk
+// (edit count, then 16-bit mono PCM at 8000 Hz, a quiet tone).
+bool writeCaf(const QString& path, double seconds) {
+    const auto be64 = [](quint64 v) {
+        QByteArray b(8, '\0');
+        qToBigEndian<quint64>(v, b.data());
+        return b;
+    };
+    QByteArray pcm(int(seconds * 8000) * 2, '\0');
+    for (int i = 0; i < pcm.size() / 2; ++i) {
+        const qint16 sample = qint16(2000 * std::sin(i * 0.1));
+        qToLittleEndian<qint16>(sample, pcm.data() + 2 * i);
+    }
+    const QByteArray data = QByteArray(4, '\0') + pcm;
+    const QByteArray file = QByteArray("caff\x00\x01\x00\x00", 8) + QByteArray("desc", 4) + be64(32) + QByteArray(32, 'd') +
+                            QByteArray("data", 4) + be64(quint64(data.size())) + data;
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(file) == file.size();
 }
 
 class TalkScreenTest : public ::testing::Test {
@@ -85,15 +109,28 @@ protected:
     TalkViewController* open(const ChatMessageList& stored = {}) {
         source = std::make_shared<talktest::FakeDialogSource>(calls, kMe);
         source->stored = stored;
+        screen = new TalkViewController(friendRecord, dependencies(), services);
+        stack.show(screen);
+        testsupport::drainMainQueue();
+        return screen;
+    }
+    // The chat pushed over a root screen (so that it can be popped).
+    PlaceholderViewController* pushedOverARoot() {
+        auto* root = new PlaceholderViewController(QStringLiteral("Root"), true);
+        stack.show(root);
+        source = std::make_shared<talktest::FakeDialogSource>(calls, kMe);
+        screen = new TalkViewController(friendRecord, dependencies(), services);
+        stack.nav->pushViewController(screen, false);
+        testsupport::drainMainQueue();
+        return root;
+    }
+    ChatScreenDependencies dependencies() {
         ChatScreenDependencies deps;
         deps.dialog = Dialog::c2cDialog(friendRecord);
         deps.source = source;
         deps.timers = clock;
         deps.keyboard = &keyboard;
-        screen = new TalkViewController(friendRecord, std::move(deps), services);
-        stack.show(screen);
-        testsupport::drainMainQueue();
-        return screen;
+        return deps;
     }
     int rowOf(const QString& fp) const { return screen->listModel()->rowOf(fp); }
     void tap(const QString& fp) { screen->listModel()->tapBubble(rowOf(fp)); }
@@ -465,17 +502,7 @@ TEST_F(TalkScreenTest, AFriendWithoutRemarkGivesTheNicknameAndTheSameStatusFetch
 }
 
 TEST_F(TalkScreenTest, DeletingThisFriendReturnsToTheRootAnotherFriendDoesNot) {
-    auto* root = new PlaceholderViewController(QStringLiteral("Root"), true);
-    stack.show(root);
-    source = std::make_shared<talktest::FakeDialogSource>(calls, kMe);
-    ChatScreenDependencies deps;
-    deps.dialog = Dialog::c2cDialog(friendRecord);
-    deps.source = source;
-    deps.timers = clock;
-    deps.keyboard = &keyboard;
-    screen = new TalkViewController(friendRecord, std::move(deps), services);
-    stack.nav->pushViewController(screen, false);
-    testsupport::drainMainQueue();
+    auto* root = pushedOverARoot();
     NotificationCenter::defaultCenter().post(NotificationCenter::deleteFriend, QStringLiteral("10003"));
     EXPECT_EQ(stack.nav->topViewController(), screen);
     NotificationCenter::defaultCenter().post(NotificationCenter::deleteFriend, kPeer);
@@ -500,6 +527,85 @@ TEST_F(TalkScreenTest, TappingMyAvatarOpensMyProfileTheFriendsOpensTheirsWhileTh
     screen->didTapAvatar(0, screen->listModel()->messageAt(rowOf(QStringLiteral("mine"))));
     screen->didTapAvatar(1, screen->listModel()->messageAt(rowOf(QStringLiteral("theirs"))));
     EXPECT_EQ(opened(), (QStringList{QStringLiteral("ownProfile"), QStringLiteral("friendInfo:10002|0")}));
+}
+
+TEST_F(TalkScreenTest, LeavingTellsThePeerOfTheLastShownMessageAboveMyReadPosition) {
+    struct Case {
+        const char* what;
+        QString lastFrom;
+        qint64 lastSeq;
+        qint64 readUpTo;  // my read position after the screen's own receipts
+        QStringList told;
+    };
+    const Case cases[] = {
+        {"the peer's message, read already on arrival", kPeer, 7, 0, {}},
+        {"my own message above my read position", kMe, 9, 0, {QStringLiteral("c2c-1:10001:10002:9:0")}},
+        {"my own message at my read position", kMe, 9, 9, {}},
+        {"no sequence number yet", kMe, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls->clear();
+        auto earlier = message(QStringLiteral("a"), 5, kPeer, {}, 3);
+        earlier->seq = 3;
+        auto last = message(QStringLiteral("last"), 5, c.lastFrom, {}, c.lastFrom == kMe ? 1 : 3);
+        last->seq = c.lastSeq;
+        last->time = earlier->time + 1000;
+        open({earlier, last});
+        if (c.readUpTo > 0) source->raiseOwnReadSeq(QStringLiteral("c2c-1"), c.readUpTo);
+        calls->clear();
+        source->receipts.clear();
+        stack.nav.reset();  // the screen goes
+        testsupport::drainMainQueue();
+        EXPECT_EQ(source->receipts, c.told);
+        EXPECT_EQ(calls->lines.last(), QStringLiteral("action:out"));  // after the receipt
+    }
+}
+
+TEST_F(TalkScreenTest, WhileRecordingTheNavigationBarTakesNoTouches) {
+    auto* root = pushedOverARoot();
+    ASSERT_EQ(stack.nav->topViewController(), screen);
+    screen->didStartRecordingVoiceAction();
+    EXPECT_FALSE(screen->navigationItem()->barInteractive());
+    EXPECT_FALSE(screen->touchesEnabled());
+    screen->backBtnPressed();  // the back button while the finger holds the talk button
+    EXPECT_EQ(stack.nav->topViewController(), screen);
+    screen->didCancelRecordingVoiceAction();
+    EXPECT_TRUE(screen->navigationItem()->barInteractive());
+    screen->backBtnPressed();
+    EXPECT_EQ(stack.nav->topViewController(), root);
+}
+
+TEST_F(TalkScreenTest, TheFullScreenRecordersSendIsConvertedAndTheRecorderCloses) {
+    testsupport::RouteRecorder<Routes::VoiceRecord> recorders;
+    open();
+    struct Case {
+        const char* what;
+        double seconds;
+        bool sent;
+    };
+    for (const Case& c : {Case{"a recording of 1.5 s", 1.5, true}, Case{"under a second", 0.9, false}}) {
+        SCOPED_TRACE(c.what);
+        calls->clear();
+        screen->gotoVoiceRecord();
+        ASSERT_NE(stack.nav->presentedNavigationController(), nullptr);
+        const QString caf = QDir(dataDir.path()).filePath(QStringLiteral("rec.caf"));
+        ASSERT_TRUE(writeCaf(caf, c.seconds));
+        recorders.last<Routes::VoiceRecord>().didFinishWithAudioAtPath(caf);
+        testsupport::drainMainQueue();
+        const QStringList voices = calls->startingWith(QStringLiteral("sendVoice:"));
+        if (c.sent) {
+            ASSERT_EQ(voices.size(), 1);
+            EXPECT_TRUE(voices.first().endsWith(QLatin1String(".amr")));
+            QFile amr(voices.first().mid(10));
+            ASSERT_TRUE(amr.open(QIODevice::ReadOnly));
+            EXPECT_EQ(amr.read(6), QByteArray("#!AMR\n"));
+        } else {
+            EXPECT_TRUE(voices.isEmpty());
+        }
+        EXPECT_FALSE(QFile::exists(caf));  // converted or dropped, never left behind
+        EXPECT_EQ(stack.nav->presentedNavigationController(), nullptr);  // the recorder closed
+    }
 }
 
 }  // namespace

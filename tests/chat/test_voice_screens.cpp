@@ -2,12 +2,14 @@
 // recorder records at once, shows time and level, sends or cancels, stops at its limit, shows
 // only the notice without microphone access; screenshots in Chinese and English.
 #include "chat/ChatScreens.h"
+
 #include "chat/voice/VoiceLevels.h"
 #include "chat/voice/VoiceRecordHUD.h"
 #include "chat/voice/VoiceRecorderViewController.h"
 #include "foundation/MLXLanguageManager.h"
 #include "shell/app/AppWindow.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatRoutes.h"
 #include "support/FakeClock.h"
 #include "support/QmlHarness.h"
 #include "support/ScreenStack.h"
@@ -142,7 +144,7 @@ TEST_F(VoiceScreens, TheRouteOpensTheRecorder) {
     ViewControllerFactory::ScopedRoutes routes{ViewControllerFactory::ScopedRoutes::Empty};
     audio::AudioBackend::install(audio);
     chat::install();
-    std::unique_ptr<BaseViewController> screen(ViewControllerFactory::create<Routes::VoiceRecord>({}, nullptr));
+    std::unique_ptr<BaseViewController> screen(ViewControllerFactory::create<Routes::VoiceRecord>({}));
     auto* recorder = qobject_cast<VoiceRecorderViewController*>(screen.get());
     ASSERT_TRUE(recorder);
     EXPECT_EQ(recorder->viewUrl(),

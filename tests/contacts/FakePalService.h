@@ -134,6 +134,7 @@ protected:
         stack_.window = window_.get();
         stack_.timers = clock_;
         service_->log = stack_.log;
+        stack_.services.set<contacts::PalService>(service_);
     }
     ~UserScreensTest() override {
         stack_.nav.reset();
@@ -150,7 +151,6 @@ protected:
     std::unique_ptr<UIWindow> window_;
     testsupport::ScreenStack stack_;
     std::shared_ptr<FakePalService> service_ = std::make_shared<FakePalService>();
-    contacts::PalService::ScopedOverride override_{service_};
 };
 
 }  // namespace contactstest

@@ -14,6 +14,9 @@
 #include "shell/media/Singleton.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/routes/ChatExtrasRoutes.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/ContactsRoutes.h"
 #include "support/FakeClock.h"
 #include "support/RouteRecorder.h"
 #include "support/ScreenStack.h"
@@ -452,6 +455,25 @@ TEST_F(ContactSearchTest, KeywordTableDeletesOnlyAfterTheDestructiveChoice) {
     service->pendingDelete(false);
     EXPECT_EQ(window.toast()->texts(), QStringList{"删除失败"});
     EXPECT_EQ(screen->table()->frendLists().size(), 3);
+}
+
+TEST_F(ContactSearchTest, KeywordTableTapsReachTheUserOfTheMergedRow) {
+    // The first friend twice: one row for it, so the rows after it sit one place earlier than in
+    // the list given.
+    QList<RosterElementEntityPtr> list = service->roster;
+    list.insert(1, service->roster.at(0));
+    testsupport::RouteRecorder<Routes::Chat> opened;
+    auto* screen = stack.show(new FindKeywordViewController({list}, service));
+    ASSERT_EQ(screen->table()->rows()->rows().size(), 3);
+    for (int row = 0; row < 3; ++row) {
+        screen->table()->selectRow(row);
+        EXPECT_EQ(opened.last<Routes::Chat>().ree->user_uid, screen->table()->rows()->at(row).userUid) << row;
+    }
+    screen->table()->doDeleteFriend(2);
+    auto* sheet = qobject_cast<UIAlertController*>(window.alerts()->top());
+    ASSERT_NE(sheet, nullptr);
+    sheet->tapAction(1);
+    EXPECT_EQ(service->calls, QStringList{QStringLiteral("deleteFriend %1 3").arg(screen->table()->rows()->at(2).userUid)});
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "contacts/tab/ContactViewController.h"
 #include "shell/app/AppWindow.h"
 #include "shell/app/ShellScreens.h"
+#include "shell/routes/ContactsRoutes.h"
+#include "shell/routes/ShellRoutes.h"
 #include "shell/tabs/MainTabsViewController.h"
 #include "support/DevUser.h"
 #include "support/QmlHarness.h"

@@ -3,6 +3,7 @@
 // regrouping, the request badge's texts, what each tap opens, the menu, forward mode (the card,
 // cancel, send and the way back, never past the root); and the tab as PNGs in Chinese and English.
 #include "contacts/ContactsScreens.h"
+
 #include "contacts/tab/ContactViewController.h"
 #include "engine/NotificationCenterFactory.h"
 #include "foundation/MLXLanguageManager.h"
@@ -10,9 +11,12 @@
 #include "shell/app/AppWindow.h"
 #include "shell/media/Singleton.h"
 #include "shell/navigation/PlaceholderViewController.h"
-#include "support/QmlNavigation.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/ContactsRoutes.h"
+#include "shell/routes/GroupsRoutes.h"
 #include "support/FakeClock.h"
 #include "support/QmlHarness.h"
+#include "support/QmlNavigation.h"
 #include "support/RouteRecorder.h"
 #include "support/ScreenStack.h"
 #include "support/TestSupport.h"

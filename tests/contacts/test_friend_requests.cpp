@@ -3,14 +3,16 @@
 // rows' texts, a processed requester's rows removed with the entry updated or cleared, the rows
 // following the list only while shown, what a tap opens; and the list as PNGs.
 #include "contacts/ContactsScreens.h"
+
 #include "contacts/requests/FicatiViController.h"
 #include "engine/NotificationCenterFactory.h"
 #include "foundation/MLXLanguageManager.h"
 #include "shell/app/AppWindow.h"
 #include "shell/navigation/PlaceholderViewController.h"
-#include "support/QmlNavigation.h"
+#include "shell/routes/ContactsRoutes.h"
 #include "support/FakeClock.h"
 #include "support/QmlHarness.h"
+#include "support/QmlNavigation.h"
 #include "support/RouteRecorder.h"
 #include "support/ScreenStack.h"
 #include "support/TestSupport.h"

@@ -4,6 +4,7 @@
 // remark; demo1 changes the remark and a roster refresh keeps it; a rejection leaves no
 // friendship; a deletion clears both lists; an unknown account shows "此用户不存在".
 #include "contacts/ContactsScreens.h"
+
 #include "contacts/tab/ContactViewModel.h"
 #include "contacts/user/FindPalController.h"
 #include "contacts/user/PalProcessController.h"
@@ -14,6 +15,7 @@
 #include "foundation/Timer.h"
 #include "server/ClientConfig.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/routes/ContactsRoutes.h"
 #include "storage/SecretStore.h"
 #include "support/DevUser.h"
 #include "support/FakeClock.h"
@@ -60,6 +62,7 @@ struct Side {
             return me;
         };
         service = PalService::over(std::move(parts));
+        stack.services.set<PalService>(service);
         stack.show(new PlaceholderViewController(QStringLiteral("ContactViewController"), true));
     }
     ~Side() { stack.nav.reset(); }
@@ -129,7 +132,6 @@ TEST_F(UserScreensLive, FindRequestAcceptRemarkRejectDelete) {
 
     // demo1 finds the stranger and sends a greeting with a remark.
     {
-        PalService::ScopedOverride as(demo1.service);
         auto* finder = new FindPalController(demo1.service);
         demo1.stack.nav->pushViewController(finder, false);
         finder->setInput(QStringLiteral(" zhouxun "));
@@ -151,7 +153,6 @@ TEST_F(UserScreensLive, FindRequestAcceptRemarkRejectDelete) {
 
     // The stranger accepts, naming demo1.
     {
-        PalService::ScopedOverride as(zhou.service);
         const RosterElementEntityPtr request = requestFrom(zhou, demo1);
         ASSERT_TRUE(request);
         EXPECT_EQ(request->beDesc, QStringLiteral("你好，我是演示一"));
@@ -173,11 +174,10 @@ TEST_F(UserScreensLive, FindRequestAcceptRemarkRejectDelete) {
 
     // demo1 changes the remark from the information screen; a roster refresh keeps it.
     {
-        PalService::ScopedOverride as(demo1.service);
         demo1.stack.show(new PlaceholderViewController(QStringLiteral("ContactViewController"), true));
         QueryFriendInfoAsync lookup(demo1.service);
         std::optional<bool> found;
-        lookup.doIt(false, QString(), zhou.user->uid(), demo1.stack.nav.get(), true, nullptr, QStringLiteral("uid"), false,
+        lookup.doIt(false, QString(), zhou.user->uid(), demo1.stack.nav.get(), true, QStringLiteral("uid"), false,
                     [&](bool f) { found = f; });
         ASSERT_TRUE(testsupport::waitUntil([&] { return found.has_value(); }));
         ASSERT_TRUE(*found);
@@ -213,7 +213,6 @@ TEST_F(UserScreensLive, FindRequestAcceptRemarkRejectDelete) {
     // A rejection leaves no friendship.
     ASSERT_TRUE(wu.user->post("api/friend/addFriend", {{"friendUid", demo1.user->uid()}, {"desc", "吴宇"}}).ok);
     {
-        PalService::ScopedOverride as(demo1.service);
         const RosterElementEntityPtr request = requestFrom(demo1, wu);
         ASSERT_TRUE(request);
         auto* process = new PalProcessController({request}, demo1.service);
@@ -228,7 +227,6 @@ TEST_F(UserScreensLive, FindRequestAcceptRemarkRejectDelete) {
 
     // An account nobody has.
     {
-        PalService::ScopedOverride as(demo1.service);
         auto* finder = new FindPalController(demo1.service);
         demo1.stack.nav->pushViewController(finder, false);
         finder->clickSearchBtn();

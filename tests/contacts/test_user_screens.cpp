@@ -15,6 +15,9 @@
 #include "contacts/user/UserEditRemarkViewController.h"
 #include "engine/NotificationCenterFactory.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/ContactsRoutes.h"
+#include "shell/routes/MomentsRoutes.h"
 #include "support/RouteRecorder.h"
 
 #include <QJsonDocument>
@@ -571,7 +574,7 @@ TEST_F(UserScreens, TheLookupOpensTheScreenOnceAndRecordsTheMuteFlag) {
         stack_.log->clear();
         std::optional<bool> result;
         int calls = 0;
-        lookup.doIt(false, QString(), QStringLiteral("x"), stack_.nav.get(), true, nullptr, QStringLiteral("uid"), false,
+        lookup.doIt(false, QString(), QStringLiteral("x"), stack_.nav.get(), true, QStringLiteral("uid"), false,
                     [&](bool found) {
                         result = found;
                         ++calls;
@@ -584,7 +587,7 @@ TEST_F(UserScreens, TheLookupOpensTheScreenOnceAndRecordsTheMuteFlag) {
         EXPECT_EQ(service_->count("muteGid"), c.muteCalls);
     }
     // A lookup without a completion still opens the screen.
-    lookup.doIt(false, QString(), QStringLiteral("7"), stack_.nav.get(), true, nullptr, QStringLiteral("uid"), false, nullptr);
+    lookup.doIt(false, QString(), QStringLiteral("7"), stack_.nav.get(), true, QStringLiteral("uid"), false, nullptr);
     ASSERT_TRUE(service_->answer("find", QVariantMap{{"userUid", "7"}, {"nickname", "王五"}}));
 }
 
@@ -605,19 +608,19 @@ TEST_F(UserScreens, TheAlbumRowsShowTheCountsOnceTheServerAnswered) {
 TEST_F(UserScreens, TheRoutesOpenTheScreensWithTheAccountsService) {
     ViewControllerFactory::ScopedRoutes empty(ViewControllerFactory::ScopedRoutes::Empty);
     contacts::install();
-    auto* made = ViewControllerFactory::create<Routes::FriendInfo>({user("2", "李雷", "1"), true, true, false}, nullptr);
+    auto* made = ViewControllerFactory::create<Routes::FriendInfo>({user("2", "李雷", "1"), true, true, false}, stack_.environment());
     EXPECT_TRUE(qobject_cast<PersonalinfoViewController*>(made));
     delete made;
-    made = ViewControllerFactory::create<Routes::FindFriend>({}, nullptr);
+    made = ViewControllerFactory::create<Routes::FindFriend>({}, stack_.environment());
     EXPECT_TRUE(qobject_cast<FindPalController*>(made));
     delete made;
-    made = ViewControllerFactory::create<Routes::FriendReqSend>({user("3", "韩梅梅")}, nullptr);
+    made = ViewControllerFactory::create<Routes::FriendReqSend>({user("3", "韩梅梅")}, stack_.environment());
     EXPECT_TRUE(qobject_cast<PalReqSendController*>(made));
     delete made;
-    made = ViewControllerFactory::create<Routes::FriendReqProcess>({user("5", "张三")}, nullptr);
+    made = ViewControllerFactory::create<Routes::FriendReqProcess>({user("5", "张三")}, stack_.environment());
     EXPECT_TRUE(qobject_cast<PalProcessController*>(made));
     delete made;
-    made = ViewControllerFactory::create<Routes::UserAlbum>({user("5", "张三")}, nullptr);
+    made = ViewControllerFactory::create<Routes::UserAlbum>({user("5", "张三")}, stack_.environment());
     EXPECT_TRUE(qobject_cast<UserAlbumViewController*>(made));
     delete made;
 }

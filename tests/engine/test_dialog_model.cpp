@@ -7,6 +7,7 @@
 #include "engine/DialogViewModel.h"
 #include "engine/NotificationCenterFactory.h"
 #include "engine/SessionsManager.h"
+#include "foundation/ListChanges.h"
 #include "storage/ChatKinds.h"
 #include "storage/Dialog.h"
 #include "support/FakeClock.h"
@@ -244,6 +245,89 @@ TEST_F(DialogListTest, TheUnseenCountOnlyMovesForwardAndFollowsNewMessages) {
         testsupport::drainMainQueue();
         EXPECT_EQ(model->updateLastReadMessage(at(s.shownIndex)), s.unseen);
     }
+}
+
+TEST_F(DialogListTest, EachEventPublishesExactlyItsOwnEditsAndTheyRebuildTheList) {
+    ChatMessageList replayed;
+    const auto replay = [&] {
+        testsupport::drainMainQueue();
+        for (const auto& b : std::exchange(batches, {})) applyListChanges(replayed, b);
+    };
+    fill(5);
+    replay();
+    EXPECT_EQ(replayed, model->messages());
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QStringList kinds;  // the kinds of the one batch published ("I", "R", "U")
+    };
+    const auto kindsOf = [](const DialogViewModel::MessageChanges& b) {
+        QStringList out;
+        for (const auto& c : b) out << QStringLiteral("IRMU").at(int(c.kind));
+        return out;
+    };
+    auto late = incoming(QStringLiteral("late"), QStringLiteral("older"), 2500);  // between m1 and m2
+    auto failed = incoming(QStringLiteral("m3"), QString(), 0);
+    failed->sendStatus = 2;
+    auto receipt = incoming(QStringLiteral("r"), QString(), 0);
+    receipt->readFp = QStringLiteral("m4");
+    const Step steps[] = {
+        {"a message arrives", [&] { model->refreshMessage(incoming(QStringLiteral("m5"), QStringLiteral("t5"), 6000), QString()); }, {"I"}},
+        {"an older one lands in its place", [&] { model->refreshMessage(late, QString()); }, {"I"}},
+        {"a send state changes in place", [&] { model->refreshMessageStatus(failed, false); }, {"U"}},
+        {"a read mark", [&] { model->refreshMessageDidRead(receipt); }, {"U"}},
+        {"a recall replaces its message", [&] { model->refreshMessage(incoming(QStringLiteral("x"), QStringLiteral("notice"), 7000), QStringLiteral("m0")); },
+         {"R", "I"}},
+        {"a deletion", [&] { model->deleteMessage(model->messages().at(0), false); }, {"R"}},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.act();
+        testsupport::drainMainQueue();
+        ASSERT_EQ(batches.size(), 1);
+        EXPECT_EQ(kindsOf(batches.first()), st.kinds);
+        replay();
+        EXPECT_EQ(replayed, model->messages());
+    }
+    EXPECT_EQ(model->messages().at(0)->fp, QStringLiteral("late"));  // kept its place by time
+}
+
+TEST_F(IncomingTest, ADialogHearsOnlyItsOwnConversation) {
+    struct Heard {
+        QStringList lines;
+        ConversationManager::DialogHandlers handlers(const QString& who) {
+            ConversationManager::DialogHandlers h;
+            h.update = [this, who](const ChatMessagePtr& m, const QString&) { lines << who + ":update:" + m->fp; };
+            h.status = [this, who](const ChatMessagePtr& m, bool) { lines << who + ":status:" + m->fp; };
+            h.didRead = [this, who](const ChatMessagePtr& m) { lines << who + ":read:" + m->fp; };
+            return h;
+        }
+    } heard;
+    const DisposablePtr withSeven = cm->subscribeDialog(ChatType::kSingle, QStringLiteral("7"), QStringLiteral("conv"), heard.handlers("7"));
+    const DisposablePtr withEight = cm->subscribeDialog(ChatType::kSingle, QStringLiteral("8"), QStringLiteral("conv8"), heard.handlers("8"));
+    const DisposablePtr group = cm->subscribeDialog(ChatType::kGroup, QStringLiteral("g1"), QStringLiteral("g1"), heard.handlers("g1"));
+
+    const qint64 t = clock->nowMs();
+    cm->addChatMessageData(incoming(QStringLiteral("from7"), QStringLiteral("hi"), t), false, false);
+    auto fromEight = incoming(QStringLiteral("from8"), QStringLiteral("hey"), t + 1);
+    fromEight->fid = QStringLiteral("8");
+    fromEight->gId = QStringLiteral("conv8");
+    cm->addChatMessageData(fromEight, false, false);
+    auto inGroup = incoming(QStringLiteral("ing1"), QStringLiteral("all"), t + 2);
+    inGroup->type = ChatType::kGroup;
+    inGroup->gId = QStringLiteral("g1");
+    inGroup->tid = QStringLiteral("g1");
+    cm->addChatMessageData(inGroup, false, false);
+    auto receipt = incoming(QStringLiteral("receipt"), QString(), t + 3);  // 7 read my messages
+    cm->messageDidRead(receipt);
+    cm->asyncProcessFailMessage(QStringLiteral("mine8"), ChatType::kSingle, QStringLiteral("conv8"));  // names its conversation only
+    stub.queues_->drain();
+    EXPECT_EQ(heard.lines, (QStringList{"7:update:from7", "8:update:from8", "g1:update:ing1", "7:read:receipt",
+                                        "8:status:mine8"}));
+    EXPECT_EQ(cm->dialogSubscribers(ConversationManager::dialogKey(ChatType::kSingle, QStringLiteral("7"))), 1u);
+    withSeven->dispose();
+    EXPECT_EQ(cm->dialogSubscribers(ConversationManager::dialogKey(ChatType::kSingle, QStringLiteral("7"))), 0u);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "engine/SessionsManager.h"
 #include "foundation/ListChanges.h"
 #include "storage/ChatKinds.h"
+#include "storage/ChatListTable.h"
+#include "storage/MyDataBase.h"
 #include "storage/Dialog.h"
 
 #include <QThread>
@@ -182,6 +184,27 @@ TEST_F(SessionsChangesTest, AConversationChangeInsertsMovesUpdatesOrRemovesItsOw
     ASSERT_EQ(late.size(), 1);
     EXPECT_EQ(describe(late[0]), (QStringList{"I 0/a -1>0", "I 0/b -1>1"}));
     d->dispose();
+}
+
+TEST_F(SessionsChangesTest, AnOlderMessageNeverTakesARowBackInTime) {
+    const qint64 t = clock->nowMs();
+    sessions->addChatMessageAlarm(message("a", "the newest words", t + 100), "A", 1);
+    taken();
+    // A notice that was late (older than the row's last message): counted, never shown.
+    auto notice = message("a", "joined long ago", t);
+    notice->msgType = 98;
+    notice->fid = QStringLiteral("99");
+    sessions->addChatMessageAlarm(notice, "A", 1);
+    taken();
+    MessageDtoPtr row;
+    stub.queues_->dbQueue()->sync([&] { row = stub.db_->chatListTable()->findMessageDto("a", 0); });
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->msg, QStringLiteral("the newest words"));
+    EXPECT_EQ(row->msgType, MsgType::kText);
+    EXPECT_EQ(row->fid, QStringLiteral("77"));
+    EXPECT_EQ(row->time, t + 100);
+    EXPECT_EQ(row->replyFp, QStringLiteral("fp-a-%1").arg(t + 100));
+    EXPECT_EQ(row->num, 2);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 
 #include "groups/create/QunSelectMemberViewController.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/ContactsRoutes.h"
 #include "support/RouteRecorder.h"
 #include "support/ScreenStack.h"
 #include "support/Wait.h"

@@ -10,6 +10,7 @@
 #include "groups/edit/EditLimits.h"
 #include "groups/edit/QunMsgEditController.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/routes/GroupsRoutes.h"
 #include "support/FakeClock.h"
 #include "support/ScreenStack.h"
 #include "ui/Alerts.h"

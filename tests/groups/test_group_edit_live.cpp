@@ -11,6 +11,7 @@
 #include "groups/notice/GroupNoticeViewController.h"
 #include "server/HttpRestHelper.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/routes/GroupsRoutes.h"
 #include "support/DevUser.h"
 #include "support/ScreenStack.h"
 #include "transport/RawImClient.h"

@@ -12,8 +12,10 @@
 #include "server/HttpService.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/routes/GroupsRoutes.h"
 #include "support/DevUser.h"
 #include "support/RouteRecorder.h"
+#include "shell/services/ServiceRegistry.h"
 #include "support/ScreenStack.h"
 
 #include <QNetworkAccessManager>
@@ -55,8 +57,10 @@ protected:
     }
     QunViewinfoViewController* open(const GroupEntityPtr& group) {
         stack.window = &window;
+        // The groups' services over the signed-in account; the shared areas stay recording fakes.
+        stack.services = *ServiceRegistry::make(account);
         if (!stack.nav) stack.show(new PlaceholderViewController(QStringLiteral("GroupTalkController")));
-        ViewControllerFactory::goGroupInfoViewController(stack.nav.get(), group, account, [](bool) {});
+        ViewControllerFactory::goGroupInfoViewController(stack.nav.get(), group, [](bool) {});
         auto* screen = qobject_cast<QunViewinfoViewController*>(stack.nav->topViewController());
         EXPECT_NE(screen, nullptr);
         return screen;

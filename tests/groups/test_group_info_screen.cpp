@@ -3,13 +3,16 @@
 // owner look-up one at a time, the results editors hand back, the exact bodies of the switches
 // and the interval (and that a refusal changes nothing), and every way the avatar change can fail.
 #include "FakeGroupInfoService.h"
-#include "FakeQunService.h"
 
+#include "FakeQunService.h"
 #include "groups/GroupsScreens.h"
 #include "groups/info/QunViewinfoViewController.h"
 #include "server/HeadHelper.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/ContactsRoutes.h"
+#include "shell/routes/GroupsRoutes.h"
 #include "support/RouteRecorder.h"
 #include "support/ScreenStack.h"
 
@@ -295,7 +298,7 @@ TEST_F(GroupInfoScreen, AnAnnouncedNoticeClosesTheScreenAndOtherResultsRefresh) 
 TEST_F(GroupInfoScreen, LeavingPastTheChatDropsTheGroupChatFromTheStack) {
     stack.window = &window;
     stack.show(new PlaceholderViewController(QStringLiteral("Root")));
-    ViewControllerFactory::goGroupChattingViewController(stack.nav.get(), "5001", "周末徒步", nullptr);
+    ViewControllerFactory::goGroupChattingViewController(stack.nav.get(), "5001", "周末徒步");
     ASSERT_EQ(stack.nav->depth(), 2);
     auto* s = new QunViewinfoViewController(service, {groupWithRole("2", "200"), nullptr});
     stack.nav->pushViewController(s, false);

@@ -6,16 +6,18 @@
 // dissolves and the group is gone from every member's lists; a removed member's device drops the
 // group; an invited member's device gains the group; demo1 leaves through the footer.
 #include "GroupsLiveSupport.h"
-#include "engine/EngineFixture.h"
 
 #include "FakeGroupManageService.h"
 #include "engine/ConversationManager.h"
+#include "engine/EngineFixture.h"
 #include "groups/manage/GroupExitFooter.h"
 #include "groups/manage/GroupManageService.h"
 #include "groups/manage/GroupMuteViewController.h"
 #include "groups/manage/TransferGroupOwnerViewController.h"
 #include "server/HttpRestHelper.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/GroupsRoutes.h"
 #include "support/DevUser.h"
 #include "support/RouteRecorder.h"
 #include "support/ScreenStack.h"
@@ -56,7 +58,7 @@ protected:
     Screen* pushOverGroupChat(const QString& gid, Screen* screen) {
         stack.window = &window;
         stack.show(new PlaceholderViewController(QStringLiteral("Root"), true));
-        groupChat = ViewControllerFactory::create<Routes::GroupChat>({gid, QStringLiteral("管理测试群")}, nullptr);
+        groupChat = ViewControllerFactory::create<Routes::GroupChat>({gid, QStringLiteral("管理测试群")});
         stack.nav->pushViewController(groupChat, false);
         infoScreen = new PlaceholderViewController(QStringLiteral("QunViewinfoViewController"));
         stack.nav->pushViewController(infoScreen, false);

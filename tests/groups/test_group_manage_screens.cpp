@@ -4,10 +4,14 @@
 // by role, the exit observer (YES, then NO) around a leave or a dissolve, the device's cleanup,
 // the way back below the group chat, and one request at a time.
 #include "FakeGroupManageService.h"
+
 #include "groups/manage/GroupExitFooter.h"
 #include "groups/manage/GroupMuteViewController.h"
 #include "groups/manage/TransferGroupOwnerViewController.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/ContactsRoutes.h"
+#include "shell/routes/GroupsRoutes.h"
 #include "support/RouteRecorder.h"
 #include "support/ScreenStack.h"
 #include "ui/Alerts.h"
@@ -30,7 +34,7 @@ protected:
     template <class Screen>
     Screen* pushOverGroupChat(Screen* screen) {
         stack.show(new PlaceholderViewController(QStringLiteral("Root"), true));
-        groupChat = ViewControllerFactory::create<Routes::GroupChat>({QStringLiteral("g1"), QStringLiteral("家庭群")}, nullptr);
+        groupChat = ViewControllerFactory::create<Routes::GroupChat>({QStringLiteral("g1"), QStringLiteral("家庭群")});
         stack.nav->pushViewController(groupChat, false);
         stack.nav->pushViewController(screen, false);
         return screen;

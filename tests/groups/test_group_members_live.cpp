@@ -4,14 +4,16 @@
 // plain member's grid has no remove tile; an administrator removes an ordinary member but is
 // refused on the owner; a member removed by the owner drops the group from the device.
 #include "GroupsLiveSupport.h"
-#include "engine/EngineFixture.h"
 
+#include "engine/EngineFixture.h"
 #include "groups/members/GroupAllMemController.h"
 #include "groups/members/GroupMemberPicker.h"
 #include "groups/members/MemberService.h"
 #include "groups/members/QunMemController.h"
 #include "groups/strip/MemberAvatarEpoch.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/routes/ContactsRoutes.h"
+#include "shell/routes/GroupsRoutes.h"
 #include "support/DevUser.h"
 #include "support/RouteRecorder.h"
 #include "support/ScreenStack.h"

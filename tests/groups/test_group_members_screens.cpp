@@ -15,6 +15,8 @@
 #include "support/RouteRecorder.h"
 #include "support/ScreenStack.h"
 #include "ui/UIWindow.h"
+#include "shell/routes/ContactsRoutes.h"
+#include "shell/routes/GroupsRoutes.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,8 @@
 #include "groups/list/QunsController.h"
 #include "shell/media/Singleton.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/GroupsRoutes.h"
 #include "support/RouteRecorder.h"
 #include "support/ScreenStack.h"
 #include "support/Wait.h"

@@ -3,14 +3,16 @@
 // every member's list; a non-member opens a group link, sees the group, joins and gets it in the
 // list; a member's link goes to the chat; a link whose inviter has left is refused.
 #include "GroupsLiveSupport.h"
-#include "engine/EngineFixture.h"
 
 #include "FakeQunService.h"
+#include "engine/EngineFixture.h"
 #include "groups/QunService.h"
 #include "groups/create/QunSelectMemberViewController.h"
 #include "groups/join/AddQunInfoController.h"
 #include "groups/list/QunsController.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/GroupsRoutes.h"
 #include "support/DevUser.h"
 #include "support/RouteRecorder.h"
 #include "support/ScreenStack.h"

@@ -7,6 +7,7 @@
 #include "groups/join/AddQunInfoController.h"
 #include "server/HttpRestHelper.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/routes/ChatRoutes.h"
 #include "support/RouteRecorder.h"
 #include "support/ScreenStack.h"
 

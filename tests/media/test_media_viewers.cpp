@@ -436,13 +436,13 @@ TEST_F(ViewerTest, TheFactoryPresentsTheBrowsersAndThePlayerAndPushesThePreview)
         bool presented;
     };
     const Case cases[] = {
-        {[&] { return ViewControllerFactory::goImageBrowseViewController(stack.nav.get(), items, 0, nullptr); },
+        {[&] { return ViewControllerFactory::goImageBrowseViewController(stack.nav.get(), items, 0); },
          "ImageBrowseViewController", true},
-        {[&] { return ViewControllerFactory::goPagedImageBrowser(stack.nav.get(), items, 0, nullptr, nullptr); },
+        {[&] { return ViewControllerFactory::goPagedImageBrowser(stack.nav.get(), items, 0, nullptr); },
          "PagedImageBrowser", true},
-        {[&] { return ViewControllerFactory::goMediaPlayerController(stack.nav.get(), "a.mp4", "a.mp4", nullptr); },
+        {[&] { return ViewControllerFactory::goMediaPlayerController(stack.nav.get(), "a.mp4", "a.mp4"); },
          "MediaPlayerController", true},
-        {[&] { return ViewControllerFactory::goDocumentPreviewController(stack.nav.get(), dataDir.file("x.pdf"), "x.pdf", nullptr); },
+        {[&] { return ViewControllerFactory::goDocumentPreviewController(stack.nav.get(), dataDir.file("x.pdf"), "x.pdf"); },
          "DocumentPreviewController", false},
     };
     MediaPlayer::installMaker([] { return std::make_unique<FakePlayer>(); });
@@ -462,10 +462,10 @@ TEST_F(ViewerTest, TheFactoryPresentsTheBrowsersAndThePlayerAndPushesThePreview)
     }
     // Without a stack the window's own is used, and without a window nothing is kept.
     ViewControllerFactory::setWindowNavigation([&] { return stack.nav.get(); });
-    EXPECT_NE(ViewControllerFactory::goImageBrowseViewController(nullptr, items, 0, nullptr), nullptr);
+    EXPECT_NE(ViewControllerFactory::goImageBrowseViewController(nullptr, items, 0), nullptr);
     stack.nav->dismissViewControllerAnimated(false);
     ViewControllerFactory::setWindowNavigation(nullptr);
-    EXPECT_EQ(ViewControllerFactory::goImageBrowseViewController(nullptr, items, 0, nullptr), nullptr);
+    EXPECT_EQ(ViewControllerFactory::goImageBrowseViewController(nullptr, items, 0), nullptr);
     MediaPlayer::installMaker(nullptr);
 }
 

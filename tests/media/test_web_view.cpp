@@ -2,6 +2,7 @@
 // buttons, action panel, stored paths, Alipay hand-off and the floating-ball switch of the back
 // swipe. Pages are fakes; the web engine stays out of these tests.
 #include "engine/NotificationCenterFactory.h"
+
 #include "foundation/Queue.h"
 #include "foundation/UserDefaults.h"
 #include "media/MX_WebViewController.h"
@@ -9,6 +10,7 @@
 #include "shell/app/AppWindow.h"
 #include "shell/navigation/PlaceholderViewController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/MediaRoutes.h"
 #include "storage/MeunPathTable.h"
 #include "storage/MyDataBase.h"
 #include "support/FakeClock.h"
@@ -20,9 +22,9 @@
 #include "ui/Toast.h"
 #include "ui/UIWindow.h"
 
-#include <gtest/gtest.h>
 #include <QMouseEvent>
 #include <QPointer>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -161,8 +163,7 @@ TEST_F(WebViewTest, TheFactoryMakesTheScreenWithTheOpenersValues) {
 
     ViewControllerFactory::open<Routes::Web>(&nav,
                                              {QStringLiteral("http://example.test/last"), 2, QStringLiteral("g7"),
-                                              QStringLiteral("http://example.test/home")},
-                                             nullptr);
+                                              QStringLiteral("http://example.test/home")});
     auto* menu = qobject_cast<MX_WebViewController*>(nav.topViewController());
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->type(), 2);

@@ -8,6 +8,7 @@
 #include "media/MX_WebViewController.h"
 #include "media/MediaScreens.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/MediaRoutes.h"
 #include "storage/MeunPathTable.h"
 #include "storage/MyDataBase.h"
 #include "support/FakeWebPage.h"
@@ -114,8 +115,7 @@ TEST_F(SignedInWebView, TheFloatingBallReopensTheLastGroupMenuPage) {
 
     // The group chat's web-menu entry.
     ViewControllerFactory::open<Routes::Web>(
-        nav, {QStringLiteral("http://menu.test/1"), 2, QStringLiteral("g1"), QStringLiteral("http://menu.test/home")},
-        app->account());
+        nav, {QStringLiteral("http://menu.test/1"), 2, QStringLiteral("g1"), QStringLiteral("http://menu.test/home")});
     auto* screen = qobject_cast<MX_WebViewController*>(nav->topViewController());
     ASSERT_TRUE(screen);
     screen->viewWillAppear();

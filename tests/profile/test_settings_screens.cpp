@@ -18,6 +18,8 @@
 #include "server/videocache/VideoCacheProxy.h"
 #include "server/videocache/VideoCacheStore.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ContactsRoutes.h"
+#include "shell/routes/ProfileRoutes.h"
 #include "storage/UserDefaultsToolKits.h"
 #include "support/RouteRecorder.h"
 #include "support/Wait.h"
@@ -230,7 +232,7 @@ TEST_F(SettingScreen, BothMePagesOpenTheSettingsRoute) {
     ViewControllerFactory::ScopedRoutes routes(ViewControllerFactory::ScopedRoutes::Empty);
     profile::install();
     // Without an account there is nothing to set.
-    std::unique_ptr<BaseViewController> none(ViewControllerFactory::create<Routes::Setting>({}, nullptr));
+    std::unique_ptr<BaseViewController> none(ViewControllerFactory::create<Routes::Setting>({}));
     EXPECT_EQ(ViewControllerFactory::screenClassOf(none.get()), QStringLiteral("SettingViewController"));
     EXPECT_FALSE(qobject_cast<SettingViewController*>(none.get()));
     EXPECT_TRUE(ViewControllerFactory::isRegistered(QStringLiteral("SettingViewController")));

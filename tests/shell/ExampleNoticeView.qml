@@ -1,9 +1,10 @@
 import QtQuick
 import IMClient.UI
+import IMClient.Example
 
 // The view of the screen example (test_screen_example.cpp); src/ui/README.md shows it.
 Rectangle {
-    required property var controller
+    required property GroupNoticeViewController controller
     color: Theme.background
 
     TextLabel {

@@ -5,12 +5,15 @@
 
 #include "foundation/UserDefaults.h"
 #include "shell/app/AppWindow.h"
+#include "shell/app/ShellScreens.h"
+#include "shell/navigation/PlaceholderViewController.h"
+#include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/MediaRoutes.h"
+#include "shell/routes/MomentsRoutes.h"
+#include "shell/routes/ShellRoutes.h"
+#include "shell/services/MomentsService.h"
 #include "shell/tabs/DataWebViewController.h"
 #include "shell/tabs/FindingsViewController.h"
-#include "shell/navigation/PlaceholderViewController.h"
-#include "shell/app/ShellScreens.h"
-#include "shell/navigation/ViewControllerFactory.h"
-#include "shell/services/MomentsService.h"
 #include "support/FakeWebPage.h"
 #include "support/QmlHarness.h"
 #include "support/RouteRecorder.h"
@@ -600,7 +603,7 @@ TEST_F(DiscoverTest, BackgroundChangeKeepsTheAddressTheServerConfirms) {
 
 TEST_F(DiscoverTest, FactoryMakesThePlaceholderWithoutAnAccount) {
     RegisteredTab registered;
-    std::unique_ptr<BaseViewController> screen(ViewControllerFactory::create<Routes::Findings>({}, nullptr));
+    std::unique_ptr<BaseViewController> screen(ViewControllerFactory::create<Routes::Findings>({}));
     EXPECT_TRUE(qobject_cast<PlaceholderViewController*>(screen.get()));
 }
 

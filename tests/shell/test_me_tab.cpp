@@ -6,6 +6,9 @@
 #include "shell/app/AppWindow.h"
 #include "shell/navigation/PlaceholderViewController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/MediaRoutes.h"
+#include "shell/routes/MomentsRoutes.h"
+#include "shell/routes/WalletRoutes.h"
 #include "shell/tabs/MainTabsViewController.h"
 #include "shell/tabs/MineViewController.h"
 #include "shell/tabs/PersonalViewController.h"
@@ -283,7 +286,7 @@ TEST_F(ShellTest, MeTabHidesTheNavigationBarWhileOnScreen) {
 TEST_F(ShellTest, MeTabsBarHidesAndComesBackWithTheTab) {
     MeStack me;
     // Without an account the tab roots are placeholders: the me tab goes in by hand.
-    MainTabsViewController tabs(me.services());
+    MainTabsViewController tabs(me.registry());
     auto* tab = new PersonalViewController();
     tabs.tab(3)->setViewControllers({tab});
     tabs.viewWillAppear();

@@ -72,6 +72,28 @@ TEST_F(ConversationRows, LastMessageLine) {
     }
 }
 
+TEST_F(ConversationRows, ThePreviewIsTheFirstLineAndNoLongerThanARowHolds) {
+    const QString word(1 << 20, QLatin1Char('x'));  // one word of 1 MiB
+    const QString surrogate = QString(ConversationRowModel::kPreviewLimit - 1, QLatin1Char('a')) + QString::fromUtf8("😀b");
+    struct Case {
+        QString msg;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("first\nsecond"), QStringLiteral("first")},
+        {QStringLiteral("windows\r\nline"), QStringLiteral("windows")},
+        {QStringLiteral("no break"), QStringLiteral("no break")},
+        {word, QString(ConversationRowModel::kPreviewLimit, QLatin1Char('x')) + QChar(0x2026)},
+        {surrogate, QString(ConversationRowModel::kPreviewLimit - 1, QLatin1Char('a')) + QChar(0x2026)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ConversationRowModel::rowFor(dto(0, c.msg), context()).messageText, c.shown) << c.msg.left(40).toStdString();
+        MessageDto draft = dto(0, QStringLiteral("m"));
+        draft.edit = c.msg;
+        EXPECT_EQ(ConversationRowModel::rowFor(draft, context()).messageText, c.shown);
+    }
+}
+
 TEST_F(ConversationRows, BadgeMuteAndAvatar) {
     struct Case {
         qint32 type;

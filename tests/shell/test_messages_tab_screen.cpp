@@ -3,12 +3,18 @@
 // opening rows, the sign-in take-over and group avatars; and its view.
 
 #include "engine/NotificationCenterFactory.h"
+
 #include "foundation/CustomFontSizeTool.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/UserDefaults.h"
 #include "shell/app/AppWindow.h"
-#include "shell/tabs/MessageViewController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatExtrasRoutes.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/ContactsRoutes.h"
+#include "shell/routes/GroupsRoutes.h"
+#include "shell/routes/MediaRoutes.h"
+#include "shell/tabs/MessageViewController.h"
 #include "support/FakeClock.h"
 #include "support/QmlHarness.h"
 #include "support/RouteRecorder.h"

@@ -4,12 +4,13 @@
 #include "ShellFixture.h"
 
 #include "engine/NotificationCenterFactory.h"
-#include "shell/tabs/MainTabsViewController.h"
-#include "shell/tabs/MessageViewController.h"
 #include "foundation/UserDefaults.h"
 #include "shell/app/AppWindow.h"
 #include "shell/app/ShellScreens.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ShellRoutes.h"
+#include "shell/tabs/MainTabsViewController.h"
+#include "shell/tabs/MessageViewController.h"
 #include "support/QmlHarness.h"
 #include "support/RouteRecorder.h"
 

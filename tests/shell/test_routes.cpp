@@ -25,24 +25,24 @@
 #include <QSet>
 #include <QtQml/qqml.h>
 #include <gtest/gtest.h>
+#include "shell/routes/AllRoutes.h"
 
 namespace {
 
-using AccountPtr = ViewControllerFactory::AccountPtr;
+using Env = const ScreenEnvironment&;
 using Factory = ViewControllerFactory;
 
 // ---- at compile time ----
 
-using ChatCreator = decltype([](const Routes::ChatArgs&, AccountPtr) -> BaseViewController* { return nullptr; });
-using ChatByValue = decltype([](Routes::ChatArgs, AccountPtr) -> BaseViewController* { return nullptr; });
-using WebCreator = decltype([](const Routes::WebArgs&, AccountPtr) -> BaseViewController* { return nullptr; });
-using PlainCreator = decltype([](const Routes::NoArgs&, AccountPtr) -> BaseViewController* { return nullptr; });
-using AnyArgs = decltype([](const auto&, AccountPtr) -> BaseViewController* { return nullptr; });
-using NoScreen = decltype([](const Routes::ChatArgs&, AccountPtr) { return 1; });
-BaseViewController* makeChat(const Routes::ChatArgs&, AccountPtr) { return nullptr; }
-struct Unlisted {
-    static constexpr char name[] = "UnlistedViewController";
-    using Args = Routes::NoArgs;
+using ChatCreator = decltype([](const Routes::ChatArgs&, Env) -> BaseViewController* { return nullptr; });
+using ChatByValue = decltype([](Routes::ChatArgs, Env) -> BaseViewController* { return nullptr; });
+using WebCreator = decltype([](const Routes::WebArgs&, Env) -> BaseViewController* { return nullptr; });
+using PlainCreator = decltype([](const Routes::NoArgs&, Env) -> BaseViewController* { return nullptr; });
+using AnyArgs = decltype([](const auto&, Env) -> BaseViewController* { return nullptr; });
+using NoScreen = decltype([](const Routes::ChatArgs&, Env) { return 1; });
+BaseViewController* makeChat(const Routes::ChatArgs&, Env) { return nullptr; }
+struct NoRoute {
+    static constexpr char name[] = "NoRouteViewController";  // no Args
 };
 struct SecondChat {
     static constexpr char name[] = "TalkViewController";
@@ -58,7 +58,7 @@ static_assert(!Factory::isCreatorOf<Routes::Web, ChatCreator>, "another route's 
 static_assert(!Factory::isCreatorOf<Routes::Wallet, PlainCreator>, "no arguments for a route that has some");
 static_assert(!Factory::isCreatorOf<Routes::Chat, AnyArgs>, "a creator names the arguments it reads");
 static_assert(!Factory::isCreatorOf<Routes::Chat, NoScreen>, "a creator gives a screen");
-static_assert(!Factory::isCreatorOf<Unlisted, PlainCreator>, "only routes of the table");
+static_assert(!Factory::isCreatorOf<NoRoute, PlainCreator>, "only routes");
 static_assert(Routes::All::namesDistinct());
 static_assert(!Routes::RouteList<Routes::Chat, Routes::Web, SecondChat>::namesDistinct());
 
@@ -142,7 +142,7 @@ TEST(Routes, EveryBuiltShellScreenIsRegisteredByTheShellsInstall) {
 TEST(Routes, ARouteClaimedBySecondRegistrantIsAConflictTheLaterCreatorWins) {
     Factory::ScopedRoutes empty(Factory::ScopedRoutes::Empty);
     int made = 0;
-    Factory::route<Routes::Chat>([&](const Routes::ChatArgs&, AccountPtr) -> BaseViewController* {
+    Factory::route<Routes::Chat>([&](const Routes::ChatArgs&, Env) -> BaseViewController* {
         ++made;
         return nullptr;
     });
@@ -151,13 +151,13 @@ TEST(Routes, ARouteClaimedBySecondRegistrantIsAConflictTheLaterCreatorWins) {
         testsupport::RouteRecorder<Routes::Chat> second;
         EXPECT_EQ(Factory::conflicts(),
                   QStringList{"TalkViewController: tests/shell/test_routes.cpp and tests/support/RouteRecorder.h"});
-        std::unique_ptr<BaseViewController> screen(Factory::create<Routes::Chat>({}, nullptr));
+        std::unique_ptr<BaseViewController> screen(Factory::create<Routes::Chat>({}));
         EXPECT_EQ(second.count<Routes::Chat>(), 1u);
         EXPECT_EQ(made, 0);
     }
     // The registrations as they were before the recorder.
     EXPECT_EQ(Factory::conflicts(), QStringList());
-    std::unique_ptr<BaseViewController> screen(Factory::create<Routes::Chat>({}, nullptr));
+    std::unique_ptr<BaseViewController> screen(Factory::create<Routes::Chat>({}));
     EXPECT_EQ(made, 1);
 }
 
@@ -178,7 +178,6 @@ TEST(Routes, EachOperationOpensItsRouteWithTheValuesItWasGiven) {
     group->g_id = QStringLiteral("g1");
     QObject delegate;
     int exits = 0;
-    const AccountPtr none;
     using F = ViewControllerFactory;
 
     struct Case {
@@ -188,22 +187,22 @@ TEST(Routes, EachOperationOpensItsRouteWithTheValuesItWasGiven) {
         std::function<void()> check;
     };
     const Case cases[] = {
-        {"FicatiViController", true, [&](auto* n) { F::goVerificationsViewController(n, none); },
+        {"FicatiViController", true, [&](auto* n) { F::goVerificationsViewController(n); },
          [&] { EXPECT_EQ(screens.count<Routes::Verifications>(), 1u); }},
-        {"PalProcessController", true, [&](auto* n) { F::goFriendReqProcessViewController(n, friendRecord, none); },
+        {"PalProcessController", true, [&](auto* n) { F::goFriendReqProcessViewController(n, friendRecord); },
          [&] { EXPECT_EQ(screens.last<Routes::FriendReqProcess>().datas, friendRecord); }},
-        {"ForgetViewController", true, [&](auto* n) { F::goForgetPasswordViewController(n, none); },
+        {"ForgetViewController", true, [&](auto* n) { F::goForgetPasswordViewController(n); },
          [&] { EXPECT_EQ(screens.count<Routes::ForgetPassword>(), 1u); }},
         {"MX_WebViewController", true, [&](auto* n) { F::goWebViewController("http://h.test/faq", "帮助", n); },
          [&] {
              EXPECT_EQ(screens.last<Routes::Web>().webUrl, QStringLiteral("http://h.test/faq"));
              EXPECT_EQ(screens.last<Routes::Web>().type, 0u);
          }},
-        {"TalkViewController", true, [&](auto* n) { F::goChatViewController(friendRecord, n, none); },
+        {"TalkViewController", true, [&](auto* n) { F::goChatViewController(friendRecord, n); },
          [&] { EXPECT_EQ(screens.last<Routes::Chat>().ree, friendRecord); }},
-        {"FindPalController", true, [&](auto* n) { F::goFindFriendViewController(n, none); },
+        {"FindPalController", true, [&](auto* n) { F::goFindFriendViewController(n); },
          [&] { EXPECT_EQ(screens.count<Routes::FindFriend>(), 1u); }},
-        {"PersonalinfoViewController", true, [&](auto* n) { F::goFriendInfoViewController(n, friendRecord, true, none); },
+        {"PersonalinfoViewController", true, [&](auto* n) { F::goFriendInfoViewController(n, friendRecord, true); },
          [&] {
              const auto& a = screens.last<Routes::FriendInfo>();
              EXPECT_EQ(a.datas, friendRecord);
@@ -212,7 +211,7 @@ TEST(Routes, EachOperationOpensItsRouteWithTheValuesItWasGiven) {
              EXPECT_FALSE(a.isFromGroup);
          }},
         {"PersonalinfoViewController", true,
-         [&](auto* n) { F::goAddFriendViewController(n, friendRecord, false, true, none); },
+         [&](auto* n) { F::goAddFriendViewController(n, friendRecord, false, true); },
          [&] {
              const auto& a = screens.last<Routes::FriendInfo>();
              EXPECT_FALSE(a.canOpenChat);
@@ -220,23 +219,23 @@ TEST(Routes, EachOperationOpensItsRouteWithTheValuesItWasGiven) {
              EXPECT_FALSE(a.isFromGroup);
          }},
         {"PersonalinfoViewController", true,
-         [&](auto* n) { F::goFriendViewControllerFromGroup(n, friendRecord, true, true, none); },
+         [&](auto* n) { F::goFriendViewControllerFromGroup(n, friendRecord, true, true); },
          [&] {
              const auto& a = screens.last<Routes::FriendInfo>();
              EXPECT_TRUE(a.canOpenChat);
              EXPECT_TRUE(a.addFriend);
              EXPECT_TRUE(a.isFromGroup);
          }},
-        {"PalReqSendController", true, [&](auto* n) { F::goFriendReqSendViewController(n, friendRecord, none); },
+        {"PalReqSendController", true, [&](auto* n) { F::goFriendReqSendViewController(n, friendRecord); },
          [&] { EXPECT_EQ(screens.last<Routes::FriendReqSend>().datas, friendRecord); }},
-        {"UserViewController", true, [&](auto* n) { F::goUserViewController(n, none); },
+        {"UserViewController", true, [&](auto* n) { F::goUserViewController(n); },
          [&] { EXPECT_EQ(screens.count<Routes::User>(), 1u); }},
-        {"GroupTalkController", true, [&](auto* n) { F::goGroupChattingViewController(n, "g1", "Group one", none); },
+        {"GroupTalkController", true, [&](auto* n) { F::goGroupChattingViewController(n, "g1", "Group one"); },
          [&] {
              EXPECT_EQ(screens.last<Routes::GroupChat>().gid, QStringLiteral("g1"));
              EXPECT_EQ(screens.last<Routes::GroupChat>().gname, QStringLiteral("Group one"));
          }},
-        {"QunViewinfoViewController", true, [&](auto* n) { F::goGroupInfoViewController(n, group, none, [&](bool b) { exits += b ? 1 : 10; }); },
+        {"QunViewinfoViewController", true, [&](auto* n) { F::goGroupInfoViewController(n, group, [&](bool b) { exits += b ? 1 : 10; }); },
          [&] {
              const auto& a = screens.last<Routes::GroupInfo>();
              EXPECT_EQ(a.datas, group);
@@ -245,16 +244,16 @@ TEST(Routes, EachOperationOpensItsRouteWithTheValuesItWasGiven) {
              a.exitObserverBlock(false);
              EXPECT_EQ(exits, 11);
          }},
-        {"GroupNoticeViewController", true, [&](auto* n) { F::goGroupNoticeViewController(n, group, none); },
+        {"GroupNoticeViewController", true, [&](auto* n) { F::goGroupNoticeViewController(n, group); },
          [&] { EXPECT_EQ(screens.last<Routes::GroupNotice>().datas, group); }},
-        {"GroupAllMemController", true, [&](auto* n) { F::goGroupMemberController(n, group, none); },
+        {"GroupAllMemController", true, [&](auto* n) { F::goGroupMemberController(n, group); },
          [&] { EXPECT_EQ(screens.last<Routes::GroupAllMembers>().datas, group); }},
-        {"QunMsgEditController", true, [&](auto* n) { F::goGroupInfoEditViewController(n, 2, group, none); },
+        {"QunMsgEditController", true, [&](auto* n) { F::goGroupInfoEditViewController(n, 2, group); },
          [&] {
              EXPECT_EQ(screens.last<Routes::GroupInfoEdit>().changeType, 2);
              EXPECT_EQ(screens.last<Routes::GroupInfoEdit>().groupInfo, group);
          }},
-        {"QunMemController", true, [&](auto* n) { F::goGroupMemberViewController(n, 1, "g1", true, none); },
+        {"QunMemController", true, [&](auto* n) { F::goGroupMemberViewController(n, 1, "g1", true); },
          [&] {
              const auto& a = screens.last<Routes::GroupMembers>();
              EXPECT_EQ(a.usedFor, 1);
@@ -262,7 +261,7 @@ TEST(Routes, EachOperationOpensItsRouteWithTheValuesItWasGiven) {
              EXPECT_TRUE(a.isGroupOwner);
              EXPECT_EQ(a.delegate, nullptr);
          }},
-        {"QunMemController", true, [&](auto* n) { F::goGroupMemberViewController(n, 4, "g2", &delegate, none); },
+        {"QunMemController", true, [&](auto* n) { F::goGroupMemberViewController(n, 4, "g2", &delegate); },
          [&] {
              const auto& a = screens.last<Routes::GroupMembers>();
              EXPECT_EQ(a.usedFor, 4);
@@ -270,7 +269,7 @@ TEST(Routes, EachOperationOpensItsRouteWithTheValuesItWasGiven) {
              EXPECT_EQ(a.delegate, &delegate);
          }},
         {"BigFileViewerController", true,
-         [&](auto* n) { F::goBigFileViewerController(n, "a.pdf", "files", "md5", 5000000000LL, "http://f.test/a", true, none); },
+         [&](auto* n) { F::goBigFileViewerController(n, "a.pdf", "files", "md5", 5000000000LL, "http://f.test/a", true); },
          [&] {
              const auto& a = screens.last<Routes::BigFileViewer>();
              EXPECT_EQ(a.fileName, QStringLiteral("a.pdf"));
@@ -280,15 +279,15 @@ TEST(Routes, EachOperationOpensItsRouteWithTheValuesItWasGiven) {
              EXPECT_EQ(a.fileUrl, QStringLiteral("http://f.test/a"));
              EXPECT_TRUE(a.canDownload);
          }},
-        {"MyWalletViewController", true, [&](auto* n) { F::goUserMoneyViewController(n, none); },
+        {"MyWalletViewController", true, [&](auto* n) { F::goUserMoneyViewController(n); },
          [&] { EXPECT_TRUE(screens.last<Routes::Wallet>().avatarpath.isEmpty()); }},
-        {"ModifyListController", true, [&](auto* n) { F::gopayMoneyListViewController(n, none); },
+        {"ModifyListController", true, [&](auto* n) { F::gopayMoneyListViewController(n); },
          [&] { EXPECT_EQ(screens.count<Routes::PayMoneyList>(), 1u); }},
-        {"OpenHongCardController", false, [&](auto* n) { F::goOpenRedViewController(n, {{"id", "9"}}, none); },
+        {"OpenHongCardController", false, [&](auto* n) { F::goOpenRedViewController(n, {{"id", "9"}}); },
          [&] { EXPECT_EQ(screens.last<Routes::OpenRed>().redDic.value("id"), QStringLiteral("9")); }},
-        {"QunsController", true, [&](auto* n) { F::goGroupListController(n, none); },
+        {"QunsController", true, [&](auto* n) { F::goGroupListController(n); },
          [&] { EXPECT_EQ(screens.count<Routes::GroupList>(), 1u); }},
-        {"ProfileAvatarViewController", true, [&](auto* n) { F::goChangeAvatorController(n, "http://a.test/1.png", none); },
+        {"ProfileAvatarViewController", true, [&](auto* n) { F::goChangeAvatorController(n, "http://a.test/1.png"); },
          [&] { EXPECT_EQ(screens.last<Routes::ChangeAvatar>().avatarUrl, QStringLiteral("http://a.test/1.png")); }},
     };
     for (const Case& c : cases) {
@@ -306,8 +305,8 @@ TEST(Routes, OpenOnceKeepsASingleScreenOfTheRouteOnTheStack) {
     testsupport::RouteRecorder<Routes::Authentication> screens;
     NavigationController nav(new PlaceholderViewController(QStringLiteral("Root"), true));
     EXPECT_TRUE(Factory::openOnce<Routes::Authentication>(&nav, {QStringLiteral("A"), QStringLiteral("1"), false},
-                                                          nullptr, false));
-    EXPECT_FALSE(Factory::openOnce<Routes::Authentication>(&nav, {}, nullptr, false));
+                                                          false));
+    EXPECT_FALSE(Factory::openOnce<Routes::Authentication>(&nav, {}, false));
     EXPECT_EQ(nav.depth(), 2);
     EXPECT_FALSE(nav.lastAnimated());
     ASSERT_EQ(screens.count<Routes::Authentication>(), 1u);
@@ -324,7 +323,7 @@ TEST(Routes, ByNameOnlyRoutesWithoutArgumentsOpen) {
     // A route with arguments, or no route at all, gives the placeholder and calls no creator.
     const Case cases[] = {{"EmojiViewController", 1, 0}, {"MyWalletViewController", 1, 0}, {"NoSuchController", 1, 0}};
     for (const Case& c : cases) {
-        std::unique_ptr<BaseViewController> screen(Factory::create(QString::fromLatin1(c.name), nullptr));
+        std::unique_ptr<BaseViewController> screen(Factory::create(QString::fromLatin1(c.name)));
         EXPECT_EQ(screens.count<Routes::Emoji>(), c.emoji) << c.name;
         EXPECT_EQ(screens.count<Routes::Wallet>(), c.wallet) << c.name;
         EXPECT_EQ(Factory::screenClassOf(screen.get()), QString::fromLatin1(c.name));
@@ -362,7 +361,7 @@ TEST_F(PlaceholderTest, AScreenNobodyBuiltSaysSoInTheUsersLanguageWithoutItsClas
         SCOPED_TRACE(c.language);
         setLanguage(c.language);
         NavigationController nav(new PlaceholderViewController(QStringLiteral("Root"), true));
-        ViewControllerFactory::goGroupChattingViewController(&nav, QStringLiteral("g1"), QStringLiteral("G"), nullptr);
+        ViewControllerFactory::goGroupChattingViewController(&nav, QStringLiteral("g1"), QStringLiteral("G"));
         auto* placeholder = qobject_cast<PlaceholderViewController*>(nav.topViewController());
         ASSERT_TRUE(placeholder);
         EXPECT_EQ(placeholder->title(), QString::fromUtf8(c.title));
@@ -391,7 +390,7 @@ TEST_F(PlaceholderTest, AScreenNobodyBuiltSaysSoInTheUsersLanguageWithoutItsClas
 TEST_F(PlaceholderTest, ItsOwnTitleFollowsTheLanguageAnOpenersTitleStays) {
     setLanguage("zh-Hans-CN");
     NavigationController nav(new PlaceholderViewController(QStringLiteral("Root"), true));
-    ViewControllerFactory::goUserViewController(&nav, nullptr);
+    ViewControllerFactory::goUserViewController(&nav);
     BaseViewController* own = nav.topViewController();
     ViewControllerFactory::goWebViewController(QStringLiteral("http://h.test/"), QStringLiteral("帮助"), &nav);
     BaseViewController* titled = nav.topViewController();
@@ -405,10 +404,11 @@ TEST_F(PlaceholderTest, ItsOwnTitleFollowsTheLanguageAnOpenersTitleStays) {
 }
 
 TEST_F(PlaceholderTest, ACreatorThatCannotMakeItsScreenGivesThePlaceholder) {
-    Factory::route<Routes::Chat>([](const Routes::ChatArgs&, AccountPtr account) -> BaseViewController* {
-        return account ? new BaseViewController() : nullptr;
+    struct Needed {};
+    Factory::route<Routes::Chat>([](const Routes::ChatArgs&, Env env) -> BaseViewController* {
+        return env.service<Needed>() ? new BaseViewController() : nullptr;
     });
-    std::unique_ptr<BaseViewController> screen(Factory::create<Routes::Chat>({}, nullptr));
+    std::unique_ptr<BaseViewController> screen(Factory::create<Routes::Chat>({}));
     auto* placeholder = qobject_cast<PlaceholderViewController*>(screen.get());
     ASSERT_TRUE(placeholder);
     EXPECT_EQ(placeholder->missingScreen(), QStringLiteral("TalkViewController"));

@@ -6,6 +6,8 @@
 #include "shell/navigation/BaseViewController.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/GroupsRoutes.h"
+#include "shell/services/GroupsService.h"
 #include "support/QmlHarness.h"
 #include "support/ScreenStack.h"
 #include "support/TestSupport.h"
@@ -14,6 +16,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QtQml/qqml.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,7 +41,7 @@ public:
     void viewDidLoad() override {
         // The group as the device knows it now, else as the screen was opened with it.
         GroupEntityPtr group = args_.datas;
-        if (auto groups = context().services().groups; groups && group)
+        if (auto groups = context().service<GroupsService>(); groups && group)
             if (auto latest = groups->getGroupInfoByGid(group->g_id)) group = latest;
         setNotice(group ? group->g_notice : QString());
     }
@@ -65,7 +68,7 @@ private:
 
 void install() {
     ViewControllerFactory::route<Routes::GroupNotice>(
-        [](const Routes::GroupNoticeArgs& args, ViewControllerFactory::AccountPtr) {
+        [](const Routes::GroupNoticeArgs& args, const ScreenEnvironment&) {
             return new GroupNoticeViewController(args);
         });
 }
@@ -84,6 +87,10 @@ protected:
     GroupNoticeScreen() {
         MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
         install();
+        // In a subsystem, QML_ELEMENT puts the controller into the module of its view.
+        static const int type = qmlRegisterUncreatableType<GroupNoticeViewController>(
+            "IMClient.Example", 1, 0, "GroupNoticeViewController", QStringLiteral("made in C++"));
+        (void)type;
     }
     ~GroupNoticeScreen() override { MLXLanguage::setSystemPreferredLanguagesForTesting({}); }
 
@@ -91,7 +98,7 @@ protected:
     GroupNoticeViewController* show(const GroupEntityPtr& opened) {
         stack.window = &window;
         return stack.show(qobject_cast<GroupNoticeViewController*>(
-            ViewControllerFactory::create<Routes::GroupNotice>({opened}, nullptr)));
+            ViewControllerFactory::create<Routes::GroupNotice>({opened}, stack.environment())));
     }
 
     ViewControllerFactory::ScopedRoutes routes{ViewControllerFactory::ScopedRoutes::Empty};

@@ -7,17 +7,18 @@
 #include "foundation/UserDefaults.h"
 #include "foundation/ValuePipe.h"
 #include "shell/app/AppWindow.h"
+#include "shell/app/LaunchAdvert.h"
+#include "shell/navigation/PlaceholderViewController.h"
+#include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/GroupsRoutes.h"
 #include "shell/tabs/DataWebViewController.h"
 #include "shell/tabs/FindingsViewController.h"
-#include "shell/app/LaunchAdvert.h"
+#include "shell/tabs/MessageViewController.h"
 #include "shell/tabs/MineViewController.h"
 #include "shell/tabs/PersonalViewController.h"
-#include "shell/navigation/PlaceholderViewController.h"
-#include "shell/tabs/MessageViewController.h"
 #include "shell/tabs/TabbarWebViewViewController.h"
-#include "shell/navigation/ViewControllerFactory.h"
-#include "shell/tabs/WebViewProgressLayer.h"
 #include "shell/tabs/WebFloatView.h"
+#include "shell/tabs/WebViewProgressLayer.h"
 #include "support/FakeContactsService.h"
 #include "support/FakeConversationsService.h"
 #include "support/FakeWebPage.h"
@@ -43,9 +44,9 @@ struct Tabs {
     std::shared_ptr<testsupport::FakeContactsService> contacts = std::make_shared<testsupport::FakeContactsService>();
     std::unique_ptr<MainTabsViewController> controller;
     Tabs() {
-        auto services = std::make_shared<Services>();
-        services->conversations = conversations;
-        services->contacts = contacts;
+        auto services = std::make_shared<ServiceRegistry>();
+        services->set<ConversationsService>(conversations);
+        services->set<ContactsService>(contacts);
         controller = std::make_unique<MainTabsViewController>(services);
     }
 };
@@ -171,20 +172,20 @@ TEST_F(ShellTest, BackSwipeRunsWithOtherGesturesOnlyForARightSwipeOfThePopGestur
 
 TEST_F(ShellTest, FactoryPushesRegisteredScreensAndPlaceholdersForMissingOnes) {
     NavigationController nav(new PlaceholderViewController(QStringLiteral("Root"), true));
-    ViewControllerFactory::goVerificationsViewController(&nav, nullptr);
+    ViewControllerFactory::goVerificationsViewController(&nav);
     auto* missing = qobject_cast<PlaceholderViewController*>(nav.topViewController());
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->missingScreen(), QStringLiteral("FicatiViController"));
     EXPECT_TRUE(nav.lastAnimated());
 
-    ViewControllerFactory::goOpenRedViewController(&nav, {{"id", "1"}}, nullptr);
+    ViewControllerFactory::goOpenRedViewController(&nav, {{"id", "1"}});
     EXPECT_FALSE(nav.lastAnimated());
 
     {
         testsupport::RouteRecorder<Routes::GroupMembers> screens;
         QObject delegate;
         BaseViewController* screen =
-            ViewControllerFactory::goGroupMemberViewController(&nav, 3, QStringLiteral("g1"), &delegate, nullptr);
+            ViewControllerFactory::goGroupMemberViewController(&nav, 3, QStringLiteral("g1"), &delegate);
         EXPECT_EQ(nav.topViewController(), screen);
         ASSERT_EQ(screens.count<Routes::GroupMembers>(), 1u);
         const Routes::GroupMembersArgs& seen = screens.last<Routes::GroupMembers>();
@@ -196,7 +197,7 @@ TEST_F(ShellTest, FactoryPushesRegisteredScreensAndPlaceholdersForMissingOnes) {
 
     // Without a navigation controller the screen is made and not shown.
     const int depth = nav.depth();
-    std::unique_ptr<BaseViewController> unshown(ViewControllerFactory::open(nullptr, QStringLiteral("X"), nullptr));
+    std::unique_ptr<BaseViewController> unshown(ViewControllerFactory::open(nullptr, QStringLiteral("X")));
     EXPECT_EQ(nav.depth(), depth);
 }
 

@@ -3,8 +3,8 @@
 #include "ShellFixture.h"
 
 #include "shell/app/AppWindow.h"
-#include "shell/tabs/MainTabsViewController.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/tabs/MainTabsViewController.h"
 #include "shell/tabs/TabbarWebViewViewController.h"
 #include "shell/tabs/WebViewProgressLayer.h"
 #include "support/FakeClock.h"
@@ -44,8 +44,8 @@ protected:
     ScreenEnvironment environment(bool withDiscover = true) const {
         ScreenEnvironment env = stack.environment();
         if (!withDiscover) {
-            auto services = stack.services();
-            services->discover = nullptr;
+            auto services = stack.registry();
+            services->set<DiscoverService>(nullptr);
             env.services = services;
         }
         return env;

@@ -2,12 +2,13 @@
 // server-line chooser and the calling-code picker.
 #include "SignInFixture.h"
 
+#include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/SignInRoutes.h"
 #include "signin/AreaViewController.h"
 #include "signin/AuthenticationViewController.h"
 #include "signin/ChooseMeunAlertView.h"
 #include "signin/FaceVerification.h"
 #include "signin/QRcodeLoginViewController.h"
-#include "shell/navigation/ViewControllerFactory.h"
 #include "support/Wait.h"
 
 namespace signintest {
@@ -107,12 +108,12 @@ TEST_F(GateTest, MissingCertifyIdWarnsAndUnblocks) {
 
 TEST_F(GateTest, GateIsOpenedOnceAndOffersNoWayBack) {
     ViewControllerFactory::ScopedRoutes routes(ViewControllerFactory::ScopedRoutes::Empty);
-    ViewControllerFactory::route<Routes::Authentication>([this](const Routes::AuthenticationArgs& a, ViewControllerFactory::AccountPtr) {
+    ViewControllerFactory::route<Routes::Authentication>([this](const Routes::AuthenticationArgs& a, const ScreenEnvironment&) {
         return new AuthenticationViewController(access(), a.name, a.idCard, a.canEdit);
     });
     auto openGate = [](NavigationController* nav) {
         return qobject_cast<AuthenticationViewController*>(
-            ViewControllerFactory::openOnce<Routes::Authentication>(nav, {}, nullptr, false));
+            ViewControllerFactory::openOnce<Routes::Authentication>(nav, {}, false));
     };
     NavigationController nav(rootScreen());
     AuthenticationViewController* gate = openGate(&nav);

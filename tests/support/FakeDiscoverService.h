@@ -1,6 +1,6 @@
 #pragma once
-// A recording DiscoverService: the configured pages and the web tab's addresses are fields; every
-// call goes into `log`.
+// A recording DiscoverService: the configured pages, the web tab's addresses and the floating ball
+// are fields; every call goes into `log`.
 
 #include "shell/services/DiscoverService.h"
 #include "support/CallLog.h"
@@ -13,6 +13,9 @@ public:
     QList<Page> configuredPages;
     QString discovery;
     QString explore;
+    QString ballImage;
+    bool ballShown = false;
+    WebBallTarget ballTarget;
 
     QList<Page> pages() const override {
         log->record("pages");
@@ -25,6 +28,18 @@ public:
     QString exploreAddress() const override {
         log->record("exploreAddress");
         return explore;
+    }
+    QString floatingBallImage() const override {
+        log->record("floatingBallImage");
+        return ballImage;
+    }
+    bool floatingBallShown() const override {
+        log->record("floatingBallShown");
+        return ballShown;
+    }
+    WebBallTarget floatingBallTarget() const override {
+        log->record("floatingBallTarget");
+        return ballTarget;
     }
 };
 

@@ -2,7 +2,7 @@
 // Routes for tests; the registrations as they were come back when the object goes.
 //
 // RouteRecorder: stand-ins for screens. Each listed route opens a placeholder and records the
-// arguments and account it was opened with.
+// arguments and the services of the stack it was opened on.
 //
 //     testsupport::RouteRecorder<Routes::Chat, Routes::Web> screens;
 //     tab.selectRow(0);
@@ -44,8 +44,8 @@ public:
     const typename R::Args& last() const {
         return opened<R>().back();
     }
-    // The account of the latest opening of any listed route.
-    ViewControllerFactory::AccountPtr lastAccount() const { return lastAccount_; }
+    // The services of the stack of the latest opening of any listed route (null: none).
+    std::shared_ptr<const ServiceRegistry> lastServices() const { return lastServices_; }
 
 private:
     template <class R>
@@ -59,16 +59,16 @@ private:
     template <class R>
     void record() {
         ViewControllerFactory::route<R>(
-            [this](const typename R::Args& args, ViewControllerFactory::AccountPtr account) -> BaseViewController* {
+            [this](const typename R::Args& args, const ScreenEnvironment& env) -> BaseViewController* {
                 std::get<indexOf<R>()>(seen_).push_back(args);
-                lastAccount_ = std::move(account);
+                lastServices_ = env.services;
                 return new PlaceholderViewController(QString::fromLatin1(R::name));
             });
     }
 
     ViewControllerFactory::ScopedRoutes restore_;  // first made, last gone
     std::tuple<std::vector<typename Rs::Args>...> seen_;
-    ViewControllerFactory::AccountPtr lastAccount_;
+    std::shared_ptr<const ServiceRegistry> lastServices_;
 };
 
 template <class... Rs>
@@ -78,10 +78,9 @@ public:
         QSet<QString> before;
         for (const auto& r : ViewControllerFactory::registrations()) before.insert(r.name);
         install();
-        Routes::All::forEach([&]<class R>() {
-            if (!(std::is_same_v<R, Rs> || ...) && !before.contains(QString::fromLatin1(R::name)))
-                ViewControllerFactory::unroute<R>();
-        });
+        const QSet<QString> kept{QString::fromLatin1(Rs::name)...};
+        for (const auto& r : ViewControllerFactory::registrations())
+            if (!kept.contains(r.name) && !before.contains(r.name)) ViewControllerFactory::unroute(r.name);
     }
 
 private:

@@ -1,10 +1,11 @@
 #pragma once
-// A screen under test on a navigation stack whose environment holds one recording fake per area
-// (all writing into one call log, so the order of their calls shows), the test's window and its
-// timers:
+// A screen under test on a navigation stack whose environment holds one recording fake per shared
+// area (all writing into one call log, so the order of their calls shows), the test's own
+// services, the test's window and its timers:
 //
 //     testsupport::ScreenStack stack;
 //     stack.groups->addGroup(QStringLiteral("g1"));
+//     stack.services.set<groups::GroupService>(myFake);                  // a subsystem's own service
 //     auto* screen = stack.show(new GroupNoticeViewController({group}));  // viewDidLoad, will/did appear
 //     EXPECT_EQ(stack.log->callsOf(QStringLiteral("submitMuteInfo")).size(), 1);
 //
@@ -12,7 +13,7 @@
 // Header only: the test links the shell.
 
 #include "shell/navigation/NavigationController.h"
-#include "shell/services/Services.h"
+#include "shell/services/ServiceRegistry.h"
 #include "support/CallLog.h"
 #include "support/FakeContactsService.h"
 #include "support/FakeConversationsService.h"
@@ -36,27 +37,29 @@ public:
     std::shared_ptr<FakeDiscoverService> discover = fake<FakeDiscoverService>();
     std::shared_ptr<FakeWalletService> wallet = fake<FakeWalletService>();
     std::shared_ptr<FakeMomentsService> moments = fake<FakeMomentsService>();
+    // Services besides the shared areas' fakes (a subsystem's own, a platform part), by interface.
+    ServiceRegistry services;
     // Null: the key window and the default timers.
     UIWindow* window = nullptr;
     std::shared_ptr<TimerFactory> timers;
 
-    // The fakes as a stack's services.
-    std::shared_ptr<Services> services() const {
-        auto s = std::make_shared<Services>();
-        s->conversations = conversations;
-        s->contacts = contacts;
-        s->groups = groups;
-        s->profile = profile;
-        s->discover = discover;
-        s->wallet = wallet;
-        s->moments = moments;
-        return s;
+    // The fakes and `services` as a stack's registry.
+    std::shared_ptr<ServiceRegistry> registry() const {
+        auto r = std::make_shared<ServiceRegistry>(services);
+        r->set<ConversationsService>(conversations);
+        r->set<ContactsService>(contacts);
+        r->set<GroupsService>(groups);
+        r->set<ProfileService>(profile);
+        r->set<DiscoverService>(discover);
+        r->set<WalletService>(wallet);
+        r->set<MomentsService>(moments);
+        return r;
     }
     ScreenEnvironment environment() const {
         ScreenEnvironment env;
         env.window = window;
         env.timers = timers;
-        env.services = services();
+        env.services = registry();
         return env;
     }
 

@@ -69,6 +69,176 @@ TEST_F(KitTest, DisclosureRowShowsItsPartsAndReportsTaps) {
     EXPECT_EQ(harness.warnings(), QStringList());
 }
 
+TEST_F(KitTest, TheRowFamilyPutsItsAccessoryBeforeTheChevron) {
+    testsupport::QmlHarness harness;
+    QQuickItem* column = harness.loadInline(R"(
+        import QtQuick
+        import IMClient.UI
+        Column {
+            width: 375
+            ValueRow { objectName: "value"; width: 375; title: "群名称"; value: "周末徒步"; chevron: true }
+            AvatarRow { objectName: "avatar"; width: 375; title: "群头像"; avatar: "image://avatar/group/7?v=0&name=T" }
+            QrRow { objectName: "qr"; width: 375; title: "群二维码" }
+        })");
+    ASSERT_TRUE(column);
+    harness.settle();
+    auto part = [&](const char* row, const char* name) {
+        for (QQuickItem* item : harness.findAll(QString::fromLatin1(name)))
+            for (QQuickItem* p = item; p; p = p->parentItem())
+                if (p->objectName() == QLatin1String(row)) return sceneRect(item);
+        return QRectF();
+    };
+    // A value row: its value after the title, before the chevron.
+    EXPECT_LT(part("value", "disclosureTitle").right(), part("value", "disclosureDetail").left());
+    EXPECT_LE(part("value", "disclosureDetail").right(), part("value", "disclosureChevron").left());
+    // The avatar row is taller, its picture at the right edge's margin.
+    EXPECT_EQ(harness.find(QStringLiteral("avatar"))->height(), 80);
+    const QRectF avatar = part("avatar", "rowAvatar");
+    EXPECT_EQ(avatar.width(), 60);
+    EXPECT_EQ(avatar.right(), 375 - 15);
+    // The QR picture just before the chevron.
+    EXPECT_LE(part("qr", "rowQr").right(), part("qr", "disclosureChevron").left());
+    EXPECT_GT(part("qr", "rowQr").left(), part("qr", "disclosureTitle").right());
+    EXPECT_EQ(harness.warnings(), QStringList());
+}
+
+TEST_F(KitTest, ASwitchRowShowsTheScreensStateAndReportsTapsOnItsSwitchOnly) {
+    testsupport::QmlHarness harness;
+    QQuickItem* row = harness.loadInline(R"(
+        import QtQuick
+        import IMClient.UI
+        SwitchRow {
+            width: 375; title: "消息免打扰"; on: false
+            property int switchTaps: 0
+            property int rowTaps: 0
+            onSwitchClicked: ++switchTaps
+            onTapped: ++rowTaps
+        })");
+    ASSERT_TRUE(row);
+    harness.settle();
+    QQuickItem* knob = harness.find(QStringLiteral("switchKnob"));
+    ASSERT_TRUE(knob);
+    EXPECT_EQ(knob->x(), 2);
+    ASSERT_TRUE(harness.click(QStringLiteral("switchArea")));
+    EXPECT_EQ(row->property("switchTaps").toInt(), 1);
+    EXPECT_EQ(row->property("rowTaps").toInt(), 0);
+    EXPECT_EQ(knob->x(), 2);  // the screen decides
+    row->setProperty("on", true);
+    harness.settle();
+    EXPECT_GT(knob->x(), 2);
+    // Disabled while its request runs: dimmed, and no tap gets through.
+    row->setProperty("switchEnabled", false);
+    harness.settle();
+    EXPECT_LT(harness.find(QStringLiteral("rowSwitch"))->opacity(), 1);
+    harness.click(QStringLiteral("switchArea"));
+    EXPECT_EQ(row->property("switchTaps").toInt(), 1);
+    EXPECT_EQ(harness.warnings(), QStringList());
+}
+
+TEST_F(KitTest, TheSearchFieldReportsEditsAndTheReturnKey) {
+    testsupport::QmlHarness harness;
+    QQuickItem* field = harness.loadInline(R"(
+        import QtQuick
+        import IMClient.UI
+        SearchField {
+            width: 300; placeholder: "搜索群成员"; clearButton: true
+            property string last
+            property int returns: 0
+            onEdited: (t) => last = t
+            onAccepted: ++returns
+        })");
+    ASSERT_TRUE(field);
+    QQuickItem* placeholder = harness.find(QStringLiteral("searchPlaceholder"));
+    ASSERT_TRUE(placeholder);
+    EXPECT_TRUE(placeholder->isVisible());
+    QQuickItem* input = harness.find(QStringLiteral("searchField"));
+    ASSERT_TRUE(input);
+    input->setProperty("text", QStringLiteral("李"));
+    harness.settle();
+    EXPECT_EQ(field->property("last").toString(), QStringLiteral("李"));
+    EXPECT_FALSE(placeholder->isVisible());
+    input->forceActiveFocus();
+    QMetaObject::invokeMethod(input, "accepted");
+    EXPECT_EQ(field->property("returns").toInt(), 1);
+    EXPECT_FALSE(input->hasActiveFocus());  // the return key ends editing
+    EXPECT_EQ(harness.warnings(), QStringList());
+}
+
+TEST_F(KitTest, AFormFieldShowsWhatTheScreenKeptOnceComposingEnds) {
+    testsupport::QmlHarness harness;
+    QQuickItem* field = harness.loadInline(R"(
+        import QtQuick
+        import IMClient.UI
+        FormField {
+            width: 317; caption: "设置备注"; placeholder: "输入备注"; hint: "最长5个字"
+            text: "阿迅"
+            property var edits: []
+            property int clears: 0
+            // The screen keeps at most five characters.
+            onEdited: (t, composing) => { edits = edits.concat([t + (composing ? "…" : "")]); if (!composing) text = t.substring(0, 5) }
+            onCleared: ++clears
+        })");
+    ASSERT_TRUE(field);
+    QQuickItem* input = harness.find(QStringLiteral("formField"));
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->property("text").toString(), QStringLiteral("阿迅"));
+    input->setProperty("text", QStringLiteral("一二三四五六七"));
+    harness.settle();
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("一二三四五"));
+    EXPECT_EQ(input->property("text").toString(), QStringLiteral("一二三四五"));
+    // The clear button while editing.
+    input->forceActiveFocus();
+    harness.settle();
+    ASSERT_TRUE(harness.click(QStringLiteral("formClear")));
+    EXPECT_EQ(field->property("clears").toInt(), 1);
+    EXPECT_EQ(input->property("text").toString(), QString());
+    EXPECT_EQ(harness.warnings(), QStringList());
+}
+
+TEST_F(KitTest, TheMemberPickerPageReportsWhatIsTappedAndDoneOnlyWhenEnabled) {
+    testsupport::QmlHarness harness;
+    QQuickItem* page = harness.loadInline(R"(
+        import QtQuick
+        import IMClient.UI
+        MemberPickerPage {
+            width: 375; height: 667
+            picked: ListModel { ListElement { rowId: "2"; avatar: "image://avatar/user/2?v=0&name=L" } }
+            candidates: ListModel {
+                ListElement { rowId: "2"; name: "李雷"; avatar: "image://avatar/user/2?v=0&name=L"; selected: true }
+                ListElement { rowId: "3"; name: "韩梅梅"; avatar: "image://avatar/user/3?v=0&name=H"; selected: false }
+            }
+            property var toggledIds: []
+            property var pickedIds: []
+            property int dones: 0
+            onToggled: (id) => toggledIds = toggledIds.concat([id])
+            onPickedTapped: (id) => pickedIds = pickedIds.concat([id])
+            onDone: ++dones
+        })");
+    ASSERT_TRUE(page);
+    harness.settle();
+    const QList<QQuickItem*> rows = harness.findAll(QStringLiteral("pickerRowArea"));
+    ASSERT_EQ(rows.size(), 2);
+    // The row a click lands on reports its own id.
+    const QString tappedId = harness.find(QStringLiteral("pickerRowArea"))->parentItem()->property("rowId").toString();
+    ASSERT_TRUE(harness.click(QStringLiteral("pickerRowArea")));
+    EXPECT_EQ(page->property("toggledIds").toStringList(), QStringList{tappedId});
+    ASSERT_TRUE(harness.click(QStringLiteral("pickedCellArea")));
+    EXPECT_EQ(page->property("pickedIds").toStringList(), QStringList{QStringLiteral("2")});
+    // The check marks show the rows' states.
+    QStringList marks;
+    for (QQuickItem* check : harness.findAll(QStringLiteral("pickerRowCheck")))
+        marks << check->parentItem()->property("rowId").toString() + QLatin1Char(' ') + check->property("name").toString();
+    marks.sort();
+    EXPECT_EQ(marks, (QStringList{"2 common_check_box_big_on", "3 common_check_box_big_off"}));
+    harness.click(QStringLiteral("pickerDone"));
+    EXPECT_EQ(page->property("dones").toInt(), 0);
+    page->setProperty("doneEnabled", true);
+    harness.settle();
+    ASSERT_TRUE(harness.click(QStringLiteral("pickerDone")));
+    EXPECT_EQ(page->property("dones").toInt(), 1);
+    EXPECT_EQ(harness.warnings(), QStringList());
+}
+
 TEST_F(KitTest, SwipeActionRowOpensOnALeftSwipeAndReportsTheTappedAction) {
     testsupport::QmlHarness harness;
     QQuickItem* row = harness.loadInline(R"(

@@ -11,11 +11,14 @@
 //     ideograph, not counting variation selectors and joiners. Pictures are Icon { name: ... } with a
 //     row in Icons.qml.
 // Comments are skipped; strings are read with their escapes ("\u00D7" is "×").
+// And for src/ui/Theme.qml itself: the colours of the top level are the roles; a group's colour
+// that equals a role's (written out again, in any spelling) refers to the role instead.
 #include "QmlTokens.h"
 
 #include <QColor>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -165,6 +168,58 @@ TEST(ThemeCheck, ColourNamesAreQtsOwn) {
     EXPECT_TRUE(isColourLiteral(QStringLiteral("lightgrey")));
     EXPECT_FALSE(isColourLiteral(QStringLiteral("transparent")));
     EXPECT_FALSE(isColourLiteral(QStringLiteral("tab_msg")));
+}
+
+// The theme's roles ------------------------------------------------------------------------------
+
+// "#RGB", "#RRGGBB" and "#AARRGGBB" as one "#AARRGGBB" spelling; anything else as it is.
+QString normalColour(const QString& text) {
+    const QColor c(text);
+    return c.isValid() ? c.name(QColor::HexArgb).toUpper() : text;
+}
+
+// The group colours of a theme source that are a role's value written out again.
+QList<Finding> scanThemeGroups(const QString& source, const QString& file) {
+    static const QRegularExpression colour(
+        QStringLiteral("^(\\s*)readonly\\s+property\\s+color\\s+(\\w+)\\s*:\\s*\"([^\"]+)\""));
+    QHash<QString, QString> roles;  // value -> role
+    QList<Finding> out;
+    const QStringList lines = source.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRegularExpressionMatch m = colour.match(lines[i]);
+        if (!m.hasMatch()) continue;
+        const QString value = normalColour(m.captured(3));
+        if (m.captured(1).size() <= 4) {
+            roles.insert(value, m.captured(2));
+        } else if (roles.contains(value)) {
+            out.append({file, i + 1,
+                        QStringLiteral("%1 is the role %2 written out (refer to theme.%2)").arg(m.captured(2), roles.value(value))});
+        }
+    }
+    return out;
+}
+
+TEST(ThemeCheck, GroupsReferToRolesOnSamples) {
+    const QString sample = QStringLiteral(
+        "QtObject {\n"
+        "    id: theme\n"
+        "    readonly property color brand: \"#076FFF\"\n"
+        "    readonly property color white: \"#FFF\"\n"
+        "    readonly property QtObject bar: QtObject {\n"
+        "        readonly property color background: theme.brand\n"
+        "        readonly property color title: \"#ffffffff\"\n"
+        "        readonly property color line: \"#076ffe\"\n"
+        "        readonly property color tint: \"#076FFF\"\n"
+        "    }\n"
+        "}\n");
+    EXPECT_EQ(lines(scanThemeGroups(sample, QStringLiteral("Theme.qml"))), (QStringList{"7", "9"}));
+}
+
+TEST(ThemeCheck, TheThemesGroupsReferToItsRoles) {
+    QFile file(QStringLiteral(IMCLIENT_SOURCE_DIR "/src/ui/Theme.qml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<Finding> findings = scanThemeGroups(QString::fromUtf8(file.readAll()), QStringLiteral("src/ui/Theme.qml"));
+    EXPECT_TRUE(findings.isEmpty()) << qPrintable(describe(findings));
 }
 
 // The sources ------------------------------------------------------------------------------------

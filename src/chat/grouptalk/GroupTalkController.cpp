@@ -8,6 +8,8 @@
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/GroupsRoutes.h"
+#include "shell/routes/MediaRoutes.h"
 #include "storage/ChatKinds.h"
 #include "storage/Dialog.h"
 #include "ui/Toast.h"
@@ -147,7 +149,7 @@ void GroupTalkController::viewDidLoad() {
         if (!self) return;
         const bool owner = self->ge_ && self->ge_->g_owner_user_uid == self->myUid();
         ViewControllerFactory::open<Routes::GroupMembers>(self->navigationController(),
-                                                          {5, self->gidForInit_, owner, delegate}, self->account());
+                                                          {5, self->gidForInit_, owner, delegate});
     });
     mentions_->setCoverShown([self] { return self && self->coverShown(); });
     mentions_->setTextDidChange([self] {
@@ -474,7 +476,7 @@ void GroupTalkController::openWebMenu(const QVariantMap& entry) {
     args.type = 2;
     args.groupId = gidForInit_;
     args.homePathUrl = path;
-    ViewControllerFactory::open<Routes::Web>(navigationController(), args, account());
+    ViewControllerFactory::open<Routes::Web>(navigationController(), args);
 }
 
 // ---- navigation ----
@@ -500,7 +502,7 @@ void GroupTalkController::gotoGroupInfo() {
             return;
         }
         self->group_->updateGroup(group);
-        ViewControllerFactory::goGroupInfoViewController(self->navigationController(), group, self->account(),
+        ViewControllerFactory::goGroupInfoViewController(self->navigationController(), group,
                                                          [self](bool leaving) {
                                                              if (self) self->exitIgnored_ = leaving;
                                                          });
@@ -522,7 +524,7 @@ void GroupTalkController::didTapAvatar(int row, const ChatMessagePtr& message) {
     group_->memberInformation(message->fid, gidForInit_, whileAlive([this](const RosterElementEntityPtr& user) {
         if (!user) return;
         const bool addAllowed = user->addUserPermission.has_value() && *user->addUserPermission == 1;
-        ViewControllerFactory::goFriendViewControllerFromGroup(navigationController(), user, false, addAllowed, account());
+        ViewControllerFactory::goFriendViewControllerFromGroup(navigationController(), user, false, addAllowed);
     }));
 }
 

@@ -30,6 +30,13 @@ QSizeF DocumentTextMeasurer::measure(const QString& text, const QFont& font, dou
     return QSizeF(std::min(doc.idealWidth(), maxWidth), doc.size().height());
 }
 
+QString boundedBubbleText(const QString& text, int limit) {
+    if (text.size() <= limit) return text;
+    qsizetype cut = limit;
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate()) --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
 namespace {
 // The rectangle widened outward to whole points.
 QSizeF integral(QSizeF s) { return QSizeF(std::ceil(s.width() - 1e-9), std::ceil(s.height() - 1e-9)); }
@@ -56,39 +63,53 @@ double ChatBubblesSizeCalculator::textBubbleWidth(const ChatLayoutMetrics& layou
     return layoutWidthForFixedWidthBubbles_;
 }
 
-QSizeF ChatBubblesSizeCalculator::messageBubbleSize(const BubbleSizeQuery& query, const ChatLayoutMetrics& layout) {
+std::optional<BubbleTextRequest> ChatBubblesSizeCalculator::textRequestOf(const ChatMessage& m, const QString& meId,
+                                                                           const ChatLayoutMetrics& layout) {
+    if (ChatMessageHelpers::isMediaMessage(m)) return std::nullopt;
+    const QString shown = boundedBubbleText(m.txt, kBubbleTextLimit);
+    if (ChatMessageHelpers::isSystmeMsg(m)) return BubbleTextRequest{shown, layout.messageBubbleFont, textBubbleWidth(layout) - 44, false};
+    const bool own = !meId.isEmpty() && m.fid == meId;
+    const double avatarWidth = own ? layout.outgoingAvatarViewSize.width() : layout.incomingAvatarViewSize.width();
+    const QMarginsF& c = layout.textViewTextContainerInsets;
+    const QMarginsF& f = layout.textViewFrameInsets;
+    const double horizontal = c.left() + c.right() + f.left() + f.right() + kAdditionalInset;
+    const double maxTextWidth = textBubbleWidth(layout) - avatarWidth - layout.messageBubbleLeftRightMargin - horizontal;
+    // Room for the time printed inside the bubble.
+    const QString measuredText = own ? QStringLiteral("%1 %2 ").arg(shown, QStringLiteral("99:99")) : shown + QStringLiteral("99:9");
+    const bool stickers = !StickerDataManager::sharedInstance().interceptField(shown).isEmpty();
+    const QFont font = stickers ? UIFont::fontWithName(QStringLiteral("Helvetica Neue"), 16) : layout.messageBubbleFont;
+    return BubbleTextRequest{measuredText, font, maxTextWidth, stickers};
+}
+
+QSizeF ChatBubblesSizeCalculator::messageBubbleSize(const BubbleSizeQuery& query, const ChatLayoutMetrics& layout,
+                                                    const BubbleTextMeasure& measure) {
     if (!query.message) return {};
     const ChatMessage& m = *query.message;
     const uint key = messageHash(m, query.mediaItem);
     if (m.msgType != kVideo)
         if (const QSizeF* cached = cache_.object(key)) return *cached;
 
+    bool estimate = false;
     QSizeF size;
-    if (ChatMessageHelpers::isMediaMessage(m)) {
+    if (const std::optional<BubbleTextRequest> r = textRequestOf(m, query.meId, layout)) {
+        const QSizeF raw = measure ? measure(r->text, r->font, r->maxWidth, r->stickers, &estimate)
+                                   : measurer_->measure(r->text, r->font, r->maxWidth, r->stickers);
+        const QSizeF measured = integral(raw);
+        if (ChatMessageHelpers::isSystmeMsg(m)) {
+            size = QSizeF(std::max(measured.width() + 44, 1.0), measured.height() + 8);
+        } else {
+            const QMarginsF& c = layout.textViewTextContainerInsets;
+            const QMarginsF& f = layout.textViewFrameInsets;
+            const double horizontal = c.left() + c.right() + f.left() + f.right() + kAdditionalInset;
+            const double width = std::max(measured.width() + horizontal, double(minimumBubbleWidth_)) + kAdditionalInset;
+            const double height = measured.height() + c.top() + c.bottom() + f.top() + f.bottom() + kAdditionalInset;
+            size = QSizeF(width, height);
+        }
+    } else {
         size = query.mediaItem ? query.mediaItem->handleSize(QSizeF(double(qint64(m.width)), double(qint64(m.height))))
                                : ChatMediaItem(true).handleSize({});
-    } else if (ChatMessageHelpers::isSystmeMsg(m)) {
-        const double width = textBubbleWidth(layout) - 44;
-        const QSizeF measured = integral(measurer_->measure(m.txt, layout.messageBubbleFont, width, false));
-        size = QSizeF(std::max(measured.width() + 44, 1.0), measured.height() + 8);
-    } else {
-        const bool own = !query.meId.isEmpty() && m.fid == query.meId;
-        const double avatarWidth = own ? layout.outgoingAvatarViewSize.width() : layout.incomingAvatarViewSize.width();
-        const QMarginsF& c = layout.textViewTextContainerInsets;
-        const QMarginsF& f = layout.textViewFrameInsets;
-        const double horizontal = c.left() + c.right() + f.left() + f.right() + kAdditionalInset;
-        const double maxTextWidth = textBubbleWidth(layout) - avatarWidth - layout.messageBubbleLeftRightMargin - horizontal;
-        // Room for the time printed inside the bubble.
-        const QString measuredText = own ? QStringLiteral("%1 %2 ").arg(m.txt, QStringLiteral("99:99"))
-                                         : m.txt + QStringLiteral("99:9");
-        const bool stickers = !StickerDataManager::sharedInstance().interceptField(m.txt).isEmpty();
-        const QFont font = stickers ? UIFont::fontWithName(QStringLiteral("Helvetica Neue"), 16) : layout.messageBubbleFont;
-        const QSizeF measured = integral(measurer_->measure(measuredText, font, maxTextWidth, stickers));
-        const double width = std::max(measured.width() + horizontal, double(minimumBubbleWidth_)) + kAdditionalInset;
-        const double height = measured.height() + c.top() + c.bottom() + f.top() + f.bottom() + kAdditionalInset;
-        size = QSizeF(width, height);
     }
-    cache_.insert(key, new QSizeF(size));
+    if (!estimate) cache_.insert(key, new QSizeF(size));
     return size;
 }
 

@@ -15,6 +15,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace chat {
 
@@ -51,12 +52,31 @@ public:
     QSizeF measure(const QString& text, const QFont& font, double maxWidth, bool stickers) const override;
 };
 
+// What a bubble lays out of a text: all of it up to `limit` characters, else its beginning (cut
+// before a surrogate pair or a line break is never split) and "…".
+QString boundedBubbleText(const QString& text, int limit);
+inline constexpr int kBubbleTextLimit = 3000;
+
+// What a text or notice bubble measures: the text (with room for the time), its font, the width
+// it wraps at and whether its sticker tokens become pictures.
+struct BubbleTextRequest {
+    QString text;
+    QFont font;
+    double maxWidth = 0;
+    bool stickers = false;
+};
+
 // The data a size needs: the message, its media item (media messages) and the one "me".
 struct BubbleSizeQuery {
     const ChatMessage* message = nullptr;
     const ChatMediaItem* mediaItem = nullptr;
     QString meId;  // the account's signed-in id
 };
+
+// Measures a text in place of the calculator's measurer; sets *estimate when the size is only an
+// estimate (such a size is not cached).
+using BubbleTextMeasure =
+    std::function<QSizeF(const QString& text, const QFont& font, double maxWidth, bool stickers, bool* estimate)>;
 
 class ChatBubblesSizeCalculator {
 public:
@@ -68,7 +88,11 @@ public:
                                        int minimumBubbleWidth = -1, bool usesFixedWidthBubbles = false);
 
     // The bubble's size (Algorithms of the layout): cached by messageHash, video always measured.
-    QSizeF messageBubbleSize(const BubbleSizeQuery& query, const ChatLayoutMetrics& layout);
+    QSizeF messageBubbleSize(const BubbleSizeQuery& query, const ChatLayoutMetrics& layout,
+                             const BubbleTextMeasure& measure = {});
+    // What the size of a text or notice message measures; nothing for a media message.
+    std::optional<BubbleTextRequest> textRequestOf(const ChatMessage& message, const QString& meId,
+                                                   const ChatLayoutMetrics& layout);
     // The key of the cache: messageHash with the media item's mediaHash.
     static uint messageHash(const ChatMessage& message, const ChatMediaItem* item);
     // Empties the cache (memory warning, reset of the layout).
@@ -76,6 +100,7 @@ public:
     double textBubbleWidth(const ChatLayoutMetrics& layout, double viewHeight = 0);
 
     int minimumBubbleWidth() const { return minimumBubbleWidth_; }
+    const std::shared_ptr<const BubbleTextMeasurer>& measurer() const { return measurer_; }
     int additionalInset() const { return kAdditionalInset; }
     int cachedCount() const { return int(cache_.count()); }
     QString description() const;

@@ -17,8 +17,11 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPointer>
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QThreadPool>
 #include <QUrl>
+#include <cmath>
 
 namespace chat {
 
@@ -99,7 +102,10 @@ void fillCover(VideoMediaItem* item, const QString& album, const MessageListMode
 MessageListModel::MessageListModel(QObject* parent)
     : QAbstractListModel(parent),
       metrics_(ChatLayoutMetrics::standard(375)),
-      calculator_(std::make_unique<ChatBubblesSizeCalculator>(std::make_shared<DocumentTextMeasurer>())) {}
+      calculator_(std::make_unique<ChatBubblesSizeCalculator>(std::make_shared<DocumentTextMeasurer>())),
+      window_(std::make_unique<MessageWindow>(this)) {}
+
+QString MessageListModel::bubbleText(const QString& text) { return boundedBubbleText(text, kBubbleTextLimit); }
 
 MessageListModel::~MessageListModel() {
     for (Row& row : rows_)
@@ -133,9 +139,19 @@ void MessageListModel::setChatType(quint64 type) {
 
 void MessageListModel::setMaxReadSeq(qint64 seq) {
     if (maxReadSeq_ == seq) return;
+    const qint64 before = maxReadSeq_;
     maxReadSeq_ = seq;
-    if (!rows_.empty())
-        emit dataChanged(index(0), index(int(rows_.size()) - 1), {ReadMarkSourceRole});
+    // Only the rows whose mark changes.
+    for (int i = 0; i < int(rows_.size()); ++i) {
+        const ChatMessage& m = *rows_[size_t(i)].message;
+        if (MessageCellLayout::readMarkImage(m.seq, before, chatType_) != MessageCellLayout::readMarkImage(m.seq, seq, chatType_))
+            emit dataChanged(index(i), index(i), {ReadMarkSourceRole});
+    }
+}
+
+void MessageListModel::avatarChanged(const QString& uid) {
+    for (int i = 0; i < int(rows_.size()); ++i)
+        if (rows_[size_t(i)].message->fid == uid) emit dataChanged(index(i), index(i), {AvatarRole});
 }
 
 void MessageListModel::setMeasurer(std::shared_ptr<const BubbleTextMeasurer> measurer) {
@@ -209,7 +225,13 @@ void MessageListModel::measure(int i) {
     if (i > 0 && dateOf(*rows_[size_t(i - 1)].message).toLocalTime().date() == dateOf(m).toLocalTime().date())
         row.cellTopHeight = 0;
     row.nameHeight = (chatType_ != 0 && !own && !notice) ? kNameLine : 0;
-    row.bubbleSize = calculator_->messageBubbleSize({&m, row.item.data(), meId_}, metrics_);
+    const BubbleTextMeasure measureText = [this, fp = m.fp](const QString& text, const QFont& font, double width, bool stickers, bool* estimate) {
+        const quint64 key = textKey(text, font, width, stickers);
+        if (auto it = measuredOffThread_.constFind(key); it != measuredOffThread_.constEnd()) return it.value();
+        if (text.size() <= kInlineMeasureLimit) return calculator_->measurer()->measure(text, font, width, stickers);
+        return longTextSize(fp, key, text, font, width, stickers, estimate);
+    };
+    row.bubbleSize = calculator_->messageBubbleSize({&m, row.item.data(), meId_}, metrics_, measureText);
     if (notice) {
         row.notice = NoticeCellGeometry::layout(metrics_.itemWidth(), row.bubbleSize, row.cellTopHeight);
         return;
@@ -226,6 +248,81 @@ void MessageListModel::measure(int i) {
     in.timeTextWidth = timeTextWidth(f.timeForDate(dateOf(m)));
     row.geometry = MessageCellLayout::layout(in);
     row.geometry.cellHeight = MessageCellLayout::rowHeight(in);
+}
+
+quint64 MessageListModel::textKey(const QString& text, const QFont& font, double width, bool stickers) {
+    return qHashMulti(0, text, font.key(), width, stickers);
+}
+
+void MessageListModel::keepMeasured(quint64 key, QSizeF size) {
+    if (measuredOffThread_.size() >= kMeasuredKept) measuredOffThread_.clear();
+    measuredOffThread_.insert(key, size);
+}
+
+void MessageListModel::prepare(const ChatMessageList& messages, std::function<void()> done) {
+    struct Job {
+        quint64 key;
+        BubbleTextRequest request;
+    };
+    std::vector<Job> jobs;
+    for (const ChatMessagePtr& m : messages) {
+        if (!m || rowOf(m->fp) >= 0) continue;
+        const std::optional<BubbleTextRequest> r = calculator_->textRequestOf(*m, meId_, metrics_);
+        if (!r || r->text.size() > kInlineMeasureLimit) continue;  // long ones wait for their row
+        const quint64 key = textKey(r->text, r->font, r->maxWidth, r->stickers);
+        if (measuredOffThread_.contains(key) || pendingMeasures_.contains(key)) continue;
+        pendingMeasures_.insert(key);
+        jobs.push_back({key, *r});
+    }
+    if (jobs.empty()) {
+        if (done) done();
+        return;
+    }
+    // Back on the main thread (where the token is checked), while the model lives.
+    auto measured = life_.whileAlive([this, done = std::move(done)](const QList<QPair<quint64, QSizeF>>& sizes) {
+        for (const auto& [key, size] : sizes) {
+            pendingMeasures_.remove(key);
+            keepMeasured(key, size);
+        }
+        if (done) done();
+    });
+    std::shared_ptr<const BubbleTextMeasurer> measurer = calculator_->measurer();
+    QThreadPool::globalInstance()->start([measurer, jobs = std::move(jobs), measured] {
+        QList<QPair<quint64, QSizeF>> sizes;
+        for (const Job& j : jobs) sizes.append({j.key, measurer->measure(j.request.text, j.request.font, j.request.maxWidth, j.request.stickers)});
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [measured, sizes]() mutable { measured(sizes); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+QSizeF MessageListModel::longTextSize(const QString& fp, quint64 key, const QString& text, const QFont& font, double width,
+                                      bool stickers, bool* estimate) {
+    *estimate = true;
+    if (!pendingMeasures_.contains(key)) {
+        pendingMeasures_.insert(key);
+        auto measured = life_.whileAlive([this, key, fp](QSizeF size) { longTextMeasured(key, fp, size); });
+        std::shared_ptr<const BubbleTextMeasurer> measurer = calculator_->measurer();
+        QThreadPool::globalInstance()->start([measurer, measured, text, font, width, stickers] {
+            const QSizeF size = measurer->measure(text, font, width, stickers);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [measured, size]() mutable { measured(size); },
+                                      Qt::QueuedConnection);
+        });
+    }
+    // Until then: the width, and the lines of an average character's width.
+    const QFontMetricsF metrics(font);
+    const double perLine = std::max(1.0, std::floor(width / std::max(1.0, metrics.averageCharWidth())));
+    return QSizeF(width, std::ceil(double(text.size()) / perLine) * metrics.lineSpacing());
+}
+
+void MessageListModel::longTextMeasured(quint64 key, const QString& fp, QSizeF size) {
+    pendingMeasures_.remove(key);
+    keepMeasured(key, size);
+    const int i = rowOf(fp);
+    if (i >= 0) {
+        measure(i);
+        emit dataChanged(index(i), index(i), {GeometryRole, CellHeightRole});
+    }
+    emit measured(fp);
 }
 
 double MessageListModel::timeTextWidth(const QString& time) {
@@ -257,9 +354,9 @@ void MessageListModel::refreshDateHeaders(int from, int to) {
     }
 }
 
-void MessageListModel::reindex() {
-    rowByFp_.clear();
-    for (int i = 0; i < int(rows_.size()); ++i)
+void MessageListModel::reindex(int from) {
+    if (from <= 0) rowByFp_.clear();
+    for (int i = std::max(0, from); i < int(rows_.size()); ++i)
         if (!rows_[size_t(i)].message->fp.isEmpty()) rowByFp_.insert(rows_[size_t(i)].message->fp, i);
 }
 
@@ -291,7 +388,7 @@ void MessageListModel::insertMessages(int at, const ChatMessageList& messages) {
     beginInsertRows(QModelIndex(), at, at + n - 1);
     rows_.insert(rows_.begin() + at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
     for (int i = at; i < at + n; ++i) measure(i);
-    reindex();
+    reindex(at);
     endInsertRows();
     refreshDateHeaders(at + n, at + n);  // the next row may lose or gain its header
     emit countChanged();
@@ -322,9 +419,38 @@ void MessageListModel::removeMessage(const QString& fp) {
     beginRemoveRows(QModelIndex(), i, i);
     if (rows_[size_t(i)].item) delete rows_[size_t(i)].item.data();
     rows_.erase(rows_.begin() + i);
-    reindex();
+    rowByFp_.remove(fp);
+    reindex(i);
     endRemoveRows();
     refreshDateHeaders(i, i);
+    emit countChanged();
+}
+
+QString MessageListModel::dayTextAt(int row) const {
+    if (!validRow(row)) return QString();
+    const ChatTimestampFormatter& f = formatter_ ? *formatter_ : ChatTimestampFormatter::sharedFormatter();
+    return f.attributedTimestampForDate(dateOf(*rows_[size_t(row)].message));
+}
+
+void MessageListModel::refreshQuote(int i) {
+    if (!validRow(i)) return;
+    Row& row = rows_[size_t(i)];
+    if (!quoted_ || row.message->sourceFp.isEmpty()) return;
+    row.quoted = quoted_(row.message->sourceFp);
+    measure(i);
+    emit dataChanged(index(i), index(i));
+}
+
+void MessageListModel::removeFirstRows(int count) {
+    count = std::min(count, int(rows_.size()));
+    if (count <= 0) return;
+    beginRemoveRows(QModelIndex(), 0, count - 1);
+    for (int i = 0; i < count; ++i)
+        if (rows_[size_t(i)].item) delete rows_[size_t(i)].item.data();
+    rows_.erase(rows_.begin(), rows_.begin() + count);
+    reindex();
+    endRemoveRows();
+    refreshDateHeaders(0, 0);  // the new first row always has its header
     emit countChanged();
 }
 
@@ -373,7 +499,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     case FpRole: return m.fp;
     case MsgTypeRole: return QVariant::fromValue(m.msgType);
     case OwnRole: return own;
-    case TextRole: return m.txt;
+    case TextRole: return bubbleText(m.txt);
     case TimeTextRole: return f.timeForDate(dateOf(m));
     case DateTextRole: return r.cellTopHeight > 0 ? f.attributedTimestampForDate(dateOf(m)) : QString();
     case NameTextRole: return r.nameHeight > 0 ? m.name : QString();

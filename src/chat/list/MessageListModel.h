@@ -3,6 +3,12 @@
 // (kind, texts, colours by kind, the media item and its view, the geometry from MessageCellLayout).
 // Rows change by fingerprint (insert, update, remove); a media item's change is reported as
 // dataChanged of its row (and a new size when its size changed, as a video's preview arriving).
+// A chat screen drives the rows through window() (MessageWindow), which applies the engine's
+// changes and pages; a bare list of rows may also be set directly.
+//
+// A bubble lays out at most kBubbleTextLimit characters of a text (its beginning, with an
+// ellipsis; the message keeps the whole, for copying). A text longer than kInlineMeasureLimit is
+// measured on a worker thread: its row has an estimated size until the measure comes back.
 //
 // "Me" is one id for everything (own or other for cells, sizes, read marks, the media items'
 // outgoing flag): the account's signed-in id, given by the screen (also offline).
@@ -12,10 +18,13 @@
 
 #include "chat/list/ChatLayout.h"
 #include "chat/list/MessageCellLayout.h"
+#include "chat/list/MessageWindow.h"
+#include "foundation/LifeToken.h"
 #include "storage/ChatMessage.h"
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -97,12 +106,35 @@ public:
     void setAvatarAddress(std::function<QString(const ChatMessage&)> avatar) { avatar_ = std::move(avatar); }
     void setTimestampFormatter(ChatTimestampFormatter* formatter) { formatter_ = formatter; }
 
+    static constexpr int kBubbleTextLimit = chat::kBubbleTextLimit;
+    static constexpr int kInlineMeasureLimit = 600;
+    // What a bubble shows of a text: all of it up to the limit, else its beginning and "…".
+    static QString bubbleText(const QString& text);
+
+    // The window over the loaded messages that drives the rows of a chat screen.
+    MessageWindow& window() { return *window_; }
+    const MessageWindow& window() const { return *window_; }
+
     // Rows. A new list resets; everything else goes row by row.
     void setMessages(const ChatMessageList& messages);
     void appendMessage(const ChatMessagePtr& message);
     void insertMessages(int row, const ChatMessageList& messages);
     void updateMessage(const ChatMessagePtr& message);  // by fp
     void removeMessage(const QString& fp);
+    // The day text of the row's message ("今天", "MM/dd", "yyyy/M/d"), also without a date header.
+    QString dayTextAt(int row) const;
+    // The row's quoted message is looked up again (it arrived from the store).
+    void refreshQuote(int row);
+    // The first `count` rows leave at once.
+    void removeFirstRows(int count);
+    // A user's avatar changed: the rows of that sender ask for it again.
+    void avatarChanged(const QString& uid);
+    // The texts of messages about to come in (the next page up) measured on a worker thread, so
+    // that their rows take their sizes at once; `done` runs on the main thread once they are
+    // (at once when there is nothing to measure).
+    void prepare(const ChatMessageList& messages, std::function<void()> done = {});
+    // Texts still being measured off the main thread (for checks).
+    int pendingMeasures() const { return int(pendingMeasures_.size()); }
     int rowOf(const QString& fp) const;
     ChatMessagePtr messageAt(int row) const;
     ChatMediaItem* mediaItemAt(int row) const;
@@ -146,6 +178,8 @@ public:
 
 signals:
     void configurationChanged();
+    // A long text's measure came back and its row took its size.
+    void measured(const QString& fp);
     void refreshingChanged();
     void loadEarlierRequested();
     void countChanged();
@@ -175,7 +209,13 @@ private:
     double timeTextWidth(const QString& time);
     void refreshDateHeaders(int from, int to);
     void itemChanged(ChatMediaItem* item);
-    void reindex();
+    void reindex(int from = 0);
+    // The size of a long text measured off the main thread (an estimate until it comes back).
+    QSizeF longTextSize(const QString& fp, quint64 key, const QString& text, const QFont& font, double width,
+                        bool stickers, bool* estimate);
+    static quint64 textKey(const QString& text, const QFont& font, double width, bool stickers);
+    void keepMeasured(quint64 key, QSizeF size);
+    void longTextMeasured(quint64 key, const QString& fp, QSizeF size);
     QString kindOf(const ChatMessage& m) const;
     bool validRow(int row) const { return row >= 0 && row < int(rows_.size()); }
 
@@ -195,6 +235,13 @@ private:
     RefreshHeaderTrigger refresh_;
     QFont timeFont_;
     QHash<QString, double> timeWidths_;
+    std::unique_ptr<MessageWindow> window_;
+    // Texts measured off the main thread (long ones, and those of rows about to come in) by text
+    // key, and the keys on their way.
+    static constexpr int kMeasuredKept = 2000;
+    QHash<quint64, QSizeF> measuredOffThread_;
+    QSet<quint64> pendingMeasures_;
+    LifeToken life_;  // last member: it goes first
 };
 
 }  // namespace chat

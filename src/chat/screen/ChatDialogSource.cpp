@@ -1,10 +1,12 @@
 #include "chat/screen/ChatDialogSource.h"
 
 #include "engine/Account.h"
+#include "engine/ContactManager.h"
 #include "engine/ConversationManager.h"
 #include "engine/DialogViewModel.h"
 #include "engine/SessionsManager.h"
 #include "foundation/Queue.h"
+#include "foundation/TimeTool.h"
 #include "storage/ChatMsgHistoryTable.h"
 #include "storage/MyDataBase.h"
 
@@ -23,15 +25,25 @@ public:
         });
     }
 
-    void refreshMessage(RefreshBlock refresh) override {
-        DialogViewModel* model = model_.get();  // the handle lives inside the model
-        model_->onMessagesChanged([model, refresh = std::move(refresh)](const DialogViewModel::MessageChanges& changes) {
-            if (!refresh) return;
-            QStringList changed;
-            for (const auto& change : changes)
-                if (change.kind == ListChange<ChatMessagePtr>::Updated) changed.append(change.key);
-            refresh(model->messages(), changed);
-        });
+    void refreshMessage(ChangesBlock changes) override {
+        // What the model holds already, then its changes as they come.
+        const ChatMessageList loaded = model_->messages();
+        if (changes && !loaded.isEmpty())
+            changes(listChanges<ChatMessagePtr>({}, loaded, DialogViewModel::keyOf,
+                                                [](const ChatMessagePtr& a, const ChatMessagePtr& b) { return a == b; }));
+        model_->onMessagesChanged(std::move(changes));
+    }
+
+    qint64 avatarVersion(const QString& uid) override {
+        auto a = account_.lock();
+        auto contacts = a ? a->contactMgr() : nullptr;
+        if (!contacts || uid.isEmpty()) return 0;
+        qint64 version = contacts->avatarVersion(uid);
+        if (version < 1) {
+            version = TimeTool::getMillisecondSince1970().toLongLong();
+            contacts->updateAvatarVersion(version, uid);
+        }
+        return version;
     }
 
     QString loginUid() const override {

@@ -8,6 +8,7 @@
 //   peerReadSeq  how far the peer has read my messages (its receipts, "friendReadSeq"): the ticks.
 //   ownReadSeq   how far I have told the peer I read: a receipt goes out only above it.
 
+#include "foundation/ListChanges.h"
 #include "storage/ChatMessage.h"
 
 #include <QString>
@@ -24,16 +25,19 @@ namespace chat {
 class ChatDialogSource {
 public:
     using ListBlock = std::function<void(const ChatMessageList& messages)>;
-    // The whole list, and the fingerprints of the messages that changed in place.
-    using RefreshBlock = std::function<void(const ChatMessageList& messages, const QStringList& changed)>;
+    // Changes of the loaded list (by fingerprint), in order.
+    using MessageChanges = ListChanges<ChatMessagePtr>;
+    using ChangesBlock = std::function<void(const MessageChanges& changes)>;
     virtual ~ChatDialogSource() = default;
 
     // Adds the next older page in front of the loaded messages and calls `done` on the main
     // thread with the whole list, oldest first; only when the store lookup succeeded.
     virtual void loadChatMessageHistory(ListBlock done) = 0;
-    // Installs the refresh callback: the whole loaded list after every change of it (a message
-    // arrived, was recalled, changed its send or read state, was deleted), on the main thread.
-    virtual void refreshMessage(RefreshBlock refresh) = 0;
+    // Installs the changes callback: each change of the loaded list as it comes (a message
+    // arrived, was recalled, changed its send or read state, was deleted; a page came in front),
+    // on the main thread, never the whole list. A first call, at once, brings the messages loaded
+    // before it was installed.
+    virtual void refreshMessage(ChangesBlock changes) = 0;
 
     // The signed-in user's id.
     virtual QString loginUid() const = 0;
@@ -72,6 +76,10 @@ public:
                                  qint64 chatType) {
         (void)draft, (void)name, (void)tid, (void)gid, (void)chatType;
     }
+
+    // The avatar version of a user; a user without one gets the current network time, stored, so
+    // the picture is fetched once under it.
+    virtual qint64 avatarVersion(const QString& uid) { (void)uid; return 0; }
 
     // The engine's dialog model (null for a fake); the concrete screens send through it.
     virtual std::shared_ptr<DialogViewModel> dialogViewModel() const { return nullptr; }

@@ -1,11 +1,42 @@
 #include "chat/screen/ChatScreenRules.h"
 
+#include <QFile>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
 namespace chat::rules {
 
 double bottomMargin(double viewHeight) { return viewHeight >= kTallScreen ? kTallMargin : 0; }
+
+double cafSeconds(const QString& cafPath) {
+    QFile file(cafPath);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray head = file.read(256);
+    const qsizetype data = head.indexOf("data");
+    if (data < 0) return 0;
+    const qint64 start = data + 4 + 8 + 4;  // chunk type, chunk size, edit count
+    const qint64 bytes = std::max<qint64>(0, file.size() - start);
+    return double(bytes) / (8000.0 * 2.0);
+}
+
+int deleteForEmojiPanel(QTextDocument* document, int start, int end) {
+    const int from0 = std::min(start, end);
+    const int selected = std::abs(end - start);
+    if (!document || (from0 == 0 && selected == 0)) return -1;
+    const int count = selected > 0 ? selected : deleteLengthBefore(document->toPlainText(), from0);
+    const int from = selected > 0 ? from0 : from0 - count;
+    QTextCursor cursor(document);
+    cursor.setPosition(from);
+    cursor.setPosition(from + count, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    return from;
+}
+
+bool isAtBottom(double frameHeight, double contentHeight, double offsetY, double topInset, double bottomInset) {
+    return contentHeight < frameHeight || contentHeight - offsetY - (topInset + bottomInset) <= frameHeight + 0.5;
+}
 
 int windowStart(int n, int anchor) {
     if (n < kWindowSize) return 0;

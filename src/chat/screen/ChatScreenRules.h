@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QTextDocument;
+
 namespace chat::rules {
 
 inline constexpr int kWindowSize = 20;     // the newest rows a rebuilt window shows
@@ -26,6 +28,10 @@ double bottomMargin(double viewHeight);
 // -1, else the anchor, never leaving fewer than 20 rows.
 int windowStart(int n, int anchor);
 
+// The bottom test of the list: frame height H, content height C, offset Y, insets T and B. At the
+// bottom when C < H, or when C - Y - (T + B) <= H (within half a point).
+bool isAtBottom(double frameHeight, double contentHeight, double offsetY, double topInset, double bottomInset);
+
 // The index in `all` of the first message with that fingerprint, or -1.
 int indexOfFp(const ChatMessageList& all, const QString& fp);
 
@@ -40,9 +46,17 @@ ChatMessagePtr newestReceived(const ChatMessageList& window, const QString& me);
 // (an inline sticker or a letter: 1). 0 when `at` is 0.
 int deleteLengthBefore(const QString& text, int at);
 
+// The emoji panel's delete in `document`: the selection [start, end), else the code units
+// deleteLengthBefore() gives before `start`. The cursor's position after it, or -1 when there was
+// nothing to delete.
+int deleteForEmojiPanel(QTextDocument* document, int start, int end);
+
 // The toolbar's height change for a composer content height change old -> new: the change, while
 // not both heights exceed 200; else 0.
 double composerGrowth(double oldHeight, double newHeight);
+
+// The seconds of a CAF recording (8000 Hz, 16-bit mono) from its data chunk; 0 when unreadable.
+double cafSeconds(const QString& cafPath);
 
 // The whole seconds of a recording, truncated; a recording sends nothing below 1.
 inline int wholeSeconds(double seconds) { return seconds > 0 ? int(seconds) : 0; }

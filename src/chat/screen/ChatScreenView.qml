@@ -51,7 +51,16 @@ Rectangle {
             bottom: root.controller.replyShown ? replyBar.top : bar.top
         }
         listModel: root.controller.listModel
-        onAtYEndChanged: if (root.controller) root.controller.setListAtBottom(atYEnd)
+        // The list's position for the bottom test (the list is laid out above the bar: no insets).
+        function reportPosition() {
+            if (root.controller) root.controller.listMoved(height, contentHeight, contentY - originY, 0, 0)
+        }
+        onContentYChanged: reportPosition()
+        onContentHeightChanged: reportPosition()
+        onHeightChanged: reportPosition()
+        // The day label: from the start of a drag until the list comes to rest.
+        onDragStarted: if (root.controller) root.controller.scrollViewWillBeginDragging(root.visibleRows()[0])
+        onMovementEnded: if (root.controller) root.controller.scrollViewDidEndScroll()
         // A tap anywhere on the list closes the keyboard and the panels; the cells, drawn above,
         // still get theirs first (a handler of the list does not take their taps away).
         TapHandler {
@@ -106,6 +115,32 @@ Rectangle {
         }
         function onScrollToRowRequested(row, atTop, animated) {
             list.positionViewAtIndex(row, atTop ? ListView.Beginning : ListView.End)
+        }
+    }
+
+    // The day of the first row in view, while the list is dragged.
+    Rectangle {
+        id: dateLabel
+        objectName: "dateLabel"
+        z: 3
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: list.y + 35
+        width: Math.max(60, dateText.implicitWidth + 16)
+        height: 14
+        radius: 7
+        color: Theme.chatScreen.dateLabel
+        opacity: root.controller.dateLabelShown ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity {
+            enabled: !root.controller.dateLabelShown && UiSettings.animations
+            NumberAnimation { duration: 400 }
+        }
+        TextLabel {
+            id: dateText
+            anchors.centerIn: parent
+            text: root.controller.dateLabelText
+            font: Fonts.system(10)
+            color: Theme.chatScreen.dateLabelText
         }
     }
 

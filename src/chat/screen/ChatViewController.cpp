@@ -5,16 +5,15 @@
 #include "chat/screen/ChatScreenRules.h"
 #include "chat/stickers/StickerSets.h"
 #include "engine/NotificationCenterFactory.h"
-#include "foundation/AppPaths.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/Timer.h"
 #include "storage/ChatKinds.h"
 #include "storage/Dialog.h"
+#include "shell/navigation/NavigationItem.h"
 #include "ui/AvatarImageProvider.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QDir>
 #include <QFile>
 #include <QQuickWindow>
 #include <QTextCursor>
@@ -24,8 +23,7 @@
 namespace chat {
 
 namespace {
-constexpr quint64 kRecallNotice = 98;
-constexpr quint64 kVoiceType = 15;
+constexpr quint64 kRecallNotice = 98, kVoiceType = 15;
 
 QString recallText(const ChatMessage& m) {
     return QStringLiteral("%1 %2").arg(m.name, mlxTr(QStringLiteral("撤回一条消息")));
@@ -47,10 +45,19 @@ ChatViewController::ChatViewController(ChatScreenDependencies deps, QString view
     senderId_ = source_->loginUid();
     model_->setMeId(senderId_);
     if (deps_.dialog) model_->setChatType(deps_.dialog->chatType());
-    model_->setAvatarAddress([](const ChatMessage& m) {
-        return ui::AvatarImages::url(QStringLiteral("user"), m.fid, 0, m.name);
+    model_->setAvatarAddress([this](const ChatMessage& m) { return avatarOf(m); });
+    // A picture that arrived, or a new version of a sender's avatar: that sender's rows.
+    connect(&ui::AvatarImages::instance(), &ui::AvatarImages::changed, this, [this](const QString& kind, const QString& id) {
+        if (kind == ui::AvatarImages::kUser) model_->avatarChanged(id);
     });
-    model_->setQuotedLookup([this](const QString& fp) { return quotedMessage(fp); });
+    // A quote shows the friend's remark for the friend's messages, and a recalled one its deletion.
+    quotes_ = std::make_unique<QuotedMessages>(
+        model_, [this](const QString& fp, std::function<void(const ChatMessagePtr&)> done) { source_->findHistoryMessage(fp, std::move(done)); },
+        [this](ChatMessage& q) {
+            if (q.type == ChatType::kSingle && !buddyRemark_.isEmpty() && q.fid != senderId_) q.name = buddyRemark_;
+            if (q.revoked) q.txt = mlxTr(QStringLiteral("消息已删除"));
+        });
+    model_->setQuotedLookup([this](const QString& fp) { return quotes_->find(fp); });
     // Voice rows play through the account's downloads (also with a test's fake source).
     model_->setMediaItemFactory([voices = voiceAccountOf(deps_.account)](const ChatMessage& m, QObject* parent) -> ChatMediaItem* {
         return m.msgType == kVoiceType ? AudioMediaItem::fromMessage(m, voices, parent) : nullptr;
@@ -144,16 +151,15 @@ void ChatViewController::viewDidLoad() {
     configure();
     loadHistoryMessage();
     QPointer<ChatViewController> self(this);
-    source_->refreshMessage([self](const ChatMessageList& list, const QStringList& changed) {
-        if (!self) return;
-        self->messages_ = list;
-        // After the caller's own work (a history page's completion runs first).
-        QMetaObject::invokeMethod(
-            self.data(), [self, changed] { if (self) self->refreshFromSource(self->messages_, changed); },
-            Qt::QueuedConnection);
+    source_->refreshMessage([self](const ChatDialogSource::MessageChanges& changes) {
+        if (self) self->messagesChanged(changes);
     });
-    for (const QString& name : {NotificationCenter::K_MsgType_UPDATE_AVATAR, NotificationCenter::K_MsgType_DIDREAD})
-        NotificationCenter::defaultCenter().addObserver(name, this, [this](const QVariant&, const QVariantMap&) { reloadMyData(); });
+    auto& center = NotificationCenter::defaultCenter();
+    center.addObserver(NotificationCenter::K_MsgType_UPDATE_AVATAR, this,
+                       [this](const QVariant& uid, const QVariantMap&) { avatarChanged(uid.toString()); });
+    center.addObserver(NotificationCenter::K_MsgType_DIDREAD, this, [this](const QVariant&, const QVariantMap&) {
+        if (chatType() == ChatType::kSingle) model_->setMaxReadSeq(source_->peerReadSeq(deps_.dialog ? deps_.dialog->gId() : QString()));
+    });
 }
 
 void ChatViewController::configure() {
@@ -229,56 +235,90 @@ void ChatViewController::setViewSize(double width, double height) {
 // ---------------------------------------------------------------------------------------------
 // The display window
 
-int ChatViewController::findShowInUIMessagesIndex() const {
-    const int n = int(messages_.size());
-    for (const ChatMessagePtr& shown : window_) {
-        const int i = rules::indexOfFp(messages_, shown ? shown->fp : QString());
-        if (i >= 0) return n - i <= rules::kWindowSize ? n - rules::kWindowSize : i;
-    }
-    return -1;
-}
-
 int ChatViewController::findSelectedMessagesIndex() const {
-    return seletedFp_.isEmpty() ? -1 : rules::indexOfFp(messages_, seletedFp_);
+    return seletedFp_.isEmpty() ? -1 : rules::indexOfFp(messages(), seletedFp_);
 }
 
-void ChatViewController::decorateRecallNotices(const ChatMessageList& list) const {
-    for (const ChatMessagePtr& m : list)
-        if (m && m->msgType == kRecallNotice) m->txt = recallText(*m);
+quint64 ChatViewController::chatType() const {
+    if (deps_.dialog) return deps_.dialog->chatType();
+    const ChatMessageList& all = messages();
+    return all.isEmpty() ? ChatType::kSingle : all.first()->type;
+}
+
+QString ChatViewController::avatarOf(const ChatMessage& m) const {
+    auto it = avatarVersions_.find(m.fid);
+    if (it == avatarVersions_.end()) it = avatarVersions_.insert(m.fid, source_->avatarVersion(m.fid));
+    return ui::AvatarImages::url(ui::AvatarImages::kUser, m.fid, it.value(), m.name);
+}
+
+void ChatViewController::avatarChanged(const QString& uid) {
+    avatarVersions_.remove(uid);  // asked again: the new version
+    model_->avatarChanged(uid);
+}
+
+void ChatViewController::listMoved(double frameHeight, double contentHeight, double offsetY, double topInset,
+                                   double bottomInset) {
+    listAtBottom_ = rules::isAtBottom(frameHeight, contentHeight, offsetY, topInset, bottomInset);
 }
 
 void ChatViewController::reloadMessages() {
     if (!isEnterPage_) return;
-    const int n = int(messages_.size());
-    ChatMessageList window;
-    if (n < rules::kWindowSize) {
-        window = messages_;
-    } else {
-        int start = window_.isEmpty() ? -1 : findShowInUIMessagesIndex();
-        if (start < 0) start = n - rules::kWindowSize;
-        window = messages_.mid(start);
+    settleWindow(model_->window().shown());
+    // What the rows show of others: the recall texts (in the language now), the quotes (the remark).
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        const ChatMessagePtr m = model_->messageAt(row);
+        if (m && m->msgType == kRecallNotice) m->txt = recallText(*m);
+        else if (m && !m->sourceFp.isEmpty()) model_->refreshQuote(row);
     }
-    bool scroll = false;
-    if (automaticallyScrollsToMostRecentMessage() && !isMenuVisible()) {
-        if (window.size() > rules::kWindowTrimAbove) window = window.mid(window.size() - rules::kWindowSize);
-        scroll = true;
+}
+
+void ChatViewController::messagesChanged(const ChatDialogSource::MessageChanges& changes) {
+    const ChatMessageList arrived = model_->window().apply(changes);
+    if (isEnterPage_) settleWindow(arrived);
+}
+
+void ChatViewController::settleWindow(const ChatMessageList& arrived) {
+    MessageWindow& window = model_->window();
+    window.setHidesRecalled(chatType() == ChatType::kSingle);
+    ChatMessageList candidates = arrived;
+    if (window.rowCount() == 0) {
+        window.build(rules::kWindowSize);
+        candidates = window.shown();
+    } else if (const int held = int(messages().size()) - window.start(); held < rules::kWindowSize) {
+        // The window keeps its oldest row while it can, and never holds fewer than 20 loaded
+        // messages (a message that sorts before the rows of a short conversation comes in).
+        if (window.extendFront(rules::kWindowSize - held) > 0) candidates = window.shown();
     }
-    const quint64 chatType = window.isEmpty() ? 0 : window.first()->type;
-    if (chatType == ChatType::kSingle) {
-        window.erase(std::remove_if(window.begin(), window.end(), [](const ChatMessagePtr& m) { return !m || m->revoked; }),
-                     window.end());
-        if (ChatMessagePtr newest = rules::newestReceived(window, source_->loginUid())) {
-            const QString gid = window.first()->gId;
-            if (newest->seq > source_->ownReadSeq(gid)) {
-                sendReadReceipt(newest);
-                source_->raiseOwnReadSeq(gid, newest->seq);
-            }
-        }
-        model_->setMaxReadSeq(source_->peerReadSeq(deps_.dialog ? deps_.dialog->gId() : window.isEmpty() ? QString() : window.first()->gId));
+    const bool follow = automaticallyScrollsToMostRecentMessage() && !isMenuVisible();
+    if (follow && window.rowCount() > rules::kWindowTrimAbove) window.trimFront(rules::kWindowSize);
+    if (chatType() == ChatType::kSingle) {
+        tellNewestReceived(candidates);
+        model_->setMaxReadSeq(source_->peerReadSeq(deps_.dialog ? deps_.dialog->gId() : messages().isEmpty() ? QString() : messages().first()->gId));
     }
-    decorateRecallNotices(window);
-    showWindow(window, false);
-    finishReceivingMessageAnimated(true, scroll);
+    finishReceivingMessageAnimated(true, follow);
+}
+
+void ChatViewController::tellNewestReceived(const ChatMessageList& candidates) {
+    ChatMessageList shown;
+    for (const ChatMessagePtr& m : candidates)
+        if (m && model_->rowOf(m->fp) >= 0) shown.append(m);
+    const ChatMessagePtr newest = rules::newestReceived(shown, source_->loginUid());
+    if (!newest || newest->seq <= source_->ownReadSeq(newest->gId)) return;
+    sendReadReceipt(newest);
+    source_->raiseOwnReadSeq(newest->gId, newest->seq);
+}
+
+void ChatViewController::scrollViewWillBeginDragging(int firstRow) {
+    composer()->resignFirstResponder();
+    dateLabelShown_ = true;
+    if (model_->messageAt(firstRow)) dateLabelText_ = model_->dayTextAt(firstRow);
+    emit dateLabelChanged();
+}
+
+void ChatViewController::scrollViewDidEndScroll() {
+    if (!dateLabelShown_) return;
+    dateLabelShown_ = false;
+    emit dateLabelChanged();
 }
 
 void ChatViewController::scrollViewDidScroll(int firstRow, int lastRow) {
@@ -336,66 +376,13 @@ void ChatViewController::sendReadReceipt(const ChatMessagePtr& m) {
     source_->sendDidReadMsg(m->gId, m->tid, m->fid, m->seq, m->type);
 }
 
-void ChatViewController::refreshFromSource(const ChatMessageList& list, const QStringList& changed) {
-    messages_ = list;
-    for (const QString& fp : changed) {
-        const int row = model_->rowOf(fp);
-        if (row < 0) continue;
-        const int i = rules::indexOfFp(list, fp);
-        if (i >= 0) model_->updateMessage(list[i]);
-    }
-    reloadMessages();
-}
-
-void ChatViewController::showWindow(const ChatMessageList& window, bool reset) {
-    willShowMessages(window);
-    if (reset || model_->rowCount() == 0) {
-        window_ = window;
-        model_->setMessages(window);
-        emit messagesReloaded();
-        return;
-    }
-    // Row by row: rows gone leave, new ones come in at their place, replaced objects update.
-    QSet<QString> keep;
-    for (const ChatMessagePtr& m : window) keep.insert(m->fp);
-    for (const ChatMessagePtr& m : std::as_const(window_))
-        if (m && !keep.contains(m->fp)) model_->removeMessage(m->fp);
-    int i = 0;
-    while (i < window.size()) {
-        const ChatMessagePtr& m = window[i];
-        const int row = model_->rowOf(m->fp);
-        if (row == i) {
-            if (model_->messageAt(row) != m) model_->updateMessage(m);
-            ++i;
-            continue;
-        }
-        if (row > i) {  // out of order: the simplest sound answer is a new list
-            window_ = window;
-            model_->setMessages(window);
-            emit messagesReloaded();
-            return;
-        }
-        // A run of new messages inserted at once.
-        int j = i;
-        while (j < window.size() && model_->rowOf(window[j]->fp) < 0) ++j;
-        model_->insertMessages(i, window.mid(i, j - i));
-        i = j;
-    }
-    window_ = window;
-    emit messagesReloaded();
-}
-
-void ChatViewController::removeWindowRow(int row) {
-    if (row < 0 || row >= window_.size()) return;
-    const ChatMessagePtr m = window_.takeAt(row);
-    model_->removeMessage(m->fp);
-}
+void ChatViewController::removeWindowRow(int row) { model_->window().hideRow(row); }
 
 void ChatViewController::loadHistoryMessage() {
     QPointer<ChatViewController> self(this);
     source_->loadChatMessageHistory([self](const ChatMessageList& list) {
         if (!self) return;
-        self->messages_ = list;
+        self->model_->window().setLoaded(list);
         self->reloadMessages();
         self->scrollToBottomWhenStart();
     });
@@ -408,41 +395,31 @@ void ChatViewController::pullDownRefresh() {
 
 void ChatViewController::loadMessages() {
     IMLOG(QStringLiteral("----加载旧的消息"));  // not-ui-text: diagnostic line
-    const ChatMessagePtr first = window_.isEmpty() ? nullptr : window_.first();
-    int at = first ? rules::indexOfFp(messages_, first->fp) : 0;
-    if (at < 0) at = 0;
-    const int from = std::max(at - rules::kPageSize, 0);
-    ChatMessageList page = messages_.mid(from, at - from);
-    if (!page.isEmpty()) {
-        // A one-to-one window never shows a recalled message.
-        if (page.first()->type == ChatType::kSingle)
-            page.erase(std::remove_if(page.begin(), page.end(), [](const ChatMessagePtr& m) { return !m || m->revoked; }),
-                       page.end());
-        decorateRecallNotices(page);
-        window_ = page + window_;
-        willShowMessages(window_);
-        model_->insertMessages(0, page);
-        emit messagesReloaded();
-        emit scrollToRowRequested(int(page.size()), false, false);
+    MessageWindow& window = model_->window();
+    if (const int added = window.extendFront(rules::kPageSize); added > 0) {
+        emit scrollToRowRequested(added, false, false);
         return;
     }
+    if (window.start() > 0) return;  // older loaded messages, all of them hidden
     // Every loaded message is shown: the next older page from the store.
+    const ChatMessagePtr first = model_->messageAt(0);
     after(0.6, [this, first] {
         QPointer<ChatViewController> self(this);
         source_->loadChatMessageHistory([self, first](const ChatMessageList& list) {
             if (!self) return;
-            ChatMessageList kept;
-            kept.reserve(list.size());
-            for (const ChatMessagePtr& m : list)
-                if (m && !m->revoked) kept.append(m);
-            self->decorateRecallNotices(kept);
-            self->messages_ = kept;
-            // The window grows by at most a page at its front, so a step stays small however
-            // large the store's page; the rest waits in messages() for the next pull.
-            const int d = first ? int(kept.indexOf(first)) : -1;
-            const int start = d > 0 ? std::max(0, d - rules::kPageSize) : 0;
-            self->showWindow(kept.mid(start), false);
-            if (d > 0) emit self->scrollToRowRequested(d - start - 1, true, false);
+            MessageWindow& window = self->model_->window();
+            window.setLoaded(list);
+            // The window grows by at most a page at its top, so a step stays small however large
+            // the store's page; the rest waits in messages() for the next pull. The page's texts
+            // are measured off the main thread first.
+            const int from = std::max(0, window.start() - rules::kPageSize);
+            self->model_->prepare(window.loaded().mid(from, window.start() - from), [self, first] {
+                if (!self) return;
+                MessageWindow& window = self->model_->window();
+                const int added = window.rowCount() > 0 ? window.extendFront(rules::kPageSize) : 0;
+                if (window.rowCount() == 0) self->settleWindow({});
+                if (added > 0 && first && self->model_->rowOf(first->fp) == added) emit self->scrollToRowRequested(added - 1, true, false);
+            });
         });
     });
 }
@@ -462,65 +439,18 @@ void ChatViewController::scrollToBottomAnimated(bool animated) {
     emit scrollToBottomRequested(animated);
 }
 
+// Both on a later turn of the main thread; dropped with the screen (the screen is the context).
 void ChatViewController::finishSendingMessageAnimated(bool animated) {
-    QPointer<ChatViewController> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, animated] {
-            if (!self) return;
-            ChatComposerTextView* text = self->composer();
-            text->setText(QString());
-            self->toolbar_->contentView()->textViewDidChange(true);
-            self->model_->endRefreshing();
-            self->scrollToBottomAnimated(animated);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, animated] {
+        composer()->setText(QString());
+        toolbar_->contentView()->textViewDidChange(true);
+        model_->endRefreshing();
+        scrollToBottomAnimated(animated);
+    }, Qt::QueuedConnection);
 }
 
 void ChatViewController::finishReceivingMessageAnimated(bool, bool needScroll) {
-    QPointer<ChatViewController> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, needScroll] {
-            if (self && needScroll) self->scrollToBottomAnimated(false);
-        },
-        Qt::QueuedConnection);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Quotes: looked up off the main thread, kept here; the row is rebuilt once its quote arrives.
-
-ChatMessagePtr ChatViewController::quotedMessage(const QString& fp) {
-    auto present = [this](const ChatMessagePtr& found) -> ChatMessagePtr {
-        if (!found) return nullptr;
-        auto q = std::make_shared<ChatMessage>(*found);
-        if (q->type == ChatType::kSingle && !buddyRemark_.isEmpty() && q->fid != senderId_) q->name = buddyRemark_;
-        if (q->revoked) q->txt = mlxTr(QStringLiteral("消息已删除"));
-        return q;
-    };
-    if (auto it = quotes_.constFind(fp); it != quotes_.constEnd()) return present(it.value());
-    const int i = rules::indexOfFp(messages_, fp);
-    if (i >= 0) return present(messages_[i]);
-    if (!quotesPending_.contains(fp)) {
-        quotesPending_.insert(fp);
-        QPointer<ChatViewController> self(this);
-        source_->findHistoryMessage(fp, [self, fp](const ChatMessagePtr& found) {
-            if (self) self->quoteArrived(fp, found);
-        });
-    }
-    return nullptr;
-}
-
-void ChatViewController::quoteArrived(const QString& fp, const ChatMessagePtr& quoted) {
-    quotesPending_.remove(fp);
-    quotes_.insert(fp, quoted);
-    if (!quoted) return;
-    for (int row = 0; row < window_.size(); ++row) {
-        const ChatMessagePtr m = window_[row];
-        if (m->sourceFp != fp || model_->rowOf(m->fp) != row) continue;
-        model_->removeMessage(m->fp);
-        model_->insertMessages(row, {m});
-    }
+    if (needScroll) QMetaObject::invokeMethod(this, [this] { scrollToBottomAnimated(false); }, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -720,6 +650,7 @@ void ChatViewController::releaseVoiceRecordHUD() {
 void ChatViewController::setTouchesEnabled(bool enabled) {
     if (enabled == touchesEnabled_) return;
     touchesEnabled_ = enabled;
+    navigationItem()->setBarInteractive(enabled);
     emit touchesChanged();
 }
 
@@ -756,17 +687,6 @@ void ChatViewController::didFinishRecoingVoiceAction() {
     });
 }
 
-double ChatViewController::recordingSeconds(const QString& cafPath) {
-    QFile file(cafPath);
-    if (!file.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray head = file.read(256);
-    const qsizetype data = head.indexOf("data");
-    if (data < 0) return 0;
-    const qint64 start = data + 4 + 8 + 4;  // chunk type, chunk size, edit count
-    const qint64 bytes = std::max<qint64>(0, file.size() - start);
-    return double(bytes) / (8000.0 * 2.0);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Stickers and emoji
 
@@ -791,22 +711,9 @@ void ChatViewController::emoji(const Emoji& sticker) { source_->sendImageFile(st
 
 void ChatViewController::deleteEmoji() {
     ChatComposerTextView* text = composer();
-    const int start = text->selectionStart();
-    const int end = text->selectionEnd();
-    const int l = std::min(start, end);
-    const int s = std::abs(end - start);
-    if (l == 0 && s == 0) return;
-    QTextCursor cursor(text->document());
-    int k = s;
-    int from = l;
-    if (s == 0) {
-        k = rules::deleteLengthBefore(text->text(), l);
-        from = l - k;
-    }
-    cursor.setPosition(from);
-    cursor.setPosition(from + k, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    text->moveCursor(from);
+    const int at = rules::deleteForEmojiPanel(text->document(), text->selectionStart(), text->selectionEnd());
+    if (at < 0) return;
+    text->moveCursor(at);
     toolbar_->contentView()->textViewDidChange(true);
 }
 

@@ -5,17 +5,22 @@
 // shown alone: the one-to-one and group screens derive from it and override the hooks below.
 // ChatScreenView.qml draws it (the list, the reply bar, the input bar, the bottom box, the overlay).
 //
-// Two lists:
-//   messages()          every loaded message, oldest first, as the engine last delivered it
+// Two lists, both kept by the list model's window (MessageWindow):
+//   messages()          every loaded message, oldest first, as the engine delivered it
 //   showInUImessages()  the display window, the rows of the list (listModel()), oldest first
-// reloadMessages() rebuilds the window (20 newest, cut back from above 30 only while the list
-// follows the bottom and no menu is up); paging grows it at its front by at most 20.
+// The engine's changes reach the window as they come and change the rows they concern. While the
+// list follows its bottom (the view reports its position; no menu up) a window above 30 rows is
+// cut back to the newest 20 and the list scrolls down; scrolled up, it keeps its rows and its
+// place. Paging grows the window at its top by at most 20. The window is built from scratch only
+// while it has no row.
 //
-// Read receipts: a reload of a one-to-one window sends one receipt for the newest received
-// message whose seq is above the conversation's own read position (ChatDialogSource::ownReadSeq)
-// through sendReadReceipt(), then raises that position, so each new seq is told once; scrolling
+// Read receipts: a one-to-one message of the peer coming into the window whose seq is above the
+// conversation's own read position (ChatDialogSource::ownReadSeq) is told through
+// sendReadReceipt(), which then raises that position, so each new seq is told once; scrolling
 // does the same for every received one-to-one message that comes into view. Group messages get
 // none. The ticks of my messages follow the peer's number (peerReadSeq), never touched here.
+//
+// While the list is dragged a label shows the day of the first row in view (dateLabelText).
 //
 // Geometry (points): the view reports its size; B is 20 on a window at least 812 high, else 0;
 // the toolbar rests B above the bottom, raised by the toolbar constant C (0 at rest, the panel
@@ -32,7 +37,9 @@
 #include "chat/list/ChatKeyboardController.h"
 #include "chat/list/KeyboardSource.h"
 #include "chat/list/MessageListModel.h"
+#include "chat/list/QuotedMessages.h"
 #include "chat/screen/ChatDialogSource.h"
+#include "chat/screen/ChatScreenRules.h"
 #include "chat/voice/VoiceRecordHUD.h"
 #include "shell/navigation/BaseViewController.h"
 #include "storage/ChatMessage.h"
@@ -99,6 +106,8 @@ class ChatViewController : public BaseViewController,
     Q_PROPERTY(bool menuShown READ isMenuVisible NOTIFY menuChanged)
     Q_PROPERTY(int menuRow READ menuRow NOTIFY menuChanged)
     Q_PROPERTY(QVariantList menuEntries READ menuEntries NOTIFY menuChanged)
+    Q_PROPERTY(bool dateLabelShown READ dateLabelShown NOTIFY dateLabelChanged)
+    Q_PROPERTY(QString dateLabelText READ dateLabelText NOTIFY dateLabelChanged)
 
 public:
     // The view: "<viewName>.qml" of IMClient.<module> (ChatScreenView of IMClient.Chat by default).
@@ -125,16 +134,14 @@ public:
     bool isOutgoingMessage(const ChatMessage& message) const { return message.fid == senderId_; }
 
     // ---- the two lists ----
-    ChatMessageList messages() const { return messages_; }
-    ChatMessageList showInUImessages() const { return window_; }
-    // Replaces the loaded list (as the refresh callback does).
-    void setMessages(const ChatMessageList& messages) { messages_ = messages; }
+    const ChatMessageList& messages() const { return model_->window().loaded(); }
+    ChatMessageList showInUImessages() const { return model_->window().shown(); }
     MessageListModel* listModel() const { return model_; }
-    // Rebuilds the window and reloads the list (nothing before the first appearance).
+    // Applies the window's rule (nothing before the first appearance): built while it has no row,
+    // kept at 20 rows at least, cut back while following the bottom; the read receipt.
     void reloadMessages();
-    void reloadMyData() { reloadMessages(); }
-    // The start of the rebuilt window in messages(), or -1.
-    int findShowInUIMessagesIndex() const;
+    // The engine's changes of the loaded list.
+    void messagesChanged(const ChatDialogSource::MessageChanges& changes);
     void loadHistoryMessage();
     // One step of paging to older messages (the pull-down header's action).
     void loadMessages();
@@ -147,11 +154,13 @@ public:
     void finishSendingMessage() { finishSendingMessageAnimated(true); }
     void finishSendingMessageAnimated(bool animated);
     void finishReceivingMessageAnimated(bool animated, bool needScroll);
-    // YES by default; the chat base answers whether the list is at its bottom.
-    virtual bool automaticallyScrollsToMostRecentMessage() const { return automaticallyScrolls_; }
-    void setAutomaticallyScrollsToMostRecentMessage(bool on) { automaticallyScrolls_ = on; }
-    // The view reports whether its list shows its last row at the bottom.
-    Q_INVOKABLE void setListAtBottom(bool atBottom) { listAtBottom_ = atBottom; }
+    // Whether the list is at its bottom, from the view's last report of its position.
+    virtual bool automaticallyScrollsToMostRecentMessage() const { return listAtBottom_; }
+    // The view reports its list's position: frame height, content height, content offset and the
+    // top and bottom insets. At the bottom: the content is lower than the frame, or no more than
+    // the frame's height of it lies below the offset.
+    Q_INVOKABLE void listMoved(double frameHeight, double contentHeight, double offsetY, double topInset,
+                               double bottomInset);
     bool listAtBottom() const { return listAtBottom_; }
     // An edit (long-press) menu is up: the window is then not cut back.
     bool isMenuVisible() const { return menuVisible_; }
@@ -167,6 +176,12 @@ public:
 
     // The list moved (the view reports its visible rows): the menu goes, then rowsInView().
     Q_INVOKABLE void scrollViewDidScroll(int firstRow, int lastRow);
+    // A drag of the list begins with `firstRow` first in view: the keyboard goes and the date label
+    // shows that row's day; the list came to rest: the label goes.
+    Q_INVOKABLE void scrollViewWillBeginDragging(int firstRow);
+    Q_INVOKABLE void scrollViewDidEndScroll();
+    bool dateLabelShown() const { return dateLabelShown_; }
+    QString dateLabelText() const { return dateLabelText_; }
     // Rows in view (also after the list changed): each newly read one-to-one message of the peer
     // among them raises my read position and is told once; each is recorded as seen, and the
     // unread button shows how many messages follow the furthest seen.
@@ -240,7 +255,7 @@ public:
     VoiceRecordHUD* currentRecordHUD() const { return hud_.get(); }
     void releaseVoiceRecordHUD();
     // The whole seconds of a CAF recording (8000 Hz, 16-bit mono), truncated.
-    static double recordingSeconds(const QString& cafPath);
+    static double recordingSeconds(const QString& cafPath) { return rules::cafSeconds(cafPath); }
 
     // ---- life ----
     void viewDidLoad() override;
@@ -281,8 +296,6 @@ public:
     virtual void updateTempMessage(int row) { (void)row; }
     // One read receipt of the window (the chat base / one-to-one screen may send it otherwise).
     virtual void sendReadReceipt(const ChatMessagePtr& newestReceived);
-    // A message is shown: the cell's configuration (quote, remark, recall text) was applied.
-    virtual void willShowMessages(const ChatMessageList& window) { (void)window; }
 
     // ---- input toolbar delegate ----
     void messagesInputToolbarDidPressLeftBarButton(ChatInputToolbar* toolbar) override;
@@ -315,28 +328,29 @@ signals:
     void topNoticeChanged();
     void menuChanged();
     void screenToastChanged();
+    void dateLabelChanged();
     // For the view: scroll the list.
     void scrollToBottomRequested(bool animated);
     // Row `row` at the bottom (atTop false) or at the top (atTop true) of the visible area.
     void scrollToRowRequested(int row, bool atTop, bool animated);
     // The composer scrolls to its last line.
     void composerScrollToBottomRequested(bool animated);
-    void messagesReloaded();
 
 protected:
+    // Off while a recording runs: the screen's view and the navigation bar take no touches.
     void setTouchesEnabled(bool enabled);
-    // Applies the recall text and the one-to-one window rule; the window as shown.
-    void decorateRecallNotices(const ChatMessageList& list) const;
     const ChatScreenDependencies& dependencies() const { return deps_; }
 
 private:
     void configure();
-    void showWindow(const ChatMessageList& window, bool reset);
     void updateCollectionViewInsets();
     void restoreDraftIfAny();
-    void refreshFromSource(const ChatMessageList& list, const QStringList& changed);
-    ChatMessagePtr quotedMessage(const QString& fp);
-    void quoteArrived(const QString& fp, const ChatMessagePtr& quoted);
+    // The window exists and follows the bottom; a receipt for the newest of `arrived`.
+    void settleWindow(const ChatMessageList& arrived);
+    void tellNewestReceived(const ChatMessageList& candidates);
+    quint64 chatType() const;
+    QString avatarOf(const ChatMessage& m) const;
+    void avatarChanged(const QString& uid);
     void watchComposerSize();
 
     ChatScreenDependencies deps_;
@@ -352,10 +366,8 @@ private:
     std::vector<std::unique_ptr<Timer>> timers_;
     QPointer<QQuickItem> root_;
 
-    ChatMessageList messages_;
-    ChatMessageList window_;
-    QHash<QString, ChatMessagePtr> quotes_;  // fetched quoted messages by fp (null: not in the store)
-    QSet<QString> quotesPending_;
+    std::unique_ptr<QuotedMessages> quotes_;
+    mutable QHash<QString, qint64> avatarVersions_;  // fetched quoted messages by fp (null: not in the store)
     QString senderId_;
     QString senderDisplayName_;
     QString buddyRemark_;
@@ -373,8 +385,9 @@ private:
     double topContentAdditionalInset_ = 0;
     int bottomBoxState_ = 0;
     bool bottomBoxShown_ = true;
-    bool automaticallyScrolls_ = true;
     bool listAtBottom_ = true;
+    bool dateLabelShown_ = false;
+    QString dateLabelText_;
     bool menuVisible_ = false;
     int menuRow_ = -1;
     QVariantList menuEntries_;

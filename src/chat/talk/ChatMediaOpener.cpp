@@ -30,17 +30,17 @@ public:
         : screen_(screen), account_(std::move(account)) {}
 
     void showPictures(const ImageBrowseItems& items, int index) override {
-        ViewControllerFactory::goPagedImageBrowser(nav(), items, index, nullptr, account_);
+        ViewControllerFactory::goPagedImageBrowser(nav(), items, index, nullptr);
     }
     void playVideo(const QString& playAddress, const QString& originalAddress) override {
-        ViewControllerFactory::goMediaPlayerController(nav(), playAddress, originalAddress, account_);
+        ViewControllerFactory::goMediaPlayerController(nav(), playAddress, originalAddress);
     }
     void previewDocument(const QString& localPath, const QString& fileName) override {
-        ViewControllerFactory::goDocumentPreviewController(nav(), localPath, fileName, account_);
+        ViewControllerFactory::goDocumentPreviewController(nav(), localPath, fileName);
     }
     void openBigFile(const BigFileRequest& r) override {
         ViewControllerFactory::goBigFileViewerController(nav(), r.fileName, r.fileDir, r.fileMd5, r.fileLength,
-                                                         r.fileUrl, r.canDownload, account_);
+                                                         r.fileUrl, r.canDownload);
     }
     void openRedPacket(const ChatMessagePtr& message) override {
         if (redOpen() && screen_) return redOpen()(screen_, message);
@@ -51,9 +51,9 @@ public:
         IMLOG(QStringLiteral("the send-red-packet screen is not installed"));
     }
     void showFriendInfo(const RosterElementEntityPtr& user, bool canOpenChat) override {
-        ViewControllerFactory::goFriendInfoViewController(nav(), user, canOpenChat, account_);
+        ViewControllerFactory::goFriendInfoViewController(nav(), user, canOpenChat);
     }
-    void showOwnProfile() override { ViewControllerFactory::goUserViewController(nav(), account_); }
+    void showOwnProfile() override { ViewControllerFactory::goUserViewController(nav()); }
 
 private:
     NavigationController* nav() const { return screen_ ? screen_->navigationController() : nullptr; }

@@ -3,11 +3,13 @@
 #include "chat/group/ReplyDraft.h"
 #include "chat/input/EmojiView.h"
 #include "chat/list/AudioMediaItem.h"
+#include "chat/list/FaSoundHelper.h"
 #include "chat/list/MessageMediaItems.h"
 #include "chat/redpacket/StandInHongCard.h"
 #include "chat/stickers/StickerSets.h"
-#include "chat/list/FaSoundHelper.h"
+#include "chat/screen/ChatScreenRules.h"
 #include "chat/talk/TalkFiles.h"
+#include "storage/ChatKinds.h"
 #include "chat/voice/AmrConversion.h"
 #include "engine/NotificationCenterFactory.h"
 #include "foundation/Log.h"
@@ -15,8 +17,10 @@
 #include "foundation/Timer.h"
 #include "server/videocache/VideoCacheProxy.h"
 #include "shell/navigation/ViewControllerFactory.h"
-#include "storage/FileManager.h"
+#include "shell/routes/ChatExtrasRoutes.h"
+#include "shell/routes/ChatRoutes.h"
 #include "storage/Dialog.h"
+#include "storage/FileManager.h"
 #include "storage/FileMeta.h"
 #include "storage/GroupEntity.h"
 #include "storage/IMLoginUser.h"
@@ -27,12 +31,12 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-#include <QFileInfo>
-#include <QPointer>
 
 namespace chat {
 
@@ -97,7 +101,23 @@ TalkBaseViewController::TalkBaseViewController(ChatScreenDependencies deps, std:
 
 TalkBaseViewController::~TalkBaseViewController() {
     QObject::disconnect(imSignIn_);
-    if (source()) source()->sendAction(QStringLiteral("out"));
+    if (source()) {
+        sendLeavingReceipt();
+        source()->sendAction(QStringLiteral("out"));
+    }
+}
+
+void TalkBaseViewController::sendLeavingReceipt() {
+    // The last shown one-to-one message above my read position, mine or the peer's: the peer is
+    // told I read up to it (the stored position is not raised).
+    const int rows = listModel()->rowCount();
+    const ChatMessagePtr last = rows > 0 ? listModel()->messageAt(rows - 1) : nullptr;
+    if (!last || last->type != ChatType::kSingle || last->seq <= 0) return;
+    const QString me = source()->loginUid();
+    if (me.isEmpty() || (last->tid != me && last->fid != me)) return;
+    if (last->seq <= source()->ownReadSeq(last->gId)) return;
+    const QString peer = last->fid == me ? last->tid : last->fid;
+    source()->sendDidReadMsg(last->gId, me, peer, last->seq, last->type);
 }
 
 TalkServices* TalkBaseViewController::talkServices() const {
@@ -396,10 +416,22 @@ void TalkBaseViewController::setFileDialogOpen(bool open) {
 void TalkBaseViewController::gotoVoiceRecord() {
     Routes::VoiceRecordArgs args;
     QPointer<TalkBaseViewController> self(this);
+    // The recording is a CAF file: converted to AMR like a held recording (one that is shorter
+    // than a whole second is dropped), and the recorder closes either way.
     args.didFinishWithAudioAtPath = [self](const QString& path) {
-        if (self) self->processVoiceMessageSend(path);
+        if (!self) {
+            QFile::remove(path);
+            return;
+        }
+        const int seconds = rules::wholeSeconds(recordingSeconds(path));
+        if (seconds >= 1) self->sendVoiceRecording(path, seconds);
+        else QFile::remove(path);
+        self->dismissViewControllerAnimated(true);
     };
-    ViewControllerFactory::present<Routes::VoiceRecord>(navigationController(), args, account());
+    args.didCancel = [self] {
+        if (self) self->dismissViewControllerAnimated(true);
+    };
+    ViewControllerFactory::present<Routes::VoiceRecord>(navigationController(), args);
 }
 
 // ---- long-press menu ----
@@ -477,8 +509,7 @@ MessageMenuPorts TalkBaseViewController::menuPorts() {
     };
     p.forward = [self](const ForwardRequest& request) {
         if (!self) return;
-        ViewControllerFactory::open<Routes::Forward>(self->navigationController(), {request.message, request.confirm},
-                                                     self->account());
+        ViewControllerFactory::open<Routes::Forward>(self->navigationController(), {request.message, request.confirm});
     };
     p.finishSendingMessage = [self] {
         if (self) self->finishSendingMessage();
@@ -598,7 +629,7 @@ RedPacketPorts TalkBaseViewController::redPacketPorts() {
         if (Toast* toast = self->context().toast()) toast->showToastError(text);
     };
     p.goOpenRedViewController = [self](const QVariantMap& reply) {
-        if (self) ViewControllerFactory::goOpenRedViewController(self->navigationController(), reply, self->account());
+        if (self) ViewControllerFactory::goOpenRedViewController(self->navigationController(), reply);
     };
     p.fillComposer = [self](const QString& text) {
         if (!self) return;

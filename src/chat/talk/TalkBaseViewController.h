@@ -1,6 +1,7 @@
 #pragma once
 // The common base of the one-to-one and group chat screens, over the chat screen controller: the
-// chat actions ("in" when the screen loads and after every IM sign-in, "out" when it goes), the
+// chat actions ("in" when the screen loads and after every IM sign-in, "out" when it goes, after a
+// read receipt for the last shown one-to-one message above my read position), the
 // unread count kept or cleared as the screen comes and goes, what a tap on each kind of bubble
 // opens (ChatMediaOpener), the sends of pictures, GIFs, videos, files and voices (TalkServices),
 // the resend of a failed message, and the picker, video sheet and file dialog behind them.
@@ -151,6 +152,8 @@ protected:
 
 private:
     void setFileDialogOpen(bool open);
+    // When the screen goes: one read receipt for the last shown one-to-one message.
+    void sendLeavingReceipt();
     MessageMenuPorts menuPorts();
     RedPacketPorts redPacketPorts();
     // Every loaded message carrying the packet gets the state (so a reload keeps the bubble's look).

@@ -50,6 +50,14 @@ void MessageTones::received(Quiet& quiet, bool asAlert) {
         playSoundFromChatBundleWithName(QStringLiteral("message_received"), asAlert);
 }
 
+void MessageTones::endQuietSeconds() {
+    std::lock_guard<std::mutex> lock(timerMutex_);
+    for (Quiet* quiet : {&sound_, &alert_}) {
+        if (quiet->timer) quiet->timer->stop();
+        quiet->on.store(false);
+    }
+}
+
 void MessageTones::playMessageReceivedSound() { received(sound_, false); }
 void MessageTones::playMessageReceivedAlert() { received(alert_, true); }
 

@@ -30,6 +30,8 @@ public:
     void playMessageSentSound();
     void playMessageSentAlert();
     void playSoundFromChatBundleWithName(const QString& name, bool asAlert);
+    // Ends the quiet seconds running now: the next received tones sound.
+    void endQuietSeconds();
 
 private:
     struct Quiet {

@@ -2,6 +2,7 @@
 
 #include "chat/voice/VoiceLevels.h"
 #include "foundation/MLXLanguageManager.h"
+#include "shell/routes/ChatRoutes.h"
 
 #include <QDir>
 #include <QFile>

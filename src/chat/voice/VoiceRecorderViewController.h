@@ -7,7 +7,7 @@
 #include "chat/voice/AudioDevices.h"
 #include "foundation/Timer.h"
 #include "shell/navigation/BaseViewController.h"
-#include "shell/navigation/Routes.h"
+#include "shell/routes/ChatRoutes.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <memory>

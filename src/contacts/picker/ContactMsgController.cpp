@@ -4,6 +4,7 @@
 #include "contacts/search/ContactMatcher.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
+#include "shell/routes/ContactsRoutes.h"
 
 namespace contacts {
 

@@ -11,7 +11,7 @@
 #include "foundation/Queue.h"
 #include "foundation/ValuePipe.h"
 #include "shell/navigation/BaseViewController.h"
-#include "shell/navigation/Routes.h"
+#include "shell/routes/ContactsRoutes.h"
 
 #include <memory>
 

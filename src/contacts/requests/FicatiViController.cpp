@@ -48,7 +48,7 @@ void FicatiViController::viewDidDisappear() { verificationDatas_.removeObserver(
 // ---- loading ----
 
 void FicatiViController::loadDatas() {
-    const auto contacts = context().services().contacts;
+    const auto contacts = context().service<ContactsService>();
     if (!contacts) return;
     contacts->fetchFriendRequests(whileAlive([this](const QList<RosterElementEntityPtr>& list) { loaded(list); }));
 }
@@ -57,7 +57,7 @@ void FicatiViController::loaded(const QList<RosterElementEntityPtr>& reply) {
     QList<RosterElementEntityPtr> list;
     for (const auto& r : reply)
         if (r) list << r;
-    const auto contacts = context().services().contacts;
+    const auto contacts = context().service<ContactsService>();
     QStringList uids;
     for (const auto& r : list)
         if (!uids.contains(r->user_uid)) uids << r->user_uid;
@@ -109,7 +109,7 @@ FicatRow FicatiViController::rowOf(const RosterElementEntityPtr& r, qint64 avata
 }
 
 void FicatiViController::refreshUI() {
-    const auto contacts = context().services().contacts;
+    const auto contacts = context().service<ContactsService>();
     QList<FicatRow> rows;
     for (const auto& r : verificationDatas_.getDataList())
         if (r) rows << rowOf(r, contacts ? contacts->avatarVersion(r->user_uid) : 0);
@@ -126,8 +126,7 @@ void FicatiViController::selectRow(int row) {
     const QString id = rows_.at(row).id;
     for (const auto& r : verificationDatas_.getDataList())
         if (r && rowId(r) == id) {
-            ViewControllerFactory::goFriendReqProcessViewController(navigationController(), r,
-                                                                    context().services().account);
+            ViewControllerFactory::goFriendReqProcessViewController(navigationController(), r);
             return;
         }
 }
@@ -140,7 +139,7 @@ void FicatiViController::clearAddFriendReqItems(const QVariant& object) {
         return;
     }
     const QString uid = object.toMap().value(QStringLiteral("uid")).toString();
-    const auto contacts = context().services().contacts;
+    const auto contacts = context().service<ContactsService>();
     for (qsizetype i = verificationDatas_.count() - 1; i >= 0; --i) {
         const RosterElementEntityPtr r = verificationDatas_.get(i);
         if (!r || r->user_uid != uid) continue;

@@ -2,6 +2,8 @@
 
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/ContactsRoutes.h"
 #include "ui/Alerts.h"
 #include "ui/AvatarImageProvider.h"
 #include "ui/Toast.h"
@@ -50,15 +52,24 @@ void FindKeywordTable::setFrendLists(const QList<RosterElementEntityPtr>& list) 
     rows_.setRows(rows);
 }
 
+RosterElementEntityPtr FindKeywordTable::friendAtRow(int row) const {
+    // Rows merge a user's duplicates: the row's user, not the list's entry of that index.
+    if (row < 0 || row >= rows_.rowCount()) return nullptr;
+    const QString uid = rows_.at(row).userUid;
+    for (const RosterElementEntityPtr& r : frendLists_)
+        if (r->user_uid == uid) return r;
+    return nullptr;
+}
+
 void FindKeywordTable::selectRow(int row) {
-    if (row < 0 || row >= frendLists_.size() || !screen_) return;
-    ViewControllerFactory::open<Routes::Chat>(screen_->navigationController(), {frendLists_.at(row), {}},
-                                              screen_->context().services().account);
+    const RosterElementEntityPtr ree = friendAtRow(row);
+    if (!ree || !screen_) return;
+    ViewControllerFactory::open<Routes::Chat>(screen_->navigationController(), {ree, {}});
 }
 
 void FindKeywordTable::doDeleteFriend(int row) {
-    if (row < 0 || row >= frendLists_.size()) return;
-    const RosterElementEntityPtr ree = frendLists_.at(row);
+    const RosterElementEntityPtr ree = friendAtRow(row);
+    if (!ree) return;
     const QString title = QStringLiteral("%1“%2”，%3。")
                               .arg(mlxTr(QStringLiteral("删除")), ree->nickname, mlxTr(QStringLiteral("同时删除聊天记录")));
     auto* sheet = new UIAlertController(title, QString());

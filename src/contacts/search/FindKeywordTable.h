@@ -6,7 +6,7 @@
 
 #include "contacts/search/ContactSearchService.h"
 #include "shell/navigation/BaseViewController.h"
-#include "shell/navigation/Routes.h"
+#include "shell/routes/ContactsRoutes.h"
 #include "ui/RowListModel.h"
 
 #include <QPointer>
@@ -55,6 +55,8 @@ public:
     // Where rows open chats and the action sheet shows.
     void setScreen(BaseViewController* screen) { screen_ = screen; }
 
+    // The friend a row shows (the first of that user's entries), or null.
+    RosterElementEntityPtr friendAtRow(int row) const;
     Q_INVOKABLE void selectRow(int row);
     // The action sheet, then the deletion of the friend of the row.
     Q_INVOKABLE void doDeleteFriend(int row);

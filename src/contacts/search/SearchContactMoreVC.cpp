@@ -5,6 +5,9 @@
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatExtrasRoutes.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/ContactsRoutes.h"
 #include "ui/AvatarImageProvider.h"
 
 #include <QSet>
@@ -124,16 +127,14 @@ void SearchContactMoreVC::selectRow(int row) {
     if (row < 0 || row >= dataList_.size()) return;
     const ChatRecordInfoPtr hit = dataList_.at(row);
     NavigationController* nav = navigationController();
-    const auto account = context().services().account;
     if (type_ != 0 && hit->messages.size() >= 2) {
-        ViewControllerFactory::open<Routes::ChatRecordDetail>(nav, {hit, searchText_}, account);
+        ViewControllerFactory::open<Routes::ChatRecordDetail>(nav, {hit, searchText_});
         return;
     }
     const QString fp = type_ != 0 && !hit->messages.isEmpty() && hit->messages.first() ? hit->messages.first()->fp
                                                                                         : QString();
     if (hit->isGroup) {
-        ViewControllerFactory::open<Routes::GroupChat>(nav, {hit->targetId, hit->ge ? hit->ge->g_name : QString(), fp},
-                                                       account);
+        ViewControllerFactory::open<Routes::GroupChat>(nav, {hit->targetId, hit->ge ? hit->ge->g_name : QString(), fp});
     } else {
         // A peer who is not in the roster still gets a record with their id.
         RosterElementEntityPtr ree = hit->ree;
@@ -142,7 +143,7 @@ void SearchContactMoreVC::selectRow(int row) {
             ree->user_uid = hit->targetId;
             ree->gId = hit->gId;
         }
-        ViewControllerFactory::open<Routes::Chat>(nav, {ree, fp}, account);
+        ViewControllerFactory::open<Routes::Chat>(nav, {ree, fp});
     }
 }
 

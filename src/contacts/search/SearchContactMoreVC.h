@@ -7,7 +7,7 @@
 
 #include "contacts/search/ContactSearchService.h"
 #include "shell/navigation/BaseViewController.h"
-#include "shell/navigation/Routes.h"
+#include "shell/routes/ContactsRoutes.h"
 #include "shell/search/ChatRecordCell.h"
 
 #include <memory>

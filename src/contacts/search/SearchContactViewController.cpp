@@ -6,6 +6,8 @@
 #include "shell/media/Singleton.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/ContactsRoutes.h"
 #include "ui/AvatarImageProvider.h"
 
 namespace contacts {
@@ -83,12 +85,10 @@ void SearchContactViewController::selectRow(int row) {
         if (NavigationController* nav = navigationController(); nav && nav->topViewController() == this)
             nav->popViewControllerAnimated(true);
     } else {
-        const auto account = context().services().account;
         if (hit.ree)
-            ViewControllerFactory::open<Routes::Chat>(navigationController(), {hit.ree, {}}, account);
+            ViewControllerFactory::open<Routes::Chat>(navigationController(), {hit.ree, {}});
         else
-            ViewControllerFactory::open<Routes::GroupChat>(navigationController(), {hit.ge->g_id, hit.ge->g_name, {}},
-                                                           account);
+            ViewControllerFactory::open<Routes::GroupChat>(navigationController(), {hit.ge->g_id, hit.ge->g_name, {}});
     }
     emit endEditing();
 }

@@ -8,6 +8,7 @@
 #include "shell/media/Singleton.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ContactsRoutes.h"
 #include "shell/services/ContactsService.h"
 #include "ui/Toast.h"
 
@@ -37,7 +38,7 @@ void ContactViewController::viewDidLoad() {
                                            [this] { doOpenMoreFunctions(); });
 
     viewModel_ = std::make_shared<ContactViewModel>(context().timers());
-    if (const auto contacts = context().services().contacts) {
+    if (const auto contacts = context().service<ContactsService>()) {
         disposableSet().add(contacts->rosterListChanges().start(
             [model = viewModel_](const QList<RosterElementEntityPtr>& list) { model->resetRosters(list); }));
         friendsLiveStatusChangeDisposable_->set(contacts->liveStatusChanges().deliverOnMainQueue().start(
@@ -60,7 +61,7 @@ void ContactViewController::viewDidLoad() {
 }
 
 void ContactViewController::viewWillAppear() {
-    if (const auto contacts = context().services().contacts) contacts->refreshRosterList();
+    if (const auto contacts = context().service<ContactsService>()) contacts->refreshRosterList();
 }
 
 void ContactViewController::viewDidDisappear() { setMenuOpen(false); }
@@ -134,19 +135,18 @@ void ContactViewController::selectRow(int row) {
         forwardClick();
         return;
     }
-    ViewControllerFactory::goChatViewController(f, navigationController(), context().services().account);
+    ViewControllerFactory::goChatViewController(f, navigationController());
 }
 
 void ContactViewController::tapAvatar(int row) {
     const RosterElementEntityPtr f = rows_.entityAt(row);
-    const auto contacts = context().services().contacts;
+    const auto contacts = context().service<ContactsService>();
     if (!f || !contacts) return;
     if (Toast* toast = context().toast()) toast->showLoadingWithContent(mlxTr(QStringLiteral("请稍候")));
     contacts->queryUserProfile(f->user_uid, whileAlive([this](RosterElementEntityPtr profile) {
         if (Toast* toast = context().toast()) toast->removeToast();
         if (!profile) return;
-        ViewControllerFactory::goFriendInfoViewController(navigationController(), profile, false,
-                                                          context().services().account);
+        ViewControllerFactory::goFriendInfoViewController(navigationController(), profile, false);
     }));
 }
 
@@ -161,27 +161,27 @@ void ContactViewController::commitSwipe(int row) {
     NavigationController* nav = navigationController();
     if (!f || !nav) return;
     // The remark editor of this subsystem; the swipe deletes nothing.
-    if (const auto service = contacts::PalService::forAccount(context().services().account))
+    if (const auto service = context().service<contacts::PalService>())
         nav->pushViewController(new contacts::UserEditRemarkViewController(service, f));
 }
 
 void ContactViewController::clickSearcAction() {
     Routes::SearchContactArgs args;
     if (forward_) args.isForward = QStringLiteral("1");
-    ViewControllerFactory::open<Routes::SearchContact>(navigationController(), args, context().services().account);
+    ViewControllerFactory::open<Routes::SearchContact>(navigationController(), args);
 }
 
 void ContactViewController::clickNewFriendsAction() {
-    ViewControllerFactory::goVerificationsViewController(navigationController(), context().services().account);
+    ViewControllerFactory::goVerificationsViewController(navigationController());
 }
 
 void ContactViewController::clickGroupChatAtion() {
     Singleton::sharedSingleton().setIsForward(QStringLiteral("0"));
-    ViewControllerFactory::goGroupListController(navigationController(), context().services().account);
+    ViewControllerFactory::goGroupListController(navigationController());
 }
 
 void ContactViewController::fingerTappedLayoutTableEmptyHint() {
-    ViewControllerFactory::goFindFriendViewController(navigationController(), context().services().account);
+    ViewControllerFactory::goFindFriendViewController(navigationController());
 }
 
 // ---- the menu ----
@@ -206,15 +206,14 @@ void ContactViewController::setMenuOpen(bool open) {
 void ContactViewController::chooseMenuItem(int position) {
     setMenuOpen(false);
     NavigationController* nav = navigationController();
-    const auto account = context().services().account;
     if (position == 1) {
         if (sections_.isEmpty()) {
             if (Toast* toast = context().toast()) toast->showToastWarn(mlxTr(QStringLiteral("您还没有好友")));
             return;
         }
-        ViewControllerFactory::open<Routes::ContactMsg>(nav, {}, account);
+        ViewControllerFactory::open<Routes::ContactMsg>(nav, {});
     } else if (position == 2) {
-        ViewControllerFactory::goFindFriendViewController(nav, account);
+        ViewControllerFactory::goFindFriendViewController(nav);
     }
 }
 
@@ -245,7 +244,7 @@ void ContactViewController::cancelClick() { closeCard(); }
 void ContactViewController::sendClick() {
     if (!cardOpen_) return;
     const Singleton& share = Singleton::sharedSingleton();
-    if (const auto contacts = context().services().contacts)
+    if (const auto contacts = context().service<ContactsService>())
         contacts->sendPictureToFriend(share.imgpath(), contactid_, gid_, share.width(), share.height());
     closeCard();
     // Back to the screen that started the share (the recent-conversation picker lies between),
@@ -274,7 +273,7 @@ void ContactViewController::cancelDeleteFriend() {
 void ContactViewController::confirmDeleteFriend() {
     const RosterElementEntityPtr f = deleting_;
     cancelDeleteFriend();
-    const auto contacts = context().services().contacts;
+    const auto contacts = context().service<ContactsService>();
     if (!f || !contacts) return;
     deleteFriendDisposable_->set(contacts->deleteFriend(f->user_uid, f->gId, 3).deliverOnMainQueue().start(
         whileAlive([this](bool ok) {

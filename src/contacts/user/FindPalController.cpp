@@ -3,7 +3,6 @@
 #include "foundation/MLXLanguageManager.h"
 #include "server/AppConfig.h"
 #include "shell/navigation/NavigationController.h"
-#include "shell/services/Services.h"
 #include "ui/Toast.h"
 
 #include <QRegularExpression>
@@ -73,9 +72,8 @@ void FindPalController::clickSubmit() {
     canCommit_ = false;
     emit changed();
     const bool email = isValidEmail(text);
-    const Services* services = navigationController() ? navigationController()->services() : nullptr;
     lookup_.doIt(email, email ? text : QString(), email ? QString() : text, navigationController(), true,
-                 services ? services->account : nullptr, QStringLiteral("mobile"), true,
+                 QStringLiteral("mobile"), true,
                  whileAlive([this](bool found) {
                      notFound_ = !found;
                      canCommit_ = true;

@@ -4,7 +4,7 @@
 #include "engine/NotificationCenterFactory.h"
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/NavigationController.h"
-#include "shell/services/Services.h"
+#include "shell/routes/ContactsRoutes.h"
 #include "ui/AvatarImageProvider.h"
 #include "ui/Toast.h"
 
@@ -48,9 +48,8 @@ void PalProcessController::clickSeeFriendInfo() {
     if (!request_ || lookingUp_) return;
     lookingUp_ = true;
     emit changed();
-    const Services* services = navigationController() ? navigationController()->services() : nullptr;
-    lookup_.doIt(false, QString(), request_->user_uid, navigationController(), true,
-                 services ? services->account : nullptr, QStringLiteral("uid"), false, whileAlive([this](bool) {
+    lookup_.doIt(false, QString(), request_->user_uid, navigationController(), true, QStringLiteral("uid"), false,
+                 whileAlive([this](bool) {
                      lookingUp_ = false;
                      emit changed();
                  }));

@@ -5,7 +5,7 @@
 
 #include "contacts/user/QueryFriendInfoAsync.h"
 #include "shell/navigation/BaseViewController.h"
-#include "shell/navigation/Routes.h"
+#include "shell/routes/ContactsRoutes.h"
 
 namespace contacts {
 

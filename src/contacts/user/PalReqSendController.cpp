@@ -3,6 +3,7 @@
 #include "contacts/user/TextLimit.h"
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/NavigationController.h"
+#include "shell/routes/ContactsRoutes.h"
 #include "ui/Toast.h"
 
 namespace contacts {

@@ -4,7 +4,7 @@
 
 #include "contacts/user/PalService.h"
 #include "shell/navigation/BaseViewController.h"
-#include "shell/navigation/Routes.h"
+#include "shell/routes/ContactsRoutes.h"
 
 namespace contacts {
 

@@ -16,11 +16,6 @@
 namespace contacts {
 namespace {
 
-std::shared_ptr<PalService>& overrideSlot() {
-    static std::shared_ptr<PalService> slot;
-    return slot;
-}
-
 // The REST calls, over a client the subclass names; the roster calls over a roster when there is one.
 class RestPalService : public PalService {
 public:
@@ -240,17 +235,6 @@ std::shared_ptr<PalService> PalService::overAccount(const std::shared_ptr<Accoun
 }
 
 std::shared_ptr<PalService> PalService::over(Parts parts) { return std::make_shared<PartsPalService>(std::move(parts)); }
-
-std::shared_ptr<PalService> PalService::forAccount(const std::shared_ptr<Account>& account) {
-    if (overrideSlot()) return overrideSlot();
-    return overAccount(account);
-}
-
-PalService::ScopedOverride::ScopedOverride(std::shared_ptr<PalService> service) : previous_(overrideSlot()) {
-    overrideSlot() = std::move(service);
-}
-
-PalService::ScopedOverride::~ScopedOverride() { overrideSlot() = previous_; }
 
 RosterElementEntityPtr rosterFromReply(const QVariant& data) {
     const QVariantMap map = data.toMap();

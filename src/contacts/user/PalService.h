@@ -78,20 +78,6 @@ public:
         std::shared_ptr<ContactManager> roster;
     };
     static std::shared_ptr<PalService> over(Parts parts);
-
-    // The service the screens of an account get: the override while one is installed (tests),
-    // else the account's; null without both.
-    static std::shared_ptr<PalService> forAccount(const std::shared_ptr<Account>& account);
-    class ScopedOverride {
-    public:
-        explicit ScopedOverride(std::shared_ptr<PalService> service);
-        ~ScopedOverride();
-        ScopedOverride(const ScopedOverride&) = delete;
-        ScopedOverride& operator=(const ScopedOverride&) = delete;
-
-    private:
-        std::shared_ptr<PalService> previous_;
-    };
 };
 
 // A user record made from a reply object (the record's key map applies).

@@ -6,7 +6,9 @@
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
-#include "shell/services/Services.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/ContactsRoutes.h"
+#include "shell/routes/MomentsRoutes.h"
 #include "ui/AvatarImageProvider.h"
 #include "ui/Toast.h"
 
@@ -65,11 +67,6 @@ QString PersonalinfoViewController::chatid() const { return user_ ? user_->chati
 QString PersonalinfoViewController::registerTime() const { return user_ ? user_->register_time : QString(); }
 QString PersonalinfoViewController::latestLoginTime() const { return user_ ? user_->latest_login_time : QString(); }
 
-std::shared_ptr<Account> PersonalinfoViewController::account() const {
-    const Services* services = navigationController() ? navigationController()->services() : nullptr;
-    return services ? services->account : nullptr;
-}
-
 void PersonalinfoViewController::viewDidLoad() {
     NotificationCenter::defaultCenter().addObserver(
         NotificationCenter::deleteFriend, this, [this](const QVariant& object, const QVariantMap&) {
@@ -121,12 +118,12 @@ void PersonalinfoViewController::chatClick() {
             return;
         }
     }
-    ViewControllerFactory::goChatViewController(user_, nav, account());
+    ViewControllerFactory::goChatViewController(user_, nav);
 }
 
 void PersonalinfoViewController::addlClick() {
     if (!user_) return;
-    ViewControllerFactory::goFriendReqSendViewController(navigationController(), user_, account());
+    ViewControllerFactory::goFriendReqSendViewController(navigationController(), user_);
 }
 
 void PersonalinfoViewController::delClick() { openSheet(QStringLiteral("delete")); }
@@ -264,7 +261,7 @@ void PersonalinfoViewController::selectRemark() {
 
 void PersonalinfoViewController::selectMoments() {
     if (!user_ || isFromGroup_) return;
-    ViewControllerFactory::open<Routes::UserCircleFriends>(navigationController(), {user_}, account());
+    ViewControllerFactory::open<Routes::UserCircleFriends>(navigationController(), {user_});
 }
 
 }  // namespace contacts

@@ -6,7 +6,7 @@
 // screen factory. It keeps the roster in line with the record's friend flag.
 
 #include "contacts/user/UserEditBaseViewController.h"
-#include "shell/navigation/Routes.h"
+#include "shell/routes/ContactsRoutes.h"
 
 namespace contacts {
 
@@ -91,7 +91,6 @@ private:
     void deleteFriend();
     void removeBlackFriend();
     void goBack();
-    std::shared_ptr<Account> account() const;
 
     Routes::FriendInfoArgs args_;
     std::shared_ptr<PalService> service_;

@@ -8,8 +8,8 @@
 namespace contacts {
 
 void QueryFriendInfoAsync::doIt(bool, const QString& mail, const QString& uid, NavigationController* nav,
-                                bool canOpenChat, const std::shared_ptr<Account>& account, const QString& type,
-                                bool isAddFriend, std::function<void(bool)> complete) {
+                                bool canOpenChat, const QString& type, bool isAddFriend,
+                                std::function<void(bool)> complete) {
     const QString looked = uid.isEmpty() ? mail : uid;
     const auto finish = [complete](bool found) {
         if (complete) complete(found);
@@ -25,7 +25,7 @@ void QueryFriendInfoAsync::doIt(bool, const QString& mail, const QString& uid, N
                            service->muteGid(user->gId, user->mute);
                        if (stack)
                            ViewControllerFactory::goAddFriendViewController(stack.data(), user, canOpenChat,
-                                                                            isAddFriend, account);
+                                                                            isAddFriend);
                        finish(true);
                    });
 }

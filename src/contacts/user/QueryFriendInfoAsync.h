@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class Account;
 class NavigationController;
 
 namespace contacts {
@@ -24,8 +23,7 @@ public:
     // screen is pushed on `nav` and `complete` gets true; otherwise nothing is pushed and it gets
     // false. `doIt` says the text is an e-mail address; the look-up does not need it.
     void doIt(bool doIt, const QString& mail, const QString& uid, NavigationController* nav, bool canOpenChat,
-              const std::shared_ptr<Account>& account, const QString& type, bool isAddFriend,
-              std::function<void(bool found)> complete);
+              const QString& type, bool isAddFriend, std::function<void(bool found)> complete);
 
 private:
     std::shared_ptr<PalService> service_;

@@ -1,6 +1,7 @@
 #include "contacts/user/UserAlbumViewController.h"
 
 #include "foundation/MLXLanguageManager.h"
+#include "shell/routes/ContactsRoutes.h"
 
 namespace contacts {
 

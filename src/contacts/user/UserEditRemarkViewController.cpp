@@ -3,11 +3,13 @@
 #include "contacts/user/TextLimit.h"
 #include "engine/NotificationCenterFactory.h"
 #include "foundation/Log.h"
-#include <QJsonDocument>
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ContactsRoutes.h"
 #include "ui/Toast.h"
+
+#include <QJsonDocument>
 
 namespace contacts {
 

@@ -4,6 +4,7 @@
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatRoutes.h"
 #include "storage/IMLoginUser.h"
 #include "ui/AvatarImageProvider.h"
 #include "ui/Toast.h"
@@ -111,8 +112,7 @@ void QunSelectMemberViewController::openFriendInfo(const QString& uid) {
     service_->getFriendInfo(uid, whileAlive([this, guard](bool ok, const RosterElementEntityPtr& user) {
         if (guard) guard->removeToast();
         if (!ok || !user) return;
-        ViewControllerFactory::goFriendInfoViewController(navigationController(), user, false,
-                                                          context().services().account);
+        ViewControllerFactory::goFriendInfoViewController(navigationController(), user, false);
     }));
 }
 
@@ -189,7 +189,7 @@ void QunSelectMemberViewController::subitActiongname(const QString& name) {
                               chat.gid = group->g_id;
                               chat.gname = group->g_name;
                               BaseViewController* screen =
-                                  ViewControllerFactory::create<Routes::GroupChat>(chat, context().services().account);
+                                  ViewControllerFactory::create<Routes::GroupChat>(chat, ViewControllerFactory::environmentOf(nav));
                               if (nav->topViewController() == this) {
                                   nav->replaceTopViewController(screen, true);
                               } else {

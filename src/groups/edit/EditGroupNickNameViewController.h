@@ -7,7 +7,7 @@
 
 #include "groups/edit/GroupEditService.h"
 #include "shell/navigation/BaseViewController.h"
-#include "shell/navigation/Routes.h"
+#include "shell/routes/GroupsRoutes.h"
 
 #include <memory>
 

@@ -5,6 +5,7 @@
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/TimeTool.h"
 #include "shell/navigation/NavigationController.h"
+#include "shell/routes/GroupsRoutes.h"
 #include "ui/Alerts.h"
 #include "ui/Toast.h"
 

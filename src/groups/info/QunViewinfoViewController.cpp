@@ -4,6 +4,9 @@
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/GroupsRoutes.h"
+#include "shell/routes/MediaRoutes.h"
 #include "ui/AvatarImageProvider.h"
 #include "ui/Toast.h"
 
@@ -267,7 +270,7 @@ void QunViewinfoViewController::didSelectRow(int index) {
     else if (title == kQrCode) {
         Routes::QRCodeArgs qr;
         qr.type = QStringLiteral("group");
-        ViewControllerFactory::open<Routes::QRCode>(navigationController(), qr, context().services().account);
+        ViewControllerFactory::open<Routes::QRCode>(navigationController(), qr);
     } else if (title == kNickName) modifyGroupNickName();
     else if (title == kMute) {
         if (manager) muteGroup();
@@ -293,20 +296,19 @@ void QunViewinfoViewController::switchClicked(int index) {
 
 void QunViewinfoViewController::modifyGroupName() {
     if (!localUserIsGroupOwner()) return warn(MLX_KEY(QStringLiteral("只有群主可以修改群名称!")));
-    ViewControllerFactory::goGroupInfoEditViewController(navigationController(), 0, groupInfoForInit_,
-                                                         context().services().account);
+    ViewControllerFactory::goGroupInfoEditViewController(navigationController(), 0, groupInfoForInit_);
 }
 
 void QunViewinfoViewController::modifyGroupNickName() {
     Routes::GroupNickNameEditArgs edit;
     edit.groupInfo = groupInfoForInit_;
-    ViewControllerFactory::open<Routes::GroupNickNameEdit>(navigationController(), edit, context().services().account);
+    ViewControllerFactory::open<Routes::GroupNickNameEdit>(navigationController(), edit);
 }
 
 void QunViewinfoViewController::muteGroup() {
     Routes::GroupMuteArgs mute;
     mute.gid = groupInfoForInit_->g_id;
-    ViewControllerFactory::open<Routes::GroupMute>(navigationController(), mute, context().services().account);
+    ViewControllerFactory::open<Routes::GroupMute>(navigationController(), mute);
 }
 
 void QunViewinfoViewController::editGroupNotice() {
@@ -314,8 +316,7 @@ void QunViewinfoViewController::editGroupNotice() {
         const QString editor = groupInfoForInit_->g_notice_updateuid;
         if (isBlank(editor) || editor == QLatin1String("(null)"))
             return warn(MLX_KEY(QStringLiteral("只有群主和管理员可以编辑群公告!")));
-        ViewControllerFactory::goGroupNoticeViewController(navigationController(), groupInfoForInit_,
-                                                           context().services().account);
+        ViewControllerFactory::goGroupNoticeViewController(navigationController(), groupInfoForInit_);
         return;
     }
     Routes::GroupInfoEditArgs edit;
@@ -324,13 +325,12 @@ void QunViewinfoViewController::editGroupNotice() {
     edit.resultBack = whileAlive([this](int requestCode, int resultCode) {
         onViewControllerResultBack(requestCode, resultCode, QVariant());
     });
-    ViewControllerFactory::open<Routes::GroupInfoEdit>(navigationController(), edit, context().services().account);
+    ViewControllerFactory::open<Routes::GroupInfoEdit>(navigationController(), edit);
 }
 
 void QunViewinfoViewController::setGroupManager() {
     if (!localUserIsGroupOwner()) return warn(MLX_KEY(QStringLiteral("只有群主才能设置管理员!")));
-    ViewControllerFactory::goGroupMemberViewController(navigationController(), 6, groupInfoForInit_->g_id, true,
-                                                       context().services().account);
+    ViewControllerFactory::goGroupMemberViewController(navigationController(), 6, groupInfoForInit_->g_id, true);
 }
 
 void QunViewinfoViewController::goGroupOwnerInfo() {
@@ -341,8 +341,7 @@ void QunViewinfoViewController::goGroupOwnerInfo() {
                                       canClickGroupOwner_ = true;
                                       if (!user || user->user_uid.isEmpty()) return;
                                       ViewControllerFactory::goFriendViewControllerFromGroup(
-                                          navigationController(), user, false, user->addUserPermission.value_or(0) == 1,
-                                          context().services().account);
+                                          navigationController(), user, false, user->addUserPermission.value_or(0) == 1);
                                   }));
 }
 

@@ -19,7 +19,7 @@
 #include "groups/info/QunViewInfoCell.h"
 #include "shell/media/MLImagePickerWrapper.h"
 #include "shell/navigation/BaseViewController.h"
-#include "shell/navigation/Routes.h"
+#include "shell/routes/GroupsRoutes.h"
 
 #include <QPointer>
 #include <QSet>

@@ -3,6 +3,7 @@
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatRoutes.h"
 #include "storage/IMLoginUser.h"
 #include "ui/AvatarImageProvider.h"
 #include "ui/Toast.h"
@@ -100,8 +101,7 @@ void AddQunInfoController::addGroupAction() {
 }
 
 void AddQunInfoController::openChat(const QString& gid, const QString& name) {
-    ViewControllerFactory::goGroupChattingViewController(navigationController(), gid, name,
-                                                         context().services().account);
+    ViewControllerFactory::goGroupChattingViewController(navigationController(), gid, name);
 }
 
 void AddQunInfoController::replaceWithChat(const QString& gid, const QString& name) {
@@ -110,7 +110,7 @@ void AddQunInfoController::replaceWithChat(const QString& gid, const QString& na
     Routes::GroupChatArgs chat;
     chat.gid = gid;
     chat.gname = name;
-    BaseViewController* screen = ViewControllerFactory::create<Routes::GroupChat>(chat, context().services().account);
+    BaseViewController* screen = ViewControllerFactory::create<Routes::GroupChat>(chat, ViewControllerFactory::environmentOf(nav));
     if (nav->topViewController() == this && nav->depth() > 1) {
         nav->replaceTopViewController(screen, true);
         return;

@@ -4,6 +4,7 @@
 #include "shell/media/Singleton.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/GroupsRoutes.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -65,13 +66,11 @@ void QunsController::didSelectRow(int row) {
         forwardClick();
         return;
     }
-    ViewControllerFactory::goGroupChattingViewController(navigationController(), group->g_id, group->g_name,
-                                                         context().services().account);
+    ViewControllerFactory::goGroupChattingViewController(navigationController(), group->g_id, group->g_name);
 }
 
 void QunsController::gotoCreateGroup() {
-    ViewControllerFactory::open<Routes::GroupSelectMember>(navigationController(), {QString()},
-                                                           context().services().account);
+    ViewControllerFactory::open<Routes::GroupSelectMember>(navigationController(), {QString()});
 }
 
 void QunsController::forwardClick() {

@@ -4,6 +4,8 @@
 #include "shell/navigation/BaseViewController.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/GroupsRoutes.h"
 #include "ui/Toast.h"
 
 namespace groups {
@@ -35,8 +37,7 @@ void GroupExitFooter::setBusy(bool busy) {
 
 void GroupExitFooter::transferClick() {
     if (!host_ || !group_) return;
-    ViewControllerFactory::open<Routes::TransferGroupOwner>(host_->context().navigation(), {group_->g_id},
-                                                            host_->context().services().account);
+    ViewControllerFactory::open<Routes::TransferGroupOwner>(host_->context().navigation(), {group_->g_id});
 }
 
 void GroupExitFooter::delClick() {

@@ -5,6 +5,8 @@
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/ContactsRoutes.h"
 #include "ui/Alerts.h"
 #include "ui/AvatarImageProvider.h"
 #include "ui/Toast.h"
@@ -80,8 +82,7 @@ void TransferGroupOwnerViewController::openMemberInfo(const QString& uid) {
     service_->getFriendInfo(uid, whileAlive([this](bool ok, RosterElementEntityPtr user) {
         if (Toast* toast = context().toast()) toast->removeToast();
         if (!ok || !user) return;
-        ViewControllerFactory::open<Routes::FriendInfo>(context().navigation(), {user, false, false, false},
-                                                        context().services().account);
+        ViewControllerFactory::open<Routes::FriendInfo>(context().navigation(), {user, false, false, false});
     }));
 }
 

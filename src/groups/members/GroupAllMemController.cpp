@@ -4,6 +4,7 @@
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/GroupsRoutes.h"
 #include "ui/AvatarImageProvider.h"
 #include "ui/Toast.h"
 
@@ -126,19 +127,18 @@ void GroupAllMemController::dropRemoved(const QStringList& uids) { pager_.remove
 void GroupAllMemController::selectTile(const QString& id) {
     if (!groupInfoForInit_) return;
     NavigationController* nav = navigationController();
-    const auto account = context().services().account;
     if (id == kInviteId || id == kRemoveId) {
         const Extras e = extrasFor(groupInfoForInit_->role, pager_.searching(), groupInfoForInit_->inviteUserPermission);
         if (id == kInviteId && e.invite) {
             Routes::GroupAddMemberArgs args;
             args.group = groupInfoForInit_;
             args.addMemberCompletion = whileAlive([this](const QList<RosterElementEntityPtr>& f) { addInvited(f); });
-            ViewControllerFactory::open<Routes::GroupAddMember>(nav, args, account);
+            ViewControllerFactory::open<Routes::GroupAddMember>(nav, args);
         } else if (id == kRemoveId && e.remove) {
             Routes::GroupRemoveMemberArgs args;
             args.group = groupInfoForInit_;
             args.removeMemberCompletion = whileAlive([this](const QStringList& uids) { dropRemoved(uids); });
-            ViewControllerFactory::open<Routes::GroupRemoveMember>(nav, args, account);
+            ViewControllerFactory::open<Routes::GroupRemoveMember>(nav, args);
         }
         return;
     }
@@ -148,8 +148,7 @@ void GroupAllMemController::selectTile(const QString& id) {
         if (!info || !nav || nav->topViewController() != this) return;
         const RosterElementEntityPtr user = KTZToolKits::fromDictionaryToObject<RosterElementEntity>(QVariant(*info));
         if (!user) return;
-        ViewControllerFactory::goFriendViewControllerFromGroup(nav, user, false, user->addUserPermission.value_or(0) == 1,
-                                                               context().services().account);
+        ViewControllerFactory::goFriendViewControllerFromGroup(nav, user, false, user->addUserPermission.value_or(0) == 1);
     }));
 }
 

@@ -9,7 +9,7 @@
 #include "groups/members/MemberPager.h"
 #include "groups/members/MemberService.h"
 #include "shell/navigation/BaseViewController.h"
-#include "shell/navigation/Routes.h"
+#include "shell/routes/GroupsRoutes.h"
 #include "ui/RowListModel.h"
 
 #include <QtQml/qqmlregistration.h>

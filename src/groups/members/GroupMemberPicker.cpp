@@ -4,6 +4,7 @@
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/GroupsRoutes.h"
 #include "ui/AvatarImageProvider.h"
 #include "ui/Toast.h"
 
@@ -150,8 +151,7 @@ qint64 GroupAddMemberViewController::avatarVersionOf(const RosterElementEntity& 
 
 void GroupAddMemberViewController::openUser(const RosterElementEntityPtr& user) {
     ViewControllerFactory::goAddFriendViewController(navigationController(), user, false,
-                                                     user->addUserPermission.value_or(0) == 1,
-                                                     context().services().account);
+                                                     user->addUserPermission.value_or(0) == 1);
 }
 
 void GroupAddMemberViewController::submit(const QStringList& uids, const QList<RosterElementEntityPtr>& picks) {
@@ -204,8 +204,7 @@ qint64 GroupRemoveMemberViewController::avatarVersionOf(const RosterElementEntit
 
 void GroupRemoveMemberViewController::openUser(const RosterElementEntityPtr& user) {
     ViewControllerFactory::goFriendViewControllerFromGroup(navigationController(), user, false,
-                                                           user->addUserPermission.value_or(0) == 1,
-                                                           context().services().account);
+                                                           user->addUserPermission.value_or(0) == 1);
 }
 
 void GroupRemoveMemberViewController::submit(const QStringList& uids, const QList<RosterElementEntityPtr>&) {

@@ -13,7 +13,7 @@
 #include "groups/members/MemberPager.h"
 #include "groups/members/MemberService.h"
 #include "shell/navigation/BaseViewController.h"
-#include "shell/navigation/Routes.h"
+#include "shell/routes/GroupsRoutes.h"
 
 #include <QStringList>
 #include <memory>

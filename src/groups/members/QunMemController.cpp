@@ -4,6 +4,7 @@
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/GroupMemberViewDelegate.h"
 #include "shell/navigation/NavigationController.h"
+#include "shell/routes/GroupsRoutes.h"
 #include "ui/AvatarImageProvider.h"
 #include "ui/Toast.h"
 

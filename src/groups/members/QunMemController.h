@@ -12,7 +12,7 @@
 #include "groups/members/MemberService.h"
 #include "groups/members/QunsMemTableCell.h"
 #include "shell/navigation/BaseViewController.h"
-#include "shell/navigation/Routes.h"
+#include "shell/routes/GroupsRoutes.h"
 
 #include <QSet>
 #include <memory>

@@ -1,6 +1,7 @@
 #include "groups/notice/GroupNoticeViewController.h"
 
 #include "foundation/MLXLanguageManager.h"
+#include "shell/routes/GroupsRoutes.h"
 #include "storage/IMLoginUser.h"
 #include "ui/AvatarImageProvider.h"
 

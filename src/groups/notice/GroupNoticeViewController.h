@@ -4,7 +4,7 @@
 // at the foot. It shows the record it was opened with and asks the server nothing.
 
 #include "shell/navigation/BaseViewController.h"
-#include "shell/navigation/Routes.h"
+#include "shell/routes/GroupsRoutes.h"
 
 namespace groups {
 

@@ -6,6 +6,7 @@
 #include "shell/navigation/BaseViewController.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/GroupsRoutes.h"
 #include "ui/AvatarImageProvider.h"
 #include "ui/Toast.h"
 
@@ -135,25 +136,22 @@ void GroupMemberStrip::iconClick(int tag) {
                                           if (!nav || nav->topViewController() != self->host_) return;
                                           const bool addFriend = user->addUserPermission.value_or(0) == 1;
                                           ViewControllerFactory::goFriendViewControllerFromGroup(
-                                              nav, user, false, addFriend, self->host_->context().services().account);
+                                              nav, user, false, addFriend);
                                       });
     } else if (host_ && layout_.isAddTile(tag)) {
         Routes::GroupAddMemberArgs args;
         args.group = group_;
-        ViewControllerFactory::open<Routes::GroupAddMember>(host_->context().navigation(), args,
-                                                            host_->context().services().account);
+        ViewControllerFactory::open<Routes::GroupAddMember>(host_->context().navigation(), args);
     } else if (host_ && layout_.isRemoveTile(tag)) {
         Routes::GroupRemoveMemberArgs args;
         args.group = group_;
-        ViewControllerFactory::open<Routes::GroupRemoveMember>(host_->context().navigation(), args,
-                                                               host_->context().services().account);
+        ViewControllerFactory::open<Routes::GroupRemoveMember>(host_->context().navigation(), args);
     }
 }
 
 void GroupMemberStrip::groupMember() {
     if (!group_ || !host_) return;
-    ViewControllerFactory::goGroupMemberController(host_->context().navigation(), group_,
-                                                   host_->context().services().account);
+    ViewControllerFactory::goGroupMemberController(host_->context().navigation(), group_);
 }
 
 }  // namespace groups

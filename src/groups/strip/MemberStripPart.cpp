@@ -8,7 +8,7 @@ namespace groups {
 void installMemberStripPart() {
     QunViewinfoViewController::setStripMaker([](QunViewinfoViewController* screen) -> QunViewinfoViewController::Part {
         auto* strip =
-            new GroupMemberStrip(screen, MemberStripService::overAccount(screen->context().services().account), screen);
+            new GroupMemberStrip(screen, screen->context().service<MemberStripService>(), screen);
         strip->setGroup(screen->group());
         QObject::connect(screen, &QunViewinfoViewController::groupUpdated, strip,
                          [strip, screen] { strip->setGroup(screen->group()); });

@@ -1,5 +1,7 @@
 #include "shell/app/AppDelegate.h"
 
+#include "shell/app/ShellScreens.h"
+
 #include "engine/Account.h"
 #include "engine/ContactManager.h"
 #include "engine/NeighbourServices.h"
@@ -16,9 +18,12 @@
 #include "server/IPServer.h"
 #include "server/LocalizedText.h"
 #include "shell/app/AvatarSource.h"
+#include "shell/app/ShellScreens.h"
 #include "shell/app/VisibleApplication.h"
 #include "shell/navigation/ViewControllerFactory.h"
-#include "shell/services/Services.h"
+#include "shell/routes/GroupsRoutes.h"
+#include "shell/routes/SignInRoutes.h"
+#include "shell/services/ServiceRegistry.h"
 #include "storage/GroupEntity.h"
 #include "storage/RosterElementEntity.h"
 #include "transport/TransportEnvironment.h"
@@ -58,6 +63,7 @@ AppDelegate::AppDelegate(Options options, QObject* parent) : QObject(parent), op
     if (!options_.kits.map) options_.kits.map = std::move(standIns.map);
     if (!options_.kits.faceVerification) options_.kits.faceVerification = std::move(standIns.faceVerification);
     advert_ = new LaunchAdvert(options_.timers, this);
+    shell::provideServices();  // the tabs' own, whatever else is installed
     g_shared = this;
 }
 
@@ -221,7 +227,7 @@ void AppDelegate::dropAccount() {
 void AppDelegate::switchToMainViewController() {
     if (!account_) return;
     MainTabsViewController* old = mainViewController_;
-    mainViewController_ = new MainTabsViewController(Services::fromAccount(account_), this);
+    mainViewController_ = new MainTabsViewController(ServiceRegistry::make(account_), this);
     advert_->getOpenSAdv(account_->currentLoginUserId(), LaunchAdvert::fetchOpenSAdv(account_));
     NavigationController* oldSignIn = signInNavigation_;
     signInNavigation_ = nullptr;
@@ -235,7 +241,7 @@ void AppDelegate::rebuildForSettingsChange() {
     emit LanguageNotifier::instance()->languageChanged();
     if (!account_) return;
     MainTabsViewController* old = mainViewController_;
-    mainViewController_ = new MainTabsViewController(Services::fromAccount(account_), this);
+    mainViewController_ = new MainTabsViewController(ServiceRegistry::make(account_), this);
     emit rootChanged();
     if (old) old->deleteLater();
 }
@@ -257,6 +263,9 @@ void AppDelegate::switchToLoginViewController() {
     NavigationController* oldSignIn = signInNavigation_;
     MainTabsViewController* old = mainViewController_;
     signInNavigation_ = new NavigationController(signIn, this);
+    ScreenEnvironment env;
+    env.services = ServiceRegistry::make(nullptr);  // the services that need no account
+    signInNavigation_->setEnvironment(std::move(env));
     mainViewController_ = nullptr;
     emit rootChanged();
     if (old) old->deleteLater();
@@ -370,8 +379,8 @@ void AppDelegate::toAliAuth(OptionalNumber authStatus) {
     if (!account_ || !mainViewController_ || !authStatus) return;
     const auto account = account_;
     if (*authStatus == 0) {
-        ViewControllerFactory::openOnce<Routes::Authentication>(selectedNavigationController(), {QString(), QString(), true},
-                                                                account, false);
+        ViewControllerFactory::openOnce<Routes::Authentication>(selectedNavigationController(),
+                                                                {QString(), QString(), true}, false);
     } else if (*authStatus == 2) {
         QPointer<AppDelegate> self(this);
         sharedContext_->httpHelper()->fetchAuthInfo(
@@ -382,7 +391,7 @@ void AppDelegate::toAliAuth(OptionalNumber authStatus) {
                 ViewControllerFactory::openOnce<Routes::Authentication>(
                     self->selectedNavigationController(),
                     {m.value(QStringLiteral("name")).toString(), m.value(QStringLiteral("idCard")).toString(), false},
-                    account, false);
+                    false);
             });
     }
 }
@@ -414,12 +423,12 @@ void AppDelegate::sanCompleteStr(const QVariantMap& payload) {
             const auto a = weak.lock();
             if (!a || !group) return;
             if (in)
-                ViewControllerFactory::goGroupChattingViewController(target, group->g_id, group->g_name, a);
+                ViewControllerFactory::goGroupChattingViewController(target, group->g_id, group->g_name);
             else
-                ViewControllerFactory::open<Routes::AddGroupInfo>(target, {id, inviteId, group}, a);
+                ViewControllerFactory::open<Routes::AddGroupInfo>(target, {id, inviteId, group});
         });
     } else if (type.contains(QLatin1String("recharge"))) {
-        ViewControllerFactory::goUserMoneyViewController(nav, account);
+        ViewControllerFactory::goUserMoneyViewController(nav);
     } else {
         QPointer<NavigationController> target(nav);
         std::weak_ptr<Account> weak = account;
@@ -431,7 +440,7 @@ void AppDelegate::sanCompleteStr(const QVariantMap& payload) {
                 const auto user = KTZToolKits::fromDictionaryToObject<RosterElementEntity>(*reply);
                 if (!user) return;
                 a->muteGid(user->gId, user->mute);
-                ViewControllerFactory::goAddFriendViewController(target, user, true, false, a);
+                ViewControllerFactory::goAddFriendViewController(target, user, true, false);
             });
     }
 }

@@ -84,6 +84,7 @@ void BaseViewController::dismissViewControllerAnimated(bool animated) {
 }
 
 void BaseViewController::backBtnPressed() {
+    if (!navigationItem()->barInteractive()) return;  // the bar takes no touches now
     if (navigation_) navigation_->popViewControllerAnimated(true);
 }
 

@@ -230,7 +230,7 @@ ScreenEnvironment NavigationController::environment() const {
     return env;
 }
 
-const Services* NavigationController::services() const {
+const ServiceRegistry* NavigationController::services() const {
     if (environment_.services) return environment_.services.get();
     return presenting_ ? presenting_->services() : nullptr;
 }

@@ -102,7 +102,7 @@ public:
     // This stack's own parts, then the presenting stack's.
     ScreenEnvironment environment() const;
     // This stack's services, else the presenting stack's (null when neither has any).
-    const Services* services() const;
+    const ServiceRegistry* services() const;
 
     // The back-swipe gesture: the top screen's own rule when it has one, else only when there is
     // a screen to go back to.

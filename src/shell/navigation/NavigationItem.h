@@ -74,6 +74,9 @@ class NavigationItem : public QObject {
     Q_PROPERTY(bool hidesBackButton READ hidesBackButton WRITE setHidesBackButton NOTIFY hidesBackButtonChanged)
     // No bar while this screen is on top; the one way to hide the bar.
     Q_PROPERTY(bool barHidden READ barHidden WRITE setBarHidden NOTIFY barHiddenChanged)
+    // False while the screen takes no touches (a recording runs): the bar's buttons and the back
+    // swipe do nothing.
+    Q_PROPERTY(bool barInteractive READ barInteractive WRITE setBarInteractive NOTIFY barInteractiveChanged)
 
 public:
     using QObject::QObject;
@@ -101,12 +104,19 @@ public:
     void setHidesBackButton(bool hides);
     bool barHidden() const { return barHidden_; }
     void setBarHidden(bool hidden);
+    bool barInteractive() const { return barInteractive_; }
+    void setBarInteractive(bool interactive) {
+        if (interactive == barInteractive_) return;
+        barInteractive_ = interactive;
+        emit barInteractiveChanged();
+    }
 
 signals:
     void itemsChanged();
     void titleViewChanged();
     void hidesBackButtonChanged();
     void barHiddenChanged();
+    void barInteractiveChanged();
 
 private:
     QList<BarButtonItem*> left_;
@@ -114,4 +124,5 @@ private:
     QUrl titleView_;
     bool hidesBackButton_ = false;
     bool barHidden_ = false;
+    bool barInteractive_ = true;
 };

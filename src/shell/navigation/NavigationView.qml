@@ -34,6 +34,8 @@ Item {
         objectName: "navigationBar"
         // Hidden only by the top screen's navigation item.
         visible: root.navigation !== null && !(root.navItem !== null && root.navItem.barHidden)
+        // No touches while the screen takes none (a recording runs).
+        enabled: root.navItem === null || root.navItem.barInteractive
         z: 1
         width: root.width
         height: root.barHeight
@@ -231,6 +233,7 @@ Item {
         z: -1
         width: 20
         enabled: root.navigation !== null && root.navigation.depth > 1
+                 && (root.navItem === null || root.navItem.barInteractive)
         property bool swiping: false
         property real dx: 0
         property Item below: null

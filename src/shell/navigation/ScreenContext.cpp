@@ -15,18 +15,15 @@ ScreenEnvironment ScreenContext::environment() const {
     if (!env.window) env.window = UIWindow::keyWindow();
     if (!env.timers) env.timers = TimerFactory::defaultFactory();
     if (!env.loadImage) env.loadImage = &ScreenContext::loadCachedImage;
-    static const auto kNoServices = std::make_shared<const Services>();
+    static const auto kNoServices = std::make_shared<const ServiceRegistry>();
     if (!env.services) env.services = kNoServices;
     return env;
 }
 
-const Services& ScreenContext::services() const {
-    static const Services none;
+const ServiceRegistry* ScreenContext::services() const {
     const NavigationController* nav = navigation();
-    if (!nav) return none;
-    // The stack keeps its environment, so the reference stays valid while the screen is on it.
-    const Services* s = nav->services();
-    return s ? *s : none;
+    // The stack keeps its environment, so the registry stays valid while the screen is on it.
+    return nav ? nav->services() : nullptr;
 }
 
 UIWindow* ScreenContext::window() const { return environment().window; }

@@ -2,6 +2,13 @@
 
 #include "foundation/Log.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/routes/ChatRoutes.h"
+#include "shell/routes/ContactsRoutes.h"
+#include "shell/routes/GroupsRoutes.h"
+#include "shell/routes/MediaRoutes.h"
+#include "shell/routes/ProfileRoutes.h"
+#include "shell/routes/SignInRoutes.h"
+#include "shell/routes/WalletRoutes.h"
 
 #include <QHash>
 #include <QMutex>
@@ -14,7 +21,7 @@ const char* const kScreenClassProperty = "screenClass";
 struct Entry {
     std::type_index args;
     QString registrant;
-    std::function<BaseViewController*(const void* args, const ViewControllerFactory::AccountPtr& account)> creator;
+    std::function<BaseViewController*(const void* args, const ScreenEnvironment& env)> creator;
 };
 
 struct Registry {
@@ -100,7 +107,7 @@ QStringList ViewControllerFactory::conflicts() {
 }
 
 BaseViewController* ViewControllerFactory::make(const QString& name, std::type_index argsType, const void* args,
-                                                AccountPtr account) {
+                                                const ScreenEnvironment& env) {
     std::optional<Entry> entry;
     {
         QMutexLocker lock(&registryMutex());
@@ -112,21 +119,24 @@ BaseViewController* ViewControllerFactory::make(const QString& name, std::type_i
         IMLOG(QStringLiteral("screen %1 is not part of the application yet; showing a placeholder").arg(name));
     else if (entry->args != argsType)
         IMLOG(QStringLiteral("screen %1 takes other arguments than it was opened with; showing a placeholder").arg(name));
-    else if (!(screen = entry->creator(args, account)))
+    else if (!(screen = entry->creator(args, env)))
         IMLOG(QStringLiteral("screen %1 could not be made; showing a placeholder").arg(name));
     if (!screen) screen = new PlaceholderViewController(name);
     screen->setProperty(kScreenClassProperty, name);
     return screen;
 }
 
-BaseViewController* ViewControllerFactory::create(const QString& name, AccountPtr account) {
+BaseViewController* ViewControllerFactory::create(const QString& name, const ScreenEnvironment& env) {
     static const Routes::NoArgs none;
-    return make(name, typeid(Routes::NoArgs), &none, std::move(account));
+    return make(name, typeid(Routes::NoArgs), &none, env);
 }
 
-BaseViewController* ViewControllerFactory::open(NavigationController* nav, const QString& name, AccountPtr account,
-                                                bool animated) {
-    return push(nav, create(name, std::move(account)), animated);
+BaseViewController* ViewControllerFactory::open(NavigationController* nav, const QString& name, bool animated) {
+    return push(nav, create(name, environmentOf(nav)), animated);
+}
+
+ScreenEnvironment ViewControllerFactory::environmentOf(const NavigationController* nav) {
+    return nav ? nav->environment() : ScreenEnvironment();
 }
 
 QString ViewControllerFactory::screenClassOf(const BaseViewController* screen) {
@@ -149,106 +159,96 @@ bool ViewControllerFactory::isOnStack(NavigationController* nav, const QString& 
 
 // ---- the operations ----
 
-void ViewControllerFactory::goVerificationsViewController(NavigationController* nav, AccountPtr account) {
-    open<Routes::Verifications>(nav, {}, std::move(account));
+void ViewControllerFactory::goVerificationsViewController(NavigationController* nav) {
+    open<Routes::Verifications>(nav, {});
 }
 void ViewControllerFactory::goFriendReqProcessViewController(NavigationController* nav,
-                                                             const RosterElementEntityPtr& request,
-                                                             AccountPtr account) {
-    open<Routes::FriendReqProcess>(nav, {request}, std::move(account));
+                                                             const RosterElementEntityPtr& request) {
+    open<Routes::FriendReqProcess>(nav, {request});
 }
-void ViewControllerFactory::goForgetPasswordViewController(NavigationController* nav, AccountPtr account) {
-    open<Routes::ForgetPassword>(nav, {}, std::move(account));
+void ViewControllerFactory::goForgetPasswordViewController(NavigationController* nav) {
+    open<Routes::ForgetPassword>(nav, {});
 }
 void ViewControllerFactory::goWebViewController(const QString& url, const QString& title, NavigationController* nav) {
     Routes::WebArgs args;
     args.webUrl = url;
-    BaseViewController* screen = create<Routes::Web>(args, nullptr);
+    BaseViewController* screen = create<Routes::Web>(args, environmentOf(nav));
     screen->setTitle(title);
     push(nav, screen, true);
 }
 void ViewControllerFactory::goChatViewController(const RosterElementEntityPtr& friendRecord,
-                                                 NavigationController* nav, AccountPtr account) {
-    open<Routes::Chat>(nav, {friendRecord}, std::move(account));
+                                                 NavigationController* nav) {
+    open<Routes::Chat>(nav, {friendRecord});
 }
-void ViewControllerFactory::goFindFriendViewController(NavigationController* nav, AccountPtr account) {
-    open<Routes::FindFriend>(nav, {}, std::move(account));
+void ViewControllerFactory::goFindFriendViewController(NavigationController* nav) {
+    open<Routes::FindFriend>(nav, {});
 }
 void ViewControllerFactory::goFriendInfoViewController(NavigationController* nav, const RosterElementEntityPtr& user,
-                                                       bool canOpenChat, AccountPtr account) {
-    goAddFriendViewController(nav, user, canOpenChat, false, std::move(account));
+                                                       bool canOpenChat) {
+    goAddFriendViewController(nav, user, canOpenChat, false);
 }
 void ViewControllerFactory::goAddFriendViewController(NavigationController* nav, const RosterElementEntityPtr& user,
-                                                      bool canOpenChat, bool isAddFriend, AccountPtr account) {
-    open<Routes::FriendInfo>(nav, {user, canOpenChat, isAddFriend, false}, std::move(account));
+                                                      bool canOpenChat, bool isAddFriend) {
+    open<Routes::FriendInfo>(nav, {user, canOpenChat, isAddFriend, false});
 }
 void ViewControllerFactory::goFriendViewControllerFromGroup(NavigationController* nav,
                                                             const RosterElementEntityPtr& user, bool canOpenChat,
-                                                            bool isAddFriend, AccountPtr account) {
-    open<Routes::FriendInfo>(nav, {user, canOpenChat, isAddFriend, true}, std::move(account));
+                                                            bool isAddFriend) {
+    open<Routes::FriendInfo>(nav, {user, canOpenChat, isAddFriend, true});
 }
 void ViewControllerFactory::goFriendReqSendViewController(NavigationController* nav,
-                                                          const RosterElementEntityPtr& user, AccountPtr account) {
-    open<Routes::FriendReqSend>(nav, {user}, std::move(account));
+                                                          const RosterElementEntityPtr& user) {
+    open<Routes::FriendReqSend>(nav, {user});
 }
-void ViewControllerFactory::goUserViewController(NavigationController* nav, AccountPtr account) {
-    open<Routes::User>(nav, {}, std::move(account));
+void ViewControllerFactory::goUserViewController(NavigationController* nav) {
+    open<Routes::User>(nav, {});
 }
 void ViewControllerFactory::goGroupChattingViewController(NavigationController* nav, const QString& gid,
-                                                          const QString& gname, AccountPtr account) {
-    open<Routes::GroupChat>(nav, {gid, gname}, std::move(account));
+                                                          const QString& gname) {
+    open<Routes::GroupChat>(nav, {gid, gname});
 }
 void ViewControllerFactory::goGroupInfoViewController(NavigationController* nav, const GroupEntityPtr& group,
-                                                      AccountPtr account, std::function<void(bool)> exitObserverBlock) {
-    open<Routes::GroupInfo>(nav, {group, std::move(exitObserverBlock)}, std::move(account));
+                                                      std::function<void(bool)> exitObserverBlock) {
+    open<Routes::GroupInfo>(nav, {group, std::move(exitObserverBlock)});
 }
-void ViewControllerFactory::goGroupNoticeViewController(NavigationController* nav, const GroupEntityPtr& group,
-                                                        AccountPtr account) {
-    open<Routes::GroupNotice>(nav, {group}, std::move(account));
+void ViewControllerFactory::goGroupNoticeViewController(NavigationController* nav, const GroupEntityPtr& group) {
+    open<Routes::GroupNotice>(nav, {group});
 }
-void ViewControllerFactory::goGroupMemberController(NavigationController* nav, const GroupEntityPtr& group,
-                                                    AccountPtr account) {
-    open<Routes::GroupAllMembers>(nav, {group}, std::move(account));
+void ViewControllerFactory::goGroupMemberController(NavigationController* nav, const GroupEntityPtr& group) {
+    open<Routes::GroupAllMembers>(nav, {group});
 }
 BaseViewController* ViewControllerFactory::goGroupInfoEditViewController(NavigationController* nav, int changeType,
-                                                                         const GroupEntityPtr& group,
-                                                                         AccountPtr account) {
-    return open<Routes::GroupInfoEdit>(nav, {changeType, group}, std::move(account));
+                                                                         const GroupEntityPtr& group) {
+    return open<Routes::GroupInfoEdit>(nav, {changeType, group});
 }
 BaseViewController* ViewControllerFactory::goGroupMemberViewController(NavigationController* nav, int usedFor,
-                                                                       const QString& gid, bool isGroupOwner,
-                                                                       AccountPtr account) {
-    return open<Routes::GroupMembers>(nav, {usedFor, gid, isGroupOwner, nullptr}, std::move(account));
+                                                                       const QString& gid, bool isGroupOwner) {
+    return open<Routes::GroupMembers>(nav, {usedFor, gid, isGroupOwner, nullptr});
 }
 BaseViewController* ViewControllerFactory::goGroupMemberViewController(NavigationController* nav, int usedFor,
-                                                                       const QString& gid, QObject* delegate,
-                                                                       AccountPtr account) {
+                                                                       const QString& gid, QObject* delegate) {
     // Always as for a non-owner; the delegate is set before the screen is pushed.
-    return open<Routes::GroupMembers>(nav, {usedFor, gid, false, delegate}, std::move(account));
+    return open<Routes::GroupMembers>(nav, {usedFor, gid, false, delegate});
 }
 void ViewControllerFactory::goBigFileViewerController(NavigationController* nav, const QString& fileName,
                                                       const QString& fileDir, const QString& fileMd5,
-                                                      qint64 fileLength, const QString& fileUrl, bool canDownload,
-                                                      AccountPtr account) {
-    open<Routes::BigFileViewer>(nav, {fileName, fileDir, fileMd5, fileLength, fileUrl, canDownload},
-                                std::move(account));
+                                                      qint64 fileLength, const QString& fileUrl, bool canDownload) {
+    open<Routes::BigFileViewer>(nav, {fileName, fileDir, fileMd5, fileLength, fileUrl, canDownload});
 }
-void ViewControllerFactory::goUserMoneyViewController(NavigationController* nav, AccountPtr account) {
-    open<Routes::Wallet>(nav, {}, std::move(account));
+void ViewControllerFactory::goUserMoneyViewController(NavigationController* nav) {
+    open<Routes::Wallet>(nav, {});
 }
-void ViewControllerFactory::gopayMoneyListViewController(NavigationController* nav, AccountPtr account) {
-    open<Routes::PayMoneyList>(nav, {}, std::move(account));
+void ViewControllerFactory::gopayMoneyListViewController(NavigationController* nav) {
+    open<Routes::PayMoneyList>(nav, {});
 }
-void ViewControllerFactory::goOpenRedViewController(NavigationController* nav, const QVariantMap& redInfo,
-                                                    AccountPtr account) {
-    open<Routes::OpenRed>(nav, {redInfo}, std::move(account), false);
+void ViewControllerFactory::goOpenRedViewController(NavigationController* nav, const QVariantMap& redInfo) {
+    open<Routes::OpenRed>(nav, {redInfo}, false);
 }
-void ViewControllerFactory::goGroupListController(NavigationController* nav, AccountPtr account) {
-    open<Routes::GroupList>(nav, {}, std::move(account));
+void ViewControllerFactory::goGroupListController(NavigationController* nav) {
+    open<Routes::GroupList>(nav, {});
 }
-void ViewControllerFactory::goChangeAvatorController(NavigationController* nav, const QString& avatarUrl,
-                                                     AccountPtr account) {
-    open<Routes::ChangeAvatar>(nav, {avatarUrl}, std::move(account));
+void ViewControllerFactory::goChangeAvatorController(NavigationController* nav, const QString& avatarUrl) {
+    open<Routes::ChangeAvatar>(nav, {avatarUrl});
 }
 
 // ---- presenting ----
@@ -262,10 +262,14 @@ NavigationController* ViewControllerFactory::windowNavigation() {
     return provider ? provider() : nullptr;
 }
 
+NavigationController* ViewControllerFactory::presentingStack(NavigationController* nav) {
+    return nav ? nav : windowNavigation();
+}
+
 BaseViewController* ViewControllerFactory::presentScreen(NavigationController* nav, BaseViewController* screen,
                                                          bool animated) {
     if (!nav) nav = windowNavigation();
-    if (!nav) {
+    if (!nav || !screen) {
         IMLOG(QStringLiteral("screen %1 has no window to be presented on").arg(screenClassOf(screen)));
         delete screen;
         return nullptr;
@@ -275,21 +279,19 @@ BaseViewController* ViewControllerFactory::presentScreen(NavigationController* n
 }
 
 BaseViewController* ViewControllerFactory::goImageBrowseViewController(NavigationController* nav,
-                                                                       const ImageBrowseItems& items, int currentIndex,
-                                                                       AccountPtr account) {
-    return present<Routes::ImageBrowse>(nav, {items, currentIndex}, std::move(account), false);
+                                                                       const ImageBrowseItems& items, int currentIndex) {
+    return present<Routes::ImageBrowse>(nav, {items, currentIndex}, false);
 }
 BaseViewController* ViewControllerFactory::goPagedImageBrowser(NavigationController* nav, const ImageBrowseItems& items,
-                                                               int currentIndex, QObject* popupDelegate,
-                                                               AccountPtr account) {
-    return present<Routes::PagedImageBrowser>(nav, {items, currentIndex, popupDelegate}, std::move(account), false);
+                                                               int currentIndex, QObject* popupDelegate) {
+    return present<Routes::PagedImageBrowser>(nav, {items, currentIndex, popupDelegate}, false);
 }
 BaseViewController* ViewControllerFactory::goMediaPlayerController(NavigationController* nav, const QString& urlString,
-                                                                   const QString& originalUrl, AccountPtr account) {
-    return present<Routes::MediaPlayer>(nav, {urlString, originalUrl}, std::move(account), true);
+                                                                   const QString& originalUrl) {
+    return present<Routes::MediaPlayer>(nav, {urlString, originalUrl}, true);
 }
 BaseViewController* ViewControllerFactory::goDocumentPreviewController(NavigationController* nav,
                                                                        const QString& localURL,
-                                                                       const QString& fileName, AccountPtr account) {
-    return open<Routes::DocumentPreview>(nav, {localURL, fileName}, std::move(account));
+                                                                       const QString& fileName) {
+    return open<Routes::DocumentPreview>(nav, {localURL, fileName});
 }

@@ -2,8 +2,12 @@
 
 #include "engine/Account.h"
 #include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
 #include "server/IPServer.h"
 #include "server/SharedContext.h"
+#include "shell/services/AccountBound.h"
+#include "storage/MeunPathTable.h"
+#include "storage/MyDataBase.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,9 +17,9 @@
 
 namespace {
 
-class AccountDiscoverService final : public DiscoverService {
+class AccountDiscoverService final : public DiscoverService, AccountBound {
 public:
-    explicit AccountDiscoverService(std::weak_ptr<Account> account) : account_(std::move(account)) {}
+    explicit AccountDiscoverService(std::weak_ptr<Account> account) : AccountBound(std::move(account)) {}
 
     QList<Page> pages() const override {
         const auto s = server();
@@ -30,13 +34,41 @@ public:
         return s ? s->explore : QString();
     }
 
-private:
-    std::shared_ptr<IPServer> server() const {
-        const auto a = account_.lock();
-        return a && a->sharedContext() ? a->sharedContext()->ipServer() : nullptr;
+    QString floatingBallImage() const override {
+        return withAccount(QString(), [](Account& a) {
+            if (!a.database() || !a.database()->meunPathTable()) return QString();
+            const QString uid = a.currentLoginUserId();
+            std::optional<QString> stored;
+            a.dbQueue()->sync([&] { stored = a.database()->meunPathTable()->getAppFloatImagePathWithAccountid(uid); });
+            return stored.value_or(QString());
+        });
+    }
+    bool floatingBallShown() const override {
+        return withAccount(false, [](Account& a) {
+            const QString key = QStringLiteral("%1+FloatingBall_ISSHOW_KEY").arg(a.currentLoginUserId());
+            return UserDefaults::stringValue(key).toLongLong() != 0;
+        });
+    }
+    WebBallTarget floatingBallTarget() const override {
+        return withAccount(WebBallTarget(), [](Account& a) {
+            if (!a.database() || !a.database()->meunPathTable()) return WebBallTarget();
+            const QString uid = a.currentLoginUserId();
+            std::optional<QVariantMap> row;
+            a.dbQueue()->sync([&] {
+                row = a.database()->meunPathTable()->getAllPathWithGroupid(MeunPathTable::appLastPathGroupId(uid), uid);
+            });
+            if (!row) return WebBallTarget();
+            return WebBallTarget{row->value(QStringLiteral("path")).toString(),
+                                 row->value(QStringLiteral("home_path")).toString()};
+        });
     }
 
-    std::weak_ptr<Account> account_;
+private:
+    std::shared_ptr<IPServer> server() const {
+        return withAccount(std::shared_ptr<IPServer>(), [](Account& a) {
+            return a.sharedContext() ? a.sharedContext()->ipServer() : nullptr;
+        });
+    }
 };
 
 }  // namespace

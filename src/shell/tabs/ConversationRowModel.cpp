@@ -56,6 +56,25 @@ ConversationRowModel::ConversationRowModel(QObject* parent)
             [this](const QString& kind, const QString& id) { refreshAvatar(kind, id); });
 }
 
+QString ConversationRowModel::previewLine(const QString& text) {
+    // The row shows one line: the text's first, and no more of it than a row could hold, so a
+    // long text is never laid out whole.
+    qsizetype end = text.size();
+    for (qsizetype i = 0; i < text.size() && i < kPreviewLimit + 1; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029)) {
+            end = i;
+            break;
+        }
+    }
+    if (end > kPreviewLimit) {
+        qsizetype cut = kPreviewLimit;
+        if (text.at(cut - 1).isHighSurrogate()) --cut;
+        return text.left(cut) + QChar(0x2026);
+    }
+    return text.left(end);
+}
+
 ConversationRow ConversationRowModel::rowFor(const MessageDto& dto, const ConversationRowContext& context) {
     ConversationRow row;
     QString msg = dto.msg;
@@ -98,6 +117,7 @@ ConversationRow ConversationRowModel::rowFor(const MessageDto& dto, const Conver
             row.messageText = msg;
         }
     }
+    row.messageText = previewLine(row.messageText);
     return row;
 }
 

@@ -82,6 +82,9 @@ public:
     explicit ConversationRowModel(QObject* parent = nullptr);
 
     static ConversationRow rowFor(const MessageDto& dto, const ConversationRowContext& context);
+    // The preview of a last message: its first line, at most kPreviewLimit characters (then "…").
+    static constexpr int kPreviewLimit = 120;
+    static QString previewLine(const QString& text);
     // The avatar a conversation shows: (kind, id) of the avatar provider, empty for other entries.
     static std::pair<QString, QString> avatarOf(const MessageDto& dto);
 

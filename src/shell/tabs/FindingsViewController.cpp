@@ -4,6 +4,8 @@
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/MediaRoutes.h"
+#include "shell/routes/MomentsRoutes.h"
 #include "shell/services/DiscoverService.h"
 #include "shell/services/MomentsService.h"
 #include "shell/tabs/DataWebViewController.h"
@@ -36,7 +38,7 @@ void FindingsViewController::initGUI() {
     webviewArray_.clear();
     webUrls_.clear();
     webView_ = nullptr;
-    const auto& discover = context().services().discover;
+    const auto& discover = context().service<DiscoverService>();
     for (const DiscoverService::Page& page : discover ? discover->pages() : QList<DiscoverService::Page>()) {
         dataList_.append(page.title);
         iconList_.append(kWebRowIcon);
@@ -58,11 +60,11 @@ void FindingsViewController::selectRow(int section) {
     NavigationController* nav = navigationController();
     if (!nav) return;
     if (section == 0) {
-        ViewControllerFactory::open<Routes::CircleFriends>(nav, {}, context().services().account);
+        ViewControllerFactory::open<Routes::CircleFriends>(nav, {});
         return;
     }
     if (section == 1) {
-        ViewControllerFactory::open<Routes::ScanQRCode>(nav, {}, context().services().account);
+        ViewControllerFactory::open<Routes::ScanQRCode>(nav, {});
         return;
     }
     WebPage* page = webPageAt(section - 2);
@@ -124,7 +126,7 @@ void FindingsViewController::setCapsuleTitle(const QString& title) {
 }
 
 void FindingsViewController::changeBackground(const QString& address, std::function<void(bool)> done) {
-    if (const auto& moments = context().services().moments) {
+    if (const auto& moments = context().service<MomentsService>()) {
         moments->changeBackground(address, std::move(done));
         return;
     }

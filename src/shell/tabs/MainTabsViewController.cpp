@@ -1,15 +1,16 @@
 #include "shell/tabs/MainTabsViewController.h"
 
-#include "engine/Account.h"
 #include "engine/NotificationCenterFactory.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/UserDefaults.h"
-#include "storage/MeunPathTable.h"
-#include "storage/MyDataBase.h"
 #include "shell/navigation/PlaceholderViewController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ContactsRoutes.h"
+#include "shell/routes/MediaRoutes.h"
+#include "shell/routes/ShellRoutes.h"
 #include "shell/services/ContactsService.h"
+#include "shell/services/DiscoverService.h"
 
 #include <QPointer>
 
@@ -28,12 +29,10 @@ constexpr TabSpec kTabs[MainTabsViewController::kTabCount] = {
     {Routes::Personal::name, "tab_wd"},
 };
 
-QString floatingBallKey(const QString& uid) { return QStringLiteral("%1+FloatingBall_ISSHOW_KEY").arg(uid); }
-
 }  // namespace
 
-MainTabsViewController::MainTabsViewController(std::shared_ptr<const Services> services, QObject* parent)
-    : QObject(parent), services_(services ? std::move(services) : std::make_shared<const Services>()) {
+MainTabsViewController::MainTabsViewController(std::shared_ptr<const ServiceRegistry> services, QObject* parent)
+    : QObject(parent), services_(services ? std::move(services) : std::make_shared<const ServiceRegistry>()) {
     for (const TabSpec& spec : kTabs) addTab(QString::fromLatin1(spec.className));
     tabs_[selected_]->loadVisibleScreen();
     connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this, [this] {
@@ -44,7 +43,7 @@ MainTabsViewController::MainTabsViewController(std::shared_ptr<const Services> s
     });
 
     // Badges follow every publication of the unread counts.
-    if (const auto conversations = services_->conversations) {
+    if (const auto conversations = services_->get<ConversationsService>()) {
         QPointer<MainTabsViewController> self(this);
         unreadCountDisposable_->set(conversations->unreadCounts().deliverOnMainQueue().start([self](const UnreadCounts& c) {
             if (self) self->refreshUnreadNumShow(c.unread, c.friendRequests);
@@ -77,11 +76,11 @@ QStringList MainTabsViewController::imageNames() const {
 }
 
 void MainTabsViewController::addTab(const QString& className) {
-    BaseViewController* root = ViewControllerFactory::create(className, account());
-    root->setTitle(titles().value(tabs_.size()));
-    auto* nav = new NavigationController(root, this);
     ScreenEnvironment env;
     env.services = services_;
+    BaseViewController* root = ViewControllerFactory::create(className, env);
+    root->setTitle(titles().value(tabs_.size()));
+    auto* nav = new NavigationController(root, this);
     nav->setEnvironment(std::move(env));
     connect(nav, &NavigationController::stackChanged, this, [this, nav] {
         if (nav == selectedNavigationController()) emit tabBarHiddenChanged();
@@ -126,7 +125,8 @@ void MainTabsViewController::refreshUnreadNumShow(qint64 unread, qint64) {
     messageBadge_ = badgeText(unread);
     iconBadge_ = unread >= 100 ? 99 : (unread <= 0 ? 0 : int(unread));
 
-    const qint64 requests = services_->contacts ? services_->contacts->friendRequestCount() : 0;
+    const auto contacts = services_->get<ContactsService>();
+    const qint64 requests = contacts ? contacts->friendRequestCount() : 0;
     NotificationCenterFactory::addFrendNum_POST(requests);
     UserDefaults::setValue(QStringLiteral("frendCount"), requests);
     friendBadge_ = badgeText(requests);
@@ -140,15 +140,8 @@ void MainTabsViewController::setFloatingBallVisible(bool visible) {
 }
 
 void MainTabsViewController::loadFloatingBallImage() {
-    const auto account = this->account();
-    QString address;
-    if (account && account->database() && account->database()->meunPathTable()) {
-        const QString uid = account->currentLoginUserId();
-        std::optional<QString> stored;
-        account->dbQueue()->sync(
-            [&] { stored = account->database()->meunPathTable()->getAppFloatImagePathWithAccountid(uid); });
-        address = stored.value_or(QString());
-    }
+    const auto discover = services_->get<DiscoverService>();
+    const QString address = discover ? discover->floatingBallImage() : QString();
     if (address == floatingBallImage_) return;
     floatingBallImage_ = address;
     emit floatingBallImageChanged();
@@ -171,10 +164,10 @@ void MainTabsViewController::viewWillAppear() {
 
 void MainTabsViewController::viewDidAppear() {
     if (NavigationController* nav = selectedNavigationController()) nav->endAppearanceTransition();
-    const auto account = this->account();
-    if (!account) return;
+    const auto discover = services_->get<DiscoverService>();
+    if (!discover) return;
     loadFloatingBallImage();
-    setFloatingBallVisible(UserDefaults::stringValue(floatingBallKey(account->currentLoginUserId())).toLongLong() != 0);
+    setFloatingBallVisible(discover->floatingBallShown());
 }
 
 void MainTabsViewController::viewWillDisappear() {
@@ -188,15 +181,9 @@ void MainTabsViewController::viewDidDisappear() {
 }
 
 void MainTabsViewController::tapFloatingBall() {
-    const auto account = this->account();
-    if (!account || !account->database()) return;
-    const QString uid = account->currentLoginUserId();
-    std::optional<QVariantMap> row;
-    account->dbQueue()->sync([&] {
-        row = account->database()->meunPathTable()->getAllPathWithGroupid(MeunPathTable::appLastPathGroupId(uid), uid);
-    });
-    const QString path = row ? row->value(QStringLiteral("path")).toString() : QString();
-    const QString home = row ? row->value(QStringLiteral("home_path")).toString() : QString();
-    ViewControllerFactory::open<Routes::Web>(selectedNavigationController(), {path.isEmpty() ? home : path, 2, {}, home},
-                                             account);
+    const auto discover = services_->get<DiscoverService>();
+    if (!discover) return;
+    const DiscoverService::WebBallTarget target = discover->floatingBallTarget();
+    ViewControllerFactory::open<Routes::Web>(selectedNavigationController(),
+                                             {target.path.isEmpty() ? target.home : target.path, 2, {}, target.home});
 }

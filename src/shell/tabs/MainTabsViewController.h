@@ -38,10 +38,10 @@ public:
     static constexpr int kMessagesTab = 0;
     static constexpr int kFriendsTab = 1;
 
-    // The services go into every tab's stack; their account is the one the tab roots are made for
-    // (null services: no account, nothing on the badges). The selected tab's root loads at once,
-    // so the messages tab follows the conversations and a take-over from sign-in on.
-    explicit MainTabsViewController(std::shared_ptr<const Services> services, QObject* parent = nullptr);
+    // The services go into every tab's stack (null or empty: nothing on the badges, and the tab
+    // roots that need a service show placeholders). The selected tab's root loads at once, so the
+    // messages tab follows the conversations and a take-over from sign-in on.
+    explicit MainTabsViewController(std::shared_ptr<const ServiceRegistry> services, QObject* parent = nullptr);
     ~MainTabsViewController() override;
 
     int count() const { return kTabCount; }
@@ -94,9 +94,7 @@ private:
     // Reads the ball's picture address again.
     void loadFloatingBallImage();
 
-    std::shared_ptr<Account> account() const { return services_->account; }
-
-    std::shared_ptr<const Services> services_;  // the environment of every tab's stack
+    std::shared_ptr<const ServiceRegistry> services_;  // the environment of every tab's stack
     QList<NavigationController*> tabs_;
     int selected_ = 0;
     bool shown_ = false;

@@ -7,6 +7,9 @@
 #include "foundation/UserDefaults.h"
 #include "server/AppConfig.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatExtrasRoutes.h"
+#include "shell/routes/GroupsRoutes.h"
+#include "shell/routes/MediaRoutes.h"
 #include "shell/services/ContactsService.h"
 #include "shell/services/ConversationsService.h"
 #include "shell/services/GroupsService.h"
@@ -20,11 +23,11 @@ namespace {
 const QString kOtherLoginStatus = QStringLiteral("OTHERLOGINSTATUS");
 
 // What a row needs from the roster and the groups.
-ConversationRowContext rowContextOf(const Services& services) {
+ConversationRowContext rowContextOf(const ScreenContext& context) {
     ConversationRowContext ctx;
-    if (services.conversations) ctx.myUserId = services.conversations->myUserId();
-    const auto contacts = services.contacts;
-    const auto groups = services.groups;
+    if (const auto conversations = context.service<ConversationsService>()) ctx.myUserId = conversations->myUserId();
+    const auto contacts = context.service<ContactsService>();
+    const auto groups = context.service<GroupsService>();
     ctx.isMuted = [contacts, groups](const MessageDto& d) {
         if (!groups) return false;
         const QStringList muted = groups->muteGIdRecords();
@@ -75,7 +78,7 @@ MessageViewController::~MessageViewController() {
 }
 
 void MessageViewController::viewDidLoad() {
-    model_.setContext(rowContextOf(services()));
+    model_.setContext(rowContextOf(context()));
     reloadTimer_ = context().timers()->createTimer(whileAlive([this] {
         setIsFirst(false);
         showSessions();
@@ -92,7 +95,7 @@ void MessageViewController::viewDidLoad() {
     NotificationCenterFactory::resetGroupAvatarCache_ADD(
         this, [this](const QVariant& object, const QVariantMap&) { clearGroupAvatarCache(object.toString()); });
 
-    if (const auto conversations = services().conversations) {
+    if (const auto conversations = conversationsService()) {
         disposableSet().add(conversations->linkState().deliverOnMainQueue().start(
             whileAlive([this](const IMNetworkContext& link) {
                 setLinkUp(link.state() == IMNetworkContext::kSignedIn);
@@ -145,7 +148,7 @@ bool MessageViewController::ishideSystmeMsg(quint64 msgType) { return ChatMessag
 // Appearance and title
 
 void MessageViewController::viewWillAppear() {
-    const auto conversations = services().conversations;
+    const auto conversations = conversationsService();
     if (conversations) conversations->loadSessions();
     refreshNetworkStatusShow();
     if (conversations) conversations->loadUnReadCount();
@@ -226,7 +229,7 @@ MessageDtoPtr MessageViewController::shownAt(int row) const {
 }
 
 bool MessageViewController::isMutedId(const QString& gId) const {
-    return services().groups && !gId.isEmpty() && services().groups->muteGIdRecords().contains(gId);
+    return groupsService() && !gId.isEmpty() && groupsService()->muteGIdRecords().contains(gId);
 }
 
 QVariantList MessageViewController::swipeActions(int row) {
@@ -278,22 +281,21 @@ void MessageViewController::selectRow(int row) {
 // Row actions
 
 void MessageViewController::chatWithMessageDto(const MessageDto& dto) {
-    const auto acct = services().account;
     NavigationController* n = navigationController();
     switch (dto.type) {
-    case ChatType::kFriendRequest: ViewControllerFactory::goVerificationsViewController(n, acct); return;
+    case ChatType::kFriendRequest: ViewControllerFactory::goVerificationsViewController(n); return;
     case ChatType::kSingle: {
-        RosterElementEntityPtr user = services().contacts ? services().contacts->rosterById(dto.tid) : nullptr;
+        RosterElementEntityPtr user = contactsService() ? contactsService()->rosterById(dto.tid) : nullptr;
         if (!user) {
             user = std::make_shared<RosterElementEntity>();
             user->nickname = dto.name;
             user->gId = dto.gId;
             user->user_uid = dto.tid;
         }
-        ViewControllerFactory::goChatViewController(user, n, acct);
+        ViewControllerFactory::goChatViewController(user, n);
         return;
     }
-    case ChatType::kGroup: ViewControllerFactory::goGroupChattingViewController(n, dto.gId, dto.name, acct); return;
+    case ChatType::kGroup: ViewControllerFactory::goGroupChattingViewController(n, dto.gId, dto.name); return;
     case ChatType::kNotice:
         BasicToolFeedback::showAlert(dto.name, dto.msg, mlxTr(QStringLiteral("知道了")), context().window());
         return;
@@ -307,7 +309,7 @@ void MessageViewController::chatWithMessageDto(const MessageDto& dto) {
         const bool chinese = BasicTool::isChineseSimple(languages);
         const QString path = chinese ? QStringLiteral("/clause/qna_cn.html") : QStringLiteral("/clause/qna.html");
         // The web view loads only full addresses: the page lives on the REST host.
-        QString base = services().conversations ? services().conversations->restBaseUrl() : QString();
+        QString base = conversationsService() ? conversationsService()->restBaseUrl() : QString();
         while (base.endsWith(QLatin1Char('/'))) base.chop(1);
         ViewControllerFactory::goWebViewController(base + path, chinese ? mlxTr(QStringLiteral("常见问题"))
                                                                         : QStringLiteral("FAQ"),
@@ -321,18 +323,18 @@ void MessageViewController::chatWithMessageDto(const MessageDto& dto) {
 }
 
 void MessageViewController::updateCovnersationPin(const MessageDto& dto) {
-    const auto conversations = services().conversations;
+    const auto conversations = conversationsService();
     if (!conversations) return;
     conversations->setMsgPin(dto.gId, dto.type, !dto.isTop);
     conversations->setAlwaysTop(!dto.isTop, dto);
 }
 
 void MessageViewController::clearUnreadMsg(const QString& gId, qint64 type) {
-    if (const auto conversations = services().conversations) conversations->clearUnreadMsg(gId, type);
+    if (const auto conversations = conversationsService()) conversations->clearUnreadMsg(gId, type);
 }
 
 void MessageViewController::deleteConversation(const MessageDtoPtr& dto) {
-    const auto conversations = services().conversations;
+    const auto conversations = conversationsService();
     if (!conversations || !dto) return;
     conversations->deleteMessageDto(dto);
     if (!dto->gId.isEmpty()) conversations->deleteConversation(dto->gId, dto->type);
@@ -340,7 +342,7 @@ void MessageViewController::deleteConversation(const MessageDtoPtr& dto) {
 
 void MessageViewController::markRead(const MessageDtoPtr& dto, qint64 unreadShown) {
     setIsFirst(false);
-    const auto conversations = services().conversations;
+    const auto conversations = conversationsService();
     if (!conversations || !dto) return;
     const bool hadUnread = unreadShown > 0;
     if (hadUnread) {
@@ -351,12 +353,12 @@ void MessageViewController::markRead(const MessageDtoPtr& dto, qint64 unreadShow
 }
 
 void MessageViewController::toggleMute(const MessageDto& dto) {
-    const auto groups = services().groups;
+    const auto groups = groupsService();
     if (!groups) return;
     const bool mute = !isMutedId(dto.gId);
     const QString gid = dto.gId;
     std::weak_ptr<GroupsService> weakGroups = groups;
-    std::weak_ptr<ConversationsService> weakConversations = services().conversations;
+    std::weak_ptr<ConversationsService> weakConversations = conversationsService();
     // The local state follows once the request completes, whatever its outcome.
     groups->submitMuteInfo(gid, dto.type, mute, [this, self = QPointer<MessageViewController>(this), weakGroups,
                                                  weakConversations, mute, gid](bool) {
@@ -391,21 +393,20 @@ void MessageViewController::closeMenu() { setMenuOpen(false); }
 
 void MessageViewController::chooseMenuItem(int position) {
     closeMenu();
-    const auto acct = services().account;
     NavigationController* n = navigationController();
     switch (position) {
-    case 1: ViewControllerFactory::goFindFriendViewController(n, acct); break;
+    case 1: ViewControllerFactory::goFindFriendViewController(n); break;
     case 2:
-        ViewControllerFactory::open<Routes::GroupSelectMember>(n, {QString()}, acct, true);
+        ViewControllerFactory::open<Routes::GroupSelectMember>(n, {QString()}, true);
         break;
-    case 3: ViewControllerFactory::open<Routes::ScanQRCode>(n, {}, acct, true); break;
+    case 3: ViewControllerFactory::open<Routes::ScanQRCode>(n, {}, true); break;
     case 4: markAllRead(); break;
     default: break;
     }
 }
 
 void MessageViewController::markAllRead() {
-    const auto conversations = services().conversations;
+    const auto conversations = conversationsService();
     if (!conversations) return;
     clearUnreadMsg(QString(), 0);
     conversations->clearUnreadMessages();
@@ -415,7 +416,7 @@ void MessageViewController::markAllRead() {
 }
 
 void MessageViewController::searchAction() {
-    ViewControllerFactory::open<Routes::SearchChatRecord>(navigationController(), {}, services().account, false);
+    ViewControllerFactory::open<Routes::SearchChatRecord>(navigationController(), {}, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -433,7 +434,7 @@ void MessageViewController::showNetbadHintLayout(bool show) {
 }
 
 void MessageViewController::otherDeviceLoginOut(const QString& text) {
-    std::weak_ptr<ConversationsService> conversations = services().conversations;
+    std::weak_ptr<ConversationsService> conversations = conversationsService();
     auto signOut = [conversations] {
         if (const auto c = conversations.lock()) c->logoutnext();
     };
@@ -448,7 +449,7 @@ void MessageViewController::otherDeviceLoginOut(const QString& text) {
 void MessageViewController::clearGroupAvatarCache(const QString& gid) {
     IMLOG(QStringLiteral("clear group avatar cache: %1").arg(gid));
     if (gid.isEmpty()) return;
-    if (services().groups) services().groups->clearGroupAvatarCache(gid);
+    if (groupsService()) groupsService()->clearGroupAvatarCache(gid);
     // The picture of the version the row shows goes; the row asks for it again.
     qint64 version = 0;
     if (const int row = model_.indexOf(SessionsManager::keyOf(ChatType::kGroup, gid));

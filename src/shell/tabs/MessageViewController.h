@@ -7,6 +7,9 @@
 
 #include "foundation/Timer.h"
 #include "shell/navigation/BaseViewController.h"
+#include "shell/services/ContactsService.h"
+#include "shell/services/ConversationsService.h"
+#include "shell/services/GroupsService.h"
 #include "shell/tabs/ConversationRowModel.h"
 
 #include <QPointer>
@@ -39,7 +42,7 @@ public:
                      SwipeMute = ConversationSwipeAction::Mute, SwipePin = ConversationSwipeAction::Pin };
     Q_ENUM(SwipeKind)
 
-    // Made by the tab bar (the route's creator). It works with context().services() from
+    // Made by the tab bar (the route's creator). It works with the services of its stack from
     // viewDidLoad on. `transportCore`: while the screen is visible, its connectedToServer sets the
     // title and its localDeviceNetworkOk refreshes the banner; without one the title follows the
     // conversations' link state.
@@ -129,7 +132,9 @@ private:
     void showSessions();
     MessageDtoPtr shownAt(int row) const;
     bool isMutedId(const QString& gId) const;
-    const Services& services() const { return context().services(); }
+    std::shared_ptr<ConversationsService> conversationsService() const { return context().service<ConversationsService>(); }
+    std::shared_ptr<ContactsService> contactsService() const { return context().service<ContactsService>(); }
+    std::shared_ptr<GroupsService> groupsService() const { return context().service<GroupsService>(); }
 
     std::function<QString()> networkType_;
     ConversationRowModel model_;

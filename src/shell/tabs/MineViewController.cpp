@@ -3,6 +3,10 @@
 #include "foundation/BasicTool.h"
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatExtrasRoutes.h"
+#include "shell/routes/MediaRoutes.h"
+#include "shell/routes/ProfileRoutes.h"
+#include "shell/routes/WalletRoutes.h"
 #include "shell/services/ProfileService.h"
 #include "ui/AvatarImageProvider.h"
 
@@ -43,12 +47,12 @@ MineViewController::MineViewController(QObject* parent)
 
 void MineViewController::viewDidLoad() {
     refreshDatas();
-    if (const auto& profile = context().services().profile)
+    if (const auto& profile = context().service<ProfileService>())
         disposableSet().add(profile->observeAvatarChanges(whileAlive([this] { refreshDatas(); })));
 }
 
 void MineViewController::refreshDatas() {
-    const auto& profile = context().services().profile;
+    const auto& profile = context().service<ProfileService>();
     if (!profile) return;
     const RosterElementEntity user = profile->me();
     username_ = user.nickname;
@@ -73,18 +77,16 @@ void MineViewController::didSelectRow(int row) {
     if (row < 0 || row >= entries_.count()) return;
     const MeEntry& e = entries_.entries().at(row);
     if (e.screenClass.isEmpty()) return;
-    const auto& account = context().services().account;
     if (e.screenClass == QLatin1String(Routes::Wallet::name))
-        ViewControllerFactory::open<Routes::Wallet>(navigationController(), {avatarpath_, username_, chatId_}, account);
+        ViewControllerFactory::open<Routes::Wallet>(navigationController(), {avatarpath_, username_, chatId_});
     else
-        ViewControllerFactory::open(navigationController(), e.screenClass, account);
+        ViewControllerFactory::open(navigationController(), e.screenClass);
 }
 
 void MineViewController::fingerTappedUserAvatar() {
-    if (const auto& profile = context().services().profile) profile->showAvatarFullScreen(context().window());
+    if (const auto& profile = context().service<ProfileService>()) profile->showAvatarFullScreen(context().window());
 }
 
 void MineViewController::qrcodeClick() {
-    ViewControllerFactory::open<Routes::QRCode>(navigationController(), {QStringLiteral("user")},
-                                                context().services().account);
+    ViewControllerFactory::open<Routes::QRCode>(navigationController(), {QStringLiteral("user")});
 }

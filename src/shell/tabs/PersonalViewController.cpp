@@ -2,6 +2,10 @@
 
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatExtrasRoutes.h"
+#include "shell/routes/MomentsRoutes.h"
+#include "shell/routes/ProfileRoutes.h"
+#include "shell/routes/WalletRoutes.h"
 #include "shell/services/ProfileService.h"
 #include "shell/services/WalletService.h"
 #include "ui/AvatarImageProvider.h"
@@ -31,8 +35,9 @@ PersonalViewController::PersonalViewController(QObject* parent)
 
 void PersonalViewController::viewDidLoad() {
     loaded_ = true;
-    const Services& services = context().services();
-    isshow_ = services.wallet ? services.wallet->walletSwitch() : 0;
+    const auto wallet = context().service<WalletService>();
+    const auto profile = context().service<ProfileService>();
+    isshow_ = wallet ? wallet->walletSwitch() : 0;
 
     QList<MeEntry> list;
     if (isshow_ == 1) list << entry<Routes::Wallet>(MLX_KEY("我的钱包"), "my_wallet");
@@ -45,8 +50,7 @@ void PersonalViewController::viewDidLoad() {
     }
     entries_.setEntries(list);
 
-    if (services.profile)
-        disposableSet().add(services.profile->observeAvatarChanges(whileAlive([this] { reloadData(); })));
+    if (profile) disposableSet().add(profile->observeAvatarChanges(whileAlive([this] { reloadData(); })));
 }
 
 void PersonalViewController::viewWillAppear() { reloadData(); }
@@ -66,7 +70,7 @@ int PersonalViewController::rowHeight(int row) const {
 }
 
 void PersonalViewController::reloadData() {
-    const auto& profile = context().services().profile;
+    const auto& profile = context().service<ProfileService>();
     if (!profile) return;
     me_ = profile->me();
     sex_ = me_.isMan();
@@ -78,19 +82,18 @@ void PersonalViewController::reloadData() {
 
 void PersonalViewController::didSelectRow(int row) {
     NavigationController* nav = navigationController();
-    const auto& account = context().services().account;
     if (row == 0) {
-        ViewControllerFactory::goUserViewController(nav, account);
+        ViewControllerFactory::goUserViewController(nav);
         return;
     }
     if (row < 1 || row > entries_.count()) return;
     const MeEntry& e = entries_.entries().at(row - 1);
     if (e.screenClass == QLatin1String(Routes::Wallet::name))
-        ViewControllerFactory::open<Routes::Wallet>(nav, {avatarpath_, me_.nickname, me_.chatid}, account);
+        ViewControllerFactory::open<Routes::Wallet>(nav, {avatarpath_, me_.nickname, me_.chatid});
     else
-        ViewControllerFactory::open(nav, e.screenClass, account);
+        ViewControllerFactory::open(nav, e.screenClass);
 }
 
 void PersonalViewController::fingerTappedUserAvatar() {
-    if (const auto& profile = context().services().profile) profile->showAvatarFullScreen(context().window());
+    if (const auto& profile = context().service<ProfileService>()) profile->showAvatarFullScreen(context().window());
 }

@@ -66,7 +66,7 @@ void TabbarWebViewViewController::viewDidLoad() {
 void TabbarWebViewViewController::viewDidAppear() {
     const MainTabsViewController* tabs = MainTabsViewController::tabBarControllerOf(this);
     if (!tabs) return;
-    const auto& discover = context().services().discover;
+    const auto& discover = context().service<DiscoverService>();
     if (webUrl_.isEmpty() && tabs->selectedIndex() == kDiscoveryTab) {
         setWebUrl(discover ? discover->discoveryAddress() : QString());
         load(webUrl_);
