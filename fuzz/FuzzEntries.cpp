@@ -449,7 +449,7 @@ const Target* targets() {
     static const Target kTargets[] = {
         {"im_packet", &imPacket},         {"records", &records},     {"rest_reply", &restReply},
         {"server_config", &serverConfig}, {"log_mask", &logMask},    {"im_frame", &imFrame},
-        {"user_archive", &userArchive},   {nullptr, nullptr},
+        {"user_archive", &userArchive},   {"im_filing", &imFiling},  {nullptr, nullptr},
     };
     return kTargets;
 }

@@ -43,6 +43,12 @@ inline constexpr int kMaxFrames = 32;
 // data folder.
 void userArchive(const QByteArray& data);
 
+// A received packet as the engine files it: the first byte chooses the device's records (which
+// users have conversations, which group's members are known, what the server names for a new
+// peer), the rest is the packet as it comes off the link. Checks that a packet changes only the
+// conversation its sender may write to (its own with the user, or a group it is a member of).
+void imFiling(const QByteArray& data);
+
 // A fuzz check that failed: the message on standard error, then abort(), which the fuzzer
 // reports as a crash with its reproducer.
 [[noreturn]] void checkFailed(const char* what);

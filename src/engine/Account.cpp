@@ -2,6 +2,7 @@
 
 #include "engine/ContactManager.h"
 #include "engine/ConversationManager.h"
+#include "engine/GroupMemberDirectory.h"
 #include "engine/NotificationCenterFactory.h"
 #include "engine/QunProvider.h"
 #include "engine/SessionsManager.h"
@@ -119,6 +120,14 @@ void Account::start() {
     conversationManager_ = std::make_shared<ConversationManager>(uid_, db_, queues_, sessionsMgr_, this, fm_);
     contactMgr_ = ContactManager::create(uid_, httpRestHelper_.get(), db_, queues_, this);
     qunProvider_ = QunProvider::create(this, db_, queues_);
+    std::weak_ptr<Account> weakSelf = weak_from_this();
+    members_ = GroupMemberDirectory::create(
+        [weakSelf](const QString& gid, int page, int size, GroupMemberDirectory::PageDone done) {
+            auto a = weakSelf.lock();
+            if (!a || !a->httpRestHelper_) return done(false, {});
+            a->httpRestHelper_->submitGetGroupMembersListFromServer(gid, page, size, QString(), false, std::move(done));
+        });
+    members_->setClock([] { return TransportEnvironment::current().nowMs(); });
     downloadManager_ = std::make_unique<BigFileDownloadManager>(fm_, uid_);
 
     {
@@ -518,6 +527,8 @@ void Account::afterLinkSucess() {
         inChatRoomIds_.clear();
         inGroupChatRoomIds_.clear();
     }
+    // Members may have changed while the link was down.
+    if (members_) members_->forgetAll();
     fetchContactAndQunsInfo();
 }
 
@@ -611,7 +622,8 @@ void Account::processCommonMsg(const ChatMessagePtr& packet) {
     bool numeric = false;
     const qint64 avatar = packet->avatar.toLongLong(&numeric);
     if (contactMgr_ && numeric) contactMgr_->updateAvatarVersion(avatar, packet->fid);
-    if (auto cm = conversationManager()) cm->recordNotReceivedMsg(packet);
+    // Sequence gaps are recorded where the packet is filed (insertion below), never in the
+    // conversation it merely names.
 }
 
 void Account::queryFriedInfoAndInsertSingleChatMessage(const ChatMessagePtr& packet) {
@@ -623,7 +635,19 @@ void Account::queryFriedInfoAndInsertSingleChatMessage(const ChatMessagePtr& pac
     }
     const bool tone = !fromMe;
     if (auto friendEntity = rosterByUid(peer)) {
-        if (auto cm = conversationManager()) cm->addChatMessageData(packet, tone && !friendEntity->mute, false);
+        const PacketFiling::Decision d = fileOneToOne(*packet, PacketFiling::Kind::Message);
+        if (!d.accepted()) return;
+        packet->gId = d.gId;
+        // A friend is named as the roster names them, not as their packet says (a recall notice
+        // shows the name).
+        if (!fromMe) {
+            const QString name = friendEntity->tempName();
+            packet->name = name.trimmed().isEmpty() ? peer : name;
+        }
+        if (auto cm = conversationManager()) {
+            cm->recordNotReceivedMsg(packet);
+            cm->addChatMessageData(packet, tone && !friendEntity->mute, false);
+        }
         return;
     }
     if (!contactMgr_) return;
@@ -633,6 +657,11 @@ void Account::queryFriedInfoAndInsertSingleChatMessage(const ChatMessagePtr& pac
         if (!a) return;
         RosterElementEntityPtr user = a->rosterByUid(peer);
         if (!user) user = found;
+        // The conversation follows from the peer; the server's record of the peer may name it.
+        const PacketFiling::Decision d =
+            a->fileOneToOne(*packet, PacketFiling::Kind::Message, user ? user->gId : QString());
+        if (!d.accepted()) return;
+        packet->gId = d.gId;
         bool muted = false;
         if (user) {
             if (!fromMe) {
@@ -646,7 +675,10 @@ void Account::queryFriedInfoAndInsertSingleChatMessage(const ChatMessagePtr& pac
             IMLOG(QStringLiteral("查询发送者信息失败，以id保存消息 uid=%1").arg(peer));
             if (packet->name.isEmpty()) packet->name = peer;
         }
-        if (auto cm = a->conversationManager()) cm->addChatMessageData(packet, tone && !muted, false);
+        if (auto cm = a->conversationManager()) {
+            cm->recordNotReceivedMsg(packet);
+            cm->addChatMessageData(packet, tone && !muted, false);
+        }
     });
 }
 
@@ -689,10 +721,23 @@ void Account::refreshGroupAndInsertChatMessage(const ChatMessagePtr& packet) {
 }
 
 void Account::insertGroupChatMessage(const ChatMessagePtr& packet, const GroupEntityPtr& group) {
-    const bool plainMember = !group || group->role == QLatin1String("2");
-    const bool hidden = plainMember ? packet->showCus : false;
-    const bool tone = !isCurrentUser(packet->fid);
-    if (auto cm = conversationManager()) cm->addChatMessageData(packet, tone, hidden);
+    if (!group) return;
+    std::weak_ptr<Account> weak = weak_from_this();
+    afterSenderLookUp(packet, [weak, packet, group] {
+        auto a = weak.lock();
+        if (!a) return;
+        const GroupEntityPtr listed = a->getGroupInfoByGid(packet->gId);
+        const GroupEntityPtr g = listed ? listed : group;
+        if (!a->fileInGroup(*packet, PacketFiling::Kind::Message).accepted()) return;
+        packet->name = a->senderNameInGroup(*packet, *g);
+        // Messages for managers stay hidden unless the user's role is plainly a manager's.
+        const bool hidden = packet->showCus && !GroupRole::isManager(g->roleOf(a->uid_));
+        const bool tone = !a->isCurrentUser(packet->fid);
+        if (auto cm = a->conversationManager()) {
+            cm->recordNotReceivedMsg(packet);
+            cm->addChatMessageData(packet, tone, hidden);
+        }
+    });
 }
 
 void Account::addgId(const QString& gid, const QString& action, quint64 type) {
@@ -706,7 +751,9 @@ void Account::addgId(const QString& gid, const QString& action, quint64 type) {
 }
 
 void Account::processActionMsg(const ChatMessagePtr& packet) {
-    if (!packet || packet->gId.isEmpty()) return;
+    if (!packet) return;
+    // An action changes only the conversation with its sender, or a group the sender is in.
+    if (!fileByChatType(*packet, PacketFiling::Kind::Action)) return;
     addgId(packet->gId, packet->action, packet->type);
     if (packet->action == QLatin1String("in") && sessionsMgr_)
         sessionsMgr_->clearMessageAlarmFlagNum(packet->gId, qint64(packet->type));
@@ -727,6 +774,9 @@ void Account::processAgreeFriendRequest(const ChatMessagePtr& packet) {
 }
 
 void Account::processDidReadMsg(const ChatMessagePtr& packet) {
+    if (!packet) return;
+    // A read mark marks messages of the conversation with its sender (or of a group it is in).
+    if (!fileByChatType(*packet, PacketFiling::Kind::ReadMark)) return;
     if (auto cm = conversationManager()) cm->messageDidRead(packet);
 }
 
@@ -831,10 +881,10 @@ bool Account::acceptsSystemMessage(const ChatMessagePtr& p) const {
     // Group notices: only for a group this user is in.
     if (p->gId.isEmpty()) return reject(QStringLiteral("no group"));
     const GroupEntityPtr group = getGroupInfoByGid(p->gId);
-    // The group is checked on insertion.
-    if (t == MsgType::kGroupNotice || t == MsgType::kGroupChanged || t == MsgType::kGroupNoticeToo ||
-        t == MsgType::kRecall)
-        return true;
+    // The group's own words come from the server; the group is checked on insertion.
+    if (t == MsgType::kGroupNotice || t == MsgType::kGroupChanged || t == MsgType::kGroupNoticeToo)
+        return fromServer || reject(QStringLiteral("sent by a user"));
+    if (t == MsgType::kRecall) return true;
     if (!group) return reject(QStringLiteral("not in the group"));
     if (t == MsgType::kRemovedFromGroup && !fromServer) return reject(QStringLiteral("sent by a user"));
     if (t == MsgType::kMemberRemoved || t == MsgType::kGroupDismissed) {
@@ -862,6 +912,12 @@ void Account::processSystemMsg(const ChatMessagePtr& packet) {
     if (!acceptsSystemMessage(packet)) return;
     NotificationCenter& center = NotificationCenter::defaultCenter();
     const QString gid = packet->gId;
+    // Membership or roles changed: the member records are read again when next needed.
+    if (members_ && !gid.isEmpty() &&
+        (packet->msgType == MsgType::kGroupNotice || packet->msgType == MsgType::kGroupNoticeToo ||
+         packet->msgType == MsgType::kMemberRemoved || packet->msgType == MsgType::kRemovedFromGroup ||
+         packet->msgType == MsgType::kGroupDismissed))
+        members_->forget(gid);
     switch (packet->msgType) {
     case MsgType::kFriendRemoved:
     case MsgType::kFriendRemovedToo: {

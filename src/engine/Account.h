@@ -10,6 +10,7 @@
 #include "engine/AccountDelegate.h"
 #include "engine/NeighbourServices.h"
 #include "engine/OnLoginProgress.h"
+#include "engine/PacketFiling.h"
 #include "engine/QueuesManager.h"
 #include "foundation/Disposable.h"
 #include "foundation/Signal.h"
@@ -29,6 +30,7 @@ class BigFileDownloadManager;
 class ContactManager;
 class ConversationManager;
 class FileManager;
+class GroupMemberDirectory;
 class HttpRestHelper;
 class MyDataBase;
 class QunProvider;
@@ -69,6 +71,8 @@ public:
     std::shared_ptr<ContactManager> contactMgr() const override { return contactMgr_; }
     std::shared_ptr<QunProvider> qunProvider() const override { return qunProvider_; }
     std::shared_ptr<SessionsManager> sessionsMgr() const { return sessionsMgr_; }
+    // The members of the user's groups as last read from the server.
+    std::shared_ptr<GroupMemberDirectory> groupMembers() const override { return members_; }
     // Null after sign-out.
     std::shared_ptr<ConversationManager> conversationManager() const;
     std::shared_ptr<FileManager> fileManager() const { return fm_; }
@@ -184,6 +188,20 @@ private:
     bool isConversationWith(const QString& gid, const QString& uid);
     void signOutForExpiredSession();
 
+    // Filing of received packets (AccountFiling.cpp): which conversation a packet may change,
+    // logged when it is dropped or filed elsewhere than it named.
+    PacketFiling::Decision fileOneToOne(const ChatMessage& packet, PacketFiling::Kind kind,
+                                        const QString& serverConversation = {}) const;
+    PacketFiling::Decision fileInGroup(const ChatMessage& packet, PacketFiling::Kind kind) const;
+    // Files a read mark or an action by its chat type and points it at the conversation it may
+    // change; false when it may change none.
+    bool fileByChatType(ChatMessage& packet, PacketFiling::Kind kind) const;
+    // Runs next once the member records of the packet's group know its sender, or have been read
+    // again without finding it (or could not be read).
+    void afterSenderLookUp(const ChatMessagePtr& packet, std::function<void()> next);
+    // The name the group message's sender is shown under, from the device's records.
+    QString senderNameInGroup(const ChatMessage& packet, const GroupEntity& group) const;
+
     SharedContext* context_;
     mutable std::mutex userMutex_;
     IMLoginUser loginUser_;
@@ -202,6 +220,7 @@ private:
     std::shared_ptr<ConversationManager> conversationManager_;
     std::shared_ptr<ContactManager> contactMgr_;
     std::shared_ptr<QunProvider> qunProvider_;
+    std::shared_ptr<GroupMemberDirectory> members_;
     std::unique_ptr<BigFileDownloadManager> downloadManager_;
     std::shared_ptr<Receiver> receiver_;
 

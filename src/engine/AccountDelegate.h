@@ -10,6 +10,7 @@
 #include <memory>
 
 class ContactManager;
+class GroupMemberDirectory;
 class QueuesManager;
 class QunProvider;
 class QX_HttpRestHelper;
@@ -35,4 +36,6 @@ public:
     // The roster and the group list; null where the account has none (headless stand-ins).
     virtual std::shared_ptr<ContactManager> contactMgr() const { return nullptr; }
     virtual std::shared_ptr<QunProvider> qunProvider() const { return nullptr; }
+    // The member records of the user's groups; null where the account has none.
+    virtual std::shared_ptr<GroupMemberDirectory> groupMembers() const { return nullptr; }
 };

@@ -2,6 +2,7 @@
 
 #include "engine/AccountDelegate.h"
 #include "engine/ChatMessageHelpers.h"
+#include "engine/GroupMemberDirectory.h"
 #include "engine/NeighbourServices.h"
 #include "engine/NotificationCenterFactory.h"
 #include "engine/QueuesManager.h"
@@ -229,7 +230,7 @@ void ConversationManager::sendVoice(const QString& path, const QString& to, cons
         if (!name.isEmpty() && QFileInfo(path).absoluteFilePath() != QFileInfo(kept).absoluteFilePath()) {
             QDir().mkpath(FaSoundHelper::getSendVoiceSavedDir());
             QFile::remove(kept);
-            if (!QFile::copy(path, kept)) IMLOG(QStringLiteral("【SendVoice】语音文件复制到语音目录失败：%1").arg(name));
+            if (!QFile::copy(path, kept)) IMLOG(QStringLiteral("【SendVoice】语音文件复制到语音目录失败：%1").arg(Log::content(name)));
         }
         const qint64 seconds = IMLoginUser::getVideoInfoWithSourcePath(kept);
         auto m = ChatMessageHelpers::createMediaInfoWihtToId(to, gid, chatType, name, senderName, self->avatar(),
@@ -533,14 +534,18 @@ qint64 ConversationManager::unreadIncrement(const ChatMessage& m, bool hidden) c
 }
 
 bool ConversationManager::mayRecall(const ChatMessage& recall, const ChatMessage& target) const {
-    if (target.gId != recall.gId || target.type != recall.type) return false;
-    if (!recall.fid.isEmpty() && target.fid == recall.fid) return true;
+    if (target.gId != recall.gId || target.type != recall.type || recall.fid.isEmpty()) return false;
+    // Its sender; in a group also the owner and the administrators.
+    if (target.fid == recall.fid) return true;
     if (recall.type != ChatType::kGroup || !delegate_) return false;
     const GroupEntityPtr group = delegate_->getGroupInfoByGid(recall.gId);
     if (!group) return false;
-    if (!recall.fid.isEmpty() && group->g_owner_user_uid == recall.fid) return true;
-    // The user's own recall from another device, as the group's owner or an administrator.
-    return recall.fid == loginUid_ && (group->role == QLatin1String("0") || group->role == QLatin1String("1"));
+    if (group->g_owner_user_uid == recall.fid) return true;
+    if (recall.fid == loginUid_) return GroupRole::isManager(group->roleOf(loginUid_));
+    if (const auto members = delegate_->groupMembers())
+        if (const auto m = members->member(recall.gId, recall.fid))
+            return GroupRole::isManager(GroupRole::of(m->role, group->g_owner_user_uid, recall.fid));
+    return false;
 }
 
 void ConversationManager::receivedWithDrawMessage(const ChatMessagePtr& recall) {
@@ -575,7 +580,7 @@ void ConversationManager::addChatMessageData(const ChatMessagePtr& message, bool
                 // Only a message that counted as unread lowers the count again.
                 const bool targetHidden = target->showCus && self->delegate_ && [&] {
                     auto g = self->delegate_->getGroupInfoByGid(target->gId);
-                    return !g || g->role == QLatin1String("2");
+                    return !g || !GroupRole::isManager(g->roleOf(self->loginUid_));
                 }();
                 targetCounted = !target->revoked && !targetHidden && !target->didRead &&
                                 self->unreadIncrement(*target, targetHidden) > 0;

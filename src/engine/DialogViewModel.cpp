@@ -2,10 +2,12 @@
 
 #include "engine/Account.h"
 #include "engine/ConversationManager.h"
+#include "engine/MessageTime.h"
 #include "engine/SessionsManager.h"
 #include "foundation/Log.h"
 #include "foundation/Queue.h"
 #include "storage/ChatKinds.h"
+#include "transport/TransportEnvironment.h"
 
 #include <QSet>
 #include <algorithm>
@@ -94,9 +96,12 @@ void DialogViewModel::insertAt(int index, const ChatMessagePtr& message, Message
 }
 
 void DialogViewModel::insertSorted(const ChatMessagePtr& message, MessageChanges& out) {
-    // After every message of the same or an earlier time (a stable order by time).
+    // After every message of the same or an earlier time (a stable order by time); a time far
+    // ahead of the clock counts as a day ahead.
+    const qint64 now = TransportEnvironment::current().nowMs();
+    const qint64 time = MessageTime::bounded(message->time, now);
     qsizetype at = messages_.size();
-    while (at > 0 && messages_.at(at - 1)->time > message->time) --at;
+    while (at > 0 && MessageTime::bounded(messages_.at(at - 1)->time, now) > time) --at;
     insertAt(int(at), message, out);
 }
 
@@ -303,7 +308,8 @@ void DialogViewModel::refreshMessage(const ChatMessagePtr& message, const QStrin
     if (message->type == ChatType::kGroup) {
         auto a = account_.lock();
         auto g = a ? a->getGroupInfoByGid(message->gId) : nullptr;
-        const bool plainMember = g && g->role == QLatin1String("2");
+        // Anyone the record does not show as a manager sees the plain member's list.
+        const bool plainMember = g && !GroupRole::isManager(g->roleOf(a->currentLoginUserId()));
         const quint64 t = message->msgType;
         if (plainMember && (t == MsgType::kSystemNotice || t == MsgType::kMemberRemoved || t == MsgType::kRecall)) return;
     }

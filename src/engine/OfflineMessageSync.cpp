@@ -445,7 +445,7 @@ void OfflineMessageSync::asyncProcessMessages(const QVariantMap& data, const Pag
 
 void OfflineMessageSync::checkHasMore(const PageRequest& request, qint64 pages, bool isEnd, bool autoNext,
                                       MyDataBase& db) {
-    IMLOG(QStringLiteral("拉去完成确认参数 一个%1会话完成--%2").arg(request.gId).arg(request.page));
+    IMLOG(QStringLiteral("拉去完成确认参数 一个gId=%1会话完成--%2").arg(request.gId).arg(request.page));
     if (isEnd) {
         db.offlineMsgBriefTable()->deleteWithID(request.briefId);
         return;

@@ -2,6 +2,7 @@
 
 #include "engine/AccountDelegate.h"
 #include "engine/ChatMessageHelpers.h"
+#include "engine/MessageTime.h"
 #include "engine/NotificationCenterFactory.h"
 #include "engine/QueuesManager.h"
 #include "foundation/Log.h"
@@ -146,6 +147,14 @@ MessageDtoList SessionsManager::readSorted(const std::shared_ptr<State>& st, MyD
             list.append(entry);
         }
     }
+    // Rows written before times were bounded, and a friend request's own time, order and show as
+    // at most a day ahead too.
+    const qint64 now = TransportEnvironment::current().nowMs();
+    for (const MessageDtoPtr& e : list) {
+        if (!e) continue;
+        e->time = MessageTime::bounded(e->time, now);
+        e->draftTime = MessageTime::bounded(e->draftTime, now);
+    }
     std::stable_sort(list.begin(), list.end(),
                      [](const MessageDtoPtr& a, const MessageDtoPtr& b) { return MessageDto::lessThan(*a, *b); });
     {
@@ -218,16 +227,18 @@ void SessionsManager::addChatMessageAlarm(const ChatMessagePtr& message, const Q
     if (!message) return;
     auto self = shared_from_this();
     const ChatMessagePtr m = message;
-    onDb([self, m, name, flagNumToAdd](MyDataBase& db) {
+    // The row orders the list: a time far ahead of the clock counts as a day ahead.
+    const qint64 time = MessageTime::bounded(m->time, now());
+    onDb([self, m, name, flagNumToAdd, time](MyDataBase& db) {
         const QString me = self->accountId_;
         MessageDtoPtr old = db.chatListTable()->findMessageDto(m->gId, qint32(m->type));
         MessageDto dto = old ? *old : MessageDto();
         // The row's last message never goes back in time: an older message (a late notice, a
         // repaired gap) changes only the counts, never the text, kind, sender or time shown.
-        if (!old || m->time >= dto.time) {
+        if (!old || time >= dto.effectiveTime()) {
             const QString text = ChatMessageHelpers::snapshotMessage(*m);
             dto.msg = text;
-            dto.time = m->time;
+            dto.time = time;
             if (!m->name.isEmpty() && m->type == ChatType::kGroup && !ChatMessageHelpers::isSystmeMsg(*m) && m->fid != me)
                 dto.msg = QStringLiteral("%1：%2").arg(m->name, text);
             dto.msgType = m->msgType;
@@ -258,12 +269,13 @@ void SessionsManager::updateMessageRecallAlarm(const ChatMessagePtr& message, co
     if (!message) return;
     auto self = shared_from_this();
     const ChatMessagePtr m = message;
-    onDb([self, m, name, flagNumToAdd](MyDataBase& db) {
+    const qint64 time = MessageTime::bounded(m->time, now());
+    onDb([self, m, name, flagNumToAdd, time](MyDataBase& db) {
         const QString me = self->accountId_;
         MessageDtoPtr old = db.chatListTable()->findMessageDto(m->gId, qint32(m->type));
         MessageDto dto = old ? *old : MessageDto();
         const QString text = ChatMessageHelpers::snapshotMessage(*m);
-        dto.time = m->time;
+        dto.time = time;
         dto.msg = text;
         if (!m->name.isEmpty() && m->type == ChatType::kGroup && !ChatMessageHelpers::isSystmeMsg(*m) && m->fid != me)
             dto.msg = QStringLiteral("%1：%2").arg(m->name, text);

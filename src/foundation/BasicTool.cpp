@@ -144,10 +144,10 @@ std::optional<QString> BasicTool::imageCompressForQualityAndWidth(const QImage& 
         if (!QDir().mkpath(dir)) return std::nullopt;
     }
     const QString path = dir + QLatin1Char('/') + savedName;
-    IMLOG(QStringLiteral("【缩放和压缩图片】压缩后的图片最终保存：%1").arg(path));
+    IMLOG(QStringLiteral("【缩放和压缩图片】压缩后的图片最终保存：%1").arg(Log::content(path)));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit()) {
-        IMLOG(QStringLiteral("【缩放和压缩图片】保存失败：%1").arg(path));
+        IMLOG(QStringLiteral("【缩放和压缩图片】保存失败：%1").arg(Log::content(path)));
         return std::nullopt;
     }
     return path;

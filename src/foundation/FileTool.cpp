@@ -60,7 +60,7 @@ bool FileTool::removeFile(const QString& path) {
     } else {
         ok = QFile::remove(path);
     }
-    if (!ok) IMLOG(QStringLiteral("[出错了] 删除文件 %1 时出错了，错误信息：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (!ok) IMLOG(QStringLiteral("[出错了] 删除文件 %1 时出错了，错误信息：%2").arg(Log::content(path), QString::fromLocal8Bit(std::strerror(errno))));
     return ok;
 }
 
@@ -70,22 +70,22 @@ bool FileTool::tryCreateDirs(const QString& path) {
         created = !path.isEmpty() && QDir().mkpath(path) && QFileInfo(path).isDir();
         if (!created) {
             IMLOG(QStringLiteral("[出错了] 创建目录 %1 时出错了，错误信息：%2")
-                      .arg(path, QStringLiteral("could not create the folder")));
+                      .arg(Log::content(path), QStringLiteral("could not create the folder")));
         }
     }
-    IMLOG(QStringLiteral("目录 %1 创建成功了吗？%2").arg(path).arg(created ? 1 : 0));
+    IMLOG(QStringLiteral("目录 %1 创建成功了吗？%2").arg(Log::content(path)).arg(created ? 1 : 0));
     return created;
 }
 
 bool FileTool::renameFile(const QString& source, const QString& target) {
     if (QFileInfo::exists(target)) {
-        IMLOG(QStringLiteral("【重命名文件】要重命名的目标文件%1 已存在，将被替换。").arg(target));
+        IMLOG(QStringLiteral("【重命名文件】要重命名的目标文件%1 已存在，将被替换。").arg(Log::content(target)));
     }
     const QByteArray from = QFile::encodeName(source);
     const QByteArray to = QFile::encodeName(target);
     // rename(2) replaces the target in one step.
     if (!source.isEmpty() && !target.isEmpty() && std::rename(from.constData(), to.constData()) == 0) {
-        IMLOG(QStringLiteral("【重命名文件】重命名 %1 为 %2 成功完成！").arg(source, target));
+        IMLOG(QStringLiteral("【重命名文件】重命名 %1 为 %2 成功完成！").arg(Log::content(source), Log::content(target)));
         return true;
     }
     int err = errno;
@@ -96,7 +96,7 @@ bool FileTool::renameFile(const QString& source, const QString& target) {
         if (QFile::copy(source, tmp)) {
             if (std::rename(QFile::encodeName(tmp).constData(), to.constData()) == 0) {
                 QFile::remove(source);
-                IMLOG(QStringLiteral("【重命名文件】重命名 %1 为 %2 成功完成！").arg(source, target));
+                IMLOG(QStringLiteral("【重命名文件】重命名 %1 为 %2 成功完成！").arg(Log::content(source), Log::content(target)));
                 return true;
             }
             err = errno;
@@ -104,6 +104,6 @@ bool FileTool::renameFile(const QString& source, const QString& target) {
         }
     }
     IMLOG(QStringLiteral("【重命名文件】重命名 %1 为 %2 时出错了，错误原因：%3")
-              .arg(source, target, QString::fromLocal8Bit(std::strerror(err))));
+              .arg(Log::content(source), Log::content(target), QString::fromLocal8Bit(std::strerror(err))));
     return false;
 }

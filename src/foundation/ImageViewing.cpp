@@ -15,14 +15,14 @@ void ImageViewing::showImageWithURL(const QString& url) {
     if (viewer().showImageWithURL)
         viewer().showImageWithURL(url);
     else
-        IMLOG(QStringLiteral("image browser not available: %1").arg(url));
+        IMLOG(QStringLiteral("image browser not available: %1").arg(Log::content(url)));
 }
 
 void ImageViewing::showImageWithPath(const QString& path) {
     if (viewer().showImageWithPath)
         viewer().showImageWithPath(path);
     else
-        IMLOG(QStringLiteral("image browser not available: %1").arg(path));
+        IMLOG(QStringLiteral("image browser not available: %1").arg(Log::content(path)));
 }
 
 void ImageViewing::showImage(const QImage& image) {

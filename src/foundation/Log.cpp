@@ -21,6 +21,16 @@ Sink& sinkRef() {
 
 std::atomic<bool> g_enabled{true};
 
+Level levelFromEnvironment() {
+    return qEnvironmentVariable("IMCLIENT_LOG_LEVEL").trimmed().compare(QLatin1String("debug"), Qt::CaseInsensitive) == 0
+               ? Level::Debug
+               : Level::Info;
+}
+std::atomic<int>& levelRef() {
+    static std::atomic<int> l{int(levelFromEnvironment())};
+    return l;
+}
+
 const QString kMask = QStringLiteral("******");
 
 // The masker reads the text in one pass per form, left to right, and never goes back further
@@ -109,7 +119,7 @@ QString maskJsonPairs(const QString& text) {
         qsizetype valueStart = -1;
         qsizetype valueEnd = -1;
         bool brokenOff = false;
-        if (k < n && isKeyStart(t[k])) {
+        if (k < n && isWordChar(t[k])) {
             while (k < n && isKeyChar(t[k])) ++k;
             const qsizetype keyEnd = k;
             if (k < n && t[k] == QLatin1Char('"')) {
@@ -153,6 +163,75 @@ QString maskJsonPairs(const QString& text) {
     return out;
 }
 
+// Length of the run of backslashes that ends just before position i.
+qsizetype backslashesBefore(QStringView t, qsizetype i) {
+    qsizetype b = 0;
+    while (i - b - 1 >= 0 && t[i - b - 1] == QLatin1Char('\\')) ++b;
+    return b;
+}
+
+// True when t holds, at i, exactly `depth` backslashes and a quote.
+bool escapedQuoteAt(QStringView t, qsizetype i, qsizetype depth) {
+    if (i + depth >= t.size()) return false;
+    for (qsizetype p = i; p < i + depth; ++p)
+        if (t[p] != QLatin1Char('\\')) return false;
+    return t[i + depth] == QLatin1Char('"') && (i == 0 || t[i - 1] != QLatin1Char('\\'));
+}
+
+// \"key\": \"value\" and \"key\": 123: JSON written as a text inside other JSON (once or more
+// deeply escaped). A value ends at the first quote with no more backslashes before it than its
+// opening quote had, or where it breaks off; only secret values are masked, and the search goes
+// on after each masked value, so every character is read a bounded number of times.
+QString maskEscapedJsonPairs(const QString& text) {
+    const QStringView t(text);
+    const qsizetype n = t.size();
+    QString out;
+    qsizetype last = 0;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype q = t.indexOf(QStringLiteral("\\\""), from);
+        if (q < 0) break;
+        const qsizetype quote = q + 1;  // the quote itself
+        from = quote + 1;
+        const qsizetype depth = backslashesBefore(t, quote);
+        qsizetype k = quote + 1;
+        if (k >= n || !isWordChar(t[k])) continue;
+        const qsizetype keyStart = k;
+        while (k < n && isKeyChar(t[k])) ++k;
+        const qsizetype keyEnd = k;
+        if (!escapedQuoteAt(t, k, depth)) continue;
+        k = skipSpaces(t, k + depth + 1);
+        if (k >= n || t[k] != QLatin1Char(':')) continue;
+        k = skipSpaces(t, k + 1);
+        if (!isSecretKey(text.mid(keyStart, keyEnd - keyStart))) continue;
+        qsizetype valueStart = -1;
+        qsizetype valueEnd = -1;
+        if (escapedQuoteAt(t, k, depth)) {
+            valueStart = k;
+            qsizetype p = k + depth + 1;
+            while (p < n && t[p] != QLatin1Char('\n')) {
+                if (t[p] == QLatin1Char('"') && backslashesBefore(t, p) <= depth) break;
+                ++p;
+            }
+            valueEnd = p < n && t[p] == QLatin1Char('"') ? p + 1 : p;
+        } else if (k < n && (isDigit(t[k]) || t[k] == QLatin1Char('-'))) {
+            valueStart = k;
+            qsizetype p = k + 1;
+            while (p < n && isNumberChar(t[p])) ++p;
+            valueEnd = p;
+        }
+        if (valueStart < 0) continue;
+        out += t.mid(last, valueStart - last);
+        const QString quoteMark = QString(depth, QLatin1Char('\\')) + QLatin1Char('"');
+        out += t[valueStart] == QLatin1Char('\\') ? quoteMark + kMask + quoteMark : kMask;
+        last = valueEnd;
+        from = std::max(from, valueEnd);
+    }
+    if (last == 0) return text;
+    out += t.mid(last);
+    return out;
+}
+
 // key = "value", key=value, key: value (description forms, query strings, headers). A key is a
 // run of letters, digits, "_" and "-" from its first letter or "_" that follows no letter, digit
 // or "_", followed by blanks and "=" or ":". Only a secret key's value is masked, so that a
@@ -170,9 +249,11 @@ QString maskAssignments(const QString& text) {
         }
         qsizetype runEnd = i;
         while (runEnd < n && isKeyChar(t[runEnd])) ++runEnd;
+        // The key begins at the first letter or "_" that follows no letter or "_": digits before
+        // it are glued on ("9token=..."), not part of the key.
         qsizetype keyStart = -1;
         for (qsizetype p = i; p < runEnd; ++p) {
-            if (isKeyStart(t[p]) && (p == 0 || !isWordChar(t[p - 1]))) {
+            if (isKeyStart(t[p]) && (p == 0 || !isKeyStart(t[p - 1]))) {
                 keyStart = p;
                 break;
             }
@@ -231,11 +312,74 @@ bool isSecretKey(const QString& key) {
     return false;
 }
 
+bool isIdKey(const QString& key) {
+    QString k = key.toLower();
+    k.remove(QLatin1Char('_'));
+    k.remove(QLatin1Char('-'));
+    if (k.contains(QLatin1String("card"))) return false;
+    if (k == u"fid" || k == u"tid") return true;
+    // "uid", "gid" and their longer forms ("gidForInit"); names ending in an id of a user, a group,
+    // a conversation or a red packet.
+    if (k.startsWith(QLatin1String("uid")) || k.startsWith(QLatin1String("gid"))) return true;
+    static const char* const kEnds[] = {"uid",    "gid",     "userid", "groupid", "targetid", "dialogid",
+                                        "friendid", "loginid", "redid", "ownerid", "lordid",   "chatid"};
+    for (const char* e : kEnds)
+        if (k.endsWith(QLatin1String(e))) return true;
+    return false;
+}
+
+namespace {
+
+// The key that a value starting at `start` belongs to ("gId=", "\"groupId\": \"", "uid: "), or
+// an empty view when the value follows no key. Reads back a bounded distance.
+QStringView keyBefore(QStringView t, qsizetype start) {
+    qsizetype p = start;
+    auto back = [&](auto pred, qsizetype limit) {
+        qsizetype steps = 0;
+        while (p > 0 && steps < limit && pred(t[p - 1])) {
+            --p;
+            ++steps;
+        }
+    };
+    auto isQuoteOrEscape = [](QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\\'); };
+    back(isQuoteOrEscape, 8);
+    back(isAsciiSpace, 8);
+    if (p == 0 || (t[p - 1] != QLatin1Char(':') && t[p - 1] != QLatin1Char('='))) return {};
+    --p;
+    back(isAsciiSpace, 8);
+    back(isQuoteOrEscape, 8);
+    const qsizetype keyEnd = p;
+    back(isKeyChar, 64);
+    return t.mid(p, keyEnd - p);
+}
+
+// Card numbers are masked, except the values of id keys: a long numeric group or red-packet id
+// logged after its key is an id, the same in every line.
+QString maskCardNumbers(const QString& text) {
+    const QStringView t(text);
+    QString out;
+    qsizetype last = 0;
+    QRegularExpressionMatchIterator it = cardNumberRe().globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QStringView key = keyBefore(t, m.capturedStart());
+        if (!key.isEmpty() && isIdKey(key.toString())) continue;
+        out += t.mid(last, m.capturedStart() - last);
+        out += kMask;
+        last = m.capturedEnd();
+    }
+    if (last == 0) return text;
+    out += t.mid(last);
+    return out;
+}
+
+}  // namespace
+
 QString maskSecrets(const QString& text) {
     QString out = maskJsonPairs(text);
+    out = maskEscapedJsonPairs(out);
     out = maskAssignments(out);
-    out.replace(cardNumberRe(), kMask);
-    return out;
+    return maskCardNumbers(out);
 }
 
 namespace {
@@ -299,5 +443,14 @@ void setSink(Sink sink) {
 }
 
 void setEnabled(bool enabled) { g_enabled.store(enabled, std::memory_order_relaxed); }
+
+Level level() { return Level(levelRef().load(std::memory_order_relaxed)); }
+
+QString content(const QString& text) {
+    if (debugEnabled()) return text;
+    return QStringLiteral("<%1 chars>").arg(text.size());
+}
+
+void setLevel(Level level) { levelRef().store(int(level), std::memory_order_relaxed); }
 
 }  // namespace Log

@@ -4,8 +4,8 @@
 // Every line goes to standard output as three lines: function, source line, text
 // ("%s 第%d行 \n %s\n\n"). Secrets never reach the output: the values of secret keys
 // (tokens, passwords, pay passwords) and card numbers are masked wherever they appear,
-// in JSON text, in map text forms and in "key=value" pairs. Message fingerprints are no secret
-// and stay readable.
+// in JSON text (escaped JSON inside a JSON text included), in map text forms and in "key=value"
+// pairs. Message fingerprints and ids are no secret and stay readable.
 
 #include <QString>
 #include <QVariant>
@@ -15,6 +15,19 @@ namespace Log {
 
 // Writes one diagnostic entry. Use the IMLOG macro rather than calling this directly.
 void write(const char* function, int line, const QString& text);
+
+// How much is written. At the default level (Info) entries carry ids, types, sizes and states,
+// never a message's text, a file name or a media address: those go in Debug entries only
+// (IMLOG_DEBUG), written when the level is Debug. The level starts from the variable
+// IMCLIENT_LOG_LEVEL ("debug"; anything else is Info).
+enum class Level { Info, Debug };
+Level level();
+void setLevel(Level level);
+inline bool debugEnabled() { return level() == Level::Debug; }
+// Text that carries content (a message's or notice's words, a file name, a path, a media or
+// download address, a request or reply body): itself at the Debug level, else only its length,
+// "<12 chars>". Wrap such arguments of IMLOG entries.
+QString content(const QString& text);
 
 // The sqlite failure line: "[sqlite-ErrorDebug-<tag>] errorMsg=<msg>, errorCode=<code>".
 void sqliteError(const char* function, int line, const QString& tag, const QString& msg, int code);
@@ -39,6 +52,11 @@ QString excerpt(const QByteArray& utf8, qsizetype maxBytes = kExcerptLength);
 // "pwd", "payPassword", card numbers and their spellings).
 bool isSecretKey(const QString& key);
 
+// True for a key whose value is an id (of a user, a group, a conversation, a red packet). Ids
+// are no secret and are logged as they are: a long numeric id after such a key ("gId=...",
+// "\"groupId\":\"...\"") is never taken for a card number. Log ids after their key.
+bool isIdKey(const QString& key);
+
 // Replaces where output goes (standard output by default); nullptr restores it. For tests.
 using Sink = std::function<void(const QString& entry)>;
 void setSink(Sink sink);
@@ -49,4 +67,9 @@ void setEnabled(bool enabled);
 }  // namespace Log
 
 #define IMLOG(text) ::Log::write(__func__, __LINE__, (text))
+// An entry written only at the Debug level; its text is not even built otherwise.
+#define IMLOG_DEBUG(text)                                                   \
+    do {                                                                    \
+        if (::Log::debugEnabled()) ::Log::write(__func__, __LINE__, (text)); \
+    } while (0)
 #define IMLOG_SQLITE(tag, msg, code) ::Log::sqliteError(__func__, __LINE__, (tag), (msg), (code))

@@ -25,7 +25,7 @@ void BigFileDownloadManager::printDebug() const {
     IMLOG(QStringLiteral("[大文件下载管理器] [fileStatus=%1, isDownloading?%2]fileName=%3, fileDir=%4, fileMd5=%5, fileLen=%6")
               .arg(fileStatus_)
               .arg(isDownloading() ? 1 : 0)
-              .arg(fileName_, fileDir_, fileMd5_)
+              .arg(Log::content(fileName_), Log::content(fileDir_), fileMd5_)
               .arg(fileLength_));
 }
 
@@ -48,7 +48,7 @@ void BigFileDownloadManager::startTask(const QString& md5, qint64 currentLength,
     downloadTask_ = new HttpBigFileDownloadTask(fileUrl, fileDir_, fileName_, fileLength_, this, this);
     if (currentLength == fileLength) {
         IMLOG(QStringLiteral("[大文件下载管理器] 文件%1已经下载完成了，本次任务不需要真的从网络下载！(_currentLength=%2, _fileLength=%3)")
-                  .arg(fileName_)
+                  .arg(Log::content(fileName_))
                   .arg(currentLength)
                   .arg(fileLength));
         downloadTask_->forceComplete();
@@ -138,7 +138,7 @@ bool isMd5Text(const QString& s) {
 void BigFileDownloadManager::onDownloadTaskExecuteComplete_onSucess(HttpBigFileDownloadTask* task,
                                                                     const QString& savedPath) {
     if (task != downloadTask_) {
-        IMLOG(QStringLiteral("[大文件下载管理器] 已不是当前任务的完成报告，忽略：%1").arg(savedPath));
+        IMLOG(QStringLiteral("[大文件下载管理器] 已不是当前任务的完成报告，忽略：%1").arg(Log::content(savedPath)));
         task->deleteLater();
         return;
     }
@@ -163,7 +163,7 @@ void BigFileDownloadManager::onDownloadTaskExecuteComplete_onSucess(HttpBigFileD
 
 void BigFileDownloadManager::verified(quint64 generation, const QString& path, bool matches) {
     if (generation != generation_) {
-        IMLOG(QStringLiteral("[大文件下载管理器] 校验结果已过期，忽略：%1").arg(path));
+        IMLOG(QStringLiteral("[大文件下载管理器] 校验结果已过期，忽略：%1").arg(Log::content(path)));
         return;
     }
     if (matches) {
@@ -172,7 +172,7 @@ void BigFileDownloadManager::verified(quint64 generation, const QString& path, b
         if (delegate_) delegate_->onPostExecute_onSucess(fileMd5_, path);
         return;
     }
-    IMLOG(QStringLiteral("[大文件下载管理器] 文件%1的内容与MD5(%2)不一致，已删除。").arg(path, fileMd5_));
+    IMLOG(QStringLiteral("[大文件下载管理器] 文件%1的内容与MD5(%2)不一致，已删除。").arg(Log::content(path), fileMd5_));
     QFile::remove(path);
     detachTask();
     fileStatus_ = Paused;

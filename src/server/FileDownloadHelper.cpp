@@ -143,9 +143,9 @@ QString FileDownloadHelper::suggestedFileName(const QByteArray& contentDispositi
 
 void FileDownloadHelper::downloadCommonFile(const QString& url, const QString& dir, const Progress& pg,
                                             const FileComplete& complete) {
-    IMLOG(QStringLiteral("[KTZ.Download] ➡ 本次要下载的文件URL=%1, saveDir=%2").arg(url, dir));
+    IMLOG(QStringLiteral("[KTZ.Download] ➡ 本次要下载的文件URL=%1, saveDir=%2").arg(Log::content(url), Log::content(dir)));
     auto fail = [complete](const QString& why) {
-        IMLOG(QStringLiteral("[KTZ.Download] 出错了Error=%1").arg(why));
+        IMLOG(QStringLiteral("[KTZ.Download] 出错了Error=%1").arg(Log::content(why)));
         if (complete) complete(false, QString());
     };
     const QUrl address(url);
@@ -187,13 +187,13 @@ void FileDownloadHelper::downloadCommonFile(const QString& url, const QString& d
         }
         const QString name = suggestedFileName(reply->rawHeader("Content-Disposition"), reply->url());
         const QString target = dir + QLatin1Char('/') + name;
-        IMLOG(QStringLiteral("[KTZ.Download] 》》》》要保存的文件路径全名为：%1").arg(target));
+        IMLOG(QStringLiteral("[KTZ.Download] 》》》》要保存的文件路径全名为：%1").arg(Log::content(target)));
         if (!FileTool::renameFile(part->fileName(), target)) {
             part->remove();
             fail(QStringLiteral("cannot move the file into place"));
             return;
         }
-        IMLOG(QStringLiteral("[KTZ.Download] 下载完成：File downloaded to\"%1\"").arg(target));
+        IMLOG(QStringLiteral("[KTZ.Download] 下载完成：File downloaded to\"%1\"").arg(Log::content(target)));
         IMLOG(QStringLiteral("[KTZ.Download] 下载成功完成了，response=%1").arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()));
         if (complete) complete(true, target);
     });

@@ -51,8 +51,8 @@ void startUpload(const QString& filePath, const QString& fileName, const QString
     QVariantMap shown = params;
     if (shown.contains(QStringLiteral("token"))) shown.remove(QStringLiteral("token"));
     IMLOG(QStringLiteral("上传数据 filePath = %1 ==%2  ==%3\n params=%4")
-              .arg(filePath, fileName, url,
-                   Log::excerpt(QJsonDocument(QJsonObject::fromVariantMap(shown)).toJson(QJsonDocument::Compact))));
+              .arg(Log::content(filePath), Log::content(fileName), Log::content(url),
+                   Log::content(Log::excerpt(QJsonDocument(QJsonObject::fromVariantMap(shown)).toJson(QJsonDocument::Compact)))));
 
     auto fail = [failure](const std::optional<HttpError>& error) {
         // Always after the call has returned.

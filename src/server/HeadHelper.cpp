@@ -55,7 +55,7 @@ std::optional<QString> HeadHelper::preparedAvatarForUpload(const QImage& image, 
     const QString path = dir + QLatin1Char('/') + *name;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit()) return std::nullopt;
-    IMLOG(QStringLiteral("【本人头像的图片文件准备】图片压缩完成，压缩后保存的路径为：%1").arg(path));
+    IMLOG(QStringLiteral("【本人头像的图片文件准备】图片压缩完成，压缩后保存的路径为：%1").arg(Log::content(path)));
     return name;
 }
 
@@ -88,7 +88,7 @@ void HeadHelper::processUpload(const std::optional<QString>& fileName, const QSt
     }
     // Only a plain name inside the avatar folder is read and sent.
     if (FileMeta::safeFileName(*fileName) != *fileName) {
-        IMLOG(QStringLiteral("【UploadAvatar】要上传的图片文件名不是有效的文件名：%1").arg(*fileName));
+        IMLOG(QStringLiteral("【UploadAvatar】要上传的图片文件名不是有效的文件名：%1").arg(Log::content(*fileName)));
         fail();
         return;
     }

@@ -111,13 +111,13 @@ void HttpBigFileDownloadTask::onFinished() {
     if (ok) output_.flush();
     IMLOG(QStringLiteral("【大文件下载】\t[END]下载成功？【%1】, 文件%2本次下载结束，当前文件度为：%3/%4 (task.state=%5)")
               .arg(ok ? 1 : 0)
-              .arg(fileName_)
+              .arg(Log::content(fileName_))
               .arg(cumulationSize_)
               .arg(fileSize_)
               .arg(static_cast<int>(reply_->error())));
     if (cumulationSize_ > fileSize_) {
         IMLOG(QStringLiteral("【大文件下载】\t%1下载虽已完成，但累计下载总长度为：%2/%3，此累计下载长度已超过文件原始总长，服务端文件数据被破坏？？")
-                  .arg(fileName_)
+                  .arg(Log::content(fileName_))
                   .arg(cumulationSize_)
                   .arg(fileSize_));
     }
@@ -132,8 +132,8 @@ void HttpBigFileDownloadTask::finish(bool ok, const QString& error) {
         reply_->deleteLater();
         reply_ = nullptr;
     }
-    if (ok) IMLOG(QStringLiteral("【大文件下载】\t本次下载成功完成【OK】！保存位置：%1").arg(savedFilePath_));
-    else IMLOG(QStringLiteral("【大文件下载】\t本次下载已停止【NO】，停止原因是：%1(地址：%2)").arg(error, fileURL_));
+    if (ok) IMLOG(QStringLiteral("【大文件下载】\t本次下载成功完成【OK】！保存位置：%1").arg(Log::content(savedFilePath_)));
+    else IMLOG(QStringLiteral("【大文件下载】\t本次下载已停止【NO】，停止原因是：%1(地址：%2)").arg(Log::content(error), Log::content(fileURL_)));
     // Last: the delegate may release this task from its report.
     if (!delegate_) return;
     if (ok) delegate_->onDownloadTaskExecuteComplete_onSucess(this, savedFilePath_);

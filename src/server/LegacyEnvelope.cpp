@@ -120,7 +120,7 @@ void HttpService::sendObjToServer(int processorId, int dispatchId, int actionId,
     if (newText) body.insert(QStringLiteral("newData"), *newText);
 
     const QString label = printRestNum(processorId, dispatchId, actionId);
-    IMLOG(QStringLiteral("[KTZ.HTTP]【接口%1】发送给服务端的JSON：%2").arg(label, Log::excerpt(Collections::describe(body))));
+    IMLOG(QStringLiteral("[KTZ.HTTP]【接口%1】发送给服务端的JSON：%2").arg(label, Log::content(Log::excerpt(Collections::describe(body)))));
     if (hudParentView) hudParentView->showLoadingHud();
 
     ProgressBlock fraction;

@@ -108,7 +108,7 @@ void RestEndpoints::post(const Endpoint& endpoint, const QVariantMap& params, co
     const QString path = QString::fromLatin1(endpoint.path);
     const char* label = endpoint.logLabel;
     postVariant(endpoint.variant, path, params, [label, result](bool ok, const QVariant& object) {
-        if (ok && label) IMLOG(QString::fromUtf8(label).arg(Log::excerpt(Collections::describe(object))));
+        if (ok && label) IMLOG(QString::fromUtf8(label).arg(Log::content(Log::excerpt(Collections::describe(object)))));
         if (result) result(ok, object);
     });
 }
@@ -212,7 +212,7 @@ void RestEndpoints::updatePwdCheckToServer(const QVariantMap& params, const std:
 
 void RestEndpoints::getRedPacksCheckToServer(const QVariantMap& params, const ObjectOrNothing& complete) {
     run(special("getRedPacksCheckToServer"), params, ObjectOrNothing([complete](const std::optional<QVariant>& object) {
-            if (object) IMLOG(QStringLiteral("红包状态 ==  %1").arg(Log::excerpt(Collections::describe(*object))));
+            if (object) IMLOG(QStringLiteral("红包状态 ==  %1").arg(Log::content(Log::excerpt(Collections::describe(*object)))));
             const bool isMap = object && object->typeId() == QMetaType::QVariantMap;
             if (complete) complete(isMap ? object : std::nullopt);
         }));

@@ -16,6 +16,6 @@ std::optional<QString> UpSoundHelper::getVoiceDownloadURL(const QString& fileNam
     const QString url = QStringLiteral("%1?action=pvoice_d&user_uid=%2&file_name=%3")
                             .arg(QStringLiteral("BinaryDownloader"), QString::fromLatin1(QUrl::toPercentEncoding(uid)),
                                  QString::fromLatin1(QUrl::toPercentEncoding(fileName)));
-    IMLOG(QStringLiteral("[UploadPVoiceHelper] 拼接完成的个人语音文件下载地址是：%1").arg(url));
+    IMLOG(QStringLiteral("[UploadPVoiceHelper] 拼接完成的个人语音文件下载地址是：%1").arg(Log::content(url)));
     return url;
 }

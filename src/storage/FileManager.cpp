@@ -37,10 +37,10 @@ std::optional<QString> saveNamedByContent(const QString& dir, const QByteArray& 
     const QString path = dir + QLatin1Char('/') + name;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        IMLOG(QStringLiteral("%1 文件保存失败：%2").arg(tag, path));
+        IMLOG(QStringLiteral("%1 文件保存失败：%2").arg(tag, Log::content(path)));
         return std::nullopt;
     }
-    IMLOG(QStringLiteral("%1 文件已保存：%2").arg(tag, path));
+    IMLOG(QStringLiteral("%1 文件已保存：%2").arg(tag, Log::content(path)));
     return name;
 }
 
@@ -50,14 +50,14 @@ std::optional<QString> copyVideoNamedByContent(const QString& sourcePath) {
     const QString dir = FileManager::getSendVideoSavedDir();
     if (!QFileInfo(dir).isDir()) FileTool::tryCreateDirs(dir);
     if (!QFileInfo(sourcePath).isFile()) {
-        IMLOG(QStringLiteral("【视频文件准备】源文件不存在：%1").arg(sourcePath));
+        IMLOG(QStringLiteral("【视频文件准备】源文件不存在：%1").arg(Log::content(sourcePath)));
         return std::nullopt;
     }
     const QString tmp = dir + QStringLiteral("/.video-") + QUuid::createUuid().toString(QUuid::Id128) +
                         QStringLiteral(".tmp");
     if (!QFile::copy(sourcePath, tmp)) {
         QFile::remove(tmp);
-        IMLOG(QStringLiteral("【视频文件准备】复制源文件失败：%1").arg(sourcePath));
+        IMLOG(QStringLiteral("【视频文件准备】复制源文件失败：%1").arg(Log::content(sourcePath)));
         return std::nullopt;
     }
     const std::optional<QString> md5 = FileTool::getFileMD5WithPath(tmp);
@@ -123,7 +123,7 @@ FileManager::PreparedVideo FileManager::preparedVideoForUpload(const QString& so
     const QFileInfo info(sourcePath);
     if (!info.isFile()) return {VideoPreparation::Missing, {}};
     if (info.size() > maxBytes) {
-        IMLOG(QStringLiteral("【视频文件准备】视频超过%1字节，未读取：%2").arg(maxBytes).arg(sourcePath));
+        IMLOG(QStringLiteral("【视频文件准备】视频超过%1字节，未读取：%2").arg(maxBytes).arg(Log::content(sourcePath)));
         return {VideoPreparation::TooLarge, {}};
     }
     const std::optional<QString> copy = copyVideoNamedByContent(sourcePath);
@@ -156,7 +156,7 @@ void FileManager::processImageUpload(const std::optional<QString>& fileName, boo
     }
     // Only a plain name inside the folder is read and sent.
     if (FileMeta::safeFileName(*fileName) != *fileName) {
-        IMLOG(QStringLiteral("【SendPic%1】要上传的图片文件名不是有效的文件名：%2").arg(tag, *fileName));
+        IMLOG(QStringLiteral("【SendPic%1】要上传的图片文件名不是有效的文件名：%2").arg(tag, Log::content(*fileName)));
         fail();
         return;
     }
@@ -244,14 +244,14 @@ void FileManager::uploadMsgImageFile(const QString& fileName, const QString& loc
 
 void FileManager::uploadMsgFile(const QString& filePath, const QString& localUid, const FailCallback& completeFail,
                                 const DataCallback& completeSucess) {
-    IMLOG(QStringLiteral("截取的值为：%1").arg(QFileInfo(filePath).fileName()));
+    IMLOG(QStringLiteral("截取的值为：%1").arg(Log::content(QFileInfo(filePath).fileName())));
     uploadWithFields(
         filePath, localUid,
         [](qint64 done, qint64 total) {
             IMLOG(QStringLiteral("【SendPic】上传进度> %1").arg(fractionOf(done, total), 0, 'f', 6));
         },
         [completeSucess](const QVariantMap& reply) {
-            IMLOG(QStringLiteral("【SendPic】文件请求成功：%1").arg(replyText(reply)));
+            IMLOG(QStringLiteral("【SendPic】文件请求成功：%1").arg(Log::content(replyText(reply))));
             if (completeSucess) completeSucess(reply.value(QStringLiteral("data")));
         },
         [completeFail](const std::optional<QString>& error) {
@@ -262,7 +262,7 @@ void FileManager::uploadMsgFile(const QString& filePath, const QString& localUid
 
 void FileManager::uploadMsgVideoFile(const QString& filePath, const QString& localUid, const FractionCallback& progress,
                                      const FailCallback& completeFail, const DataCallback& completeSucess) {
-    IMLOG(QStringLiteral("截取的值为：%1").arg(QFileInfo(filePath).fileName()));
+    IMLOG(QStringLiteral("截取的值为：%1").arg(Log::content(QFileInfo(filePath).fileName())));
     uploadWithFields(
         filePath, localUid,
         [progress](qint64 done, qint64 total) {
@@ -271,7 +271,7 @@ void FileManager::uploadMsgVideoFile(const QString& filePath, const QString& loc
             if (progress) progress(f);
         },
         [completeSucess](const QVariantMap& reply) {
-            IMLOG(QStringLiteral("【SendPic】视频请求成功：%1").arg(replyText(reply)));
+            IMLOG(QStringLiteral("【SendPic】视频请求成功：%1").arg(Log::content(replyText(reply))));
             if (completeSucess) completeSucess(reply.value(QStringLiteral("data")));
         },
         [completeFail](const std::optional<QString>& error) {

@@ -107,3 +107,15 @@ const FieldTable<GroupMemberEntity>& GroupMemberEntity::fieldTable() {
     };
     return t;
 }
+
+GroupRole::Value GroupRole::of(const QString& roleText, const QString& ownerUid, const QString& userUid) {
+    const QString r = roleText.trimmed();
+    Value v = Unknown;
+    if (r == u"0") v = Owner;
+    else if (r == u"1") v = Administrator;
+    else if (r == u"2") v = Member;
+    else return Unknown;
+    const bool isOwner = !userUid.isEmpty() && ownerUid == userUid;
+    if ((v == Owner) != isOwner) return Unknown;
+    return v;
+}

@@ -14,6 +14,16 @@
 #include <QVariantList>
 #include <memory>
 
+// A role in a group, read one way everywhere: the record's "0" (owner), "1" (administrator) or
+// "2" (member), trusted only when it agrees with the group's owner id (the owner role for a user
+// who is not the owner, or a lesser role for the owner, is not). Anything else is Unknown, which
+// is offered no manager's action.
+struct GroupRole {
+    enum Value { Unknown = -1, Owner = 0, Administrator = 1, Member = 2 };
+    static Value of(const QString& roleText, const QString& ownerUid, const QString& userUid);
+    static bool isManager(Value v) { return v == Owner || v == Administrator; }
+};
+
 struct GroupEntity {
     QString g_id;
     QString g_status;
@@ -47,6 +57,8 @@ struct GroupEntity {
 
     bool isMemberMuted() const { return !memberBannedState; }
     bool isGroupMuted() const { return !groupBannedState; }
+    // The local user's role (myUid: the signed-in user's id).
+    GroupRole::Value roleOf(const QString& myUid) const { return GroupRole::of(role, g_owner_user_uid, myUid); }
 
     const QString& create_time() const { return create_time_; }
     // A text containing "-" is kept as it is; anything else, absent included, is read as
@@ -75,6 +87,8 @@ struct GroupMemberEntity {
     bool selected = false;  // selection mark in member pickers
 
     bool isMuted() const { return !memberBannedState; }
+    // The member's role, checked against the group's owner id.
+    GroupRole::Value roleIn(const QString& ownerUid) const { return GroupRole::of(role, ownerUid, user_uid); }
 
     // A user record with the member's id, avatar and name: the group nickname as it stands,
     // unless it is absent or only spaces and tabs, then the member's own nickname.

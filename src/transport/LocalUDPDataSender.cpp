@@ -4,6 +4,7 @@
 #include "transport/ClientCoreSDK.h"
 #include "transport/KeepAliveDaemon.h"
 #include "transport/LocalUDPSocketProvider.h"
+#include "transport/PacketLog.h"
 #include "transport/QoS4SendDaemon.h"
 
 LocalUDPDataSender& LocalUDPDataSender::sharedInstance() { return SharedInstance<LocalUDPDataSender>::get(); }
@@ -11,7 +12,8 @@ LocalUDPDataSender& LocalUDPDataSender::sharedInstance() { return SharedInstance
 int LocalUDPDataSender::sendImpl_(const QByteArray& bytes) {
     if (bytes.isEmpty()) return kNoPacket;
     // The log masks the sign-in packet's token; a long packet is cut before it is masked.
-    IMLOG(QStringLiteral("----发送的消息-- %1").arg(Log::excerpt(bytes)));
+    IMLOG(QStringLiteral("----发送的消息-- %1").arg(PacketLog::describe(bytes)));
+    IMLOG_DEBUG(QStringLiteral("----发送的消息-- %1").arg(Log::excerpt(bytes)));
     LocalUDPSocketProvider::sharedInstance().websocketwriteData(bytes);
     return kOk;
 }

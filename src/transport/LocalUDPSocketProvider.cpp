@@ -8,6 +8,7 @@
 #include "transport/AutoReLoginDaemon.h"
 #include "transport/ClientCoreSDK.h"
 #include "transport/IMNotifications.h"
+#include "transport/PacketLog.h"
 #include "transport/KeepAliveDaemon.h"
 #include "transport/LocalUDPDataSender.h"
 #include "transport/QoS4ReciveDaemon.h"
@@ -75,7 +76,10 @@ void LocalUDPSocketProvider::initMain() {
     connect(socket_, &QWebSocket::connected, this, &LocalUDPSocketProvider::onConnected);
     connect(socket_, &QWebSocket::stateChanged, this, &LocalUDPSocketProvider::onStateChanged);
     connect(socket_, &QWebSocket::textMessageReceived, this,
-            [](const QString& text) { IMLOG(QStringLiteral("Received text: %1").arg(Log::excerpt(text))); });
+            [](const QString& text) {
+                IMLOG(QStringLiteral("Received text: %1 chars, ignored").arg(text.size()));
+                IMLOG_DEBUG(QStringLiteral("Received text: %1").arg(Log::excerpt(text)));
+            });
     connect(socket_, &QWebSocket::binaryMessageReceived, this, &LocalUDPSocketProvider::handleFrame);
     if (!token_.isEmpty())
         sockectToconnect();
@@ -126,7 +130,8 @@ void LocalUDPSocketProvider::websocketwriteData(const QByteArray& bytes) {
 }
 
 void LocalUDPSocketProvider::writeOnMain(const QByteArray& bytes) {
-    IMLOG(QStringLiteral("发出消息:%1").arg(Log::excerpt(bytes)));
+    IMLOG(QStringLiteral("发出消息:%1").arg(PacketLog::describe(bytes)));
+    IMLOG_DEBUG(QStringLiteral("发出消息:%1").arg(Log::excerpt(bytes)));
     if (!isConnected()) {
         IMLOG(QStringLiteral("链接未打开，消息被丢弃"));
         emit frameWritten(bytes, false);
@@ -189,7 +194,8 @@ void LocalUDPSocketProvider::reConnectToServer() {
 }
 
 void LocalUDPSocketProvider::handleFrame(const QByteArray& bytes) {
-    IMLOG(QStringLiteral("收到消息:%1").arg(Log::excerpt(bytes)));
+    IMLOG(QStringLiteral("收到消息:%1").arg(PacketLog::describe(bytes)));
+    IMLOG_DEBUG(QStringLiteral("收到消息:%1").arg(Log::excerpt(bytes)));
     if (bytes.isEmpty()) return;
     QString error;
     ChatMessagePtr packet = MessageFactory::initWithReceiveData(bytes, &error);

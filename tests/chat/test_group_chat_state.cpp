@@ -116,7 +116,9 @@ GroupEntity group(const char* role, bool everyone = true, bool me = true, const 
 TEST(SlowModeInterval, OrdinaryMembersOnly) {
     EXPECT_EQ(slowModeSeconds(group("2"), "5"), 30);
     EXPECT_EQ(slowModeSeconds(group("1"), "5"), 0);
-    EXPECT_EQ(slowModeSeconds(group("0"), "5"), 0);
+    EXPECT_EQ(slowModeSeconds(group("0", true, true, "5"), "5"), 0);
+    EXPECT_EQ(slowModeSeconds(group("0"), "5"), 30) << "an owner's role in another's group is not trusted";
+    EXPECT_EQ(slowModeSeconds(group("x"), "5"), 30) << "nor an unknown role";
     EXPECT_EQ(slowModeSeconds(group("2", true, true, "5"), "5"), 0);  // the owner, whatever the role says
     GroupEntity off = group("2");
     off.delaySendMsgPermission = "0";
@@ -150,7 +152,8 @@ TEST_P(Covers, ByTheFirstRuleThatHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Group, Covers,
-    ::testing::Values(CoverCase{"OwnerOfAMutedGroup", group("0", false), false, "", true},
+    ::testing::Values(CoverCase{"OwnerOfAMutedGroup", group("0", false, true, "5"), false, "", true},
+                      CoverCase{"OwnerRoleInAnothersMutedGroup", group("0", false), true, "全员禁言", false},
                       CoverCase{"OwnerReportedAsMember", group("2", false, false, "5"), false, "", true},
                       CoverCase{"AdministratorMuted", group("1", false, false), false, "", true},
                       CoverCase{"EveryoneMuted", group("2", false, true), true, "全员禁言", false},

@@ -91,6 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A missing role is no manager's.
         MenuCase{"UnknownRoleOthers", S::Group, "200", "", "300", 5, {Copy, Forward, Reply}, {Forward, AddSticker},
                  kNone, {Forward}},
+        // An owner's role in someone else's group is not trusted.
+        MenuCase{"OwnerRoleInAnothersGroup", S::Group, "200", "0", "300", 5, {Copy, Forward, Reply},
+                 {Forward, AddSticker}, kNone, {Forward}},
+        MenuCase{"GarbledRoleOthers", S::Group, "200", "1x", "300", 5, {Copy, Forward, Reply}, {Forward, AddSticker},
+                 kNone, {Forward}},
         MenuCase{"NoScreen", S::None, "", "", "100", 5, kNone, kNone, kNone, kNone}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 

@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         SecretStore::setShared(std::make_shared<MemorySecretStore>());
         server = std::make_unique<testsupport::DevServer>(testsupport::DevServer::Options{
-            .seedDemo = true, .smsCode = {}, .writeClientConfig = true, .testEndpoints = true, .extraArgs = {},
+            .seedDemo = true, .smsCode = {}, .writeClientConfig = true, .testEndpoints = true, .extraArgs = serverArgs(),
             .readyTimeoutMs = 20000});
         ASSERT_TRUE(server->start()) << server->errorText().toStdString();
         const auto loaded = ClientConfig::load(server->clientConfigPath());
@@ -57,6 +57,9 @@ protected:
         demo1 = session("demo1");
         demo2 = session("demo2");
     }
+
+    // More of the server's command line (for example its demo friends and groups).
+    virtual QStringList serverArgs() const { return {}; }
 
     void TearDown() override {
         // A subscription keeps itself alive until disposed (a derived signal's subscriber and its

@@ -63,18 +63,16 @@ protected:
         return other;
     }
 
-    // The one-to-one conversation of demo1 with the user, as the server names it.
-    QString pairWith(const QString& uid) const {
-        const qint64 a = demo1.uid.toLongLong(), b = uid.toLongLong();
-        return QStringLiteral("%1_%2").arg(std::min(a, b)).arg(std::max(a, b));
-    }
-    QString chat2() const { return pairWith(demo2.uid); }
-
     // A chat text from a peer link to demo1.
+    // The one-to-one conversation with the user: the roster's id for a friend, else the user's id.
+    QString chatOf(const QString& uid) const {
+        const auto f = account ? account->contactMgr()->rosterById(uid) : nullptr;
+        return f && !f->gId.isEmpty() ? f->gId : uid;
+    }
     QString sendText(RawImClient& from, const QString& fid, const QString& txt, quint64 msgType = 5) {
         const QString fp = QStringLiteral("%1-%2-iOS%3").arg(clock->nowMs()).arg(fid).arg(++sent);
         from.send({{"route", "2"}, {"type", 0}, {"msgType", qint64(msgType)}, {"fid", fid}, {"tid", demo1.uid},
-                   {"gId", pairWith(fid)}, {"txt", txt}, {"fp", fp}, {"time", clock->nowMs()}, {"name", "x"}});
+                   {"gId", chatOf(fid)}, {"txt", txt}, {"fp", fp}, {"time", clock->nowMs()}, {"name", "x"}});
         return fp;
     }
     int sent = 0;
@@ -151,6 +149,7 @@ TEST_F(AccountIntegrationTest, EngineTimersQueryEvery20And60Seconds) {
 
 TEST_F(AccountIntegrationTest, TextsFromAFriendAndFromStrangersAreStored) {
     signIn();
+    const QString chat = chatOf(demo2.uid);
     RawImClient peer;
     ASSERT_TRUE(peer.open(server->imAddress()));
     ASSERT_EQ(peer.signIn(demo2.uid, demo2.token), 200);
@@ -158,7 +157,7 @@ TEST_F(AccountIntegrationTest, TextsFromAFriendAndFromStrangersAreStored) {
     ASSERT_TRUE(waitStored(fromFriend));
     EXPECT_EQ(storedMessage(fromFriend)->txt, "hello from a friend");
     ASSERT_TRUE(testsupport::waitUntil([&] {
-        auto row = onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(chat2(), 0); });
+        auto row = onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(chat, 0); });
         return row && row->num == 1 && row->msg == "hello from a friend";
     }));
 
@@ -186,7 +185,7 @@ TEST_F(AccountIntegrationTest, TextsFromAFriendAndFromStrangersAreStored) {
     // the name the server gives for its sender.
     const QString fromStranger = QStringLiteral("%1-%2-iOS1").arg(clock->nowMs()).arg(stranger->uid);
     push(demo1.uid, {{"msgType", 5}, {"type", 0}, {"fid", stranger->uid}, {"tid", demo1.uid},
-                     {"gId", pairWith(stranger->uid)}, {"txt", "hello from a stranger"}, {"fp", fromStranger}, {"name", "x"}});
+                     {"gId", chatOf(stranger->uid)}, {"txt", "hello from a stranger"}, {"fp", fromStranger}, {"name", "x"}});
     ASSERT_TRUE(waitStored(fromStranger));
     EXPECT_EQ(storedMessage(fromStranger)->name, "Stranger B");
     EXPECT_EQ(storedMessage(refused), nullptr);
@@ -249,13 +248,14 @@ TEST_F(AccountIntegrationTest, FriendRemovedAndGroupDissolvedUpdateTheCaches) {
 
 TEST_F(AccountIntegrationTest, OperationsSentByOtherUsersAreIgnored) {
     signIn();
+    const QString chat = chatOf(demo2.uid);
     RawImClient peer;
     ASSERT_TRUE(peer.open(server->imAddress()));
     ASSERT_EQ(peer.signIn(demo2.uid, demo2.token), 200);
     const QString text = sendText(peer, demo2.uid, "keep me");
     ASSERT_TRUE(waitStored(text));
     const QString gid = demoGroup();
-    auto row = [&] { return onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(chat2(), 0); }); };
+    auto row = [&] { return onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(chat, 0); }); };
     ASSERT_TRUE(testsupport::waitUntil([&] { return row() != nullptr; }));
 
     // demo2 relays a "delete conversation" operation, a group dissolution and a sign-in expiry,
@@ -273,7 +273,7 @@ TEST_F(AccountIntegrationTest, OperationsSentByOtherUsersAreIgnored) {
     ASSERT_TRUE(otherDevice.open(server->imAddress()));
     ASSERT_EQ(otherDevice.signIn(demo1.uid, session("demo1").token), 200);
     otherDevice.send({{"route", "2"}, {"type", 0}, {"msgType", 21}, {"fid", demo1.uid}, {"tid", demo2.uid},
-                      {"gId", chat2()}, {"fp", "own-21"}});
+                      {"gId", chat}, {"fp", "own-21"}});
     ASSERT_TRUE(testsupport::waitUntil([&] { return row() == nullptr; }));
     otherDevice.send({{"route", "2"}, {"type", 2}, {"msgType", 22}, {"fid", demo1.uid}, {"gId", gid}, {"mute", true},
                       {"fp", "own-22"}});
@@ -389,14 +389,16 @@ TEST_F(AccountIntegrationTest, MuteListLivesInUserDefaultsPerUser) {
 
 TEST_F(AccountIntegrationTest, ActionsMarkConversationsOpenAndLinkLossMarksContactsOffline) {
     signIn();
-    push(demo1.uid, {{"msgType", 17}, {"type", 0}, {"gId", chat2()}, {"action", "in"}});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return account->inChatRoomIds().contains(chat2()); }));
+    const QString chat = chatOf(demo2.uid);
+    push(demo1.uid, {{"msgType", 17}, {"type", 0}, {"fid", demo2.uid}, {"tid", demo1.uid}, {"gId", chat},
+                     {"action", "in"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return account->inChatRoomIds().contains(chat); }));
     RawImClient peer;
     ASSERT_TRUE(peer.open(server->imAddress()));
     ASSERT_EQ(peer.signIn(demo2.uid, demo2.token), 200);
     const QString fp = sendText(peer, demo2.uid, "seen at once");
     ASSERT_TRUE(waitStored(fp));
-    auto row = onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(chat2(), 0); });
+    auto row = onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(chat, 0); });
     ASSERT_TRUE(row);
     EXPECT_EQ(row->num, 0);
 
@@ -408,6 +410,7 @@ TEST_F(AccountIntegrationTest, ActionsMarkConversationsOpenAndLinkLossMarksConta
 
 TEST_F(AccountIntegrationTest, FriendRequestsAndAcceptancesReachTheList) {
     signIn();
+    const QString chat = chatOf(demo2.uid);
     auto stranger = registerUser("strangerc", "Stranger C");
     bool requested = false;
     stranger->helper->addFriendCheckToServer({{"friendUid", demo1.uid}, {"desc", "hi"}},
@@ -419,18 +422,19 @@ TEST_F(AccountIntegrationTest, FriendRequestsAndAcceptancesReachTheList) {
     EXPECT_EQ(account->sessionsMgr()->friendRequestEntry().summary, "Stranger C");
 
     // demo2 tells demo1 that a request was accepted: a notice in their chat that is not unread.
-    push(demo1.uid, {{"msgType", 10}, {"type", 0}, {"fid", demo2.uid}, {"tid", demo1.uid}, {"gId", demo2.uid},
+    push(demo1.uid, {{"msgType", 10}, {"type", 0}, {"fid", demo2.uid}, {"tid", demo1.uid}, {"gId", chat},
                      {"name", "Demo Two"}, {"fp", "agree-1"}});
     ASSERT_TRUE(waitStored("agree-1"));
     EXPECT_EQ(storedMessage("agree-1")->txt, "Demo Two已经是好友,开始聊天吧!");
     ASSERT_TRUE(testsupport::waitUntil([&] {
-        return onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(demo2.uid, 0); }) != nullptr;
+        return onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(chat, 0); }) != nullptr;
     }));
-    EXPECT_EQ(onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(demo2.uid, 0); })->num, 0);
+    EXPECT_EQ(onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(chat, 0); })->num, 0);
 }
 
 TEST_F(AccountIntegrationTest, FriendRemovalRemovesOnlyTheConversationWithThatFriend) {
     signIn();
+    const QString chat = chatOf(demo2.uid);
     RawImClient peer;
     ASSERT_TRUE(peer.open(server->imAddress()));
     ASSERT_EQ(peer.signIn(demo2.uid, demo2.token), 200);
@@ -443,30 +447,30 @@ TEST_F(AccountIntegrationTest, FriendRemovalRemovesOnlyTheConversationWithThatFr
     auto row = [&](const QString& id, qint32 type) {
         return onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(id, type); });
     };
-    ASSERT_TRUE(testsupport::waitUntil([&] { return row(chat2(), 0) && row(gid, 2); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return row(chat, 0) && row(gid, 2); }));
 
     // A stranger's friend removal naming demo2's conversation, and a member's naming the group,
     // as a server that relays anything would deliver them; then the stranger tries the same
     // through its own link.
     auto stranger = registerUser("strangerc", "Stranger C");
-    push(demo1.uid, {{"msgType", 30}, {"type", 0}, {"fid", stranger->uid}, {"tid", demo1.uid}, {"gId", chat2()}});
+    push(demo1.uid, {{"msgType", 30}, {"type", 0}, {"fid", stranger->uid}, {"tid", demo1.uid}, {"gId", chat}});
     push(demo1.uid, {{"msgType", 31}, {"type", 2}, {"fid", demo2.uid}, {"tid", demo1.uid}, {"gId", gid}});
-    push(demo1.uid, {{"msgType", 31}, {"type", 0}, {"fid", demo2.uid}, {"tid", stranger->uid}, {"gId", chat2()}});
+    push(demo1.uid, {{"msgType", 31}, {"type", 0}, {"fid", demo2.uid}, {"tid", stranger->uid}, {"gId", chat}});
     RawImClient strangerLink;
     ASSERT_TRUE(strangerLink.open(server->imAddress()));
     ASSERT_EQ(strangerLink.signIn(stranger->uid, stranger->token), 200);
-    strangerLink.send({{"route", "2"}, {"type", 0}, {"msgType", 30}, {"tid", demo1.uid}, {"gId", chat2()},
+    strangerLink.send({{"route", "2"}, {"type", 0}, {"msgType", 30}, {"tid", demo1.uid}, {"gId", chat},
                        {"fp", "x-30"}, {"time", clock->nowMs()}});
     ASSERT_TRUE(waitStored(sendText(peer, demo2.uid, "after the forged ones")));
-    EXPECT_NE(row(chat2(), 0), nullptr);
+    EXPECT_NE(row(chat, 0), nullptr);
     EXPECT_NE(row(gid, 2), nullptr);
     EXPECT_NE(storedMessage(text), nullptr);
     EXPECT_NE(storedMessage("g-keep"), nullptr);
     EXPECT_NE(account->contactMgr()->rosterById(demo2.uid), nullptr);
 
     // The server's notice that demo2 ended the friendship removes that conversation only.
-    push(demo1.uid, {{"msgType", 30}, {"type", 0}, {"fid", demo2.uid}, {"tid", demo1.uid}, {"gId", chat2()}});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return row(chat2(), 0) == nullptr; }));
+    push(demo1.uid, {{"msgType", 30}, {"type", 0}, {"fid", demo2.uid}, {"tid", demo1.uid}, {"gId", chat}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return row(chat, 0) == nullptr; }));
     EXPECT_EQ(storedMessage(text), nullptr);
     EXPECT_NE(row(gid, 2), nullptr);
     EXPECT_NE(storedMessage("g-keep"), nullptr);

@@ -63,6 +63,8 @@ GroupEntityPtr group(const QString& role) {
     g->g_name = QStringLiteral("产品讨论组");
     g->g_notice = QStringLiteral("周五停机维护");
     g->nickname_ingroup = QStringLiteral("小一");
+    // The signed-in user (the fake's "100001") owns the group when the role says so.
+    g->g_owner_user_uid = role == u"0" ? QStringLiteral("100001") : QStringLiteral("200002");
     g->role = role;
     return g;
 }
@@ -143,6 +145,11 @@ TEST_F(GroupEditor, AnUnchangedTextSendsNothingAndLeaves) {
 }
 
 TEST_F(GroupEditor, OnlyTheOwnerMaySaveANewName) {
+    // An owner's role in someone else's group is read as nobody's.
+    auto forged = group("0");
+    forged->g_owner_user_uid = QStringLiteral("200002");
+    EXPECT_FALSE(editor(QunMsgEditController::kName, forged)->editable());
+    EXPECT_FALSE(editor(QunMsgEditController::kNotice, forged)->editable());
     for (const QString& role : {QStringLiteral("1"), QStringLiteral("2")}) {
         auto* screen = editor(QunMsgEditController::kName, group(role));
         EXPECT_FALSE(screen->editable()) << role.toStdString();

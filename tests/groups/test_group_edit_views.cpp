@@ -40,6 +40,8 @@ GroupEntityPtr group(const QString& role) {
     g->g_name = QStringLiteral("产品讨论组 Product");
     g->g_notice = QStringLiteral("周五晚 22:00 停机维护，请提前保存工作。\nMaintenance on Friday 22:00.");
     g->nickname_ingroup = QStringLiteral("小一");
+    // The signed-in user (the fake's "100001") owns the group when the role says so.
+    g->g_owner_user_uid = role == u"0" ? QStringLiteral("100001") : QStringLiteral("200002");
     g->role = role;
     return g;
 }

@@ -315,10 +315,12 @@ TEST_F(ExitFooter, ButtonsAndHeightByRoleKeptOnceBuilt) {
         int height;
     };
     for (const Case& c : {Case{"0", true, 110}, Case{"1", false, 50}, Case{"2", false, 50}}) {
-        GroupExitFooter* f = footerFor(QString::fromLatin1(c.role), QStringLiteral("1"));
+        GroupExitFooter* f = footerFor(QString::fromLatin1(c.role), c.owner ? service->me.user_uid : QStringLiteral("1"));
         EXPECT_EQ(f->ownerFooter(), c.owner) << c.role;
         EXPECT_EQ(f->footerHeight(), c.height) << c.role;
     }
+    // An owner's role in someone else's group gets a member's footer (no dissolving).
+    EXPECT_FALSE(footerFor(QStringLiteral("0"), QStringLiteral("1"))->ownerFooter());
     GroupExitFooter* f = footerFor(QStringLiteral("0"), service->me.user_uid);
     ASSERT_TRUE(f->ownerFooter());
     group->role = QStringLiteral("2");

@@ -213,7 +213,7 @@ TEST_F(MemberScreens, ASearchResultTapChangesTheMemberInTheFullListToo) {
 
 struct GridCase {
     const char* name;
-    QString myRole;
+    GroupRole::Value myRole;
     bool searching;
     bool invitePermission;
     int listed;
@@ -223,12 +223,14 @@ struct GridCase {
 
 TEST(MemberGrid, TheTilesByRole) {
     const GridCase cases[] = {
-        {"owner", "0", false, false, 7, 9, true, true},
-        {"owner searching", "0", true, false, 2, 4, true, true},
-        {"administrator", "1", false, false, 7, 9, true, true},
-        {"member, invitations allowed", "2", false, true, 7, 8, true, false},
-        {"member, invitations not allowed", "2", false, false, 7, 7, false, false},
-        {"member searching", "2", true, true, 2, 2, false, false},
+        {"owner", GroupRole::Owner, false, false, 7, 9, true, true},
+        {"owner searching", GroupRole::Owner, true, false, 2, 4, true, true},
+        {"administrator", GroupRole::Administrator, false, false, 7, 9, true, true},
+        {"member, invitations allowed", GroupRole::Member, false, true, 7, 8, true, false},
+        {"member, invitations not allowed", GroupRole::Member, false, false, 7, 7, false, false},
+        {"member searching", GroupRole::Member, true, true, 2, 2, false, false},
+        {"unknown role, invitations allowed", GroupRole::Unknown, false, true, 7, 8, true, false},
+        {"unknown role", GroupRole::Unknown, false, false, 7, 7, false, false},
     };
     for (const GridCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,6 +243,7 @@ TEST(MemberGrid, TheTilesByRole) {
 
 TEST_F(MemberScreens, TheGridPagesByFiftyAndShowsBadges) {
     fillMembers(50);
+    service->me.user_uid = "1";  // the owner
     auto* screen = push(new GroupAllMemController(service, {service->groups.first()}));
     EXPECT_EQ(screen->title(), "群组成员(3)");
     EXPECT_EQ(service->memberPages.first().size, 50);
@@ -256,6 +259,17 @@ TEST_F(MemberScreens, TheGridPagesByFiftyAndShowsBadges) {
     EXPECT_EQ(screen->footerState(), int(FooterState::NoMoreData));
 }
 
+TEST_F(MemberScreens, AnOwnersRoleTheRecordDoesNotBearOutHasNoRemoveTile) {
+    fillMembers(4);
+    // The record says owner, but the group is user 1's, not the signed-in user 2's.
+    service->groups.first()->inviteUserPermission = true;
+    auto* screen = push(new GroupAllMemController(service, {service->groups.first()}));
+    EXPECT_EQ(screen->tiles()->count(), 5);
+    EXPECT_EQ(screen->tiles()->indexOf(GroupAllMemController::kRemoveId), -1);
+    screen->selectTile(GroupAllMemController::kRemoveId);
+    EXPECT_EQ(stack.nav->viewControllers().size(), 2) << "no removal screen opens";
+}
+
 TEST_F(MemberScreens, APlainMemberHasNoRemoveTile) {
     fillMembers(4);
     service->groups.first()->role = "2";
@@ -268,6 +282,7 @@ TEST_F(MemberScreens, APlainMemberHasNoRemoveTile) {
 
 TEST_F(MemberScreens, TheGridTilesOpenThePickersAndFollowTheirCompletions) {
     fillMembers(4);
+    service->me.user_uid = "1";  // the owner
     testsupport::RouteRecorder<Routes::GroupAddMember, Routes::GroupRemoveMember, Routes::FriendInfo> screens;
     auto* screen = push(new GroupAllMemController(service, {service->groups.first()}));
     screen->selectTile(GroupAllMemController::kInviteId);

@@ -142,10 +142,12 @@ QList<GroupMemberEntityPtr> members(int n) {
     return out;
 }
 
+// The signed-in user (the fake's "100001") owns the group when the role says so.
 GroupEntityPtr group(const QString& role, bool view = false, bool invite = false) {
     auto g = std::make_shared<GroupEntity>();
     g->g_id = QStringLiteral("5001");
     g->g_name = QStringLiteral("产品讨论组");
+    g->g_owner_user_uid = role == u"0" ? QStringLiteral("100001") : QStringLiteral("200002");
     g->role = role;
     g->viewUserInfoPermission = view;
     g->inviteUserPermission = invite;
@@ -319,6 +321,22 @@ TEST_F(MemberStrip, ARoleChangeRebuildsTheTiles) {
     g->role = QStringLiteral("2");
     strip->setGroup(g);
     EXPECT_EQ(strip->tiles()->count(), 0);  // members hidden from an ordinary member
+}
+
+TEST_F(MemberStrip, ARoleTheRecordDoesNotBearOutOffersNoManagersTiles) {
+    for (const char* role : {"", "3", "admin"}) {
+        SCOPED_TRACE(role);
+        strip->setGroup(group(QString::fromLatin1(role), false, true));
+        EXPECT_EQ(kinds(), QStringList{"add"}) << "a member's tiles only";
+    }
+    auto g = group("1", false, true);
+    g->g_owner_user_uid = QStringLiteral("100001");  // the owner recorded as administrator
+    strip->setGroup(g);
+    EXPECT_EQ(kinds(), QStringList{"add"});
+    g = group("0", false, true);
+    g->g_owner_user_uid = QStringLiteral("200002");  // an owner's role in another's group
+    strip->setGroup(g);
+    EXPECT_EQ(kinds(), QStringList{"add"});
 }
 
 TEST_F(MemberStrip, TheInformationScreenGetsAStripThatFollowsItsRecordAndRole) {

@@ -132,7 +132,9 @@ TEST_F(VideoCacheTest, AVideoPlayedTwiceIsFetchedOnceAlsoAfterARestart) {
     play(video);
     EXPECT_EQ(served(video), video.content.size()) << "the second play comes from the cache";
     EXPECT_EQ(proxy->totalCacheLength(), video.content.size());
-    EXPECT_TRUE(log.contains(QStringLiteral("URL Filter reviced URL : ") + video.url));
+    // The address is the video's, so the default log keeps its length only.
+    EXPECT_TRUE(log.contains(QStringLiteral("URL Filter reviced URL : <%1 chars>").arg(video.url.size())));
+    EXPECT_FALSE(log.contains(video.url));
 
     // A new run over the same folder finds the video.
     proxy.reset();
@@ -240,7 +242,8 @@ TEST_F(VideoCacheTest, AContentTypeOtherThanVideoIsRefused) {
     EXPECT_EQ(a.status, 415);
     EXPECT_TRUE(a.body.isEmpty());
     EXPECT_EQ(proxy->totalCacheLength(), 0);
-    EXPECT_TRUE(log.contains(QStringLiteral("Unsupport Content-Type Filter reviced URL : %1, application/octet-stream").arg(notes.url)))
+    EXPECT_TRUE(log.contains(QStringLiteral("Unsupport Content-Type Filter reviced URL : <%1 chars>, application/octet-stream")
+                                 .arg(notes.url.size())))
         << log.all().toStdString();
 }
 

@@ -1,5 +1,7 @@
 #include "support/DevServer.h"
 
+#include "support/SentTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -95,6 +97,7 @@ void DevServer::stop() {
         process_->waitForFinished(5000);
     }
     process_.reset();
+    recordSentTexts(QDir(dataDir_.path()).filePath(QStringLiteral("devserver.db")));
 }
 
 bool DevServer::isRunning() const { return process_ && process_->state() == QProcess::Running; }
@@ -107,6 +110,7 @@ class SuiteServerEnvironment : public ::testing::Environment {
 public:
     void TearDown() override { server.reset(); }
     std::unique_ptr<DevServer> server;
+    DevServer::Options options;
     bool started = false;
 };
 
@@ -122,8 +126,14 @@ DevServer& suiteDevServer(const DevServer::Options& options) {
     SuiteServerEnvironment* env = suiteEnvironment();
     if (!env->server) {
         env->server = std::make_unique<DevServer>(options);
+        env->options = options;
         env->started = env->server->start();
     }
+    // The first use decides the server: a later use that needs another one would pass or fail
+    // with the order the tests run in.
+    EXPECT_TRUE(env->options.seedDemo == options.seedDemo && env->options.smsCode == options.smsCode &&
+                env->options.testEndpoints == options.testEndpoints && env->options.extraArgs == options.extraArgs)
+        << "the suite's shared server was started with other options";
     EXPECT_TRUE(env->started) << env->server->errorText().toStdString();
     return *env->server;
 }

@@ -194,7 +194,9 @@ TEST_F(TransportIntegrationTest, MalformedFramesAreIgnoredAndTheLinkStaysUp) {
     EXPECT_TRUE(provider.isConnected());
     EXPECT_EQ(provider.socket(), socket);
     EXPECT_EQ(clientReceiptsAtServer("huge"), 0);
-    EXPECT_TRUE(log.contains("Received text: just text"));
+    // A text frame is noticed by its size; what it says is no business of the default log.
+    EXPECT_TRUE(log.contains("Received text: 9 chars, ignored"));
+    EXPECT_FALSE(log.contains("just text"));
     EXPECT_GE(log.all().count(QStringLiteral("无法解析")), 5);
 }
 

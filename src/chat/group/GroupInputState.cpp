@@ -6,9 +6,10 @@ namespace chat {
 
 namespace {
 
+// Anyone who is not plainly the owner or an administrator is held to a member's mute.
 bool isOrdinaryMember(const GroupEntity& g, const QString& myUid) {
     if (!myUid.isEmpty() && g.g_owner_user_uid == myUid) return false;
-    return g.role == u"2";
+    return !GroupRole::isManager(g.roleOf(myUid));
 }
 
 }  // namespace

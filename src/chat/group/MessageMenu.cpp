@@ -1,5 +1,7 @@
 #include "chat/group/MessageMenu.h"
 
+#include "storage/GroupEntity.h"
+
 namespace chat {
 
 namespace {
@@ -15,8 +17,11 @@ QList<quint64> baseList(const MessageMenuSubject& m, bool withRecall) {
     }
 }
 
-// Only "0" and "1" are managers; a missing or unknown role gets a member's menu.
-bool isManagerRole(const QString& role) { return role == u"0" || role == u"1"; }
+// Only an owner or administrator, read as every group screen reads roles; a missing, unknown or
+// inconsistent role gets a member's menu.
+bool isManager(const MessageMenuViewer& viewer) {
+    return GroupRole::isManager(GroupRole::of(viewer.myRole, viewer.groupOwner, viewer.me));
+}
 
 }  // namespace
 
@@ -40,7 +45,7 @@ QList<quint64> messageMenuTypes(const MessageMenuViewer& viewer, const MessageMe
     } else {
         list = baseList(message, false);
     }
-    if (isManagerRole(viewer.myRole) && !red) {
+    if (isManager(viewer) && !red) {
         const bool fromOwnerOrMe = message.sender == viewer.groupOwner || mine;
         const QList<quint64> extra = fromOwnerOrMe ? QList<quint64>{Recall} : QList<quint64>{Recall, Mute, Remove};
         for (quint64 t : extra)

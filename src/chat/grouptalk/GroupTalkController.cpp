@@ -448,7 +448,7 @@ void GroupTalkController::didSelectMoreMenuItem(const MoreMenuItem& item, int in
     }
     switch (item.actionId) {
     case RedPacket: {
-        const bool member = ge_ && ge_->role == u"2";
+        const bool member = !ge_ || !GroupRole::isManager(ge_->roleOf(myUid()));
         auto delegate = std::make_shared<GroupRedEnvelope>(this, talkServices()->redEnvelopeDelegate(),
                                                            SlowMode::storeKey(gidForInit_, myUid()),
                                                            group_->networkClock());

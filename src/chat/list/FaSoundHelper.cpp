@@ -126,7 +126,7 @@ void FaSoundHelper::uploadMsgVoiceFile(const QString& fileName, const QString& l
 
 void FaSoundHelper::downloadVoice(const QString& url, VoiceAccount::Progress pg, VoiceAccount::Complete complete) {
     if (!isFetchable(url) || !account_) {
-        IMLOG(QStringLiteral("[语音] 不是 http(s) 地址，不下载：%1").arg(url));
+        IMLOG(QStringLiteral("[语音] 不是 http(s) 地址，不下载：%1").arg(Log::content(url)));
         if (complete) complete(false, QString());
         return;
     }
@@ -140,7 +140,7 @@ bool FaSoundHelper::decodeVoiceFileToCache(const QString& voicePath, const QStri
     const QByteArray wav = amr::decodeAmrToWav(in.readAll());
     // The decoder hands back the input itself when not even one frame reads: that is no WAV.
     if (wav.isEmpty() || audio::readWav(wav).rate <= 0) {
-        IMLOG(QStringLiteral("[语音] 解码没有得到 WAV：%1").arg(voicePath));
+        IMLOG(QStringLiteral("[语音] 解码没有得到 WAV：%1").arg(Log::content(voicePath)));
         return false;
     }
     QSaveFile out(cachePath);

@@ -7,6 +7,7 @@
 #include "chat/list/MessageTextDocument.h"
 #include "chat/stickers/StickerSets.h"
 #include "engine/ChatMessageHelpers.h"
+#include "engine/MessageTime.h"
 #include "foundation/CustomFontSizeTool.h"
 #include "foundation/MLXLanguageManager.h"
 #include "storage/FileManager.h"
@@ -37,7 +38,7 @@ bool fetchable(const QString& address) {
            !url.host().isEmpty();
 }
 
-QDateTime dateOf(const ChatMessage& m) { return QDateTime::fromMSecsSinceEpoch(m.time); }
+QDateTime dateOf(const ChatMessage& m) { return QDateTime::fromMSecsSinceEpoch(MessageTime::bounded(m.time)); }
 
 // A picture kept on this device under a bare name: a sticker of the built-in set, else a file of
 // the sent-picture folders. Anything with a path or a scheme is never read from disk.

@@ -104,7 +104,7 @@ QString encodePcmToAmrFile(const QByteArray& pcm, int channels, int bits, const 
     const QString path = QDir(directory).filePath(voiceFileName(voice));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(voice.amr) != voice.amr.size() || !file.commit()) {
-        IMLOG(QStringLiteral("voice file not written: %1").arg(path));
+        IMLOG(QStringLiteral("voice file not written: %1").arg(Log::content(path)));
         return QString();
     }
     return path;

@@ -26,12 +26,12 @@ QunMsgEditController::QunMsgEditController(std::shared_ptr<GroupEditService> ser
     : BaseViewController(QStringLiteral("QunMsgEditView"), QStringLiteral("Groups"), parent),
       service_(std::move(service)), args_(std::move(args)) {
     const GroupEntityPtr& g = args_.groupInfo;
-    const QString role = g ? g->role : QString();
+    const GroupRole::Value role = g && service_ ? g->roleOf(service_->loginRostoer().user_uid) : GroupRole::Unknown;
     switch (args_.changeType) {
     case kName:
         setTitle(mlxTr(QStringLiteral("群名称")));
         text_ = g ? g->g_name : QString();
-        editable_ = role == QLatin1String("0");
+        editable_ = role == GroupRole::Owner;
         break;
     case kNickname:
         setTitle(mlxTr(QStringLiteral("\"我\"的群昵称")));
@@ -41,7 +41,7 @@ QunMsgEditController::QunMsgEditController(std::shared_ptr<GroupEditService> ser
     default:
         setTitle(mlxTr(QStringLiteral("本群公告")));
         text_ = g ? g->g_notice : QString();
-        editable_ = role == QLatin1String("0") || role == QLatin1String("1");
+        editable_ = GroupRole::isManager(role);
         break;
     }
     if (!g) editable_ = false;
@@ -105,7 +105,7 @@ void QunMsgEditController::doSave() {
 void QunMsgEditController::doSaveForGroupName() {
     const GroupEntityPtr g = args_.groupInfo;
     // Only the owner renames a group.
-    if (g->role != QLatin1String("0")) return;
+    if (!service_ || g->roleOf(service_->loginRostoer().user_uid) != GroupRole::Owner) return;
     const QString name = BasicTool::trim(text_);
     if (BasicTool::isStringEmpty(name)) {
         if (Toast* toast = context().toast()) toast->showToastWarn(mlxTr(QStringLiteral("群名称不能为空!")));

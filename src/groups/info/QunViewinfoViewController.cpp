@@ -81,15 +81,11 @@ QunViewinfoViewController::QunViewinfoViewController(std::shared_ptr<GroupInfoSe
 
 QunViewinfoViewController::~QunViewinfoViewController() = default;
 
+QString QunViewinfoViewController::myUid() const { return service_ ? service_->myUid() : QString(); }
+
 int QunViewinfoViewController::roleOf(const GroupEntity& group, const QString& myUid) {
-    bool ok = false;
-    const int role = group.role.trimmed().toInt(&ok);
-    if (!ok || role < Owner || role > Member) return NoRole;
-    const bool ownerIsMe = !myUid.isEmpty() && group.g_owner_user_uid == myUid;
-    // The two must agree: an owner role for someone else's group, or a lesser role in one's own
-    // group, is not trusted.
-    if ((role == Owner) != ownerIsMe) return NoRole;
-    return role;
+    // The enum's values are GroupRole's.
+    return int(group.roleOf(myUid));
 }
 
 QList<QStringList> QunViewinfoViewController::sectionsFor(int role) {
@@ -399,7 +395,8 @@ void QunViewinfoViewController::switchClick() {
 }
 
 void QunViewinfoViewController::banSwitchClick() {
-    if (groupInfoForInit_->role == QLatin1String("2")) return warn(MLX_KEY(QStringLiteral("只有群主和管理员可以禁言!")));
+    if (!GroupRole::isManager(groupInfoForInit_->roleOf(service_ ? service_->myUid() : QString())))
+        return warn(MLX_KEY(QStringLiteral("只有群主和管理员可以禁言!")));
     if (!service_ || busy_.contains(kMuteAll)) return;
     const bool muteAll = groupInfoForInit_->groupBannedState;  // everyone may speak now
     const QVariantMap body{{QStringLiteral("bannedGroupId"), groupInfoForInit_->g_id},

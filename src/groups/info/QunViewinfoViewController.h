@@ -45,7 +45,8 @@ class QunViewinfoViewController : public BaseViewController, public MLImagePicke
     Q_PROPERTY(QStringList sheetActions READ sheetActions NOTIFY sheetChanged)
 
 public:
-    enum Role { Owner = 0, Administrator = 1, Member = 2, NoRole = -1 };
+    enum Role { Owner = GroupRole::Owner, Administrator = GroupRole::Administrator, Member = GroupRole::Member,
+                NoRole = GroupRole::Unknown };
     // What editors hand back: a result code of -1 is a result; request codes below.
     static constexpr int kResultOk = -1;
     enum RequestCode { MembersInvited = 1, MembersRemoved = 2, GroupReplaced = 3, NoticeAnnounced = 4 };
@@ -79,6 +80,8 @@ public:
     QStringList sheetActions() const;
     bool canClickGroupOwner() const { return canClickGroupOwner_; }
     bool localUserIsGroupOwner() const;
+    // The signed-in user's id; empty without a service.
+    QString myUid() const;
 
     // The role the record and the owner id agree on; NoRole when they do not.
     static int roleOf(const GroupEntity& group, const QString& myUid);

@@ -19,7 +19,8 @@ GroupExitFooter::GroupExitFooter(BaseViewController* host, std::shared_ptr<Group
       exitObserverBlock_(std::move(exitObserverBlock)) {}
 
 bool GroupExitFooter::ownerFooter() const {
-    if (!roleFlag_) roleFlag_ = group_ && group_->role == QLatin1String("0");
+    if (!roleFlag_)
+        roleFlag_ = group_ && service_ && group_->roleOf(service_->loginRostoer().user_uid) == GroupRole::Owner;
     return *roleFlag_;
 }
 

@@ -57,14 +57,19 @@ void GroupAllMemController::updateTitle() {
                                           groupInfoForInit_ ? groupInfoForInit_->g_member_count : QString()));
 }
 
-GroupAllMemController::Extras GroupAllMemController::extrasFor(const QString& myRole, bool searching,
+GroupAllMemController::Extras GroupAllMemController::extrasFor(GroupRole::Value myRole, bool searching,
                                                                bool inviteUserPermission) {
-    if (myRole.toInt() != 2) return {true, true};
+    if (GroupRole::isManager(myRole)) return {true, true};
     if (searching) return {false, false};
     return {inviteUserPermission, false};
 }
 
-int GroupAllMemController::itemCount(const QString& myRole, bool searching, bool inviteUserPermission, int listed) {
+GroupRole::Value GroupAllMemController::myRole() const {
+    if (!groupInfoForInit_ || !service_) return GroupRole::Unknown;
+    return groupInfoForInit_->roleOf(service_->loginRostoer().user_uid);
+}
+
+int GroupAllMemController::itemCount(GroupRole::Value myRole, bool searching, bool inviteUserPermission, int listed) {
     const Extras e = extrasFor(myRole, searching, inviteUserPermission);
     return listed + (e.invite ? 1 : 0) + (e.remove ? 1 : 0);
 }
@@ -82,7 +87,7 @@ void GroupAllMemController::refreshUI() {
         else if (m->role == u"1") t.badge = mlxTr(QStringLiteral("管理员"));
         tiles.append(t);
     }
-    const Extras e = groupInfoForInit_ ? extrasFor(groupInfoForInit_->role, pager_.searching(),
+    const Extras e = groupInfoForInit_ ? extrasFor(myRole(), pager_.searching(),
                                                    groupInfoForInit_->inviteUserPermission)
                                        : Extras{};
     if (e.invite) tiles.append({kInviteId, MemberTile::Invite, QString(), QString(), QString()});
@@ -128,7 +133,7 @@ void GroupAllMemController::selectTile(const QString& id) {
     if (!groupInfoForInit_) return;
     NavigationController* nav = navigationController();
     if (id == kInviteId || id == kRemoveId) {
-        const Extras e = extrasFor(groupInfoForInit_->role, pager_.searching(), groupInfoForInit_->inviteUserPermission);
+        const Extras e = extrasFor(myRole(), pager_.searching(), groupInfoForInit_->inviteUserPermission);
         if (id == kInviteId && e.invite) {
             Routes::GroupAddMemberArgs args;
             args.group = groupInfoForInit_;

@@ -64,8 +64,9 @@ public:
         bool invite = false;
         bool remove = false;
     };
-    static Extras extrasFor(const QString& myRole, bool searching, bool inviteUserPermission);
-    static int itemCount(const QString& myRole, bool searching, bool inviteUserPermission, int listed);
+    // An unknown or inconsistent role counts as an ordinary member's.
+    static Extras extrasFor(GroupRole::Value myRole, bool searching, bool inviteUserPermission);
+    static int itemCount(GroupRole::Value myRole, bool searching, bool inviteUserPermission, int listed);
 
     Q_INVOKABLE void loadMore();
     // The search field: every edit, and the Return key.
@@ -82,6 +83,7 @@ signals:
     void searchTextChanged();
 
 private:
+    GroupRole::Value myRole() const;
     void refreshUI();
     void updateTitle();
 

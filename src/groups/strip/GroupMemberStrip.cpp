@@ -57,7 +57,8 @@ void GroupMemberStrip::setGroup(const GroupEntityPtr& group) {
 }
 
 bool GroupMemberStrip::isManager() const {
-    return group_ && (group_->role == QLatin1String("0") || group_->role == QLatin1String("1"));
+    const QString me = !viewerUid_.isEmpty() ? viewerUid_ : service_ ? service_->myUid() : QString();
+    return group_ && GroupRole::isManager(group_->roleOf(me));
 }
 
 void GroupMemberStrip::rebuild() {

@@ -83,6 +83,9 @@ public:
 
     // The group shown (the host's own record); rebuilds the tiles for its role and permissions.
     void setGroup(const GroupEntityPtr& group);
+    // The signed-in user as the host knows it, whose role the record must bear out (the service's
+    // user when not given).
+    void setViewerUid(const QString& uid) { viewerUid_ = uid; }
     // Rebuilds the tiles from the record and the members as they are now.
     void rebuild();
     // Renews the member-avatar epoch and fetches the first page of members when they are shown.
@@ -101,6 +104,7 @@ private:
     QPointer<BaseViewController> host_;
     std::shared_ptr<MemberStripService> service_;
     GroupEntityPtr group_;
+    QString viewerUid_;
     QList<GroupMemberEntityPtr> groupMemList_;
     MemberStripLayout layout_;
     MemberStripTileModel tiles_;

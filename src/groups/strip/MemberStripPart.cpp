@@ -9,6 +9,7 @@ void installMemberStripPart() {
     QunViewinfoViewController::setStripMaker([](QunViewinfoViewController* screen) -> QunViewinfoViewController::Part {
         auto* strip =
             new GroupMemberStrip(screen, screen->context().service<MemberStripService>(), screen);
+        strip->setViewerUid(screen->myUid());
         strip->setGroup(screen->group());
         QObject::connect(screen, &QunViewinfoViewController::groupUpdated, strip,
                          [strip, screen] { strip->setGroup(screen->group()); });

@@ -108,7 +108,7 @@ void ImageBrowseViewController::pageLoaded(int index, const QImage& image, bool 
     page.failed = failed;
     if (!image.isNull()) page.frame = fitRect(image.deviceIndependentSize(), screen_);
     pages_.update(page);
-    if (failed) IMLOG(QStringLiteral("picture could not be loaded: %1").arg(items_.at(index).bigImageUrl));
+    if (failed) IMLOG(QStringLiteral("picture could not be loaded: %1").arg(Log::content(items_.at(index).bigImageUrl)));
     if (index == currentIndex_) pageNumberChanged();
 }
 

@@ -166,7 +166,7 @@ void ImagePickerWrapper::albumPicturesPicked(const QStringList& paths) {
         reader.setAutoTransform(true);
         const QImage image = reader.read();
         if (image.isNull()) {
-            IMLOG(QStringLiteral("album picture cannot be read: %1").arg(path));
+            IMLOG(QStringLiteral("album picture cannot be read: %1").arg(Log::content(path)));
             continue;
         }
         if (crop_) {
@@ -185,7 +185,7 @@ void ImagePickerWrapper::albumVideoPicked(const QString& path) {
         return;
     case FileManager::VideoPreparation::Missing:
     case FileManager::VideoPreparation::Failed:
-        IMLOG(QStringLiteral("album video not prepared: %1").arg(path));
+        IMLOG(QStringLiteral("album video not prepared: %1").arg(Log::content(path)));
         return;
     case FileManager::VideoPreparation::Prepared: break;
     }

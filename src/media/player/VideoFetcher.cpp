@@ -58,7 +58,7 @@ public:
             const bool ok = reply->error() == QNetworkReply::NoError && file->error() == QFileDevice::NoError;
             reply->deleteLater();
             if (!ok) {
-                IMLOG(QStringLiteral("video download failed: %1").arg(reply->errorString()));
+                IMLOG(QStringLiteral("video download failed: %1").arg(Log::content(reply->errorString())));
                 removeFetched(path);
             }
             if (done) done(ok ? path : QString());

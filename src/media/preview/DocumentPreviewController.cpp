@@ -99,5 +99,5 @@ void DocumentPreviewController::reload() {
 }
 
 void DocumentPreviewController::copyToOtherApp() {
-    if (!sharer_->share(path_)) IMLOG(QStringLiteral("no application opens %1").arg(fileName_));
+    if (!sharer_->share(path_)) IMLOG(QStringLiteral("no application opens %1").arg(Log::content(fileName_)));
 }

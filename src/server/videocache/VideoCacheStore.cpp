@@ -199,7 +199,7 @@ void VideoCacheStore::setInfo(const QString& key, const QString& url, const QStr
     }
     Entry& e = *slot;
     if (e.total > 0 && totalLength > 0 && e.total != totalLength && !e.ranges.isEmpty()) {
-        IMLOG(QStringLiteral("【VideoCache】视频长度变了（%1 → %2），丢弃缓存：%3").arg(e.total).arg(totalLength).arg(url));
+        IMLOG(QStringLiteral("【VideoCache】视频长度变了（%1 → %2），丢弃缓存：%3").arg(e.total).arg(totalLength).arg(Log::content(url)));
         total_ -= covered(e.ranges);
         e.ranges.clear();
         e.file.reset();
@@ -232,7 +232,7 @@ QByteArray VideoCacheStore::read(const QString& key, qint64 offset, qint64 max) 
     if (!e->file) {
         e->file = std::make_unique<QFile>(dataPath(key));
         if (!e->file->open(QIODevice::ReadWrite)) {
-            IMLOG(QStringLiteral("【VideoCache】缓存文件打不开，重新下载：%1").arg(e->url));
+            IMLOG(QStringLiteral("【VideoCache】缓存文件打不开，重新下载：%1").arg(Log::content(e->url)));
             remove(key);
             return {};
         }
@@ -240,7 +240,7 @@ QByteArray VideoCacheStore::read(const QString& key, qint64 offset, qint64 max) 
     QByteArray bytes;
     if (e->file->seek(offset)) bytes = e->file->read(n);
     if (bytes.size() != n) {
-        IMLOG(QStringLiteral("【VideoCache】缓存文件读取失败，重新下载：%1").arg(e->url));
+        IMLOG(QStringLiteral("【VideoCache】缓存文件读取失败，重新下载：%1").arg(Log::content(e->url)));
         remove(key);
         return {};
     }
@@ -265,7 +265,7 @@ bool VideoCacheStore::write(const QString& key, qint64 offset, const QByteArray&
         e->file->setPermissions(kPrivate);
     }
     if (!e->file->seek(offset) || e->file->write(bytes) != bytes.size()) {
-        IMLOG(QStringLiteral("【VideoCache】缓存文件写入失败：%1 %2").arg(e->url, e->file->errorString()));
+        IMLOG(QStringLiteral("【VideoCache】缓存文件写入失败：%1 %2").arg(Log::content(e->url), Log::content(e->file->errorString())));
         remove(key);
         return false;
     }
@@ -339,7 +339,7 @@ void VideoCacheStore::evictFor(qint64 bytes, const QString& keep) {
             if (oldest.isEmpty() || e.useOrder < order) oldest = it.key(), order = e.useOrder;
         }
         if (oldest.isEmpty()) return;
-        IMLOG(QStringLiteral("【VideoCache】超出上限 %1 字节，移除最久未用的视频：%2").arg(maxBytes_).arg(entry(oldest)->url));
+        IMLOG(QStringLiteral("【VideoCache】超出上限 %1 字节，移除最久未用的视频：%2").arg(maxBytes_).arg(Log::content(entry(oldest)->url)));
         remove(oldest);
     }
 }

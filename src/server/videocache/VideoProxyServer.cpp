@@ -153,7 +153,7 @@ VideoProxySession::~VideoProxySession() {
 
 QString VideoProxySession::describe() const {
     return QStringLiteral("%1 [%2, %3) 缓存 %4 字节，下载 %5 字节")
-        .arg(request_.url)
+        .arg(Log::content(request_.url))
         .arg(pos_)
         .arg(end_)
         .arg(fromCache_)
@@ -236,10 +236,10 @@ void VideoProxySession::handle(const Request& r) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https")) return answerStatus(400);
     // The address filter: every address is used as it comes.
-    IMLOG(QStringLiteral("URL Filter reviced URL : %1").arg(r.url));
+    IMLOG(QStringLiteral("URL Filter reviced URL : %1").arg(Log::content(r.url)));
     if (server_->log())
         IMLOG(QStringLiteral("【VideoCache】%1 %2 range=%3")
-                  .arg(QString::fromLatin1(r.method), r.url)
+                  .arg(QString::fromLatin1(r.method), Log::content(r.url))
                   .arg(r.hasRange ? (r.suffix > 0 ? QStringLiteral("-%1").arg(r.suffix)
                                                   : QStringLiteral("%1-%2").arg(r.first).arg(r.last))
                                   : QStringLiteral("none")));
@@ -294,7 +294,7 @@ void VideoProxySession::originHead() {
     const int status = origin_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString type = QString::fromLatin1(origin_->rawHeader("Content-Type")).trimmed();
     auto refuse = [this, status](const QString& why) {
-        IMLOG(QStringLiteral("【VideoCache】视频服务器的回答不能用（HTTP %1，%2）：%3").arg(status).arg(why, request_.url));
+        IMLOG(QStringLiteral("【VideoCache】视频服务器的回答不能用（HTTP %1，%2）：%3").arg(status).arg(why, Log::content(request_.url)));
         if (!headSent_) {
             const QByteArray range = status == 416 ? origin_->rawHeader("Content-Range") : QByteArray();
             answerStatus(status == 404 || status == 403 || status == 416 ? status : 502,
@@ -315,7 +315,7 @@ void VideoProxySession::originHead() {
     }
     if (!headSent_) {
         if (!isVideoType(type)) {
-            IMLOG(QStringLiteral("Unsupport Content-Type Filter reviced URL : %1, %2").arg(request_.url, type));
+            IMLOG(QStringLiteral("Unsupport Content-Type Filter reviced URL : %1, %2").arg(Log::content(request_.url), type));
             return answerStatus(415);
         }
         total_ = total;
@@ -391,7 +391,7 @@ void VideoProxySession::drainOrigin() {
         const QString why = origin_->errorString();
         if (pos_ < originPos_ && cacheable_) {
             // What came before the failure is kept: the player gets it, and the rest is asked again.
-            IMLOG(QStringLiteral("【VideoCache】下载中断，稍后从 %1 继续：%2（%3）").arg(originPos_).arg(request_.url, why));
+            IMLOG(QStringLiteral("【VideoCache】下载中断，稍后从 %1 继续：%2（%3）").arg(originPos_).arg(Log::content(request_.url), why));
             dropOrigin();
             return pump();
         }
@@ -453,7 +453,7 @@ void VideoProxySession::sendHead(int status, qint64 total, const QString& conten
 }
 
 void VideoProxySession::answerStatus(int status, const QByteArray& extraHeaders) {
-    if (server_->log()) IMLOG(QStringLiteral("【VideoCache】回答 %1：%2").arg(status).arg(request_.url));
+    if (server_->log()) IMLOG(QStringLiteral("【VideoCache】回答 %1：%2").arg(status).arg(Log::content(request_.url)));
     if (socket_)
         socket_->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonOf(status) +
                        "\r\nContent-Length: 0\r\nConnection: close\r\n" + extraHeaders + "\r\n");

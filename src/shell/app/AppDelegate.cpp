@@ -359,12 +359,14 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteAr
 
 int AppDelegate::willPresentNotification(const QVariantMap& payload, bool remote) {
     IMLOG(QStringLiteral("%1 notification: %2")
-              .arg(remote ? QStringLiteral("push") : QStringLiteral("local"), QString::fromUtf8(KTZToolKits::toJSONBytesWithDictionary(payload))));
+              .arg(remote ? QStringLiteral("push") : QStringLiteral("local"),
+                   Log::content(QString::fromUtf8(KTZToolKits::toJSONBytesWithDictionary(payload)))));
     return 7;
 }
 
 void AppDelegate::didReceiveNotificationResponse(const QVariantMap& payload) {
-    IMLOG(QStringLiteral("notification tapped: %1").arg(QString::fromUtf8(KTZToolKits::toJSONBytesWithDictionary(payload))));
+    IMLOG(QStringLiteral("notification tapped: %1")
+              .arg(Log::content(QString::fromUtf8(KTZToolKits::toJSONBytesWithDictionary(payload)))));
     handlePushMessage(payload.value(QStringLiteral("notifyDataContent")));
 }
 

@@ -105,7 +105,7 @@ void BaseViewController::showUserAvatarBigImage(const QString& userId, const QSt
     } else if (browser.showImageWithURL) {
         browser.showImageWithURL(avatarAddress);
     } else {
-        IMLOG(QStringLiteral("image browser not available: %1").arg(avatarAddress));
+        IMLOG(QStringLiteral("image browser not available: %1").arg(Log::content(avatarAddress)));
     }
 }
 

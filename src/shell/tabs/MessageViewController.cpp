@@ -447,7 +447,7 @@ void MessageViewController::otherDeviceLoginOut(const QString& text) {
 }
 
 void MessageViewController::clearGroupAvatarCache(const QString& gid) {
-    IMLOG(QStringLiteral("clear group avatar cache: %1").arg(gid));
+    IMLOG(QStringLiteral("clear group avatar cache: gId=%1").arg(gid));
     if (gid.isEmpty()) return;
     if (groupsService()) groupsService()->clearGroupAvatarCache(gid);
     // The picture of the version the row shows goes; the row asks for it again.

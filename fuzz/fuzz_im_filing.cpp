@@ -1,0 +1,3 @@
+#include "FuzzMain.h"
+
+IMCLIENT_FUZZ_TARGET(imFiling)
