@@ -322,6 +322,8 @@ TEST_F(LiveDialogTest, AnOrdinaryMemberDoesNotSeeLiveNoticesMemberRemovalsAndRec
         group->g_id = r.gid;
         group->g_name = r.gid;
         group->role = r.role;
+        // The record's owner agrees with the role, as the server's records do.
+        group->g_owner_user_uid = QLatin1String(r.role) == QLatin1String("0") ? demo1.uid : demo2.uid;
         account->qunProvider()->putGroup(group);
         auto model = DialogViewModel::create(Dialog::groupDialog(r.gid, r.gid), account);
         qint64 time = clock->nowMs();

@@ -109,6 +109,8 @@ TEST_F(PeerNamedConversations, NothingChangesOutsideTheConversationWithTheSender
     // demo1's conversation with the third user: the user's text (not read yet) and an unread text.
     const QString genuine = sendFrom(thirdLink, demo1.uid, {{"gId", thirdChat}, {"name", "张伟"}});
     ASSERT_TRUE(waitStored(genuine));
+    // The reply comes after the genuine text, so it becomes the row's last message.
+    clock->advance(10);
     account->conversationManager()->sendPlainText(third.uid, QStringLiteral("Demo One"), QStringLiteral("to the third"),
                                                   thirdChat, {}, ChatType::kSingle, nullptr);
     QString mine;

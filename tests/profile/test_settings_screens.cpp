@@ -50,8 +50,12 @@ protected:
     }
     static bool waitForCacheWork(SettingViewController* screen) {
         bool done = false;
-        QObject::connect(screen, &SettingViewController::cacheWorkDone, screen, [&done] { done = true; });
-        return testsupport::waitUntil([&done] { return done; }, 10000);
+        // Disconnected before returning: the screen reports later cache work too, and `done` is gone.
+        const QMetaObject::Connection connection =
+            QObject::connect(screen, &SettingViewController::cacheWorkDone, screen, [&done] { done = true; });
+        const bool finished = testsupport::waitUntil([&done] { return done; }, 10000);
+        QObject::disconnect(connection);
+        return finished;
     }
     QString caches() const { return dir_.file(QStringLiteral("caches-under-test")); }
 };
