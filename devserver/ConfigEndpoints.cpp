@@ -1,5 +1,6 @@
 // The server configuration the client reads: the route file (a plain file on the storage host,
 // no envelope) and the app config.
+#include "devserver/ImServer.h"
 #include "devserver/RestServer.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ QVariantMap appConfig(const ServerContext& c) {
         {"imAddr", a.imAddress},
         {"imPort", QString::number(a.imPort)},
         {"aliyunoss", a.httpBase + QStringLiteral("/avatar/")},
-        {"keepalive", 60},
+        {"keepalive", ImServer::kClientKeepAliveSeconds},
         {"payAddress", ""},
         {"payJump", 0},
         {"inviteSwitch", 0},

@@ -1,6 +1,7 @@
 // Endpoints for tests, on only with --test-endpoints: a reply chosen by the caller (to drive the
 // client's reply handling through every case), a session for a seeded user without the sign-in
-// flow, a signed-in echo, the app config's "versionStatus" and the stored complaints.
+// flow, a signed-in echo, the app config's "versionStatus", the stored complaints and a request of
+// endless database work.
 #include "devserver/Numbers.h"
 #include "devserver/RestServer.h"
 #include "devserver/SocialStore.h"
@@ -90,6 +91,14 @@ void registerDevEndpoints(RestServer& server) {
         if (!count) return RestReply::fail(400, QStringLiteral("bad count"));
         UploadRefusals::shared().refuse(QString::number(*r.uid), int(*count));
         return RestReply::ok(QVariantMap{{"count", *count}});
+    });
+
+    // Database work without end (a count to a trillion): the request's work budget stops it.
+    server.addEndpoint(QStringLiteral("api/dev/endlessWork"), Access::Public, [&c](const RestRequest&) {
+        Statement count(c.store,
+                        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000000000000)"
+                        " SELECT MAX(x) FROM n");
+        return RestReply::ok(QVariantMap{{"counted", count.next() ? count.integer(0) : 0}});
     });
 
     // The signed-in user's complaints and suggestions, oldest first.

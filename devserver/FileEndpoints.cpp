@@ -1,5 +1,5 @@
-// File transfer outside the REST envelope: multipart uploads behind the two path keys (chat files
-// also carry the upload token) and plain downloads that honour "Range".
+// File transfer outside the REST envelope: multipart uploads behind the two path keys and plain
+// downloads that honour "Range".
 //
 //   POST api/files/fileUpload/<key1>/<key2>                 fields user_uid, file_name, token; part "file"
 //   POST api/files/saveUpload/<key1>/<key2>/<owner>/<kind>  fields user_uid, file_name; part "file"
@@ -11,6 +11,13 @@
 //   GET  BigFileDownloader?user_uid=..&file_md5=..&skip_length=..
 //   GET  download/<md5>/<name>
 //
+// Uploads are decided from their heads, before their bodies are accepted: the path keys, and the
+// signed headers of the REST envelope (user id, token, time, signature). An avatar needs them: a
+// user's own picture only, a group's picture only from its owner or an administrator. A chat file
+// may come with them (the upload then counts among that user's, and "user_uid" must be that user)
+// or without, as the chat-file form carries its own token. Bodies are streamed: the file part goes
+// to disk as it arrives (HttpGuard bounds how many uploads run at once).
+//
 // A chat-file upload answers with addresses of the last route: "fileName" and "sourceFile" end
 // with the stored name (its safe base form), and a video's "thumbnail" is the address of its first frame (a JPEG kept
 // as a file of its own).
@@ -21,9 +28,11 @@
 #include "devserver/DownloadAnswers.h"
 #include "devserver/FileStore.h"
 #include "devserver/RestServer.h"
+#include "devserver/SocialStore.h"
 #include "devserver/UploadRefusals.h"
 #include "devserver/VideoThumbnail.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
@@ -40,11 +49,66 @@ namespace {
 
 using Status = QHttpServerResponse::StatusCode;
 
-QHttpServerResponse jsonReply(int status, const QString& msg, const QJsonObject& data = {},
-                              Status http = Status::Ok) {
+HttpAnswer answer(int status, const QString& msg, const QJsonObject& data = {}, int http = 200) {
     QJsonObject o{{"status", status}, {"msg", msg}};
     o.insert("data", data.isEmpty() ? QJsonValue() : QJsonValue(data));
-    return QHttpServerResponse(QByteArray("application/json"), QJsonDocument(o).toJson(QJsonDocument::Compact), http);
+    return HttpAnswer{http, "application/json", QJsonDocument(o).toJson(QJsonDocument::Compact)};
+}
+
+// An upload as it arrives: the form's fields in memory, its file part into a file of the store
+// (with its MD5 and size counted on the way); `done` answers it once it is whole.
+class UploadStream : public BodyStream {
+public:
+    using Done = std::function<HttpAnswer(UploadStream&)>;
+
+    static std::unique_ptr<UploadStream> create(FileStore& files, const QByteArray& contentType, Done done) {
+        std::unique_ptr<UploadStream> u(new UploadStream(std::move(done)));
+        u->file_ = files.newFile();
+        UploadStream* self = u.get();
+        u->reader_ = MultipartReader::create(contentType, [self](const char* data, qsizetype size) {
+            self->hash_.addData(QByteArrayView(data, size));
+            self->size_ += size;
+            return self->file_->write(data, size) == size;
+        });
+        if (!u->file_ || !u->reader_) return nullptr;
+        return u;
+    }
+
+    bool write(const char* data, qsizetype size) override { return reader_->feed(data, size); }
+    HttpAnswer finish() override {
+        if (!reader_->complete() || !form().hasFile) return answer(400, QStringLiteral("bad form"));
+        return done_(*this);
+    }
+
+    const MultipartForm& form() const { return reader_->form(); }
+    QString field(const char* name) const { return form().fields.value(QLatin1String(name)); }
+    QString md5() const { return QString::fromLatin1(hash_.result().toHex()); }
+    qint64 size() const { return size_; }
+    QTemporaryFile& file() { return *file_; }
+
+private:
+    explicit UploadStream(Done done) : done_(std::move(done)) {}
+
+    Done done_;
+    std::unique_ptr<QTemporaryFile> file_;
+    std::unique_ptr<MultipartReader> reader_;
+    QCryptographicHash hash_{QCryptographicHash::Md5};
+    qint64 size_ = 0;
+};
+
+// Whether a request carries any of the envelope's sign-in headers (then they must hold).
+bool carriesSignIn(const RequestHead& head) {
+    for (const char* name : {"userUid", "accessToken", "secret"})
+        if (!head.header(name).isNull()) return true;
+    return false;
+}
+
+// The path's segments after the route prefix, percent-decoded.
+QStringList segmentsAfter(const RequestHead& head, int skip) {
+    QStringList out;
+    const QList<QByteArray> parts = head.route().split('/');
+    for (qsizetype i = skip; i < parts.size(); ++i) out << QUrl::fromPercentEncoding(parts.at(i));
+    return out;
 }
 
 QByteArray header(const QHttpServerRequest& r, const QByteArray& name) {
@@ -100,12 +164,12 @@ QHttpServerResponse notFound() { return QHttpServerResponse(Status::NotFound); }
 void registerFileEndpoints(RestServer& server) {
     ServerContext& c = server.context();
     auto files = std::make_shared<FileStore>(c.store, c.dataDir);
+    files->removeUnfinished();
     QHttpServer& http = server.http();
 
     auto keysMatch = [&c](const QString& k1, const QString& k2) {
         return k1 == c.settings.uploadPathKey1 && k2 == c.settings.uploadPathKey2;
     };
-    auto readForm = [](const QHttpServerRequest& r) { return parseMultipart(header(r, "Content-Type"), r.body()); };
     auto bigFileUrl = [&c](const StoredFile& f) {
         QUrlQuery q;
         q.addQueryItem(QStringLiteral("user_uid"), QString::fromLatin1(QUrl::toPercentEncoding(f.owner)));
@@ -116,67 +180,92 @@ void registerFileEndpoints(RestServer& server) {
     // Names are kept as sent (the image and photo downloads find them so); the address carries
     // the name's safe base form.
     auto downloadUrl = [&c](const StoredFile& f) { return downloadAddress(c.addresses.httpBase, f); };
+    const auto notFoundHere = [] { return Admission::refuse(404, QStringLiteral("not found")); };
 
-    http.route("/api/files/fileUpload/<arg>/<arg>", QHttpServerRequest::Method::Post,
-               [&c, files, keysMatch, readForm, bigFileUrl, downloadUrl](const QString& k1, const QString& k2,
-                                                                         const QHttpServerRequest& r) {
-                   if (!keysMatch(k1, k2)) return jsonReply(404, QStringLiteral("not found"), {}, Status::NotFound);
-                   const auto form = readForm(r);
-                   if (!form || !form->hasFile) return jsonReply(400, QStringLiteral("bad form"));
-                   if (form->fields.value(QStringLiteral("token")) != c.settings.uploadToken + QStringLiteral("_token"))
-                       return jsonReply(403, QStringLiteral("bad token"));
-                   const QString uid = form->fields.value(QStringLiteral("user_uid"));
-                   if (!isOwnerId(uid)) return jsonReply(400, QStringLiteral("bad user_uid"));
-                   QString name = form->fields.value(QStringLiteral("file_name"));
-                   if (c.testEndpoints && UploadRefusals::shared().take(uid))
-                       return jsonReply(503, QStringLiteral("upload refused"), {}, Status::ServiceUnavailable);
-                   if (name.isEmpty()) name = form->fileName;
-                   const auto stored = files->put(form->fileContent, headerSafe(name), uid, QStringLiteral("file"));
-                   if (!stored) return jsonReply(500, QStringLiteral("cannot store"));
-                   QString thumbnail;
-                   if (looksLikeVideoName(stored->name)) {
-                       const QByteArray frame = jpegOf(videoFirstFrame(form->fileContent));
-                       const QString frameName =
-                           QFileInfo(safeBaseName(stored->name, stored->md5)).completeBaseName() + QStringLiteral(".jpg");
-                       const auto kept = frame.isEmpty() ? std::nullopt
-                                                         : files->put(frame, frameName, uid, QStringLiteral("thumbnail"));
-                       if (kept) thumbnail = downloadUrl(*kept);
-                   }
-                   const QString address = downloadUrl(*stored);
-                   return jsonReply(200, QString(),
-                                    QJsonObject{{"fileName", address},
-                                                {"sourceFile", address},
-                                                {"fileMd5", stored->md5},
-                                                {"fileSize", QString::number(stored->size)},
-                                                {"fileUrl", bigFileUrl(*stored)},
-                                                {"thumbnail", thumbnail}});
-               });
+    // Chat files: the keys from the head, the form's token once it has come.
+    server.addStreamedEndpoint("api/files/fileUpload/", [&c, &server, files, keysMatch, bigFileUrl, downloadUrl,
+                                                         notFoundHere](const RequestHead& head) {
+        const QStringList keys = segmentsAfter(head, 3);
+        if (head.method != "POST" || keys.size() != 2 || !keysMatch(keys[0], keys[1])) return notFoundHere();
+        std::optional<qint64> signedIn;
+        if (carriesSignIn(head)) {
+            QString why;
+            signedIn = server.signedInUser(head.headers, &why);
+            if (!signedIn) return Admission::refuse(401, why);
+        }
+        auto stream = UploadStream::create(*files, head.header("Content-Type"), [&c, files, signedIn, bigFileUrl,
+                                                                                downloadUrl](UploadStream& u) {
+            if (u.field("token") != c.settings.uploadToken + QStringLiteral("_token"))
+                return answer(403, QStringLiteral("bad token"));
+            const QString uid = u.field("user_uid");
+            if (!isOwnerId(uid)) return answer(400, QStringLiteral("bad user_uid"));
+            if (signedIn && uid != QString::number(*signedIn)) return answer(403, QStringLiteral("not your upload"));
+            if (c.testEndpoints && UploadRefusals::shared().take(uid))
+                return answer(503, QStringLiteral("upload refused"), {}, 503);
+            QString name = u.field("file_name");
+            if (name.isEmpty()) name = u.form().fileName;
+            const auto stored = files->putFile(u.file(), u.md5(), u.size(), headerSafe(name), uid, QStringLiteral("file"));
+            if (!stored) return answer(500, QStringLiteral("cannot store"));
+            QString thumbnail;
+            if (looksLikeVideoName(stored->name)) {
+                const QByteArray frame = jpegOf(videoFirstFrameOfFile(files->pathOf(*stored)));
+                const QString frameName =
+                    QFileInfo(safeBaseName(stored->name, stored->md5)).completeBaseName() + QStringLiteral(".jpg");
+                const auto kept =
+                    frame.isEmpty() ? std::nullopt : files->put(frame, frameName, uid, QStringLiteral("thumbnail"));
+                if (kept) thumbnail = downloadUrl(*kept);
+            }
+            const QString address = downloadUrl(*stored);
+            return answer(200, QString(),
+                          QJsonObject{{"fileName", address},
+                                      {"sourceFile", address},
+                                      {"fileMd5", stored->md5},
+                                      {"fileSize", QString::number(stored->size)},
+                                      {"fileUrl", bigFileUrl(*stored)},
+                                      {"thumbnail", thumbnail}});
+        });
+        if (!stream) return Admission::refuse(400, QStringLiteral("bad form"));
+        return Admission::streamTo(std::move(stream), signedIn ? QString::number(*signedIn) : QStringLiteral(""));
+    });
 
-    http.route("/api/files/saveUpload/<arg>/<arg>/<arg>/<arg>", QHttpServerRequest::Method::Post,
-               [&c, files, keysMatch, readForm, downloadUrl](const QString& k1, const QString& k2,
-                                                             const QString& owner, const QString& kind,
-                                                             const QHttpServerRequest& r) {
-                   if (!keysMatch(k1, k2)) return jsonReply(404, QStringLiteral("not found"), {}, Status::NotFound);
-                   if (!isOwnerId(owner) || (kind != u"1" && kind != u"2"))
-                       return jsonReply(400, QStringLiteral("bad owner or kind"));
-                   const auto form = readForm(r);
-                   if (!form || !form->hasFile || form->fileContent.isEmpty()) return jsonReply(400, QStringLiteral("bad form"));
-                   // An upload carries no user token: a group's picture is only kept here, and becomes
-                   // the served one when a manager names it (api/group/updateGroup).
-                   const QString kindName =
-                       kind == u"1" ? QStringLiteral("avatar_user") : QStringLiteral("avatar_group_upload");
-                   const auto stored = files->put(form->fileContent, headerSafe(form->fields.value(QStringLiteral("file_name"))),
-                                                  owner, kindName);
-                   if (!stored) return jsonReply(500, QStringLiteral("cannot store"));
-                   const QString folder = kind == u"1" ? QStringLiteral("user") : QStringLiteral("group");
-                   return jsonReply(200, QString(),
-                                    QJsonObject{{"fileName", stored->name},
-                                                {"fileMd5", stored->md5},
-                                                {"avatarUrl", QStringLiteral("%1/avatar/%2/%3/%3.png")
-                                                                  .arg(c.addresses.httpBase, folder, owner)},
-                                                {"fileUrl", downloadUrl(*stored)},
-                                                {"headTimeStamp", QString::number(c.now ? c.now() : 0)}});
-               });
+    // Avatars: only the signed-in user's own, or a group's from its owner or an administrator.
+    // A group's picture is only kept here, and becomes the served one when a manager names it
+    // (api/group/updateGroup).
+    server.addStreamedEndpoint("api/files/saveUpload/", [&c, &server, files, keysMatch, downloadUrl,
+                                                         notFoundHere](const RequestHead& head) {
+        const QStringList parts = segmentsAfter(head, 3);
+        if (head.method != "POST" || parts.size() != 4 || !keysMatch(parts[0], parts[1])) return notFoundHere();
+        const QString owner = parts[2], kind = parts[3];
+        if (!isOwnerId(owner) || (kind != u"1" && kind != u"2"))
+            return Admission::refuse(400, QStringLiteral("bad owner or kind"));
+        QString why;
+        const auto uid = server.signedInUser(head.headers, &why);
+        if (!uid) return Admission::refuse(401, why);
+        if (kind == u"1" && owner != QString::number(*uid)) return Admission::refuse(403, QStringLiteral("只能修改自己的头像"));
+        if (kind == u"2") {
+            SocialStore social(c.store);
+            const auto me = social.member(owner, *uid);
+            if (!me || (me->role != u"0" && me->role != u"1"))
+                return Admission::refuse(403, QStringLiteral("只有群主和管理员可以修改群头像"));
+        }
+        auto stream = UploadStream::create(*files, head.header("Content-Type"), [&c, files, owner, kind,
+                                                                                downloadUrl](UploadStream& u) {
+            if (u.size() == 0) return answer(400, QStringLiteral("bad form"));
+            const QString kindName = kind == u"1" ? QStringLiteral("avatar_user") : QStringLiteral("avatar_group_upload");
+            const auto stored =
+                files->putFile(u.file(), u.md5(), u.size(), headerSafe(u.field("file_name")), owner, kindName);
+            if (!stored) return answer(500, QStringLiteral("cannot store"));
+            const QString folder = kind == u"1" ? QStringLiteral("user") : QStringLiteral("group");
+            return answer(200, QString(),
+                          QJsonObject{{"fileName", stored->name},
+                                      {"fileMd5", stored->md5},
+                                      {"avatarUrl", QStringLiteral("%1/avatar/%2/%3/%3.png").arg(c.addresses.httpBase, folder, owner)},
+                                      {"fileUrl", downloadUrl(*stored)},
+                                      {"headTimeStamp", QString::number(c.now ? c.now() : 0)}});
+        });
+        if (!stream) return Admission::refuse(400, QStringLiteral("bad form"));
+        return Admission::streamTo(std::move(stream), QString::number(*uid));
+    });
 
     auto avatarRoute = [files](const char* kind) {
         return [files, kind](const QString& owner, const QString& file, const QHttpServerRequest& r) {

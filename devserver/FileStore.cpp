@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <algorithm>
+#include <cstdio>
 
 namespace devserver {
 
@@ -38,6 +39,38 @@ std::optional<StoredFile> FileStore::put(const QByteArray& content, const QStrin
         if (!out.open(QIODevice::WriteOnly)) return std::nullopt;
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (out.write(content) != content.size() || !out.commit()) return std::nullopt;
+    }
+    Statement s(store_, "INSERT INTO file_uploads (md5, name, owner, kind, size, time) VALUES (?, ?, ?, ?, ?, ?)",
+                {f.md5, f.name, f.owner, f.kind, f.size, QDateTime::currentMSecsSinceEpoch()});
+    if (!s.run()) return std::nullopt;
+    return f;
+}
+
+std::unique_ptr<QTemporaryFile> FileStore::newFile() const {
+    auto file = std::make_unique<QTemporaryFile>(QDir(dir_).filePath(QStringLiteral("upload-XXXXXX")));
+    if (!file->open()) return nullptr;
+    file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return file;
+}
+
+void FileStore::removeUnfinished() {
+    for (const QFileInfo& f : QDir(dir_).entryInfoList({QStringLiteral("upload-*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(f.absoluteFilePath());
+}
+
+QString FileStore::pathOf(const StoredFile& file) const { return QDir(dir_).filePath(file.md5); }
+
+std::optional<StoredFile> FileStore::putFile(QTemporaryFile& file, const QString& md5, qint64 size, const QString& name,
+                                             const QString& owner, const QString& kind) {
+    static const QRegularExpression md5Form(QStringLiteral("^[0-9a-f]{32}$"));
+    if (!md5Form.match(md5).hasMatch() || !file.flush()) return std::nullopt;
+    StoredFile f{md5, name, owner, kind, size};
+    const QString path = pathOf(f);
+    if (QFileInfo(path).size() != size || !QFileInfo::exists(path)) {
+        // In place at once, replacing a damaged copy without removing it first.
+        if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+            return std::nullopt;
+        file.setAutoRemove(false);
     }
     Statement s(store_, "INSERT INTO file_uploads (md5, name, owner, kind, size, time) VALUES (?, ?, ?, ?, ?, ?)",
                 {f.md5, f.name, f.owner, f.kind, f.size, QDateTime::currentMSecsSinceEpoch()});
@@ -102,54 +135,139 @@ QString downloadAddress(const QString& httpBase, const StoredFile& file) {
            QString::fromLatin1(QUrl::toPercentEncoding(safeBaseName(file.name, file.md5)));
 }
 
-std::optional<MultipartForm> parseMultipart(const QByteArray& contentType, const QByteArray& body) {
-    if (!contentType.trimmed().toLower().startsWith("multipart/form-data")) return std::nullopt;
+std::unique_ptr<MultipartReader> MultipartReader::create(const QByteArray& contentType, Sink fileSink) {
+    if (!contentType.trimmed().toLower().startsWith("multipart/form-data")) return nullptr;
     QByteArray boundary;
     for (const QByteArray& param : contentType.split(';')) {
         const QByteArray p = param.trimmed();
         if (p.toLower().startsWith("boundary=")) boundary = p.mid(9);
     }
     if (boundary.size() >= 2 && boundary.startsWith('"') && boundary.endsWith('"')) boundary = boundary.mid(1, boundary.size() - 2);
-    if (boundary.isEmpty()) return std::nullopt;
+    // RFC 2046 allows at most 70 characters.
+    if (boundary.isEmpty() || boundary.size() > 70) return nullptr;
+    return std::unique_ptr<MultipartReader>(new MultipartReader(boundary, std::move(fileSink)));
+}
 
-    const QByteArray delimiter = "--" + boundary;
-    qsizetype pos = body.indexOf(delimiter);
-    if (pos < 0) return std::nullopt;
-    MultipartForm form;
+MultipartReader::MultipartReader(QByteArray boundary, Sink sink) : delimiter_("--" + boundary), sink_(std::move(sink)) {}
+
+bool MultipartReader::fail() {
+    state_ = State::Failed;
+    pending_.clear();
+    field_.clear();
+    return false;
+}
+
+bool MultipartReader::feed(const char* data, qsizetype size) {
+    if (state_ == State::Failed) return false;
+    if (state_ == State::Done) return true;  // the epilogue is not read
+    pending_.append(data, size);
     for (;;) {
-        pos += delimiter.size();
-        if (body.mid(pos, 2) == "--") return form;  // closing delimiter
-        if (body.mid(pos, 2) != "\r\n") return std::nullopt;
-        pos += 2;
-        const qsizetype headerEnd = body.indexOf("\r\n\r\n", pos);
-        if (headerEnd < 0) return std::nullopt;
-        const qsizetype next = body.indexOf("\r\n" + delimiter, headerEnd + 4);
-        if (next < 0) return std::nullopt;
-        const QByteArray content = body.mid(headerEnd + 4, next - headerEnd - 4);
-
-        QString name;
-        std::optional<QString> fileName;
-        for (const QByteArray& line : body.mid(pos, headerEnd - pos).split('\n')) {
-            const QByteArray l = line.trimmed();
-            if (!l.toLower().startsWith("content-disposition:")) continue;
-            // name="..." and filename="..." (quoted, without escapes in what clients send here)
-            static const QRegularExpression nameRe(QStringLiteral("(?:^|;)\\s*name=\"([^\"]*)\""));
-            static const QRegularExpression fileRe(QStringLiteral(";\\s*filename=\"([^\"]*)\""));
-            const QString text = QString::fromUtf8(l.mid(20));
-            if (const auto m = nameRe.match(text); m.hasMatch()) name = m.captured(1);
-            if (const auto m = fileRe.match(text); m.hasMatch()) fileName = m.captured(1);
-        }
-        if (fileName) {
-            if (!form.hasFile) {
-                form.hasFile = true;
-                form.fileName = *fileName;
-                form.fileContent = content;
+        switch (state_) {
+        case State::Preamble: {
+            const qsizetype at = pending_.indexOf(delimiter_);
+            if (at < 0) {
+                if (pending_.size() >= delimiter_.size()) pending_.remove(0, pending_.size() - delimiter_.size() + 1);
+                return true;
             }
-        } else if (!name.isEmpty()) {
-            form.fields.insert(name, QString::fromUtf8(content));
+            pending_.remove(0, at + delimiter_.size());
+            state_ = State::AfterDelimiter;
+            break;
         }
-        pos = next + 2;
+        case State::AfterDelimiter:
+            if (pending_.size() < 2) return true;
+            if (pending_.startsWith("--")) {  // the closing delimiter
+                pending_.clear();
+                state_ = State::Done;
+                return true;
+            }
+            if (!pending_.startsWith("\r\n") || ++parts_ > kMaxParts) return fail();
+            pending_.remove(0, 2);
+            state_ = State::Headers;
+            break;
+        case State::Headers: {
+            const qsizetype end = pending_.indexOf("\r\n\r\n");
+            if (end < 0) return pending_.size() <= kMaxHeaderBytes || fail();
+            if (end > kMaxHeaderBytes || !partHeaders(pending_.left(end))) return fail();
+            pending_.remove(0, end + 4);
+            state_ = State::Content;
+            break;
+        }
+        case State::Content: {
+            // The part ends at a line break followed by the delimiter.
+            const qsizetype at = pending_.indexOf("\r\n" + delimiter_);
+            if (at < 0) {
+                const qsizetype ready = pending_.size() - (delimiter_.size() + 1);
+                if (ready > 0) {
+                    if (!content(pending_.constData(), ready)) return fail();
+                    pending_.remove(0, ready);
+                }
+                return true;
+            }
+            if (!content(pending_.constData(), at)) return fail();
+            if (part_ == Part::Field) form_.fields.insert(fieldName_, QString::fromUtf8(field_));
+            field_.clear();
+            pending_.remove(0, at + 2 + delimiter_.size());
+            state_ = State::AfterDelimiter;
+            break;
+        }
+        case State::Done:
+            pending_.clear();
+            return true;
+        case State::Failed:
+            return false;
+        }
     }
+}
+
+bool MultipartReader::partHeaders(const QByteArray& block) {
+    QString name;
+    std::optional<QString> fileName;
+    for (const QByteArray& line : block.split('\n')) {
+        const QByteArray l = line.trimmed();
+        if (!l.toLower().startsWith("content-disposition:")) continue;
+        // name="..." and filename="..." (quoted, without escapes in what clients send here)
+        static const QRegularExpression nameRe(QStringLiteral("(?:^|;)\\s*name=\"([^\"]*)\""));
+        static const QRegularExpression fileRe(QStringLiteral(";\\s*filename=\"([^\"]*)\""));
+        const QString text = QString::fromUtf8(l.mid(20));
+        if (const auto m = nameRe.match(text); m.hasMatch()) name = m.captured(1);
+        if (const auto m = fileRe.match(text); m.hasMatch()) fileName = m.captured(1);
+    }
+    part_ = Part::Dropped;
+    if (fileName) {
+        if (!form_.hasFile) {
+            form_.hasFile = true;
+            form_.fileName = *fileName;
+            part_ = Part::File;
+        }
+    } else if (!name.isEmpty()) {
+        fieldName_ = name;
+        part_ = Part::Field;
+    }
+    return true;
+}
+
+bool MultipartReader::content(const char* data, qsizetype size) {
+    if (size <= 0) return true;
+    switch (part_) {
+    case Part::Field:
+        field_.append(data, size);
+        return field_.size() <= kMaxFieldBytes;
+    case Part::File: return !sink_ || sink_(data, size);
+    case Part::Dropped: return true;
+    }
+    return true;
+}
+
+std::optional<MultipartForm> parseMultipart(const QByteArray& contentType, const QByteArray& body) {
+    QByteArray file;
+    const auto reader = MultipartReader::create(contentType, [&file](const char* data, qsizetype size) {
+        file.append(data, size);
+        return true;
+    });
+    if (!reader || !reader->feed(body.constData(), body.size()) || !reader->complete()) return std::nullopt;
+    MultipartForm form = reader->form();
+    form.fileContent = file;
+    return form;
 }
 
 RangeResult parseRange(const QByteArray& header, qint64 length, ByteRange& out) {

@@ -29,6 +29,12 @@ RestReply notOwner() { return forbidden(QStringLiteral("只有群主可以操作
 
 bool isManager(const MemberRow& m) { return m.role == kOwner || m.role == kAdmin; }
 
+// May the member bring others in (an invitation, a shared QR card)? Owner and administrators
+// always, ordinary members while the group allows it.
+bool mayInvite(SocialStore& social, const QString& gid, const MemberRow& m) {
+    return isManager(m) || social.groupObject(gid, m.uid, true).value("inviteUserPermission").toInt() != 0;
+}
+
 // May actor act on target (remove, mute)? The owner on anyone but themself; an administrator on
 // ordinary members only.
 bool mayManage(const MemberRow& actor, const MemberRow& target) {
@@ -179,8 +185,7 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
         const QString gid = text(r, "groupId");
         const auto me = social->member(gid, *r.uid);
         if (!me) return notMember();
-        if (!isManager(*me) && social->groupObject(gid, *r.uid, true).value("inviteUserPermission").toInt() == 0)
-            return forbidden(QStringLiteral("群主已禁止成员邀请好友"));
+        if (!mayInvite(*social, gid, *me)) return forbidden(QStringLiteral("群主已禁止成员邀请好友"));
         const QList<qint64> ids = idList(text(r, "membersList"));
         if (ids.isEmpty()) return badRequest(QStringLiteral("请选择要邀请的好友"));
         for (qint64 id : ids)
@@ -381,16 +386,18 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
         return done();
     });
 
-    // Joining by a member's QR code ("inviteId" is that member).
+    // Joining by a member's QR code ("inviteId" is that member): the card holds only the group
+    // and the member, so the join needs a member who may invite at the time of the join, in a
+    // group that still exists.
     add("api/group/sweepQRcodeGroup", [&c, social](const RestRequest& r) {
         const QString gid = text(r, "groupId");
+        if (!social->groupExists(gid)) return notFound(social->wasDissolved(gid) ? QStringLiteral("该群已解散")
+                                                                                  : QStringLiteral("该群不存在"));
         const auto inviter = idOf(r.body.value("inviteId"));
         const auto inviterRow = inviter ? social->member(gid, *inviter) : std::nullopt;
         if (!inviterRow) return forbidden(QStringLiteral("二维码已失效"));
         if (social->member(gid, *r.uid)) return RestReply::fail(409, QStringLiteral("您已经在群里了"));
-        if (!isManager(*inviterRow) &&
-            social->groupObject(gid, *inviter, true).value("inviteUserPermission").toInt() == 0)
-            return forbidden(QStringLiteral("群主已禁止成员邀请好友"));
+        if (!mayInvite(*social, gid, *inviterRow)) return forbidden(QStringLiteral("群主已禁止成员邀请好友"));
         social->addMember(gid, *r.uid);
         const auto joiner = c.store.userById(*r.uid);
         const auto host = c.store.userById(*inviter);

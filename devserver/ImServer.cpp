@@ -22,6 +22,10 @@ const char* const kSchema[] = {
     " seq INTEGER, from_uid INTEGER NOT NULL, fp TEXT NOT NULL, route TEXT, json TEXT NOT NULL,"
     " time INTEGER, UNIQUE (from_uid, fp))",
     "CREATE TABLE IF NOT EXISTS im_seq (conv TEXT PRIMARY KEY, seq INTEGER NOT NULL)",
+    // A conversation's messages by number (queryMsgBySeq, the lost-sequence repair, password
+    // texts) and by fingerprint (recalls).
+    "CREATE INDEX IF NOT EXISTS im_messages_conv_seq ON im_messages (conv, seq)",
+    "CREATE INDEX IF NOT EXISTS im_messages_conv_fp ON im_messages (conv, fp)",
     // Packets waiting for a receiver that had no device signed in.
     "CREATE TABLE IF NOT EXISTS im_offline (uid INTEGER NOT NULL, message_id INTEGER NOT NULL,"
     " PRIMARY KEY (uid, message_id))",
@@ -149,25 +153,35 @@ void ImServer::onNewConnection() {
         socket->setMaxAllowedIncomingMessageSize(kMaxFrameBytes);
         auto* timer = new QTimer(socket);
         timer->setSingleShot(true);
-        timer->setInterval(signInTimeoutMs_);
         connect(timer, &QTimer::timeout, this, [this, socket] {
             const auto it = links_.constFind(socket);
-            if (it == links_.constEnd() || it->uid || it->control) return;
-            logLine(QStringLiteral("link without sign-in closed after %1 ms").arg(signInTimeoutMs_));
+            if (it == links_.constEnd() || it->control) return;
+            if (it->uid)
+                logLine(QStringLiteral("link of %1 silent for %2 ms, closed").arg(it->uid).arg(keepAliveTimeoutMs_));
+            else
+                logLine(QStringLiteral("link without sign-in closed after %1 ms").arg(signInTimeoutMs_));
             dropLink(socket);
         });
-        Link& link = *links_.insert(socket, Link{socket, 0, false, timer});
-        watchSignIn(link);
+        Link& link = *links_.insert(socket, Link{socket, 0, false, timer, false});
+        watchLink(link);
         connect(socket, &QWebSocket::binaryMessageReceived, this,
                 [this, socket](const QByteArray& frame) { onBinaryFrame(socket, frame); });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
     }
 }
 
-void ImServer::watchSignIn(Link& link) {
-    if (!link.signInTimer) return;
-    if (link.uid || link.control) link.signInTimer->stop();
-    else if (!link.signInTimer->isActive()) link.signInTimer->start();
+void ImServer::watchLink(Link& link) {
+    QTimer* timer = link.watchdog;
+    if (!timer) return;
+    if (link.control) {
+        timer->stop();
+    } else if (link.uid) {
+        link.awaitingSignIn = false;
+        timer->start(keepAliveTimeoutMs_);
+    } else if (!link.awaitingSignIn || !timer->isActive()) {
+        link.awaitingSignIn = true;
+        timer->start(signInTimeoutMs_);
+    }
 }
 
 void ImServer::onDisconnected(QWebSocket* socket) {
@@ -289,7 +303,7 @@ void ImServer::onBinaryFrame(QWebSocket* socket, const QByteArray& frame) {
         logLine(QStringLiteral("unknown route \"%1\", ignored").arg(route.left(40)));
     }
     // The link may have gone while the packet was handled.
-    if (auto again = links_.find(socket); again != links_.end()) watchSignIn(*again);
+    if (auto again = links_.find(socket); again != links_.end()) watchLink(*again);
 }
 
 void ImServer::dropLink(QWebSocket* socket) {
@@ -390,6 +404,31 @@ qint64 ImServer::nextSeq(const QString& conversation) {
     return seq.next() ? seq.integer(0) : 0;
 }
 
+void ImServer::releaseSeq(const QString& conversation, qint64 seq) {
+    Statement(context_.store, "UPDATE im_seq SET seq = seq - 1 WHERE conv = ? AND seq = ?", {conversation, seq}).run();
+}
+
+bool ImServer::mayWrite(qint64 from, qint64 to) {
+    if (!context_.store.areFriends(from, to)) return false;
+    // The blacklist belongs to the social tables; without them nobody is blacklisted.
+    Statement black(context_.store, "SELECT 1 FROM blacklist WHERE uid = ? AND black_uid = ?", {to, from});
+    return !black.next();
+}
+
+void ImServer::reject(QWebSocket* socket, const QJsonObject& original, const QString& conversationId,
+                      const QString& why) {
+    const QString fp = textOf(original.value(QStringLiteral("fp")));
+    logLine(QStringLiteral("packet %1 refused: %2").arg(fp.left(64), why));
+    send(socket, QJsonObject{{"msgType", kRejected},
+                             {"type", original.value(QStringLiteral("type")).toInteger()},
+                             {"gId", conversationId},
+                             {"tid", textOf(original.value(QStringLiteral("tid")))},
+                             {"sourceFp", fp},
+                             {"fp", newFp()},
+                             {"time", context_.now()},
+                             {"txt", QStringLiteral("消息已被拒收")}});
+}
+
 void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& route) {
     const QString fp = textOf(p.value(QStringLiteral("fp")));
     if (fp.isEmpty()) {
@@ -450,6 +489,7 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
 
     QList<qint64> receivers;
     QString conversation;
+    QString conversationId = gid;  // as the clients name it
     if (type == 2) {
         receivers = context_.store.groupMembers(gid);
         if (!receivers.contains(from)) {
@@ -492,7 +532,17 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
         receivers = {*to};
         if (*to != from) receivers.append(from);
         const qint64 lo = std::min(from, *to), hi = std::max(from, *to);
-        conversation = QStringLiteral("u:%1_%2").arg(lo).arg(hi);
+        conversationId = QStringLiteral("%1_%2").arg(lo).arg(hi);
+        conversation = QStringLiteral("u:") + conversationId;
+        if (*to != from && !mayWrite(from, *to)) {
+            if (route == QLatin1String("2")) {
+                reject(socket, p, conversationId, QStringLiteral("not a friend of %1, or blacklisted").arg(*to));
+            } else {
+                logLine(QStringLiteral("packet %1 of route %2 to %3, not a friend, not relayed").arg(fp.left(64), route).arg(*to));
+                sendReceipt(socket, p);
+            }
+            return;
+        }
     }
 
     // A recall names a message of the same conversation: its sender, or a group's owner or an
@@ -522,9 +572,17 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
     out.insert("fid", QString::number(from));
     out.insert("bot", false);
     out.remove("isBot");
+    // The conversation is the server's, not the sender's to name.
+    out.insert("gId", conversationId);
     std::optional<qint64> storedId;
     if (route == QLatin1String("2")) out.insert("seq", nextSeq(conversation));
     const QByteArray json = compact(out);
+    // Whatever is accepted must reach the receivers: a copy beyond what they take is refused.
+    if (json.size() > kMaxRelayedFrameBytes) {
+        if (route == QLatin1String("2")) releaseSeq(conversation, out.value("seq").toInteger());
+        reject(socket, p, conversationId, QStringLiteral("relayed copy of %1 bytes too large").arg(json.size()));
+        return;
+    }
     if (route != QLatin1String("7")) {
         Statement insert(context_.store,
                          "INSERT INTO im_messages (conv, seq, from_uid, fp, route, json, time) VALUES (?, ?, ?, ?, ?, ?, ?)",

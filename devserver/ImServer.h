@@ -10,8 +10,15 @@
 // once it is committed, so no receipt or copy of a message leaves before the message is kept.
 // Should the commit fail, the receipts and copies of the batch are not sent (the senders send
 // again, and each packet is then stored once). Frames and messages above
-// kMaxFrameBytes close the link before they are read, and a link that has not signed in within
-// the sign-in time-out is closed.
+// kMaxFrameBytes close the link before they are read; a relayed copy may grow by what the relay
+// adds up to kMaxRelayedFrameBytes (what clients accept), and a packet whose copy would grow
+// beyond is refused. A link that has not signed in within the sign-in time-out is closed, and so
+// is a signed-in link that sends nothing for the keep-alive time-out.
+//
+// One-to-one chats, actions and read receipts are relayed only between friends, never from a
+// user the receiver blacklisted; a refused chat is answered with msgType 90 naming it (no
+// receipt), so that it turns failed on the sender's device. The relayed copy names the pair's
+// conversation ("<smaller id>_<larger id>") whatever the packet said.
 //
 // With test endpoints on, route "99" packets drive it from tests (no sign-in needed): a session
 // for a seeded account, dropping a user's links, delaying or losing a share of the receipts,
@@ -49,6 +56,8 @@ public:
     quint16 listen(quint16 port);
     // Time a link may stay without a signed-in user (and the WebSocket handshake, at most 10 s).
     void setSignInTimeout(int ms);
+    // Time a signed-in link may stay without sending a frame (keep-alives included).
+    void setKeepAliveTimeout(int ms) { keepAliveTimeoutMs_ = std::max(1, ms); }
     // A system notice from the server to every member of a group: numbered, kept and stored for
     // members without a device, as a chat is. The packet gets "type", "gId", "fp", "seq", "time".
     void notifyGroup(const QString& gid, QJsonObject packet);
@@ -87,13 +96,24 @@ public:
     static constexpr int kMaxBatchPackets = 16;
     // Frames above this size are refused unread.
     static constexpr qsizetype kMaxFrameBytes = 1024 * 1024;
+    // The most a relayed copy may hold: what a client accepts (its transport's limit), leaving
+    // room for the sender's id, the sequence number and the rewritten conversation id.
+    static constexpr qsizetype kMaxRelayedFrameBytes = kMaxFrameBytes + 64 * 1024;
+    // The keep-alive interval the app config gives clients ("keepalive", seconds); a signed-in
+    // link is closed after two of them and half a minute more without a frame.
+    static constexpr int kClientKeepAliveSeconds = 60;
+    static constexpr int kDefaultKeepAliveTimeoutMs = (2 * kClientKeepAliveSeconds + 30) * 1000;
+    // msgType of the notice that refuses an own message ("sourceFp" names it).
+    static constexpr int kRejected = 90;
 
 private:
     struct Link {
         QWebSocket* socket = nullptr;
         qint64 uid = 0;         // 0 until signed in
-        bool control = false;   // a test's control link (route "99"): no sign-in time-out
-        QTimer* signInTimer = nullptr;
+        bool control = false;   // a test's control link (route "99"): no time-outs
+        // The sign-in time-out while no user is signed in, then the keep-alive time-out.
+        QTimer* watchdog = nullptr;
+        bool awaitingSignIn = false;  // which of the two the watchdog runs
     };
     struct Switches {
         int receiptDelayMs = 0;
@@ -117,10 +137,17 @@ private:
 
     void handleSignIn(Link& link, const QJsonObject& p);
     void handleRelayed(Link& link, const QJsonObject& p, const QString& route);
+    // Gives back the number nextSeq just handed out (a packet refused after numbering).
+    void releaseSeq(const QString& conversation, qint64 seq);
     void handleControl(QWebSocket* socket, const QJsonObject& p);
 
-    // Starts the sign-in time-out of a link without a user, stops it once it has one.
-    void watchSignIn(Link& link);
+    // After each frame: a link without a user runs the sign-in time-out (from its first frame
+    // without one); a signed-in link starts its keep-alive time-out again; control links none.
+    void watchLink(Link& link);
+    // Whether `from` may write to `to` one-to-one: friends, and `to` has not blacklisted `from`.
+    bool mayWrite(qint64 from, qint64 to);
+    // Refuses a user's chat: msgType 90 naming it to the sending link, in place of a receipt.
+    void reject(QWebSocket* socket, const QJsonObject& original, const QString& conversationId, const QString& why);
     // Presence: msgType 1 (a user's first device signed in) or 2 (their last one left) with "uid",
     // to each of their friends' devices; not kept for friends without one.
     void announcePresence(qint64 uid, bool online);
@@ -167,6 +194,7 @@ private:
     std::function<CommitGate()> commitGate_;
     quint64 fpCounter_ = 0;
     int signInTimeoutMs_ = 30000;
+    int keepAliveTimeoutMs_ = kDefaultKeepAliveTimeoutMs;
 };
 
 }  // namespace devserver

@@ -4,7 +4,10 @@
 // "api/redpacks/getRedPacks" (whether the user may still take, and the packet's state for the
 // user: 0 waiting, 1 all taken, 2 expired 24 h after sending), "api/redpacks/openRedPacks" (one
 // take per user; the shares sum exactly to the total) and "api/account/apiAccountBalance".
-// The open request carries no password: password packets are checked by the client only.
+// A group packet is for those who were members when it was sent (and still are). The open
+// request carries no password: the client opens a password packet once its user has sent the
+// password as a text in the group, so a password packet opens only for a user whose text after
+// the packet equals its password.
 #include "devserver/Endpoints.h"
 #include "devserver/RedPacketEndpoints.h"
 #include "devserver/RedPacketStore.h"
@@ -15,15 +18,16 @@ using namespace endpoints;
 
 namespace {
 
-// The user may take from the packet: the friend it was sent to, or a member of its group.
-bool mayTake(Store& store, const RedPacketStore::Packet& p, qint64 uid) {
+// The user may take from the packet: the friend it was sent to, or a member of its group who
+// was one when it was sent.
+bool mayTake(Store& store, RedPacketStore& wallet, const RedPacketStore::Packet& p, qint64 uid) {
     if (p.type == 1) return p.toId == QString::number(uid);
-    return store.groupMembers(p.toId).contains(uid);
+    return store.groupMembers(p.toId).contains(uid) && wallet.wasMemberWhenSent(p, uid);
 }
 
 // The user may see the packet: the sender, or whoever may take from it.
-bool maySee(Store& store, const RedPacketStore::Packet& p, qint64 uid) {
-    return p.fromUid == uid || mayTake(store, p, uid);
+bool maySee(Store& store, RedPacketStore& wallet, const RedPacketStore::Packet& p, qint64 uid) {
+    return p.fromUid == uid || mayTake(store, wallet, p, uid);
 }
 
 QVariantMap recordOf(Store& store, RedPacketStore& wallet, const RedPacketStore::Packet& p, qint64 viewer, qint64 now) {
@@ -91,10 +95,10 @@ bool registerRedPacketEndpoints(RestServer& server) {
     server.addEndpoint(QStringLiteral("api/redpacks/getRedPacks"), Access::SignedIn, [&c, wallet](const RestRequest& r) {
         const qint64 me = *r.uid;
         const auto p = packetOf(*wallet, r);
-        if (!p || !maySee(c.store, *p, me)) return notFound(QStringLiteral("no such red packet"));
+        if (!p || !maySee(c.store, *wallet, *p, me)) return notFound(QStringLiteral("no such red packet"));
         const qint64 now = c.now();
         const bool receivable =
-            RedPacketStore::status(*p, now) == 0 && mayTake(c.store, *p, me) && !wallet->takenBy(p->id, me);
+            RedPacketStore::status(*p, now) == 0 && mayTake(c.store, *wallet, *p, me) && !wallet->takenBy(p->id, me);
         return RestReply::ok(QVariantMap{{"isReceive", receivable},
                                          {"redRecord", recordOf(c.store, *wallet, *p, me, now)},
                                          {"redReceiveds", wallet->receiveds(p->id)}});
@@ -105,12 +109,13 @@ bool registerRedPacketEndpoints(RestServer& server) {
         if (r.body.contains(QStringLiteral("userUid")) && text(r, "userUid") != QString::number(me))
             return forbidden(QStringLiteral("only for yourself"));
         const auto p = packetOf(*wallet, r);
-        if (!p || !maySee(c.store, *p, me)) return notFound(QStringLiteral("no such red packet"));
-        if (!mayTake(c.store, *p, me)) return forbidden(QStringLiteral("not yours to open"));
+        if (!p || !maySee(c.store, *wallet, *p, me)) return notFound(QStringLiteral("no such red packet"));
+        if (!mayTake(c.store, *wallet, *p, me)) return forbidden(QStringLiteral("not yours to open"));
         const qint64 now = c.now();
         if (wallet->takenBy(p->id, me)) return RestReply::fail(408, QStringLiteral("已领取过该红包"));
         if (RedPacketStore::status(*p, now) == 1) return RestReply::fail(409, QStringLiteral("红包抢完了"));
         if (RedPacketStore::status(*p, now) == 2) return RestReply::fail(410, QStringLiteral("已过期"));
+        if (p->type == 4 && !wallet->passwordSent(*p, me)) return forbidden(QStringLiteral("请先发送红包口令"));
         const auto user = c.store.userById(me);
         if (!wallet->take(p->id, me, user ? user->nickname : QString(), now))
             return RestReply::fail(409, QStringLiteral("红包抢完了"));

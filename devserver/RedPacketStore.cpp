@@ -15,6 +15,13 @@ QString hashOf(const QString& salt, const QString& password) {
         QCryptographicHash::hash((salt + u':' + password).toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
+bool hasSentSeq(Store& store) {
+    Statement columns(store, "PRAGMA table_info(red_packets)");
+    while (columns.next())
+        if (columns.text(1) == QLatin1String("sent_seq")) return true;
+    return false;
+}
+
 }  // namespace
 
 bool RedPacketStore::open() {
@@ -25,7 +32,10 @@ bool RedPacketStore::open() {
                        " left_cents INTEGER NOT NULL, left_count INTEGER NOT NULL, description TEXT,"
                        " created INTEGER NOT NULL, refunded INTEGER NOT NULL DEFAULT 0)") &&
            store_.exec("CREATE TABLE IF NOT EXISTS red_takes (packet INTEGER NOT NULL, uid INTEGER NOT NULL,"
-                       " nickname TEXT, cents INTEGER NOT NULL, time INTEGER NOT NULL, PRIMARY KEY (packet, uid))");
+                       " nickname TEXT, cents INTEGER NOT NULL, time INTEGER NOT NULL, PRIMARY KEY (packet, uid))") &&
+           store_.exec("CREATE TABLE IF NOT EXISTS red_packet_members (packet INTEGER NOT NULL, uid INTEGER NOT NULL,"
+                       " PRIMARY KEY (packet, uid))") &&
+           (hasSentSeq(store_) || store_.exec("ALTER TABLE red_packets ADD COLUMN sent_seq INTEGER NOT NULL DEFAULT 0"));
 }
 
 std::optional<qint64> RedPacketStore::centsOf(const QString& text) {
@@ -87,17 +97,22 @@ std::optional<qint64> RedPacketStore::create(qint64 fromUid, const QString& toId
     bool ok = debit.run() && sqlite3_changes(store_.handle()) == 1;
     ok = ok && Statement(store_,
                          "INSERT INTO red_packets (id, from_uid, to_id, type, count, money, left_cents, left_count,"
-                         " description, created) VALUES (?,?,?,?,?,?,?,?,?,?)",
-                         {id, fromUid, toId, type, count, money, money, count, description, now})
+                         " description, created, sent_seq) VALUES (?,?,?,?,?,?,?,?,?,?,?)",
+                         {id, fromUid, toId, type, count, money, money, count, description, now,
+                          type == 1 ? 0 : store_.groupSeq(toId)})
                    .run();
+    if (type != 1)
+        ok = ok && Statement(store_, "INSERT INTO red_packet_members (packet, uid) SELECT ?, uid FROM group_members WHERE gid = ?",
+                             {id, toId})
+                       .run();
     store_.exec(ok ? "COMMIT" : "ROLLBACK");
     return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
 std::optional<RedPacketStore::Packet> RedPacketStore::packet(qint64 id) {
     Statement st(store_,
-                 "SELECT id, from_uid, to_id, type, count, money, left_cents, left_count, description, created, refunded"
-                 " FROM red_packets WHERE id = ?",
+                 "SELECT id, from_uid, to_id, type, count, money, left_cents, left_count, description, created, refunded,"
+                 " sent_seq FROM red_packets WHERE id = ?",
                  {id});
     if (!st.next()) return std::nullopt;
     Packet p;
@@ -112,7 +127,32 @@ std::optional<RedPacketStore::Packet> RedPacketStore::packet(qint64 id) {
     p.description = st.text(8);
     p.created = st.integer(9);
     p.refunded = st.integer(10) != 0;
+    p.sentSeq = st.integer(11);
     return p;
+}
+
+bool RedPacketStore::wasMemberWhenSent(const Packet& p, qint64 uid) {
+    {
+        Statement recorded(store_,
+                           "SELECT EXISTS (SELECT 1 FROM red_packet_members WHERE packet = ?),"
+                           " EXISTS (SELECT 1 FROM red_packet_members WHERE packet = ? AND uid = ?)",
+                           {p.id, p.id, uid});
+        if (recorded.next() && recorded.integer(0)) return recorded.integer(1) != 0;
+    }
+    Statement joined(store_, "SELECT joined FROM group_members WHERE gid = ? AND uid = ?", {p.toId, uid});
+    return joined.next() && joined.integer(0) <= p.created;
+}
+
+bool RedPacketStore::passwordSent(const Packet& p, qint64 uid) {
+    const QString password = p.description.trimmed();
+    if (password.isEmpty()) return false;
+    Statement texts(store_,
+                    "SELECT json_extract(json, '$.txt') FROM im_messages WHERE conv = ? AND seq > ? AND from_uid = ?"
+                    " AND route = '2' AND json_extract(json, '$.msgType') = 5",
+                    {QStringLiteral("g:") + p.toId, p.sentSeq, uid});
+    while (texts.next())
+        if (texts.text(0).trimmed() == password) return true;
+    return false;
 }
 
 std::optional<qint64> RedPacketStore::takenBy(qint64 id, qint64 uid) {

@@ -43,8 +43,10 @@ public:
         QString description;
         qint64 created = 0;
         bool refunded = false;
+        qint64 sentSeq = 0;  // the group conversation's last number when it was sent
     };
     // Debits the sender and stores the packet, in one transaction; nothing when the balance is short.
+    // A group packet keeps who was a member when it was sent.
     std::optional<qint64> create(qint64 fromUid, const QString& toId, int type, int count, qint64 money,
                                  const QString& description, qint64 now);
     std::optional<Packet> packet(qint64 id);
@@ -52,6 +54,12 @@ public:
     // Takes one share for the user (lucky and password packets at random, ordinary packets in equal
     // shares, the last share whatever is left), credits it, in one transaction.
     std::optional<qint64> take(qint64 id, qint64 uid, const QString& nickname, qint64 now);
+    // Whether the user was a member of the packet's group when it was sent. Packets kept before
+    // the members were recorded fall back to the time the user joined.
+    bool wasMemberWhenSent(const Packet& p, qint64 uid);
+    // Whether the user has sent the password packet's password (its description, spaces around it
+    // aside) as a text in the packet's group after the packet.
+    bool passwordSent(const Packet& p, qint64 uid);
     // Gives expired packets' remainders back to their senders (once).
     void refundExpired(qint64 now);
 

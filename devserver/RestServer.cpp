@@ -6,13 +6,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <cstdio>
 
 namespace devserver {
 
 RestServer::RestServer(ServerContext& context, QObject* parent) : QObject(parent), context_(context) {}
 
 quint16 RestServer::listen(quint16 port) {
-    auto* tcp = new GuardedTcpServer(limits_, this);
+    auto* tcp = new GuardedTcpServer(limits_, [this](const RequestHead& head) { return admit(head); }, this);
     if (!tcp->listen(QHostAddress::LocalHost, port)) {
         delete tcp;
         return 0;
@@ -36,6 +37,33 @@ void RestServer::addEndpoint(const QString& path, Access access, Handler handler
                           return handle(path, access, handler, request);
                       });
     }
+}
+
+void RestServer::addStreamedEndpoint(const QByteArray& routePrefix, Admit admit) {
+    streamed_.append({routePrefix, std::move(admit)});
+}
+
+Admission RestServer::admit(const RequestHead& head) {
+    const QByteArray route = head.route();
+    for (const auto& [prefix, admitter] : std::as_const(streamed_))
+        if (route.startsWith(prefix)) return admitter(head);
+    // The upload allowance is for the upload addresses only.
+    if (route.startsWith("api/files/")) return Admission::refuse(404, QStringLiteral("not found"));
+    return Admission();
+}
+
+std::optional<qint64> RestServer::signedInUser(const HeaderList& headers, QString* why) {
+    const SignedHeaders h = readSignedHeaders(headers);
+    const SignatureCheck check = checkSignature(context_.settings, h, context_.now());
+    bool numeric = false;
+    const qint64 uid = h.userUid.toLongLong(&numeric);
+    QString reason;
+    if (!check.ok) reason = check.message;
+    else if (!numeric || !h.hasAccessToken || !context_.store.sessionMatches(uid, h.accessToken))
+        reason = QStringLiteral("登录已失效，请重新登录");
+    if (reason.isEmpty()) return uid;
+    if (why) *why = reason;
+    return std::nullopt;
 }
 
 QHttpServerResponse RestServer::handle(const QString& path, Access access, const Handler& handler,
@@ -64,7 +92,16 @@ QHttpServerResponse RestServer::handle(const QString& path, Access access, const
     if (access == Access::SignedIn && !req.uid)
         return QHttpServerResponse(json, failureReply(401, QStringLiteral("登录已失效，请重新登录")));
 
-    const RestReply reply = handler(req);
+    RestReply reply;
+    {
+        const Store::WorkBudget budget(context_.store, workSteps_);
+        reply = handler(req);
+        if (budget.exhausted()) {
+            std::fprintf(stderr, "devserver http: %s stopped after %lld database steps\n", qPrintable(path),
+                         static_cast<long long>(budget.stepsUsed()));
+            reply = RestReply::fail(503, QStringLiteral("服务器繁忙，请稍后再试"));
+        }
+    }
     const auto httpStatus = static_cast<QHttpServerResponse::StatusCode>(reply.httpStatus);
     if (reply.rawBody) return QHttpServerResponse(json, *reply.rawBody, httpStatus);
     if (reply.status == 200)

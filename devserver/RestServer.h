@@ -1,7 +1,9 @@
 #pragma once
 // The REST side: endpoints behind the signed envelope. Every endpoint added with addEndpoint
 // answers a POST of a JSON body; the request's signature and time are checked before the handler
-// runs, and the handler's payload leaves enciphered.
+// runs, and the handler's payload leaves enciphered. A handler's database work is bounded
+// (setWorkSteps): a request that goes beyond is answered 503, so that no request holds the
+// server up for others. Uploads are streamed endpoints, admitted from their heads (HttpGuard).
 
 #include "devserver/Envelope.h"
 #include "devserver/HttpGuard.h"
@@ -44,6 +46,9 @@ public:
 
     // Body sizes and time-outs of the connections (before listen).
     void setLimits(const HttpLimits& limits) { limits_ = limits; }
+    // The database work one request may do, in virtual-machine steps (0: unbounded).
+    void setWorkSteps(qint64 steps) { workSteps_ = steps; }
+    static constexpr qint64 kDefaultWorkSteps = 50'000'000;  // about a second of SQLite's work
     // Listens on 127.0.0.1 through a GuardedTcpServer; the port taken (0 on failure).
     quint16 listen(quint16 port);
 
@@ -51,6 +56,14 @@ public:
     // leading slash ("/api/msg/transfer") is added with that slash and reaches the server as
     // "//api/msg/transfer", which is answered too.
     void addEndpoint(const QString& path, Access access, Handler handler);
+    // A streamed endpoint: a request whose route starts with the prefix ("api/files/fileUpload/")
+    // is admitted, refused or streamed by `admit` from its head. Routes under "api/files/" that no
+    // streamed endpoint claims are refused with 404 from their heads.
+    void addStreamedEndpoint(const QByteArray& routePrefix, Admit admit);
+
+    // The user a request's signed headers name: their signature and time hold and the token is
+    // that user's session. Otherwise nothing, with the reason in *why.
+    std::optional<qint64> signedInUser(const HeaderList& headers, QString* why = nullptr);
 
     QHttpServer& http() { return server_; }
     ServerContext& context() { return context_; }
@@ -61,10 +74,13 @@ public:
 private:
     QHttpServerResponse handle(const QString& path, Access access, const Handler& handler,
                                const QHttpServerRequest& request);
+    Admission admit(const RequestHead& head);
 
     ServerContext& context_;
     QHttpServer server_;
     HttpLimits limits_;
+    qint64 workSteps_ = kDefaultWorkSteps;
+    QList<QPair<QByteArray, Admit>> streamed_;
     std::function<bool(qint64 uid)> unreachable_;
 };
 

@@ -54,6 +54,9 @@ const char* const kSchema[] = {
     " PRIMARY KEY (gid, uid))",
     // The last sequence number of each conversation ("g:<gid>", "u:<a>_<b>").
     "CREATE TABLE IF NOT EXISTS im_seq (conv TEXT PRIMARY KEY, seq INTEGER NOT NULL)",
+    // Look-ups that every sign-in and group list makes.
+    "CREATE INDEX IF NOT EXISTS users_mobile ON users (mobile)",
+    "CREATE INDEX IF NOT EXISTS group_members_uid ON group_members (uid)",
 };
 
 // The schema version kept in "PRAGMA user_version": 1 hashes session tokens and records join_seq.
@@ -94,12 +97,12 @@ Statement::Statement(Store& store, const char* sql, const QVariantList& args) : 
 
 Statement::~Statement() { store_.release(stmt_, cached_); }
 
-bool Statement::next() { return ok_ && sqlite3_step(stmt_) == SQLITE_ROW; }
+bool Statement::next() { return ok_ && store_.step(stmt_) == SQLITE_ROW; }
 
 bool Statement::run() {
     if (!ok_) return false;
     int rc;
-    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+    while ((rc = store_.step(stmt_)) == SQLITE_ROW) {
     }
     return rc == SQLITE_DONE;
 }
@@ -172,6 +175,40 @@ void Store::release(sqlite3_stmt* stmt, bool cached) {
     if (it != statements_.end()) it->inUse = false;
 }
 
+namespace {
+// The progress handler runs every this many virtual-machine steps.
+constexpr int kProgressSteps = 1000;
+}  // namespace
+
+int Store::step(sqlite3_stmt* stmt) {
+    readOnlyStepping_ = sqlite3_stmt_readonly(stmt) != 0;
+    // A request past its budget reads nothing more.
+    if (readOnlyStepping_ && budgetExhausted_ && batchUses_ == 0 && !finishing_) return SQLITE_INTERRUPT;
+    const int rc = sqlite3_step(stmt);
+    readOnlyStepping_ = false;
+    return rc;
+}
+
+int Store::onProgress(void* p) {
+    Store& s = *static_cast<Store*>(p);
+    if (s.budgetSteps_ <= 0) return 0;
+    s.stepsUsed_ += kProgressSteps;
+    if (s.stepsUsed_ <= s.budgetSteps_ || !s.readOnlyStepping_ || s.batchUses_ > 0 || s.finishing_) return 0;
+    s.budgetExhausted_ = true;
+    return 1;
+}
+
+Store::WorkBudget::WorkBudget(Store& store, qint64 steps) : store_(store) {
+    store_.budgetSteps_ = std::max<qint64>(0, steps);
+    store_.stepsUsed_ = 0;
+    store_.budgetExhausted_ = false;
+}
+
+Store::WorkBudget::~WorkBudget() {
+    store_.budgetSteps_ = 0;
+    store_.budgetExhausted_ = false;
+}
+
 void Store::enter() {
     if (!batchOpen_ || batchUses_ > 0 || finishing_) return;
     finishBatch();
@@ -223,6 +260,7 @@ bool Store::open(const QString& path, QString& error) {
         error = QStringLiteral("cannot open %1: %2").arg(path, lastError());
         return false;
     }
+    sqlite3_progress_handler(db_, kProgressSteps, &Store::onProgress, this);
     for (const char* sql : kSchema) {
         if (!exec(sql)) {
             error = QStringLiteral("cannot prepare %1: %2").arg(path, lastError());
@@ -268,6 +306,7 @@ bool Store::migrate() {
 
 bool Store::exec(const char* sql) {
     enter();
+    readOnlyStepping_ = false;
     return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 

@@ -105,6 +105,23 @@ public:
     bool closeBatch(bool commit);
     // Has the batch's owner end an open batch now.
     void finishBatch();
+    // Bounds the database work of one request while it lasts: once the request's statements
+    // have run `steps` virtual-machine steps, a read-only statement running then is stopped and
+    // every later one fails at once. Writes, transaction control and the batch's own work always
+    // run to their end, so that nothing is left half written.
+    class WorkBudget {
+    public:
+        WorkBudget(Store& store, qint64 steps);
+        ~WorkBudget();
+        WorkBudget(const WorkBudget&) = delete;
+        WorkBudget& operator=(const WorkBudget&) = delete;
+        bool exhausted() const { return store_.budgetExhausted_; }
+        qint64 stepsUsed() const { return store_.stepsUsed_; }
+
+    private:
+        Store& store_;
+    };
+
     // Marks the owner's own use of the store while it lasts.
     class BatchUse {
     public:
@@ -123,6 +140,8 @@ private:
     bool hasColumn(const char* table, const char* column);
     // Before any use: ends an open batch of another owner's.
     void enter();
+    // sqlite3_step within the work budget.
+    int step(sqlite3_stmt* stmt);
     // A prepared statement for the SQL, from the cache when free; cached tells whether to give it back.
     sqlite3_stmt* acquire(const char* sql, bool& cached);
     void release(sqlite3_stmt* stmt, bool cached);
@@ -137,6 +156,12 @@ private:
     int batchUses_ = 0;
     bool finishing_ = false;
     std::function<void()> finishBatch_;
+    // The work budget of the request being handled (0: none).
+    static int onProgress(void* store);
+    qint64 budgetSteps_ = 0;
+    qint64 stepsUsed_ = 0;
+    bool budgetExhausted_ = false;
+    bool readOnlyStepping_ = false;  // the statement being stepped only reads
 };
 
 }  // namespace devserver

@@ -34,6 +34,8 @@ struct SwsFreer {
     void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
 
+constexpr qint64 kMaxPixels = 3840LL * 2160;
+
 QImage firstFrameOfFile(const QString& path) {
     AVFormatContext* raw = nullptr;
     // Local files only: a playlist inside an upload must not make the server open other addresses.
@@ -49,6 +51,7 @@ QImage firstFrameOfFile(const QString& path) {
     const int index = av_find_best_stream(ctx.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (index < 0 || !codec) return QImage();
     AVStream* stream = ctx->streams[index];
+    if (qint64(stream->codecpar->width) * stream->codecpar->height > kMaxPixels) return QImage();
     std::unique_ptr<AVCodecContext, CodecFreer> dec(avcodec_alloc_context3(codec));
     if (!dec || avcodec_parameters_to_context(dec.get(), stream->codecpar) < 0 ||
         avcodec_open2(dec.get(), codec, nullptr) < 0)
@@ -76,7 +79,7 @@ QImage firstFrameOfFile(const QString& path) {
         if (r == AVERROR(EAGAIN) && !flushing) continue;
         return QImage();
     }
-    if (frame->width <= 0 || frame->height <= 0) return QImage();
+    if (frame->width <= 0 || frame->height <= 0 || qint64(frame->width) * frame->height > kMaxPixels) return QImage();
 
     QImage image(frame->width, frame->height, QImage::Format_RGB888);
     std::unique_ptr<SwsContext, SwsFreer> sws(sws_getContext(frame->width, frame->height,
@@ -115,6 +118,8 @@ QImage videoFirstFrame(const QByteArray& video) {
     f.close();
     return firstFrameOfFile(path);
 }
+
+QImage videoFirstFrameOfFile(const QString& path) { return firstFrameOfFile(path); }
 
 QByteArray jpegOf(const QImage& image) {
     if (image.isNull()) return {};

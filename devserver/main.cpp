@@ -1,6 +1,7 @@
 // devserver --data DIR [--http-port N] [--im-port M] [--seed-demo [--no-demo-history]] [--sms-code CODE]
 //           [--write-client-config FILE] [--test-endpoints] [--im-sign-in-timeout MS]
-//           [--http-request-timeout MS] [--http-idle-timeout MS]
+//           [--http-request-timeout MS] [--http-idle-timeout MS] [--im-keep-alive-timeout MS]
+//           [--http-request-work MILLIONS]
 // Prints "devserver ready http=<REST base> im=<IM address>" when it listens, then runs until
 // terminated.
 #include "devserver/CodeIssuer.h"
@@ -83,8 +84,14 @@ int main(int argc, char** argv) {
     const QCommandLineOption idleTimeoutOpt("http-idle-timeout",
                                             "Close an HTTP connection idle between requests after MS milliseconds.",
                                             "MS", "120000");
+    const QCommandLineOption keepAliveTimeoutOpt(
+        "im-keep-alive-timeout", "Close a signed-in IM link that sends nothing for MS milliseconds.", "MS",
+        QString::number(devserver::ImServer::kDefaultKeepAliveTimeoutMs));
+    const QCommandLineOption workOpt(
+        "http-request-work", "Database work one REST request may do, in millions of SQLite steps (0: unbounded).", "N",
+        QString::number(devserver::RestServer::kDefaultWorkSteps / 1000000));
     parser.addOptions({dataOpt, httpOpt, imOpt, seedOpt, smsOpt, configOpt, testOpt, signInTimeoutOpt,
-                       requestTimeoutOpt, idleTimeoutOpt});
+                       requestTimeoutOpt, idleTimeoutOpt, keepAliveTimeoutOpt, workOpt});
     parser.addOption(seedGroupsOpt);
     const QCommandLineOption seedFriendsOpt("seed-demo-friends",
                                             "With --seed-demo: demo1's demo friends, two pending friend requests and users to find.");
@@ -105,6 +112,12 @@ int main(int argc, char** argv) {
     if (!parseMs(parser.value(requestTimeoutOpt), limits.requestTimeoutMs))
         return fail(QStringLiteral("bad --http-request-timeout"));
     if (!parseMs(parser.value(idleTimeoutOpt), limits.idleTimeoutMs)) return fail(QStringLiteral("bad --http-idle-timeout"));
+    int keepAliveTimeoutMs = 0;
+    if (!parseMs(parser.value(keepAliveTimeoutOpt), keepAliveTimeoutMs))
+        return fail(QStringLiteral("bad --im-keep-alive-timeout"));
+    bool workOk = false;
+    const qint64 workMillions = parser.value(workOpt).toLongLong(&workOk);
+    if (!workOk || workMillions < 0 || workMillions > 1000000) return fail(QStringLiteral("bad --http-request-work"));
     const QString dataDir = QDir(parser.value(dataOpt)).absolutePath();
     if (!QDir().mkpath(dataDir)) return fail(QStringLiteral("cannot create %1").arg(dataDir));
     QFile::setPermissions(dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -133,6 +146,7 @@ int main(int argc, char** argv) {
 
     devserver::RestServer rest(context);
     rest.setLimits(limits);
+    rest.setWorkSteps(workMillions * 1000000);
     devserver::registerConfigEndpoints(rest);
     devserver::registerAgreementPages(rest);
     devserver::registerFileEndpoints(rest);
@@ -149,6 +163,7 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("cannot prepare the sticker tables: %1").arg(store.lastError()));
     devserver::ImServer im(context);
     im.setSignInTimeout(signInTimeoutMs);
+    im.setKeepAliveTimeout(keepAliveTimeoutMs);
     rest.setUnreachable([&im](qint64 uid) { return im.isHeldOffline(uid); });
     context.notifyGroup = [&im](const QString& gid, const QJsonObject& packet) { im.notifyGroup(gid, packet); };
     context.notifyUser = [&im](qint64 uid, const QJsonObject& packet, bool store) { im.notifyUser(uid, packet, store); };

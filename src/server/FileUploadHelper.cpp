@@ -26,7 +26,14 @@ TransferContext TransferContext::fromSharedContext(SharedContext& context) {
         const IMLoginUserPtr user = manager ? manager->currentUser() : nullptr;
         return user ? user->userUidText() : QString();
     };
+    t.currentUser = [manager] { return manager ? manager->currentUser() : nullptr; };
     return t;
+}
+
+HttpHeaderList TransferContext::uploadHeaders() const {
+    const IMLoginUserPtr user = currentUser ? currentUser() : nullptr;
+    if (!user || user->accessToken.isEmpty()) return {};
+    return HttpService::buildHeaders(user.get(), IMLoginUser::currentTimeStr());
 }
 
 namespace {
@@ -39,8 +46,8 @@ QByteArray quoted(const QString& text) {
 }
 
 void startUpload(const QString& filePath, const QString& fileName, const QString& url, const QVariantMap& params,
-                 const FileUploadHelper::Progress& progress, const FileUploadHelper::Success& success,
-                 const FileUploadHelper::Failure& failure) {
+                 const HttpHeaderList& headers, const FileUploadHelper::Progress& progress,
+                 const FileUploadHelper::Success& success, const FileUploadHelper::Failure& failure) {
     QVariantMap shown = params;
     if (shown.contains(QStringLiteral("token"))) shown.remove(QStringLiteral("token"));
     IMLOG(QStringLiteral("上传数据 filePath = %1 ==%2  ==%3\n params=%4")
@@ -77,6 +84,7 @@ void startUpload(const QString& filePath, const QString& fileName, const QString
     multi->append(filePart);
 
     QNetworkRequest request(address);
+    for (const auto& h : headers) request.setRawHeader(h.first, h.second);
     request.setTransferTimeout(FileUploadHelper::kTimeoutMs);
     QNetworkReply* reply = NetworkAccess::shared().post(request, multi);
     multi->setParent(reply);
@@ -107,8 +115,9 @@ void startUpload(const QString& filePath, const QString& fileName, const QString
 }  // namespace
 
 void FileUploadHelper::uploadFileImpl(const QString& filePath, const QString& fileName, const QString& url,
-                                      const QVariantMap& params, Progress progress, Success success, Failure failure) {
-    Queue::main()->async([=] { startUpload(filePath, fileName, url, params, progress, success, failure); });
+                                      const QVariantMap& params, Progress progress, Success success, Failure failure,
+                                      const HttpHeaderList& headers) {
+    Queue::main()->async([=] { startUpload(filePath, fileName, url, params, headers, progress, success, failure); });
 }
 
 bool FileUploadHelper::isSuccessReply(const QVariant& reply) {
@@ -139,7 +148,8 @@ void FileManagerUploadHost::upload(const QString& localPath, const QString& file
                                          if (!failure) return;
                                          if (error) failure(error->localizedDescription);
                                          else failure(std::nullopt);
-                                     });
+                                     },
+                                     context_.uploadHeaders());
 }
 
 std::shared_ptr<FileManager> makeFileManager(const QString& uid, SharedContext& context) {

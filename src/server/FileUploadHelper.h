@@ -1,8 +1,9 @@
 #pragma once
 // The multipart upload that every upload of the client uses (avatars, chat pictures, videos,
 // files, voice), outside the REST envelope: text fields first, then the file as part "file"
-// ("application/octet-stream"), 90 s time-out, no REST headers. Success only when the reply's
-// "status" reads as 200.
+// ("application/octet-stream"), 90 s time-out. With a signed-in user it carries the envelope's
+// signed headers (user id, token, time, signature), so that the server can tell whose upload it
+// is before taking its body; avatars need them. Success only when the reply's "status" reads as 200.
 //
 // Also the upload host of the per-user media files (FileManagerUploadHost) and the few things of
 // the shared context that file transfer reads (TransferContext).
@@ -25,6 +26,10 @@ struct TransferContext {
     std::shared_ptr<IPServer> ipServer;            // BASE_URL_UPLOAD, ALIYUNOSS
     ToastWindow* window = nullptr;                 // warning toasts; may be null
     std::function<QString()> currentUid;           // the signed-in user's id, empty when none
+    std::function<IMLoginUserPtr()> currentUser;   // the signed-in user, null when none
+
+    // The signed headers of the current user for an upload; none without a user.
+    HttpHeaderList uploadHeaders() const;
 
     static TransferContext fromSharedContext(SharedContext& context);
 };
@@ -42,7 +47,8 @@ public:
     // any thread; the request is made and the callbacks run on the main thread, always after
     // this call has returned, and exactly one of success or failure runs.
     static void uploadFileImpl(const QString& filePath, const QString& fileName, const QString& url,
-                               const QVariantMap& params, Progress progress, Success success, Failure failure);
+                               const QVariantMap& params, Progress progress, Success success, Failure failure,
+                               const HttpHeaderList& headers = {});
 
     // True when the reply is an object whose "status" (number or text) reads as 200.
     static bool isSuccessReply(const QVariant& reply);

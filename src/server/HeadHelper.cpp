@@ -143,7 +143,7 @@ void HeadHelper::upload(const QString& fileName, const QString& ownerId, const Q
         [](qint64 done, qint64 total) {
             IMLOG(QStringLiteral("【UploadAvatar】上传进度> %1").arg(static_cast<double>(done) / static_cast<double>(total), 0, 'f', 6));
         },
-        completeSucess, completeFail);
+        completeSucess, completeFail, context_.uploadHeaders());
 }
 
 QString HeadHelper::userAvatarURL(const QString& avatarBase, const QString& uid, const QString& version) {

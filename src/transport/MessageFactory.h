@@ -70,8 +70,9 @@ public:
     static void resetFingerPrintCounterForTests();
 
     // ---- reading --------------------------------------------------------------------------------
-    // Frames above this size are refused unread.
-    static constexpr qsizetype kMaxFrameBytes = 1024 * 1024;
+    // Frames above this size are refused unread: the 1 MiB a server takes from a sender and the
+    // room its relay adds (the sender's id, the sequence number, the conversation id).
+    static constexpr qsizetype kMaxFrameBytes = 1024 * 1024 + 64 * 1024;
     // A received packet from the bytes of a binary frame, with send status 3; null (and the
     // reason in *error) when the bytes are not one JSON object, lack "msgType", or carry a value
     // that does not fit its field.

@@ -1,6 +1,6 @@
 // The local server's group look-up for people outside a group, unnamed groups and the QR-code
 // join: a non-member sees the preview only, a dissolved group says so, an unknown id fails, an
-// empty name is made from the members' nicknames, and a join needs an inviter who is a member.
+// empty name is made from the members' nicknames, and a join needs an inviter who may invite.
 #include "RestUsersFixture.h"
 
 #include "devserver/DemoGroups.h"
@@ -88,6 +88,52 @@ TEST_F(GroupJoinRulesTest, AJoinNeedsAnInviterWhoIsStillAMember) {
     const QVariantMap info = as("guest", "api/group/groupInformation", {{"groupId", gid}}).object.toMap();
     EXPECT_EQ(info.value("isInGroup"), "1");
     EXPECT_EQ(info.value("gMemberCount"), "3");
+}
+
+// A QR card holds only the group and the member who shared it, so a join needs that member to
+// be one who may invite at the time of the join: the owner and administrators always, ordinary
+// members only while invitations are on; a former member, a stranger and a dissolved group never.
+TEST_F(GroupJoinRulesTest, AQrJoinNeedsAnInviterWhoMayInviteAtTheTimeOfTheJoin) {
+    ensureUsers({"joiner", "outsider"}, QStringLiteral("_join"));
+    const QString gid = create(QStringLiteral("邀请规则群"), {"friendA", "friendB"});
+    ASSERT_FALSE(gid.isEmpty());
+    ASSERT_TRUE(as("host", "api/group/groupAdministrator", {{"groupId", gid}, {"role", "1"}, {"userUid", id("friendA")}}).ok);
+    const QString dissolved = create(QStringLiteral("已解散的群"), {"friendA"});
+    ASSERT_FALSE(dissolved.isEmpty());
+    ASSERT_TRUE(as("host", "api/group/deleteGroup", {{"groupId", dissolved}}).ok);
+
+    const struct {
+        const char* name;
+        const char* inviter;
+        bool invitationsOn;
+        bool joins;
+        bool ofDissolved = false;
+    } cases[] = {
+        {"the owner, invitations on", "host", true, true},
+        {"the owner, invitations off", "host", false, true},
+        {"an administrator, invitations on", "friendA", true, true},
+        {"an administrator, invitations off", "friendA", false, true},
+        {"an ordinary member, invitations on", "friendB", true, true},
+        {"an ordinary member, invitations off", "friendB", false, false},
+        {"a user outside the group", "outsider", true, false},
+        {"the joiner naming themself", "joiner", true, false},
+        {"the former owner of a dissolved group", "host", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(as("host", "api/group/setInviteUserPermission",
+                       {{"groupId", gid}, {"permissionType", c.invitationsOn ? 1 : 0}})
+                        .ok);
+        const QString target = c.ofDissolved ? dissolved : gid;
+        const Reply joined = as("joiner", "api/group/sweepQRcodeGroup",
+                                {{"groupId", target}, {"inviteId", id(QLatin1String(c.inviter))}, {"userUid", id("joiner")}});
+        EXPECT_EQ(joined.ok, c.joins);
+        const QVariantMap seen = as("joiner", "api/group/groupInformation", {{"groupId", target}}).object.toMap();
+        EXPECT_EQ(seen.value("isInGroup").toString(), c.joins ? "1" : "0");
+        if (c.joins) {
+            ASSERT_TRUE(as("joiner", "api/group/memberExitGroup", {{"groupId", gid}}).ok);
+        }
+    }
 }
 
 // The demo groups: demo1's roles in them, the muted one, the one of about 60 members, one it is

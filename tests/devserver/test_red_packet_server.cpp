@@ -1,11 +1,13 @@
 // Red packets on the local server, as the wallet screen and the chats call it: the pay password,
 // balances moved by the exact cents, one take per user, lucky shares summing to the total, the
 // "isReceive" and "redRecord" replies (waiting, all taken, expired after 24 h with the rest given
-// back), ids above 2^53, and only the signed-in user acting.
+// back), ids above 2^53, only the signed-in user acting, group packets only for members at the
+// time they were sent, and password packets only after the password was sent in the group.
 #include "server/ClientConfig.h"
 #include "storage/SecretStore.h"
 #include "support/DevServer.h"
 #include "support/DevUser.h"
+#include "transport/RawImClient.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,72 @@ TEST_F(RedPacketServer, OrdinaryAndPasswordPacketsToTheGroup) {
     EXPECT_TRUE(c.value("isReceive").toBool());
     EXPECT_EQ(c.value("redRecord").toMap().value("type").toInt(), 4);
     EXPECT_EQ(c.value("redRecord").toMap().value("description"), QStringLiteral("恭喜发财"));
+}
+
+// A member who joins after a packet was sent takes nothing from it (nor sees it), while a packet
+// sent after the join is theirs to open as well.
+TEST_F(RedPacketServer, ALateJoinerIsRefusedAPacketSentBeforeTheyJoined) {
+    const QString account = QStringLiteral("late_joiner");
+    DevUser anonymous;
+    anonymous.ip->BASE_URL = ownServer()->httpBase();
+    anonymous.post("api/auth/addUser", {{"mobile", account}, {"password", "pw"}, {"nickname", "Late"}});
+    auto late = DevUser::signIn(*ownServer(), account);
+    ASSERT_FALSE(late->uid().isEmpty());
+    const qint64 a = cents(*demo1), b = cents(*demo2);
+    const auto before = send(*demo1, "2", gid, "100.00", "2");
+    ASSERT_TRUE(before.ok);
+    const QVariant early = before.data.toMap().value("redid");
+    ASSERT_TRUE(late->post("api/group/sweepQRcodeGroup", {{"groupId", gid}, {"inviteId", demo1->uid()}, {"userUid", late->uid()}}).ok);
+
+    EXPECT_FALSE(check(*late, early).value("isReceive").toBool());
+    EXPECT_FALSE(open(*late, early).ok);
+    const auto after = send(*demo1, "2", gid, "1.00", "2");
+    ASSERT_TRUE(after.ok);
+    EXPECT_TRUE(check(*late, after.data.toMap().value("redid")).value("isReceive").toBool());
+    EXPECT_TRUE(open(*late, after.data.toMap().value("redid")).ok);
+    EXPECT_TRUE(open(*demo2, after.data.toMap().value("redid")).ok);
+    // The members of the time take the first packet whole; no money appeared or went.
+    ASSERT_TRUE(open(*demo2, early).ok);
+    ASSERT_TRUE(open(*demo1, early).ok);
+    EXPECT_EQ(check(*demo1, early).value("redRecord").toMap().value("status").toInt(), 1);
+    EXPECT_EQ(cents(*demo1) + cents(*demo2) + cents(*late), a + b);
+    ASSERT_TRUE(late->post("api/group/memberExitGroup", {{"groupId", gid}}).ok);
+}
+
+// The open request carries no password: the server opens a password packet only for a user who
+// has sent its password as a text in the group after the packet.
+TEST_F(RedPacketServer, APasswordPacketOpensOnlyAfterItsPasswordWasSentInTheGroup) {
+    RawImClient link;
+    ASSERT_TRUE(link.open(ownServer()->imAddress()));
+    ASSERT_EQ(link.signIn(demo2->uid(), demo2->user->accessToken), 200);
+    int sent = 0;
+    const auto say = [&](const QString& text, const QString& where) {
+        const QString fp = QStringLiteral("pw-%1").arg(++sent);
+        link.send({{"route", "2"}, {"type", where == gid ? 2 : 0}, {"msgType", 5}, {"gId", where}, {"tid", where},
+                   {"txt", text}, {"fp", fp}});
+        ASSERT_TRUE(link.waitFor([&fp](const QJsonObject& p) { return p.value("ack").toString() == fp; }));
+    };
+    say(QStringLiteral("芝麻开门"), gid);  // before the packet: does not count
+    const auto sentPacket = demo1->post("api/redpacks/sendRedPack", {{"count", "2"},
+                                                                     {"description", QStringLiteral("芝麻开门")},
+                                                                     {"money", "2.00"},
+                                                                     {"payPassword", "123456"},
+                                                                     {"toId", gid},
+                                                                     {"type", "4"},
+                                                                     {"fromId", demo1->uid()}});
+    ASSERT_TRUE(sentPacket.ok);
+    const QVariant id = sentPacket.data.toMap().value("redid");
+    EXPECT_TRUE(check(*demo2, id).value("isReceive").toBool()) << "the client asks, then fills in the password";
+    EXPECT_FALSE(open(*demo2, id).ok);
+    say(QStringLiteral("芝麻关门"), gid);
+    EXPECT_FALSE(open(*demo2, id).ok) << "another text";
+    say(QStringLiteral("芝麻开门"), demo1->uid());
+    EXPECT_FALSE(open(*demo2, id).ok) << "the password in another conversation";
+    EXPECT_FALSE(open(*demo1, id).ok) << "demo2's text is not demo1's";
+    say(QStringLiteral(" 芝麻开门\n"), gid);
+    const auto opened = open(*demo2, id);
+    ASSERT_TRUE(opened.ok);
+    EXPECT_EQ(opened.data.toMap().value("redReceiveds").toList().size(), 1);
 }
 
 TEST_F(RedPacketServer, AmountsBelowACentEachOrNotNumbersAreRefused) {

@@ -1,10 +1,11 @@
 // The server's limits, met the way a client that does not play by the rules would: request
 // bodies and WebSocket frames above the limit are refused from their headers, before they are
-// read; a chunked or overlong stream is cut; connections that do not sign in or do not finish
-// their request in time are closed.
+// read; a chunked or overlong stream is cut; connections that do not sign in, do not finish
+// their request in time or, signed in, go silent beyond the keep-alive time-out are closed.
 #include "support/DevServer.h"
 #include "transport/RawImClient.h"
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QUrl>
 #include <QtEndian>
@@ -95,24 +96,21 @@ TEST_F(ServerLimitsTest, ADeclaredBodyAboveTheLimitIsRefusedBeforeItArrives) {
 }
 
 TEST_F(ServerLimitsTest, BodiesWithinTheLimitAreServed) {
-    // 8 MiB to a REST endpoint (answered, though not JSON), 9 MiB to an upload path (wrong keys).
-    const struct {
-        QByteArray path;
-        qint64 length;
-        QByteArray status;
-    } cases[] = {
-        {"/api/dev/echo", 8 * kMiB, "HTTP/1.1 200 OK"},
-        {"/api/files/fileUpload/not/keys", 9 * kMiB, "HTTP/1.1 404 Not Found"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path.toStdString());
-        RawTcp link;
-        ASSERT_TRUE(link.open(server_->httpBase()));
-        link.write(post(c.path, "Content-Length: " + QByteArray::number(c.length) + "\r\n") + QByteArray(c.length, 'x'));
-        ASSERT_TRUE(link.waitReceived("\r\n\r\n", 20000));
-        EXPECT_EQ(link.statusLine(), c.status);
-        EXPECT_TRUE(link.isOpen()) << "the connection stays for the next request";
-    }
+    // 8 MiB to a REST endpoint (answered, though not JSON): the connection stays for the next.
+    RawTcp link;
+    ASSERT_TRUE(link.open(server_->httpBase()));
+    link.write(post("/api/dev/echo", "Content-Length: " + QByteArray::number(8 * kMiB) + "\r\n") + QByteArray(8 * kMiB, 'x'));
+    ASSERT_TRUE(link.waitReceived("\r\n\r\n", 20000));
+    EXPECT_EQ(link.statusLine(), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(link.isOpen()) << "the connection stays for the next request";
+
+    // 9 MiB to an upload address under wrong keys: refused from the head, the body unread.
+    RawTcp upload;
+    ASSERT_TRUE(upload.open(server_->httpBase()));
+    upload.write(post("/api/files/fileUpload/not/keys", "Content-Length: " + QByteArray::number(9 * kMiB) + "\r\n"));
+    ASSERT_TRUE(upload.waitReceived("\r\n\r\n", 20000));
+    EXPECT_EQ(upload.statusLine(), "HTTP/1.1 404 Not Found");
+    EXPECT_TRUE(upload.waitClosed());
 }
 
 TEST_F(ServerLimitsTest, AStreamThatGoesOnBeyondTheLimitIsCut) {
@@ -268,6 +266,40 @@ TEST_F(ServerTimeoutsTest, AnHttpRequestNotFinishedInTimeAndAnIdleConnectionAreC
     RawTcp silent;
     ASSERT_TRUE(silent.open(server.httpBase()));
     EXPECT_TRUE(silent.waitClosed());
+}
+
+// A signed-in link is kept open by any frame, keep-alives included, and closed once it has sent
+// nothing for the time-out (1.5 s here, 15 keep-alive intervals of the test: a wide margin for a
+// loaded machine).
+TEST(ImKeepAliveTest, ASignedInLinkThatGoesSilentIsClosed) {
+    testsupport::DevServer server{testsupport::DevServer::Options{
+        .seedDemo = true, .smsCode = {}, .writeClientConfig = false, .testEndpoints = true,
+        .extraArgs = {"--im-keep-alive-timeout", "1500"}, .readyTimeoutMs = 20000}};
+    ASSERT_TRUE(server.start()) << server.errorText().toStdString();
+    RawImClient control;
+    ASSERT_TRUE(control.open(server.imAddress()));
+    const QJsonObject s = control.control({{"session", "demo1"}});
+    RawImClient silent, kept;
+    for (RawImClient* c : {&silent, &kept}) {
+        ASSERT_TRUE(c->open(server.imAddress()));
+        ASSERT_EQ(c->signIn(s.value("uid").toString(), s.value("token").toString()), 200);
+    }
+    QElapsedTimer sinceKeepAlive;
+    sinceKeepAlive.start();
+    ASSERT_TRUE(RawImClient::spinUntil(
+        [&] {
+            if (sinceKeepAlive.elapsed() >= 100) {
+                kept.send({{"route", "1"}, {"tid", "0"}});
+                sinceKeepAlive.restart();
+            }
+            return !silent.isOpen();
+        },
+        20000));
+    EXPECT_TRUE(kept.isOpen()) << "a link that keeps sending stays";
+    EXPECT_TRUE(control.isOpen()) << "so does a test's control link";
+    EXPECT_EQ(control.control({{"devicesOf", s.value("uid")}}).value("count").toInt(), 1);
+    // Silent in turn, it goes too.
+    EXPECT_TRUE(RawImClient::spinUntil([&] { return !kept.isOpen(); }, 20000));
 }
 
 }  // namespace

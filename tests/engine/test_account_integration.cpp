@@ -171,14 +171,24 @@ TEST_F(AccountIntegrationTest, TextsFromAFriendAndFromStrangersAreStored) {
         return row && row->name == "Demo group" && row->num == 1;
     }));
 
-    // A user who is not a friend: stored under the name the server gives for them.
+    // A user who is not a friend writes through the server: refused there (msgType 90 back to
+    // them), nothing reaches demo1.
     auto stranger = registerUser("strangerb", "Stranger B");
     RawImClient strangerLink;
     ASSERT_TRUE(strangerLink.open(server->imAddress()));
     ASSERT_EQ(strangerLink.signIn(stranger->uid, stranger->token), 200);
-    const QString fromStranger = sendText(strangerLink, stranger->uid, "hello from a stranger");
+    const QString refused = sendText(strangerLink, stranger->uid, "not relayed");
+    ASSERT_TRUE(strangerLink.waitFor([&](const QJsonObject& p) {
+        return p.value("msgType").toInteger() == 90 && p.value("sourceFp").toString() == refused;
+    }));
+    // One that reaches the device all the same (the friendship ended meanwhile) is stored under
+    // the name the server gives for its sender.
+    const QString fromStranger = QStringLiteral("%1-%2-iOS1").arg(clock->nowMs()).arg(stranger->uid);
+    push(demo1.uid, {{"msgType", 5}, {"type", 0}, {"fid", stranger->uid}, {"tid", demo1.uid},
+                     {"gId", chatOf(stranger->uid)}, {"txt", "hello from a stranger"}, {"fp", fromStranger}, {"name", "x"}});
     ASSERT_TRUE(waitStored(fromStranger));
     EXPECT_EQ(storedMessage(fromStranger)->name, "Stranger B");
+    EXPECT_EQ(storedMessage(refused), nullptr);
 
     // A sender the server does not know: the receipt went out, so it is kept under its id.
     push(demo1.uid, {{"msgType", 5}, {"type", 0}, {"fid", "987654321"}, {"tid", demo1.uid}, {"gId", "987654321"},

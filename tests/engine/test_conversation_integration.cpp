@@ -10,6 +10,7 @@
 #include "storage/FaSoundHelper.h"
 #include "storage/FileManager.h"
 #include "transport/QoS4SendDaemon.h"
+#include "support/DevUser.h"
 #include "support/TestVideo.h"
 
 #include <QDir>
@@ -549,6 +550,45 @@ TEST_F(ConversationTest, RejectionNoticesFailTheMessageAndOnlyNinetyOneIsShown) 
         if (c.shown) EXPECT_TRUE(waitStored(notice));
         else EXPECT_FALSE(storedMessage(notice));
         watching->dispose();
+    }
+}
+
+// The server relays one-to-one chats between friends only, never from a user the receiver
+// blacklisted: it answers such a text with msgType 90 instead of a receipt, and the message
+// stays failed on the sender's device, not sent again.
+TEST_F(ConversationTest, ATextToAStrangerOrToWhoBlacklistedTheUserStaysFailed) {
+    const Session stranger = session(QStringLiteral("zhouxun"));
+    RawImClient strangerLink;
+    ASSERT_TRUE(strangerLink.open(server->imAddress()));
+    ASSERT_EQ(strangerLink.signIn(stranger.uid, stranger.token), 200);
+    // demo2 ends the friendship and blacklists demo1.
+    const auto two = testsupport::DevUser::signIn(*server, QStringLiteral("demo2"));
+    ASSERT_TRUE(two->post(QStringLiteral("api/friend/deleteFriend"), {{"friendUid", demo1.uid}, {"type", "2"}}).ok);
+
+    const struct {
+        const char* name;
+        QString to;
+        RawImClient* receiver;
+    } cases[] = {{"a stranger", stranger.uid, &strangerLink}, {"who blacklisted the user", demo2.uid, &peer}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 a = demo1.uid.toLongLong(), b = c.to.toLongLong();
+        const QString conversation = QStringLiteral("%1_%2").arg(std::min(a, b)).arg(std::max(a, b));
+        const qsizetype before = shownMessages->size();
+        auto code = std::make_shared<int>(-100);
+        cm->sendPlainText(c.to, QStringLiteral("Demo One"), QStringLiteral("to %1").arg(c.name), conversation, {}, 0,
+                          [code](int x) { *code = x; });
+        ASSERT_GT(shownMessages->size(), before);
+        const QString fp = shownMessages->at(before).first->fp;
+        EXPECT_EQ(*code, ConversationManager::kSendOk) << "the transport took it";
+        ASSERT_TRUE(testsupport::waitUntil([&] { return storedStatus(fp) == 2; }));
+        EXPECT_FALSE(QoS4SendDaemon::sharedInstance().exist(fp)) << "not sent again";
+        for (int i = 0; i < 3; ++i) {
+            clock->advanceSeconds(5);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(storedStatus(fp), 2);
+        EXPECT_EQ(c.receiver->countFp(fp), 0);
     }
 }
 

@@ -96,7 +96,8 @@ TEST_F(OfflineSyncTest, TheBriefSetsAndClearsTheMuteOfEachConversation) {
 }
 
 TEST_F(OfflineSyncTest, AStrangerAndAGroupMadeWhileAwayAreFetchedAndListed) {
-    // A user who is no friend of demo1 writes to it.
+    // A user unknown to demo1's device becomes its friend while it is away (the server relays
+    // one-to-one chats between friends only) and writes to it.
     RestAs anonymous(*server, QString(), QString());
     anonymous.user.reset();
     bool registered = false;
@@ -104,6 +105,10 @@ TEST_F(OfflineSyncTest, AStrangerAndAGroupMadeWhileAwayAreFetchedAndListed) {
                                                [&](IMLoginUserPtr) { registered = true; });
     ASSERT_TRUE(testsupport::waitUntil([&] { return registered; }));
     const Session stranger = session("strangerc");
+    RestAs strangerRest(*server, stranger.uid, stranger.token);
+    ASSERT_TRUE(strangerRest.post("api/friend/addFriend", {{"friendUid", demo1.uid}, {"desc", "hi"}}));
+    RestAs one(*server, demo1.uid, demo1.token);
+    ASSERT_TRUE(one.post("api/friend/agreeAddFriend", {{"friendUid", stranger.uid}}));
     RawImClient strangerLink;
     ASSERT_TRUE(strangerLink.open(server->imAddress()));
     ASSERT_EQ(strangerLink.signIn(stranger.uid, stranger.token), 200);

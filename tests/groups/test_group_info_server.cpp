@@ -1,10 +1,11 @@
 // The local server's side of the group information screen, acting as the signed-in user: only the
 // owner renames; owner and administrators set the picture, which is served only once a manager's
-// updateGroup names an uploaded file (an upload alone carries no user token), at the upload's
+// updateGroup names an uploaded file (an upload alone changes nothing served), at the upload's
 // time stamp as the group's avatar version; the members hear 94 for a new name or picture and 91
 // when mute-everyone changes; group records report the stored do-not-disturb in "mute".
 #include "devserver/RestUsersFixture.h"
 #include "server/ClientConfig.h"
+#include "server/HttpService.h"
 #include "support/Wait.h"
 #include "transport/RawImClient.h"
 
@@ -53,7 +54,8 @@ protected:
             return p.value("msgType").toInteger() == msgType && p.value("gId").toString() == gid && also(p);
         });
     }
-    // A picture uploaded as the group's avatar file (kind "2"); the reply's data.
+    // A picture uploaded by the owner as the group's avatar file (kind "2"), with the owner's
+    // signed headers as the client sends them; the reply's data.
     QVariantMap upload(const QString& gid) {
         QImage picture(64, 64, QImage::Format_RGB32);
         picture.fill(Qt::darkBlue);
@@ -77,10 +79,11 @@ protected:
         form->append(file);
         const ClientConfig config = ClientConfig::current();
         QNetworkAccessManager net;
-        QNetworkReply* reply = net.post(QNetworkRequest(QUrl(QStringLiteral("%1/api/files/saveUpload/%2/%3/%4/2")
-                                                                 .arg(server_->httpBase(), config.uploadPathKey1,
-                                                                      config.uploadPathKey2, gid))),
-                                        form);
+        QNetworkRequest request(QUrl(QStringLiteral("%1/api/files/saveUpload/%2/%3/%4/2")
+                                         .arg(server_->httpBase(), config.uploadPathKey1, config.uploadPathKey2, gid)));
+        for (const auto& [name, value] : HttpService::buildHeaders(users_.at("boss").get(), IMLoginUser::currentTimeStr()))
+            request.setRawHeader(name, value);
+        QNetworkReply* reply = net.post(request, form);
         form->setParent(reply);
         EXPECT_TRUE(testsupport::waitUntil([&] { return reply->isFinished(); }, 20000));
         const QVariantMap data = QJsonDocument::fromJson(reply->readAll()).object().toVariantMap().value("data").toMap();

@@ -13,6 +13,7 @@
 #include "storage/FileManager.h"
 #include "storage/FileMeta.h"
 #include "foundation/Queue.h"
+#include "support/DevUser.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -73,7 +74,18 @@ protected:
         fm_ = std::make_unique<FileManager>(QStringLiteral("1001"), host_);
     }
 
+    // Avatars are uploaded by a signed-in user for themself: demo1, with its session.
+    QString signInDemo1() {
+        demo1_ = testsupport::DevUser::signIn(servertest::server(), QStringLiteral("demo1"));
+        const IMLoginUserPtr user = demo1_->user;
+        const QString uid = demo1_->uid();
+        context_.currentUid = [uid] { return uid; };
+        context_.currentUser = [user] { return user; };
+        return uid;
+    }
+
     testsupport::ScopedDataDir dataDir_;
+    std::unique_ptr<testsupport::DevUser> demo1_;
     ClientConfig config_;
     std::shared_ptr<IPServer> ip_;
     RecordingToasts toasts_;
@@ -304,20 +316,26 @@ TEST_F(FileTransferTest, VoiceFolderAndAddress) {
 }
 
 TEST_F(FileTransferTest, AvatarUploadThenLoadWithTimestamp) {
+    const QString me = signInDemo1();
+    const QString gid = demo1_->post(QStringLiteral("api/group/createGroupChat"), {{"gName", "头像群"}, {"members", "[]"}})
+                            .data.toMap()
+                            .value("gId")
+                            .toString();
+    ASSERT_FALSE(gid.isEmpty());
     HeadHelper head(context_);
     QImage img(800, 400, QImage::Format_RGB32);
     img.fill(Qt::darkMagenta);
-    const auto name = head.preparedAvatarForUpload(img, QStringLiteral("1001"));
+    const auto name = head.preparedAvatarForUpload(img, me);
     ASSERT_TRUE(name);
     const QString path = HeadHelper::getUserAvatarSavedDirHasSlash() + *name;
-    EXPECT_EQ(*name, "1001_" + FileTool::getFileMD5WithPath(path).value_or(QString()) + ".jpg");
+    EXPECT_EQ(*name, me + "_" + FileTool::getFileMD5WithPath(path).value_or(QString()) + ".jpg");
     EXPECT_EQ(QImage(path).width(), 640);
 
     for (const bool group : {false, true}) {
         SCOPED_TRACE(group ? "group" : "user");
         auto data = std::make_shared<std::optional<QVariant>>();
         auto failed = std::make_shared<int>(0);
-        if (group) head.processAvatarUpload1(*name, QStringLiteral("g77"), nullptr, [failed] { ++*failed; }, [data](const QVariant& d) { *data = d; });
+        if (group) head.processAvatarUpload1(*name, gid, nullptr, [failed] { ++*failed; }, [data](const QVariant& d) { *data = d; });
         else head.processAvatarUpload(*name, nullptr, [failed] { ++*failed; }, [data](const QVariant& d) { *data = d; });
         ASSERT_TRUE(waitUntil([&] { return data->has_value() || *failed; }, 30000));
         ASSERT_EQ(*failed, 0);
@@ -325,7 +343,7 @@ TEST_F(FileTransferTest, AvatarUploadThenLoadWithTimestamp) {
     }
 
     ImageCache cache(dataDir_.file("cache"));
-    FileDownloadHelper downloads(QStringLiteral("1001"), context_, &cache);
+    FileDownloadHelper downloads(me, context_, &cache);
     struct Load {
         bool ok = false;
         int calls = 0;
@@ -341,12 +359,12 @@ TEST_F(FileTransferTest, AvatarUploadThenLoadWithTimestamp) {
         EXPECT_TRUE(waitUntil([out] { return out->calls > 0; }, 30000));
         return out;
     };
-    const auto user = load([&](auto done) { downloads.loadUserAvatarWithUID(QStringLiteral("1001"), "7", "t", done, false); });
+    const auto user = load([&](auto done) { downloads.loadUserAvatarWithUID(me, "7", "t", done, false); });
     EXPECT_TRUE(user->ok);
     EXPECT_EQ(user->image.size(), QSize(640, 320));
-    // An upload carries no user token: the group's served picture changes only when a manager
-    // names the file (api/group/updateGroup), so "g77" still has none.
-    const auto groupAvatar = load([&](auto done) { downloads.loadGroupAvatar(QStringLiteral("g77"), "t", done); });
+    // The group's served picture changes only when a manager names the uploaded file
+    // (api/group/updateGroup), so the new group still has none.
+    const auto groupAvatar = load([&](auto done) { downloads.loadGroupAvatar(gid, "t", done); });
     EXPECT_FALSE(groupAvatar->ok);
     const auto nobody = load([&](auto done) { downloads.loadUserAvatarWithUID(QStringLiteral("999999"), "t", done, false); });
     EXPECT_FALSE(nobody->ok);
@@ -358,14 +376,39 @@ TEST_F(FileTransferTest, AvatarUploadThenLoadWithTimestamp) {
     };
     DocumentImageManager documents;
     auto view = std::make_shared<View>();
-    const QString url = HeadHelper::userAvatarURL(ip_->ALIYUNOSS, "1001", "7");
+    const QString url = HeadHelper::userAvatarURL(ip_->ALIYUNOSS, me, "7");
     documents.addImgFromDocument(view, "profile", url, false);
     ASSERT_TRUE(waitUntil([&] { return !view->images.isEmpty(); }, 30000));
     EXPECT_EQ(view->images.first().size(), QSize(640, 320));
     EXPECT_FALSE(documents.isDownload("profile", url).isEmpty());
 }
 
+// The upload carries the user's signed headers: without a signed-in user (or as another user)
+// the server refuses it before taking the picture.
+TEST_F(FileTransferTest, AnAvatarUploadNeedsItsOwnersSignIn) {
+    const QString me = signInDemo1();
+    const QString name = me + QStringLiteral("_signed.jpg");
+    writeFile(HeadHelper::getUserAvatarSavedDirHasSlash() + name, randomBytes(4000, 3));
+    const auto attempt = [&](const TransferContext& context) {
+        HeadHelper head(context);
+        auto outcome = std::make_shared<int>(0);  // 1 uploaded, -1 failed
+        head.processAvatarUpload(name, nullptr, [outcome] { *outcome = -1; }, [outcome](const QVariant&) { *outcome = 1; });
+        EXPECT_TRUE(waitUntil([&] { return *outcome != 0; }, 30000));
+        return *outcome;
+    };
+    TransferContext nobody = context_;
+    nobody.currentUser = nullptr;
+    EXPECT_EQ(attempt(nobody), -1);
+    TransferContext other = context_;
+    const auto demo2 = testsupport::DevUser::signIn(servertest::server(), QStringLiteral("demo2"));
+    const IMLoginUserPtr demo2User = demo2->user;
+    other.currentUser = [demo2User] { return demo2User; };  // demo2's headers, demo1's picture
+    EXPECT_EQ(attempt(other), -1);
+    EXPECT_EQ(attempt(context_), 1);
+}
+
 TEST_F(FileTransferTest, AvatarChecksBeforeUpload) {
+    signInDemo1();
     HeadHelper head(context_);
     struct Case {
         const char* name;

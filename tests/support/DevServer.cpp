@@ -103,6 +103,8 @@ void DevServer::stop() {
 
 bool DevServer::isRunning() const { return process_ && process_->state() == QProcess::Running; }
 
+qint64 DevServer::processId() const { return isRunning() ? process_->processId() : 0; }
+
 namespace {
 
 class SuiteServerEnvironment : public ::testing::Environment {

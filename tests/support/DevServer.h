@@ -44,6 +44,8 @@ public:
     // Kills the process; start() may be called again (same data folder).
     void stop();
     bool isRunning() const;
+    // The server process's id (0 when it does not run), to read its memory from /proc.
+    qint64 processId() const;
 
     QString httpBase() const { return httpBase_; }      // "http://127.0.0.1:<port>"
     QString imAddress() const { return imAddress_; }    // "ws://127.0.0.1:<port>"

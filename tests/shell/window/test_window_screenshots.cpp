@@ -9,6 +9,7 @@
 #include "app/Subsystems.h"
 #include "foundation/MLXLanguageManager.h"
 #include "media/WebEngineWebPage.h"
+#include "server/HttpService.h"
 #include "server/QX_HttpRestHelper.h"
 #include "server/ToastWindow.h"
 #include "shell/app/AppWindow.h"
@@ -185,8 +186,10 @@ protected:
         return ok.value_or(false);
     }
 
-    // Uploads the picture as the user's avatar, as the client's avatar upload does.
-    bool uploadAvatar(const QString& uid, const QByteArray& png) {
+    // Uploads the picture as the user's avatar, as the client's avatar upload does (with the
+    // user's signed headers).
+    bool uploadAvatar(const RestUser& who, const QByteArray& png) {
+        const QString uid = who.uid;
         const ClientConfig config = ClientConfig::current();
         QNetworkAccessManager network;
         auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
@@ -206,7 +209,10 @@ protected:
         form->append(file);
         const QUrl url(QStringLiteral("%1/api/files/saveUpload/%2/%3/%4/1")
                            .arg(server->httpBase(), config.uploadPathKey1, config.uploadPathKey2, uid));
-        QNetworkReply* reply = network.post(QNetworkRequest(url), form);
+        QNetworkRequest request(url);
+        for (const auto& [name, value] : HttpService::buildHeaders(who.user.get(), IMLoginUser::currentTimeStr()))
+            request.setRawHeader(name, value);
+        QNetworkReply* reply = network.post(request, form);
         form->setParent(reply);
         if (!testsupport::waitUntil([reply] { return reply->isFinished(); })) return false;
         const bool ok = reply->error() == QNetworkReply::NoError &&
@@ -240,7 +246,7 @@ TEST_P(WindowScreenshots, MessagesMeDiscoverAndWebPage) {
     // demo2 gets a picture; Carol, a new user, becomes demo1's friend without one.
     auto demo1 = restUser(QStringLiteral("demo1"));
     auto demo2 = restUser(QStringLiteral("demo2"));
-    ASSERT_TRUE(uploadAvatar(demo2->uid, avatarPicture()));
+    ASSERT_TRUE(uploadAvatar(*demo2, avatarPicture()));
     auto carol = registerUser(QStringLiteral("carol"), zh ? QStringLiteral("李小红") : QStringLiteral("Carol Lee"));
     ASSERT_TRUE(post(*carol, QStringLiteral("api/friend/addFriend"), {{"friendUid", demo1->uid}, {"desc", "hi"}}));
     ASSERT_TRUE(post(*demo1, QStringLiteral("api/friend/agreeAddFriend"), {{"friendUid", carol->uid}}));
