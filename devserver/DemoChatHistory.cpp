@@ -127,10 +127,10 @@ bool seedDemoChatHistory(Store& store, const QString& dataDir, const QString& ht
         if (!wallet.open()) return false;
         const qint64 before = wallet.balance(peer->uid);
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        const auto redId = wallet.create(peer->uid, demo1, 1, 1, 100, QStringLiteral("恭喜发财，大吉大利"), now);
+        const auto redId = wallet.create(peer->uid, demo1, 1, 1, 100, QStringLiteral("周末愉快"), now);
         if (!redId || !wallet.setBalance(peer->uid, before)) return false;
         history.append({QStringLiteral("redpacket"),
-                        {{"msgType", 7}, {"txt", QStringLiteral("恭喜发财，大吉大利")}, {"redId", *redId}, {"redPackType", 1}}});
+                        {{"msgType", 7}, {"txt", QStringLiteral("周末愉快")}, {"redId", *redId}, {"redPackType", 1}}});
     }
 
     const qint64 start = QDateTime::currentMSecsSinceEpoch() - 60'000 * history.size();

@@ -104,7 +104,9 @@ TEST_F(RequestNumbersTest, MemberPagesTakeAnyIndexOrSizeWithoutOverflow) {
 }
 
 TEST_F(RequestNumbersTest, OfflinePagesTakeAnyIndexOrSizeWithoutOverflow) {
-    // Three texts wait for the member, who takes them under one sync window.
+    // Three texts wait for the member, who takes them under one sync window (the server relays
+    // one-to-one chats between friends only).
+    befriend("owner", "member");
     RawImClient link;
     ASSERT_TRUE(link.open(server_->imAddress()));
     ASSERT_EQ(link.signIn(id("owner"), users_.at("owner")->accessToken), 200);
