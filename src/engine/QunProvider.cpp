@@ -84,14 +84,15 @@ void QunProvider::refreshGroupsList(std::function<void(bool)> complete) {
         return;
     }
     std::weak_ptr<QunProvider> weak = weak_from_this();
+    const quint64 mark = removals_;
     http->submitGetGroupsListFromServer(
-        myUid(), [weak, complete](HttpRestHelper::Status status, const QList<GroupEntityPtr>& list) {
+        myUid(), [weak, complete, mark](HttpRestHelper::Status status, const QList<GroupEntityPtr>& list) {
             const bool ok = status == HttpRestHelper::Status::Success;
             auto self = weak.lock();
             if (ok && self) {
                 IMLOG(QStringLiteral("😄【GroupsProvider】正在刷新群组列表，原始列表数据长度：%1").arg(list.size()));
                 self->serverListArrived_ = true;
-                self->putGroups(list);
+                self->putGroupsAskedAt(list, mark);
             } else if (status != HttpRestHelper::Status::Busy) {
                 // A refresh the REST client's 2 s gate turned away was never sent; the gate says so.
                 IMLOG(QStringLiteral("【GroupsProvider】群组列表从服务端获取失败."));
@@ -124,18 +125,30 @@ void QunProvider::queryGroupInfoToServer(const QString& gid, std::function<void(
         return;
     }
     std::weak_ptr<QunProvider> weak = weak_from_this();
+    const quint64 mark = removals_;
     rest->queryGroupInformation({{QStringLiteral("groupId"), gid}, {IMLoginUser::userUidStrKey, myUid()}},
-                                [weak, complete](const RestOutcome& outcome) {
+                                [weak, complete, mark](const RestOutcome& outcome) {
                                     if (!outcome.ok() || outcome.object.typeId() != QMetaType::QVariantMap) {
                                         if (complete) complete(false, nullptr);
                                         return;
                                     }
                                     GroupEntityPtr g = groupFromInformation(outcome.object.toMap());
-                                    const bool in = g->imIsInGroup == QLatin1String("1");
+                                    bool in = g->imIsInGroup == QLatin1String("1");
                                     if (in)
-                                        if (auto self = weak.lock()) self->putGroup(g);
+                                        if (auto self = weak.lock()) in = self->putGroupAskedAt(g, mark);
                                     if (complete) complete(in, g);
                                 });
+}
+
+bool QunProvider::putGroupAskedAt(const GroupEntityPtr& group, quint64 mark) {
+    if (!group || removedSince(group->g_id, mark)) return false;
+    putGroup(group);
+    return true;
+}
+
+void QunProvider::putGroupsAskedAt(QList<GroupEntityPtr> groups, quint64 mark) {
+    groups.removeIf([&](const GroupEntityPtr& g) { return !g || removedSince(g->g_id, mark); });
+    putGroups(groups);
 }
 
 void QunProvider::putGroup(const GroupEntityPtr& group) {
@@ -150,7 +163,7 @@ void QunProvider::putGroup(int index, const GroupEntityPtr& group) {
     const int existing = getIndex(group->g_id);
     if (existing >= 0) {
         index = existing;
-        remove2(group->g_id, false);
+        remove(existing, false);
     }
     groupsListData_.insert(std::clamp(index, 0, size()), group, true);
 }
@@ -199,6 +212,7 @@ bool QunProvider::remove(int index, bool notify) {
 }
 
 bool QunProvider::remove2(const QString& gid, bool notify) {
+    removedAt_[gid] = ++removals_;
     onDb([gid](MyDataBase& db) { db.groupsListTable()->deleteGroup(gid); });
     const int index = getIndex(gid);
     if (index < 0) return false;

@@ -7,6 +7,7 @@
 #include "foundation/NSMutableArrayObservableEx.h"
 #include "storage/GroupEntity.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -56,6 +57,14 @@ public:
     bool remove2(const QString& gid) { return remove2(gid, true); }
     bool remove2(const QString& gid, bool notify);
 
+    // Server records asked for before a group was removed here (the user left or was removed)
+    // must not bring it back when their reply comes after the removal: a request notes the mark
+    // when sent, and its records are put through these.
+    quint64 removalMark() const { return removals_; }
+    bool removedSince(const QString& gid, quint64 mark) const { return removedAt_.value(gid, 0) > mark; }
+    bool putGroupAskedAt(const GroupEntityPtr& group, quint64 mark);
+    void putGroupsAskedAt(QList<GroupEntityPtr> groups, quint64 mark);
+
 private:
     QunProvider(AccountDelegate* delegate, std::shared_ptr<MyDataBase> db, std::shared_ptr<QueuesManager> queues);
     void onDb(std::function<void(MyDataBase&)> work);
@@ -68,4 +77,7 @@ private:
     // The server's list arrived: the stored copy, read in the background, no longer replaces it.
     // On the main thread.
     bool serverListArrived_ = false;
+    // Removals counted, and when each group was last removed; on the main thread.
+    quint64 removals_ = 0;
+    QHash<QString, quint64> removedAt_;
 };

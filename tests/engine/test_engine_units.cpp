@@ -266,6 +266,23 @@ TEST_F(GroupsTest, PutGroupReplacesInPlace) {
     EXPECT_FALSE(groups->remove(7));
 }
 
+// A group's record asked for before the user was removed from it, answered after the removal,
+// must not bring the group back (the removal notice can overtake an earlier query's reply).
+TEST_F(GroupsTest, RecordsAskedForBeforeARemovalDoNotBringTheGroupBack) {
+    groups->putGroups({group("1"), group("2")});
+    const quint64 asked = groups->removalMark();
+    EXPECT_TRUE(groups->remove2("1"));
+    EXPECT_FALSE(groups->putGroupAskedAt(group("1"), asked));
+    groups->putGroupsAskedAt({group("1"), group("2"), group("3")}, asked);
+    EXPECT_EQ(groups->getGroupInfoByGid("1"), nullptr);
+    EXPECT_NE(groups->getGroupInfoByGid("3"), nullptr);
+    // Replacing a record is not a removal; a request sent after the removal (joined again) counts.
+    EXPECT_TRUE(groups->putGroupAskedAt(group("2"), asked));
+    EXPECT_TRUE(groups->putGroupAskedAt(group("1"), groups->removalMark()));
+    EXPECT_NE(groups->getGroupInfoByGid("1"), nullptr);
+    EXPECT_EQ(storedGroups(), 2) << "the rejoined group and the replaced one are written";
+}
+
 TEST_F(GroupsTest, InformationReplyWithoutNameGivesAnEmptyName) {
     const auto g = QunProvider::groupFromInformation({{"gId", 12}, {"isInGroup", "1"}, {"gNotice", "a\r\nb"}});
     EXPECT_EQ(g->g_name, "");
