@@ -27,6 +27,8 @@
 #include <optional>
 
 class BigFileDownloadManager;
+class Dialog;
+class DialogViewModel;
 class ContactManager;
 class ConversationManager;
 class FileManager;
@@ -143,6 +145,20 @@ public:
     void fetchContactAndQunsInfo();
     void fetchOfflineFriendRequest();
     void applicationDidBecomeActive();
+    // The chat screen's model of one conversation, made afresh on every call.
+    std::shared_ptr<DialogViewModel> dialogViewModel(const std::shared_ptr<Dialog>& dialog);
+    // [unread total, friend-request count] of the conversation list; the tabs' badges follow it.
+    Signal<QList<qint64>> unReadCountSignal() const;
+    // The conversation list's two row updates, queued on the database queue; they do nothing once
+    // the account is gone.
+    void addChatMsgAlarmForLocal(const QString& gid, const QString& targetId, const QString& text,
+                                 const QString& name, qint64 chatType, quint64 msgType);
+    void addChatMessageAlarm(const ChatMessagePtr& message, const QString& name, qint64 flagNumToAdd);
+    // Reads every conversation's do-not-disturb state from the server's briefs, then reloads the
+    // conversation list.
+    void loadMute();
+    // One brief reply's do-not-disturb states: a friend's ("type" 0) or a group's ("type" 2).
+    void applyMuteBriefs(const QVariantMap& reply);
 
     // ---- transport events ----
     void onLoginMessage(int code) override;

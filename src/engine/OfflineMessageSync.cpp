@@ -27,13 +27,6 @@ qint64 intOf(const QVariant& v) {
     return Json::integerOf<qint64>(v).value_or(0);
 }
 
-// A flag sent as a JSON flag, a number or a text ("true", "1").
-bool flagOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::Bool) return v.toBool();
-    if (v.typeId() == QMetaType::QString) return Json::textFlag(v.toString());
-    return v.toDouble() != 0;
-}
-
 // The other user of a one-to-one conversation id ("<uid>_<uid>"); empty when the id names no
 // other user.
 QString peerOfConversation(const QString& gid, const QString& me) {
@@ -180,7 +173,7 @@ void OfflineMessageSync::storeSessionsAndLoadSyncOfflineMsg(const QVariantList& 
         const QString tid = textOf(entry.value(QStringLiteral("tid")));
         if (env_.setMute && (chatType == ChatType::kGroup || chatType == ChatType::kSingle))
             env_.setMute(chatType, gid, chatType == ChatType::kGroup ? QString() : fid == env_.loginUid ? tid : fid,
-                         flagOf(entry.value(QStringLiteral("mute"))));
+                         Json::flagValue(entry.value(QStringLiteral("mute"))));
         // A cleared conversation starts at the clean time.
         QString entryReadTime = readTime;
         const qint64 cleanTime = intOf(entry.value(QStringLiteral("cleanTime")));
@@ -269,7 +262,7 @@ void OfflineMessageSync::updateMessageDtoAndSyncMessagesWithBrief(const QVariant
     const QString tid = textOf(entry.value(QStringLiteral("tid")));
     dto.tid = tid;
     dto.gId = gid;
-    dto.isTop = flagOf(entry.value(QStringLiteral("pin")));
+    dto.isTop = Json::flagValue(entry.value(QStringLiteral("pin")));
     dto.seq = intOf(entry.value(QStringLiteral("seq")));
     dto.type = qint32(chatType);
     if (chatType != ChatType::kGroup && tid == me) {

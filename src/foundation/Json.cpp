@@ -160,6 +160,12 @@ double leadingNumber(const QString& text) {
     return negative ? -value : value;
 }
 
+bool flagValue(const QVariant& v) {
+    if (v.typeId() == QMetaType::Bool) return v.toBool();
+    if (v.typeId() == QMetaType::QString) return textFlag(v.toString());
+    return v.toDouble() != 0;
+}
+
 bool textFlag(const QString& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();

@@ -59,6 +59,8 @@ double leadingNumber(const QString& text);
 
 // Flag value of a text: true when it starts (after blanks and zeros) with Y, y, T, t or a digit 1-9.
 bool textFlag(const QString& text);
+// Flag value of a reply's value: a boolean as it is, a text by textFlag, a number when not zero.
+bool flagValue(const QVariant& v);
 
 }  // namespace Json
 

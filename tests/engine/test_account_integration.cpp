@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 
 #include "engine/ConversationManager.h"
+#include "engine/DialogViewModel.h"
 #include "engine/NotificationCenterFactory.h"
 #include "engine/SessionsManager.h"
 #include "foundation/UserDefaults.h"
@@ -506,4 +507,37 @@ TEST_F(AccountIntegrationTest, RefusedStoredTokenSignsOutInsteadOfRetrying) {
     clock->advanceSeconds(600);
     QCoreApplication::processEvents();
     EXPECT_EQ(signIns, atSignOut) << "nothing is sent after the refusal";
+}
+
+// The server's briefs set each conversation's do-not-disturb state, whatever form their values
+// take; the conversation-list forwards reach the list; each chat screen gets a model of its own.
+TEST_F(AccountIntegrationTest, BriefsSetDoNotDisturbAndTheForwardsReachTheConversationList) {
+    signIn();
+    const QString gid = demoGroup();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return account->contactMgr()->rosterById(demo2.uid) != nullptr; }));
+    const QString chat = chatOf(demo2.uid);
+    account->applyMuteBriefs({{"brief", QVariantList{
+        QVariantMap{{"type", 0}, {"fid", demo2.uid.toLongLong()}, {"tid", demo1.uid}, {"mute", 1}},
+        QVariantMap{{"type", "2"}, {"gId", gid}, {"mute", "true"}},
+        QVariantMap{{"type", 2}, {"gId", "no-such-group"}, {"mute", 1}},
+        QVariant("not a brief"), QVariantMap{{"type", ""}, {"gId", gid}, {"mute", 0}}}}});
+    EXPECT_TRUE(account->contactMgr()->rosterById(demo2.uid)->mute);
+    EXPECT_TRUE(account->qunProvider()->getGroupInfoByGid(gid)->mute);
+    EXPECT_TRUE(account->muteGIdRecords().contains(gid));
+    // The user's own message names the peer by "tid".
+    account->applyMuteBriefs({{"brief", QVariantList{
+        QVariantMap{{"type", 0}, {"fid", demo1.uid}, {"tid", demo2.uid}, {"mute", false}},
+        QVariantMap{{"type", 2}, {"gId", gid.toLongLong()}, {"mute", 0}}}}});
+    EXPECT_FALSE(account->contactMgr()->rosterById(demo2.uid)->mute);
+    EXPECT_FALSE(account->qunProvider()->getGroupInfoByGid(gid)->mute);
+    EXPECT_FALSE(account->muteGIdRecords().contains(gid));
+
+    account->addChatMsgAlarmForLocal(chat, demo2.uid, "您删除了一条消息", "demo2", 0, 5);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const auto row = onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(chat, 0); });
+        return row && row->msg == QStringLiteral("您删除了一条消息");
+    }));
+
+    const std::shared_ptr<Dialog> dialog = Dialog::c2cDialog(account->contactMgr()->rosterById(demo2.uid));
+    EXPECT_NE(account->dialogViewModel(dialog), account->dialogViewModel(dialog));
 }

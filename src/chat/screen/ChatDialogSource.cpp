@@ -17,7 +17,7 @@ namespace {
 class EngineDialogSource final : public ChatDialogSource {
 public:
     EngineDialogSource(const std::shared_ptr<Account>& account, const std::shared_ptr<Dialog>& dialog)
-        : account_(account), dialog_(dialog), model_(DialogViewModel::create(dialog, account)) {}
+        : account_(account), dialog_(dialog), model_(account ? account->dialogViewModel(dialog) : DialogViewModel::create(dialog, nullptr)) {}
 
     void loadChatMessageHistory(ListBlock done) override {
         model_->loadChatMessageHistory([done = std::move(done)](const ChatMessageList& list, int) {

@@ -17,10 +17,10 @@ public:
         return s ? s->subscribeSessionsChanges() : Signal<SessionsChanges>();
     }
     Signal<UnreadCounts> unreadCounts() const override {
-        const auto s = sessions();
-        if (!s) return {};
+        const auto a = account_.lock();
+        if (!a) return {};
         // [total, friend-request count] from the conversation list.
-        return s->allUnReadMessagesCountSignal().map(
+        return a->unReadCountSignal().map(
             [](const QList<qint64>& v) { return UnreadCounts{v.value(0), v.value(1)}; });
     }
     Signal<IMNetworkContext> linkState() const override {
