@@ -72,6 +72,12 @@ QmlHarness::~QmlHarness() {
     if (failOnWarnings_ && !leftover.isEmpty())
         ADD_FAILURE() << "QML warnings:\n" << qPrintable(leftover.join(QLatin1Char('\n')));
     delete root_.data();
+    // The software scene graph deletes the textures of pictures no view shows any more only when
+    // it draws the next frame, and never once the window has gone. So: the pictures the views let
+    // go (kept by Qt Quick's picture cache) are dropped now and one last frame is drawn, which
+    // deletes their textures; otherwise they outlive the test and are leaked at exit.
+    window_->releaseResources();
+    window_->grabWindow();
     window_.reset();
     engine_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
