@@ -72,6 +72,8 @@ QmlHarness::~QmlHarness() {
     if (failOnWarnings_ && !leftover.isEmpty())
         ADD_FAILURE() << "QML warnings:\n" << qPrintable(leftover.join(QLatin1Char('\n')));
     delete root_.data();
+    // Items the views handed to deleteLater() still hold their pictures: gone first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The software scene graph deletes the textures of pictures no view shows any more only when
     // it draws the next frame, and never once the window has gone. So: the pictures the views let
     // go (kept by Qt Quick's picture cache) are dropped now and one last frame is drawn, which
