@@ -40,10 +40,11 @@ protected:
         links.at(who)->send(p);
         return fp;
     }
-    // Whether the observer (an ordinary member who takes no part) received the packet; the
-    // marker sent after it tells when to stop waiting.
-    bool relayed(const QString& fp) {
-        const QString marker = send("demo2", {});
+    // Whether the observer (an ordinary member who takes no part) received the packet `who`
+    // sent; a marker sent after it on the same link tells when to stop waiting (the server handles
+    // one link's packets in order, and different links' in any order).
+    bool relayed(const QString& fp, const char* who) {
+        const QString marker = send(who, {});
         EXPECT_TRUE(links.at("wangfang")->waitFor([&](const QJsonObject& p) { return p.value("fp").toString() == marker; }));
         return links.at("wangfang")->countFp(fp) > 0;
     }
@@ -78,16 +79,16 @@ TEST_F(RecallRuleTest, TheSenderTheOwnerAndTheAdministratorsRecall) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString original = send(c.author, {});
-        ASSERT_TRUE(relayed(original));
+        ASSERT_TRUE(relayed(original, c.author));
         const QString recall = send(c.recaller, {{"msgType", 98}, {"sourceFp", original}});
-        EXPECT_EQ(relayed(recall), c.relayed);
+        EXPECT_EQ(relayed(recall, c.recaller), c.relayed);
     }
     // A message of another conversation is no group message to recall, whoever asks.
     const QString direct = QStringLiteral("r-direct");
     links.at("demo2")->send(QJsonObject{{"route", "2"}, {"type", 0}, {"msgType", 5}, {"tid", uids.at("demo1")},
                                         {"txt", "x"}, {"fp", direct}, {"time", 1700000000000LL}});
     ASSERT_TRUE(links.at("demo1")->waitFor([&](const QJsonObject& p) { return p.value("fp").toString() == direct; }));
-    EXPECT_FALSE(relayed(send("demo1", {{"msgType", 98}, {"sourceFp", direct}})));
+    EXPECT_FALSE(relayed(send("demo1", {{"msgType", 98}, {"sourceFp", direct}}), "demo1"));
 }
 
 }  // namespace
