@@ -65,6 +65,17 @@ public:
         log->record("updateRole", {{"role", role}, {"ownerName", ownerName}, {"ownerUid", ownerUid}, {"gid", gid}});
     }
 
+    // Drops the completions kept for the test (a completion may hold this service itself, as the
+    // exit footer's does): the fixtures call it as they end, so that nothing outlives its test.
+    void dropCompletions() {
+        membersDone.clear();
+        quitDone = {};
+        dismissDone = {};
+        transferDone = {};
+        bannedDone = {};
+        friendInfoDone = {};
+    }
+
     // Answers the oldest page request still open.
     void answerPage(bool ok, const QList<GroupMemberEntityPtr>& members) {
         ASSERT_FALSE(membersDone.isEmpty());

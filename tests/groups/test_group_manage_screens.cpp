@@ -30,6 +30,7 @@ protected:
         stack.window = &window;
         service->addGroup(QStringLiteral("g1"), service->me.user_uid, QStringLiteral("0"));
     }
+    ~ManageScreens() override { service->dropCompletions(); }
     // root, the group chat, the screen: as the screens are stacked in the application.
     template <class Screen>
     Screen* pushOverGroupChat(Screen* screen) {

@@ -52,7 +52,10 @@ private:
 class ManageViews : public ::testing::Test {
 protected:
     ManageViews() { groups::registerQmlTypes(); }
-    ~ManageViews() override { MLXLanguageManager::resetSystemLanguage(); }
+    ~ManageViews() override {
+        service->dropCompletions();
+        MLXLanguageManager::resetSystemLanguage();
+    }
 
     template <class Screen>
     Screen* open(Screen* screen, testsupport::QmlHarness& h) {
