@@ -8,6 +8,7 @@
 #include "engine/NotificationCenterFactory.h"
 #include "engine/SessionsManager.h"
 #include "foundation/UserDefaults.h"
+#include "storage/Dialog.h"
 #include "storage/LoginUserArchive.h"
 #include "transport/LocalUDPSocketProvider.h"
 
@@ -446,6 +447,42 @@ TEST_F(AccountIntegrationTest, OnlyTheUsersOwnActionsMarkConversationsOpenAndLin
     account->onLinkCloseMessage(-1);
     EXPECT_EQ(linkStates->last(), 0u);
     EXPECT_FALSE(account->contactMgr()->rosterById(demo2.uid)->isOnline());
+}
+
+TEST_F(AccountIntegrationTest, ChatActionsNameTheirTargetAndReachTheUsersOtherDevice) {
+    signIn();
+    const QString chat = chatOf(demo2.uid);
+    const QString group = demoGroup();
+    RawImClient otherDevice;
+    ASSERT_TRUE(otherDevice.open(server->imAddress()));
+    ASSERT_EQ(otherDevice.signIn(demo1.uid, session("demo1").token), 200);
+    struct Case {
+        const char* name;
+        std::shared_ptr<Dialog> dialog;
+        QString gid;
+        QString tid;
+        qint64 type;
+    };
+    const Case cases[] = {
+        {"one-to-one", Dialog::c2cDialog(account->contactMgr()->rosterById(demo2.uid)), chat, demo2.uid, 0},
+        {"group", Dialog::groupDialog(group, "Demo group"), group, group, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = account->dialogViewModel(c.dialog);
+        ASSERT_TRUE(model);
+        for (const char* action : {"in", "out"}) {
+            model->sendAction(QString::fromLatin1(action));
+            const auto got = otherDevice.waitFor([&](const QJsonObject& p) {
+                return p.value("msgType").toInteger() == 17 && p.value("action").toString() == QLatin1String(action) &&
+                       p.value("gId").toString() == c.gid;
+            }, 10000);
+            ASSERT_TRUE(got.has_value()) << action << ": the server did not relay it";
+            EXPECT_EQ(got->value("tid").toString(), c.tid);
+            EXPECT_EQ(got->value("type").toInteger(), c.type);
+            EXPECT_EQ(got->value("fid").toString(), demo1.uid);
+        }
+    }
 }
 
 TEST_F(AccountIntegrationTest, FriendRequestsAndAcceptancesReachTheList) {
