@@ -251,8 +251,9 @@ TEST_F(TransferScreen, ConfirmedTransferNamesTheNewOwnerAndGoesBackToTheChat) {
     alert()->buttonEvent(ConfirmAlertView::kSureTag);
     const auto sent = service->log->callsOf(QStringLiteral("transferGroup"));
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0].value("old"), service->me.user_uid);
+    EXPECT_EQ(sent[0].value("gid"), "g1");
     EXPECT_EQ(sent[0].value("new"), "8");
+    EXPECT_EQ(sent[0].value("newName"), QStringLiteral("小王"));
     screen->done();  // while it runs
     EXPECT_EQ(alert(), nullptr);
 
@@ -261,10 +262,6 @@ TEST_F(TransferScreen, ConfirmedTransferNamesTheNewOwnerAndGoesBackToTheChat) {
     EXPECT_EQ(g->g_owner_user_uid, "8");
     EXPECT_EQ(g->g_owner_name, QStringLiteral("小王"));
     EXPECT_EQ(g->role, "2");
-    const auto stored = service->log->callsOf(QStringLiteral("updateRole"));
-    ASSERT_EQ(stored.size(), 1);
-    EXPECT_EQ(stored[0].value("role"), "2");
-    EXPECT_EQ(stored[0].value("ownerUid"), "8");
     EXPECT_EQ(toasts(), QStringList{QStringLiteral("转让成功！")});
     EXPECT_EQ(stack.nav->topViewController(), groupChat);
 }

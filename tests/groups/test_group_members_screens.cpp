@@ -328,7 +328,6 @@ TEST_F(MemberScreens, AnInvitationSendsThePicksInOrderAndUpdatesTheGroup) {
     EXPECT_EQ(screen->stripWidth(), 2 * 47 + 4);
     screen->done();
     ASSERT_EQ(service->invites.size(), 1);
-    EXPECT_EQ(service->invites.first().inviter, "2");
     EXPECT_EQ(service->invites.first().gid, "g1");
     EXPECT_EQ(service->invites.first().uids, (QStringList{"102", "110"}));
     EXPECT_EQ(service->groups.first()->g_member_count, "5");

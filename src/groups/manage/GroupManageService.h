@@ -43,8 +43,10 @@ public:
     virtual void quitGroup(const QString& gid, Done done) = 0;
     // "api/group/deleteGroup" with the owner's id.
     virtual void dismissGroup(const QString& ownerUid, const QString& gid, Done done) = 0;
-    // "api/group/transferGroup".
-    virtual void transferGroup(const QString& oldOwnerUid, const QString& newOwnerUid, const QString& gid,
+    // "api/group/transferGroup" from the signed-in user; once the server accepted it the device's
+    // group record names the new owner and the user as a plain member (the group list and the
+    // groups table), before `done(true)`, also when the screen has gone.
+    virtual void transferGroup(const QString& gid, const QString& newOwnerUid, const QString& newOwnerName,
                                Done done) = 0;
     // "api/group/groupBanned" with the body as given; ok when the reply carries data.
     virtual void groupBanned(const QVariantMap& body, Done done) = 0;
@@ -53,9 +55,6 @@ public:
 
     // The group leaves the device: its conversation entry, list entry, table row and messages.
     virtual void deleteGroupMsgInfo(const QString& gid) = 0;
-    // The groups table's row after a transfer (on the database queue, later).
-    virtual void updateRole(const QString& role, const QString& ownerName, const QString& ownerUid,
-                            const QString& gid) = 0;
 
     static std::shared_ptr<GroupManageService> overAccount(const std::shared_ptr<Account>& account);
 };
