@@ -386,7 +386,6 @@ const QMap<QString, QStringList>& knownExceptions() {
          {QStringLiteral("src/contacts/user/PalService.h"), QStringLiteral("src/groups/QunService.h"),
           QStringLiteral("src/groups/manage/GroupManageService.h"),
           QStringLiteral("src/groups/members/MemberService.h"), QStringLiteral("src/signin/SignInService.h")}},
-        {QStringLiteral("length"), {QStringLiteral("src/engine/Account.cpp")}},
         {QStringLiteral("lifetime"),
          {QStringLiteral("src/chat/group/MessageMenuActions.cpp"),
           QStringLiteral("src/chat/group/MessageMenuActions.h"),
