@@ -57,8 +57,9 @@ public:
             done(ok);
         };
     }
-    void groupBanned(const QVariantMap& body, Done done) override {
-        log->record("groupBanned", body);
+    void muteMember(const QString& gid, const QString& memberUid, const QString& minutes, bool lift,
+                    Done done) override {
+        log->record("muteMember", {{"gid", gid}, {"memberUid", memberUid}, {"minutes", minutes}, {"lift", lift}});
         bannedDone = std::move(done);
     }
     void getFriendInfo(const QString& uid, std::function<void(bool, RosterElementEntityPtr)> done) override {

@@ -114,8 +114,8 @@ public:
         if (actionsSucceed) membersChanged(gid, -qint64(uids.size()));
         done(actionsSucceed);
     }
-    void groupAdministrator(const QVariantMap& body, Done done) override {
-        administratorBodies.append(body);
+    void setAdministrator(const QString& gid, const QString& memberUid, bool administrator, Done done) override {
+        administratorBodies.append({{"groupId", gid}, {"userUid", memberUid}, {"role", administrator ? "1" : "2"}});
         if (holdReplies) heldActions.push_back(std::move(done));
         else done(actionsSucceed);
     }

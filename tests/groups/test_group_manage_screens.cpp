@@ -91,13 +91,12 @@ TEST_F(MuteScreen, EachChoiceSendsItsTimeAndTypeAndMarksTheRow) {
         ASSERT_TRUE(screen->sheetOpen());
         screen->chooseMute(c.index);
         EXPECT_FALSE(screen->sheetOpen());
-        const auto sent = svc->log->callsOf(QStringLiteral("groupBanned"));
+        const auto sent = svc->log->callsOf(QStringLiteral("muteMember"));
         ASSERT_EQ(sent.size(), 1);
-        EXPECT_EQ(sent[0].value("bannedGroupId"), "g1");
-        EXPECT_EQ(sent[0].value("bannedTime"), QString::fromLatin1(c.bannedTime));
-        EXPECT_EQ(sent[0].value("bannedType"), c.bannedType);
-        EXPECT_EQ(sent[0].value("bannedUserId"), "7");
-        EXPECT_EQ(sent[0].value("userId"), 100001LL);
+        EXPECT_EQ(sent[0].value("gid"), "g1");
+        EXPECT_EQ(sent[0].value("minutes"), QString::fromLatin1(c.bannedTime));
+        EXPECT_EQ(sent[0].value("lift"), c.bannedType == 3);
+        EXPECT_EQ(sent[0].value("memberUid"), "7");
         EXPECT_EQ(row(screen, QStringLiteral("7")).muted, !c.mutedAfter) << "unchanged until the reply";
         svc->bannedDone(true);
         EXPECT_EQ(toasts().last(), QString::fromUtf8(c.toast));
@@ -110,7 +109,7 @@ TEST_F(MuteScreen, CancelSendsNothingAndARefusalLeavesTheRow) {
     screen->groupMenberMuted(QStringLiteral("7"));
     screen->cancelSheet();
     EXPECT_FALSE(screen->sheetOpen());
-    EXPECT_TRUE(service->log->callsOf(QStringLiteral("groupBanned")).isEmpty());
+    EXPECT_TRUE(service->log->callsOf(QStringLiteral("muteMember")).isEmpty());
 
     screen->groupMenberMuted(QStringLiteral("7"));
     screen->chooseMute(1);

@@ -59,10 +59,17 @@ public:
                 done(ok);
             });
     }
-    void groupBanned(const QVariantMap& body, Done done) override {
+    void muteMember(const QString& gid, const QString& memberUid, const QString& minutes, bool lift,
+                    Done done) override {
         const auto a = account_.lock();
         QX_HttpRestHelper* rest = a ? a->restClient() : nullptr;
         if (!rest) return done(false);
+        // "bannedType" 1 mutes the member, 3 lifts the member's mute.
+        const QVariantMap body{{QStringLiteral("bannedGroupId"), gid},
+                               {QStringLiteral("bannedTime"), minutes},
+                               {QStringLiteral("bannedType"), lift ? 3 : 1},
+                               {QStringLiteral("bannedUserId"), memberUid},
+                               {QStringLiteral("userId"), a->loginRostoer().user_uid.toLongLong()}};
         rest->groupBannedCheckToServer(body, [done](const std::optional<QVariant>& data) { done(data.has_value()); });
     }
     void getFriendInfo(const QString& uid, std::function<void(bool, RosterElementEntityPtr)> done) override {

@@ -12,7 +12,6 @@
 
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 #include <functional>
 #include <memory>
 
@@ -48,8 +47,10 @@ public:
     // groups table), before `done(true)`, also when the screen has gone.
     virtual void transferGroup(const QString& gid, const QString& newOwnerUid, const QString& newOwnerName,
                                Done done) = 0;
-    // "api/group/groupBanned" with the body as given; ok when the reply carries data.
-    virtual void groupBanned(const QVariantMap& body, Done done) = 0;
+    // "api/group/groupBanned" for one member, from the signed-in user: `minutes` ("-1" without
+    // end) and `lift` (false mutes the member, true lifts the mute); ok when the reply carries data.
+    virtual void muteMember(const QString& gid, const QString& memberUid, const QString& minutes, bool lift,
+                            Done done) = 0;
     // One user's record for the user information screen ("请稍候" while it runs).
     virtual void getFriendInfo(const QString& uid, std::function<void(bool, RosterElementEntityPtr)> done) = 0;
 

@@ -71,10 +71,14 @@ public:
                 done(ok);
             });
     }
-    void groupAdministrator(const QVariantMap& body, Done done) override {
+    void setAdministrator(const QString& gid, const QString& memberUid, bool administrator, Done done) override {
         const auto a = account_.lock();
         QX_HttpRestHelper* rest = a ? a->restClient() : nullptr;
         if (!rest) return done(false);
+        const QVariantMap body{{QStringLiteral("groupId"), gid},
+                               {QStringLiteral("lordId"), a->loginRostoer().user_uid},
+                               {QStringLiteral("role"), administrator ? QStringLiteral("1") : QStringLiteral("2")},
+                               {QStringLiteral("userUid"), memberUid}};
         // Only the request's own keys: the common keys (the token among them) stay out of the log.
         QJsonObject logged;
         for (const char* key : {"groupId", "lordId", "role", "userUid"})

@@ -46,8 +46,9 @@ public:
     // "api/group/deleteMember" by the signed-in user; once accepted the record counts the members
     // fewer and the group's picture is drawn again, as above.
     virtual void removeMembers(const QString& gid, const QStringList& uids, Done done) = 0;
-    // "api/group/groupAdministrator" with the body as given; done(true) only on success.
-    virtual void groupAdministrator(const QVariantMap& body, Done done) = 0;
+    // "api/group/groupAdministrator" from the signed-in user (the owner): the member becomes an
+    // administrator (role "1") or an ordinary member ("2"); done(true) only on success.
+    virtual void setAdministrator(const QString& gid, const QString& memberUid, bool administrator, Done done) = 0;
     // "api/friend/personalInformation" with "userUid" and "groupId": the record when the server
     // answered with a non-empty one.
     virtual void personalInformation(const QString& uid, const QString& gid,
