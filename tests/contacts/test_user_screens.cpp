@@ -399,6 +399,7 @@ TEST_F(UserScreens, TheDeviceChangesWhenTheReplyComesAfterTheScreenHasGone) {
         QStringList deviceOps;                                                   // the service's device changes
         bool processed;                                                          // the request counts as processed
         bool friendAfter;
+        bool flagReply = false;                                                  // answered ok/failed, not with data
     };
     const Case cases[] = {
         {"accepting a request",
@@ -424,6 +425,28 @@ TEST_F(UserScreens, TheDeviceChangesWhenTheReplyComesAfterTheScreenHasGone) {
              return editor;
          },
          "friendRemark", {"updateBuddyRemark", "refreshGroupsList", "updateChatName"}, false, false},
+        {"turning a friend's reminders off",
+         [&](const RosterElementEntityPtr& u) {
+             auto* screen = info(u);
+             screen->unnotifySwitchClick();
+             return screen;
+         },
+         "submitMuteInfo", {"updateFriendUnnotify"}, false, false, true},
+        {"taking a user off the blacklist",
+         [&](const RosterElementEntityPtr& u) {
+             // Blacklisted first, with another screen over it so that it stays.
+             auto* screen = info(u);
+             screen->switchClick();
+             screen->confirmSheet();
+             stack_.nav->pushViewController(new PlaceholderViewController(QStringLiteral("Over")), false);
+             EXPECT_TRUE(service_->answerFlag("deleteFriend", true));
+             stack_.nav->popViewControllerAnimated(false);
+             EXPECT_TRUE(screen->blacklisted());
+             screen->switchClick();
+             screen->confirmSheet();
+             return screen;
+         },
+         "removeBlacklist", {"refreshRoster"}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -436,10 +459,15 @@ TEST_F(UserScreens, TheDeviceChangesWhenTheReplyComesAfterTheScreenHasGone) {
         ASSERT_TRUE(screen.isNull());
         stack_.log->clear();
         Posted posted;
-        ASSERT_TRUE(service_->answer(c.op, QVariantMap{{"userUid", "5"}, {"nickname", "张三"}}));
+        if (c.flagReply)
+            ASSERT_TRUE(service_->answerFlag(c.op, true));
+        else
+            ASSERT_TRUE(service_->answer(c.op, QVariantMap{{"userUid", "5"}, {"nickname", "张三"}}));
         EXPECT_EQ(stack_.log->ops(), c.deviceOps);
         EXPECT_EQ(posted.items.size(), c.processed ? 1 : 0);
         EXPECT_EQ(service_->rosterById("5") && service_->rosterById("5")->isFriend == "1", c.friendAfter);
+        if (c.op == "submitMuteInfo")
+            EXPECT_EQ(stack_.log->callsOf("updateFriendUnnotify")[0].value("mute"), true);
         if (c.op == "friendRemark") {
             EXPECT_EQ(stack_.log->callsOf("updateBuddyRemark")[0].value("remark"), QStringLiteral("雷哥"));
             EXPECT_EQ(stack_.log->callsOf("updateChatName")[0].value("gId"), "1001_5");

@@ -301,7 +301,6 @@ const QMap<QString, QStringList>& knownExceptions() {
         {QStringLiteral("bodies"),
          {QStringLiteral("src/chat/redpacket/RedPacketOpener.cpp"),
           QStringLiteral("src/contacts/user/PalReqSendController.cpp"),
-          QStringLiteral("src/contacts/user/PersonalinfoViewController.cpp"),
           QStringLiteral("src/contacts/user/QueryFriendInfoAsync.cpp"),
           QStringLiteral("src/contacts/user/UserEditBaseViewController.cpp"),
           QStringLiteral("src/groups/join/AddQunInfoController.cpp"),

@@ -12,6 +12,9 @@
 #include "server/SharedContext.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 
 namespace contacts {
@@ -273,6 +276,25 @@ void PalService::saveRemark(const RosterElementEntityPtr& user, const QString& r
             self->refreshGroupsList();
             if (!gId.isEmpty()) self->updateChatName(remark, gId, 0);
         }
+        if (done) done(data.has_value());
+    });
+}
+
+void PalService::setFriendMute(const RosterElementEntityPtr& user, bool mute, Done done) {
+    if (!user) return done(false);
+    const QString uid = user->user_uid;
+    submitMuteInfo(me().user_uid, user->gId, 0, mute, [service = weak_from_this(), uid, mute, done](bool ok) {
+        if (const auto self = ok ? service.lock() : nullptr) self->updateFriendUnnotify(mute, uid);
+        if (done) done(ok);
+    });
+}
+
+void PalService::removeFromBlacklist(const QString& uid, Done done) {
+    const QJsonArray members{QJsonObject{{QStringLiteral("userUid"), uid}}};
+    const QString json = QString::fromUtf8(QJsonDocument(members).toJson(QJsonDocument::Compact));
+    const QVariantMap body{{QStringLiteral("userUid"), me().user_uid}, {QStringLiteral("blackMembers"), json}};
+    removeBlacklist(body, [service = weak_from_this(), done](const std::optional<QVariant>& data) {
+        if (const auto self = data ? service.lock() : nullptr) self->refreshRoster();
         if (done) done(data.has_value());
     });
 }

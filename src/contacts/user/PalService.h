@@ -39,6 +39,10 @@ public:
     void refuseFriendRequest(const RosterElementEntityPtr& request, Done done);
     // The friend's remark: the roster, the groups' member names and the conversation's name carry it.
     void saveRemark(const RosterElementEntityPtr& user, const QString& remark, Done done);
+    // The friend's do-not-disturb state: the roster keeps it.
+    void setFriendMute(const RosterElementEntityPtr& user, bool mute, Done done);
+    // Takes the user off the blacklist: the roster is fetched again.
+    void removeFromBlacklist(const QString& uid, Done done);
 
     // The signed-in user's record ("loginRostoer"): user id, nickname, chat id.
     virtual RosterElementEntity me() const = 0;
