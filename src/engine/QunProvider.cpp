@@ -205,6 +205,16 @@ void QunProvider::modifNewNicknameInGroup(const QString& nickname, const QString
     if (auto g = getGroupInfoByGid(gid)) g->nickname_ingroup = nickname;
 }
 
+bool QunProvider::changeGroup(const QString& gid, const std::function<void(GroupEntity&)>& change) {
+    const GroupEntityPtr g = getGroupInfoByGid(gid);
+    if (!g || !change) return false;
+    change(*g);
+    groupsListData_.notifyObservers(GroupList::Replaced, g);
+    const GroupEntity copy = *g;
+    onDb([copy](MyDataBase& db) { db.groupsListTable()->replace(copy); });
+    return true;
+}
+
 bool QunProvider::remove(int index, bool notify) {
     if (!checkIndexValid(index)) return false;
     groupsListData_.remove(index, notify);

@@ -52,6 +52,9 @@ public:
     void updateGroupAvatar(const QString& avatarVersion, const QString& gid);
     void updateGroupUnnotify(bool mute, const QString& gid);
     void modifNewNicknameInGroup(const QString& nickname, const QString& gid);
+    // Changes the listed group's record in place, tells the list's observers and stores the record;
+    // false (nothing changed) when the device does not list the group.
+    bool changeGroup(const QString& gid, const std::function<void(GroupEntity&)>& change);
     bool remove(int index) { return remove(index, true); }
     bool remove(int index, bool notify);
     bool remove2(const QString& gid) { return remove2(gid, true); }

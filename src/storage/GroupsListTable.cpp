@@ -38,6 +38,11 @@ bool GroupsListTable::insertOrUpdate(const GroupEntity& g) {
     return st.exec();
 }
 
+bool GroupsListTable::replace(const GroupEntity& group) {
+    if (group.g_id.isEmpty()) return false;
+    return transaction([&] { return deleteGroup(group.g_id) && insertOrUpdate(group); });
+}
+
 bool GroupsListTable::refill(const QList<GroupEntityPtr>& groups) {
     return transaction([&] {
         if (!deleteAll()) return false;

@@ -16,6 +16,8 @@ public:
 
     // Inserts the group unless the account already has a row for it (which stays as it is).
     bool insertOrUpdate(const GroupEntity& group);
+    // Writes the group's row as the record has it now (inserted when missing), in one transaction.
+    bool replace(const GroupEntity& group);
     // Replaces all of the account's groups with the list, in one transaction.
     bool refill(const QList<GroupEntityPtr>& groups);
     // Newest createTime first (compared as text).

@@ -390,6 +390,91 @@ TEST_F(UserScreens, AcceptingSendsTheRemarkOnlyWhenGivenAndReturnsToTheRequestLi
     }
 }
 
+// The device follows the server's reply also when the user left the screen before it came.
+TEST_F(UserScreens, TheDeviceChangesWhenTheReplyComesAfterTheScreenHasGone) {
+    struct Case {
+        const char* name;
+        std::function<BaseViewController*(const RosterElementEntityPtr&)> start;  // the screen, its request sent
+        QString op;                                                              // the request's answer
+        QStringList deviceOps;                                                   // the service's device changes
+        bool processed;                                                          // the request counts as processed
+        bool friendAfter;
+        bool flagReply = false;                                                  // answered ok/failed, not with data
+    };
+    const Case cases[] = {
+        {"accepting a request",
+         [&](const RosterElementEntityPtr& u) {
+             auto* editor = push(new UserEditRemarkViewController(service_, u, 1));
+             editor->editRemark(QStringLiteral("同学"), false);
+             editor->doSave();
+             return editor;
+         },
+         "agreeAddFriend", {"putFriend"}, true, true},
+        {"rejecting a request",
+         [&](const RosterElementEntityPtr& u) {
+             auto* screen = push(new PalProcessController({u}, service_));
+             screen->clickReject();
+             return screen;
+         },
+         "refuseAddFriend", {}, true, false},
+        {"saving a remark",
+         [&](const RosterElementEntityPtr& u) {
+             auto* editor = push(new UserEditRemarkViewController(service_, u, 0));
+             editor->editRemark(QStringLiteral("雷哥"), false);
+             editor->doSave();
+             return editor;
+         },
+         "friendRemark", {"updateBuddyRemark", "refreshGroupsList", "updateChatName"}, false, false},
+        {"turning a friend's reminders off",
+         [&](const RosterElementEntityPtr& u) {
+             auto* screen = info(u);
+             screen->unnotifySwitchClick();
+             return screen;
+         },
+         "submitMuteInfo", {"updateFriendUnnotify"}, false, false, true},
+        {"taking a user off the blacklist",
+         [&](const RosterElementEntityPtr& u) {
+             // Blacklisted first, with another screen over it so that it stays.
+             auto* screen = info(u);
+             screen->switchClick();
+             screen->confirmSheet();
+             stack_.nav->pushViewController(new PlaceholderViewController(QStringLiteral("Over")), false);
+             EXPECT_TRUE(service_->answerFlag("deleteFriend", true));
+             stack_.nav->popViewControllerAnimated(false);
+             EXPECT_TRUE(screen->blacklisted());
+             screen->switchClick();
+             screen->confirmSheet();
+             return screen;
+         },
+         "removeBlacklist", {"refreshRoster"}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service_->roster.clear();
+        auto u = user("5", "张三", QString(), "1001_5");
+        QPointer<BaseViewController> screen(c.start(u));
+        ASSERT_EQ(service_->count(c.op), 1);
+        stack_.nav->popToRootViewControllerAnimated(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(screen.isNull());
+        stack_.log->clear();
+        Posted posted;
+        if (c.flagReply)
+            ASSERT_TRUE(service_->answerFlag(c.op, true));
+        else
+            ASSERT_TRUE(service_->answer(c.op, QVariantMap{{"userUid", "5"}, {"nickname", "张三"}}));
+        EXPECT_EQ(stack_.log->ops(), c.deviceOps);
+        EXPECT_EQ(posted.items.size(), c.processed ? 1 : 0);
+        EXPECT_EQ(service_->rosterById("5") && service_->rosterById("5")->isFriend == "1", c.friendAfter);
+        if (c.op == "submitMuteInfo")
+            EXPECT_EQ(stack_.log->callsOf("updateFriendUnnotify")[0].value("mute"), true);
+        if (c.op == "friendRemark") {
+            EXPECT_EQ(stack_.log->callsOf("updateBuddyRemark")[0].value("remark"), QStringLiteral("雷哥"));
+            EXPECT_EQ(stack_.log->callsOf("updateChatName")[0].value("gId"), "1001_5");
+        }
+    }
+}
+
 TEST_F(UserScreens, TheBaseSavesProfileFieldsWithItsToastsAndCloses) {
     auto* editor = push(new UserEditRemarkViewController(service_, user("2", "李雷", "1"), 0));
     int completed = 0;

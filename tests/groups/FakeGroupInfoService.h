@@ -1,6 +1,6 @@
 #pragma once
 // A recording GroupInfoService for the group information screen: every request goes into `log`
-// with its arguments (bodies as they are) and completes when the test calls the kept completion.
+// with its arguments and completes when the test calls the kept completion.
 // The avatar steps answer as the test sets them.
 
 #include "groups/info/GroupInfoService.h"
@@ -16,27 +16,30 @@ public:
     QString uid = QStringLiteral("100001");
     QString nickname = QStringLiteral("Demo One");
 
-    QList<Done> pending;  // completions of setMuteInfo and post, oldest first
+    QList<Done> pending;  // completions of the switches and the interval, oldest first
     std::function<void(RosterElementEntityPtr)> personDone;
     // Avatar: the prepared name (nothing: preparation fails), and the upload's answer.
     std::optional<QString> preparedName = QStringLiteral("5001_abc.jpg");
     std::function<void()> uploadFailed;
-    std::function<void(const QVariantMap&)> uploadOk;
+    std::function<void(const QString& fileUrl, const QString& version)> uploadOk;
     Done updateDone;
 
     QString myUid() const override { return uid; }
     QString myNickname() const override { return nickname; }
-    void setMuteInfo(const QString& u, const QString& gid, bool mute, Done done) override {
-        log->record("setMuteInfo", {{"userUid", u}, {"gId", gid}, {"type", 2}, {"mute", mute ? "true" : "false"}});
+    void setGroupMute(const QString& gid, bool mute, Done done) override {
+        log->record("setGroupMute", {{"gid", gid}, {"mute", mute}});
         pending << std::move(done);
     }
-    void storeUnnotify(bool mute, const QString& gid) override {
-        log->record("storeUnnotify", {{"mute", mute}, {"gid", gid}});
+    void setGroupSpeaking(const QString& gid, bool speaking, Done done) override {
+        log->record("setGroupSpeaking", {{"gid", gid}, {"speaking", speaking}});
+        pending << std::move(done);
     }
-    void post(Request request, const QVariantMap& body, Done done) override {
-        QVariantMap args = body;
-        args.insert("path", pathOf(request));
-        log->record("post", args);
+    void setPermission(Permission which, const QString& gid, bool on, Done done) override {
+        log->record("setPermission", {{"which", int(which)}, {"gid", gid}, {"on", on}});
+        pending << std::move(done);
+    }
+    void setSendInterval(const QString& gid, const QString& seconds, Done done) override {
+        log->record("setSendInterval", {{"gid", gid}, {"seconds", seconds}});
         pending << std::move(done);
     }
     void personalInformation(const QString& u, const QString& gid,
@@ -49,18 +52,16 @@ public:
         return preparedName;
     }
     void uploadGroupAvatar(const QString& fileName, const QString& gid, std::function<void()> processing,
-                           std::function<void()> failed, std::function<void(const QVariantMap&)> ok) override {
+                           std::function<void()> failed,
+                           std::function<void(const QString&, const QString&)> ok) override {
         log->record("uploadGroupAvatar", {{"fileName", fileName}, {"gid", gid}});
         if (processing) processing();
         uploadFailed = std::move(failed);
         uploadOk = std::move(ok);
     }
-    void updateGroupAvatar(const QString& address, const QString& gid, const QString& u, Done done) override {
-        log->record("updateGroupAvatar", {{"groupAvatar", address}, {"groupId", gid}, {"userUid", u}});
+    void storeGroupAvatar(const QString& fileUrl, const QString& version, const QString& gid, Done done) override {
+        log->record("storeGroupAvatar", {{"fileUrl", fileUrl}, {"version", version}, {"gid", gid}});
         updateDone = std::move(done);
-    }
-    void groupAvatarChanged(const QString& gid, const QString& version) override {
-        log->record("groupAvatarChanged", {{"gid", gid}, {"version", version}});
     }
 
     // Completes the oldest pending request.

@@ -45,12 +45,21 @@ public:
         log->record("dismissGroup", {{"ownerUid", ownerUid}, {"gid", gid}});
         dismissDone = std::move(done);
     }
-    void transferGroup(const QString& oldOwnerUid, const QString& newOwnerUid, const QString& gid, Done done) override {
-        log->record("transferGroup", {{"old", oldOwnerUid}, {"new", newOwnerUid}, {"gid", gid}});
-        transferDone = std::move(done);
+    // As the real service: an accepted transfer names the new owner in the group's record.
+    void transferGroup(const QString& gid, const QString& newOwnerUid, const QString& newOwnerName, Done done) override {
+        log->record("transferGroup", {{"gid", gid}, {"new", newOwnerUid}, {"newName", newOwnerName}});
+        transferDone = [this, gid, newOwnerUid, newOwnerName, done](bool ok) {
+            if (const GroupEntityPtr g = ok ? groups.value(gid) : nullptr) {
+                g->g_owner_user_uid = newOwnerUid;
+                g->g_owner_name = newOwnerName;
+                g->role = QStringLiteral("2");
+            }
+            done(ok);
+        };
     }
-    void groupBanned(const QVariantMap& body, Done done) override {
-        log->record("groupBanned", body);
+    void muteMember(const QString& gid, const QString& memberUid, const QString& minutes, bool lift,
+                    Done done) override {
+        log->record("muteMember", {{"gid", gid}, {"memberUid", memberUid}, {"minutes", minutes}, {"lift", lift}});
         bannedDone = std::move(done);
     }
     void getFriendInfo(const QString& uid, std::function<void(bool, RosterElementEntityPtr)> done) override {
@@ -60,9 +69,6 @@ public:
     void deleteGroupMsgInfo(const QString& gid) override {
         log->record("deleteGroupMsgInfo", {{"gid", gid}});
         groups.remove(gid);
-    }
-    void updateRole(const QString& role, const QString& ownerName, const QString& ownerUid, const QString& gid) override {
-        log->record("updateRole", {{"role", role}, {"ownerName", ownerName}, {"ownerUid", ownerUid}, {"gid", gid}});
     }
 
     // Drops the completions kept for the test (a completion may hold this service itself, as the

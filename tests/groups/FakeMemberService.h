@@ -21,7 +21,6 @@ public:
         bool viewPermission = false;
     };
     struct Invite {
-        QString inviter;
         QString gid;
         QStringList uids;
     };
@@ -99,16 +98,24 @@ public:
         answer(friends, page, pageSize, keyWorld, std::move(done),
                [](const RosterElementEntityPtr& f) { return f->nickname; });
     }
-    void invite(const QString& inviter, const QString& gid, const QStringList& uids, Done done) override {
-        invites.append({inviter, gid, uids});
+    // As the real service, an accepted invitation or removal counts the members in the listed
+    // group's record and draws its picture again; an invitation renews the member avatars' epoch.
+    void invite(const QString& gid, const QStringList& uids, Done done) override {
+        invites.append({gid, uids});
+        if (actionsSucceed) {
+            membersChanged(gid, uids.size());
+            ++epochRenewals;
+            ++epoch;
+        }
         done(actionsSucceed);
     }
     void removeMembers(const QString& gid, const QStringList& uids, Done done) override {
         removals.append({gid, uids});
+        if (actionsSucceed) membersChanged(gid, -qint64(uids.size()));
         done(actionsSucceed);
     }
-    void groupAdministrator(const QVariantMap& body, Done done) override {
-        administratorBodies.append(body);
+    void setAdministrator(const QString& gid, const QString& memberUid, bool administrator, Done done) override {
+        administratorBodies.append({{"groupId", gid}, {"userUid", memberUid}, {"role", administrator ? "1" : "2"}});
         if (holdReplies) heldActions.push_back(std::move(done));
         else done(actionsSucceed);
     }
@@ -117,14 +124,16 @@ public:
         infoRequests << uid;
         done(info);
     }
-    void resetGroupAvatarCache(const QString& gid) override { avatarResets << gid; }
     qint64 memberAvatarEpoch() const override { return epoch; }
-    void renewMemberAvatarEpoch() override {
-        ++epochRenewals;
-        ++epoch;
-    }
 
 private:
+    void membersChanged(const QString& gid, qint64 delta) {
+        const GroupEntityPtr g = getGroupInfoByGid(gid);
+        if (!g) return;
+        g->g_member_count = QString::number(groups::memberCountAfter(g->g_member_count, delta));
+        avatarResets << gid;
+    }
+
     template <class T, class Done_, class NameOf>
     void answer(const QList<T>& all, int page, int size, const QString& keyWorld, Done_ done, NameOf nameOf) {
         QList<T> matching;

@@ -280,14 +280,14 @@ TEST_F(GroupEditor, AClearedNoticeIsSavedWithoutAnAnnouncement) {
     EXPECT_FALSE(onTop(screen));
 }
 
-TEST_F(GroupEditor, TheNicknameTypeSavesAndUpdatesTheCachedList) {
+TEST_F(GroupEditor, TheNicknameTypeSavesAndShowsTheNickname) {
     auto g = group("2");
     auto* screen = editor(QunMsgEditController::kNickname, g);
     screen->editText(QStringLiteral("一号"));
     screen->doSave();
     service->saveDone(true);
     EXPECT_EQ(g->nickname_ingroup, QStringLiteral("一号"));
-    EXPECT_EQ(service->log->ops(), (QStringList{"setNicknameInGroup", "nicknameInGroupChanged"}));
+    EXPECT_EQ(service->log->ops(), (QStringList{"setNicknameInGroup"}));
     EXPECT_FALSE(onTop(screen));
 }
 
@@ -322,7 +322,6 @@ TEST_F(GroupEditor, TheNicknameEditorSendsEvenUnchangedTrimsAndTakesOneRequestAt
     EXPECT_EQ(service->log->callsOf("setNicknameInGroup").last().value("nickname"), QStringLiteral("小 一"));
     service->saveDone(true);
     EXPECT_EQ(g->nickname_ingroup, QStringLiteral("小 一"));
-    EXPECT_EQ(service->log->callsOf("nicknameInGroupChanged").size(), 1);
     EXPECT_TRUE(window.toast()->texts().contains(QStringLiteral("保存成功")));
     EXPECT_FALSE(onTop(screen));
 }

@@ -32,9 +32,6 @@ public:
         log->record("setNotice", {{"notice", notice}, {"gid", gid}});
         saveDone = std::move(done);
     }
-    void nicknameInGroupChanged(const QString& nickname, const QString& gid) override {
-        log->record("nicknameInGroupChanged", {{"nickname", nickname}, {"gid", gid}});
-    }
     void announce(const QString& gid, const QString& senderName, const QString& text,
                   std::function<void(int)> done) override {
         log->record("announce", {{"gid", gid}, {"sender", senderName}, {"text", text}});

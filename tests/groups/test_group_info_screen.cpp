@@ -51,12 +51,6 @@ GroupEntityPtr groupWithRole(const QString& role, const QString& owner) {
     return g;
 }
 
-QString bodyJson(QVariantMap call) {
-    call.remove("op");
-    call.remove("path");
-    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(call)).toJson(QJsonDocument::Compact));
-}
-
 class GroupInfoScreen : public ::testing::Test {
 protected:
     GroupInfoScreen() {
@@ -343,34 +337,29 @@ TEST_F(GroupInfoScreen, TheNicknameAndMuteRowsOpenTheirScreens) {
 
 // ---- switches and the interval ----
 
-TEST_F(GroupInfoScreen, SwitchBodiesAreExact) {
+TEST_F(GroupInfoScreen, SwitchesAskTheServiceForTheNewState) {
+    using P = GroupInfoService::Permission;
     struct Case {
         const char* title;
         std::function<void(GroupEntity&)> before;
         QString op;
-        QString path;
-        QString body;
+        QVariantMap args;  // of the call, besides "gid"
         std::function<bool(const GroupEntity&)> changedAfter;
     } cases[] = {
-        {"新消息提醒", [](GroupEntity& g) { g.mute = false; }, "setMuteInfo", "",
-         R"({"gId":"5001","mute":"true","type":2,"userUid":"100001"})", [](const GroupEntity& g) { return g.mute; }},
-        {"新消息提醒", [](GroupEntity& g) { g.mute = true; }, "setMuteInfo", "",
-         R"({"gId":"5001","mute":"false","type":2,"userUid":"100001"})", [](const GroupEntity& g) { return !g.mute; }},
-        {"全体禁言", [](GroupEntity& g) { g.groupBannedState = true; }, "post", "api/group/groupBanned",
-         R"({"bannedGroupId":"5001","bannedTime":"-1","bannedType":0,"bannedUserId":"","userId":100001})",
+        {"新消息提醒", [](GroupEntity& g) { g.mute = false; }, "setGroupMute", {{"mute", true}},
+         [](const GroupEntity& g) { return g.mute; }},
+        {"新消息提醒", [](GroupEntity& g) { g.mute = true; }, "setGroupMute", {{"mute", false}},
+         [](const GroupEntity& g) { return !g.mute; }},
+        {"全体禁言", [](GroupEntity& g) { g.groupBannedState = true; }, "setGroupSpeaking", {{"speaking", false}},
          [](const GroupEntity& g) { return !g.groupBannedState; }},
-        {"全体禁言", [](GroupEntity& g) { g.groupBannedState = false; }, "post", "api/group/groupBanned",
-         R"({"bannedGroupId":"5001","bannedTime":"-1","bannedType":2,"bannedUserId":"","userId":100001})",
+        {"全体禁言", [](GroupEntity& g) { g.groupBannedState = false; }, "setGroupSpeaking", {{"speaking", true}},
          [](const GroupEntity& g) { return g.groupBannedState; }},
-        {"开放互加好友", [](GroupEntity& g) { g.addUserPermission = true; }, "post", "api/group/setAddUserPermission",
-         R"({"groupId":"5001","permissionType":"0","userId":100001})",
-         [](const GroupEntity& g) { return !g.addUserPermission; }},
-        {"查看群成员资料", [](GroupEntity& g) { g.viewUserInfoPermission = false; }, "post",
-         "api/group/setViewUserInfoPermission", R"({"groupId":"5001","permissionType":"1","userId":100001})",
-         [](const GroupEntity& g) { return g.viewUserInfoPermission; }},
-        {"开放邀请成员", [](GroupEntity& g) { g.inviteUserPermission = true; }, "post",
-         "api/group/setInviteUserPermission", R"({"groupId":"5001","permissionType":"0","userId":100001})",
-         [](const GroupEntity& g) { return !g.inviteUserPermission; }},
+        {"开放互加好友", [](GroupEntity& g) { g.addUserPermission = true; }, "setPermission",
+         {{"which", int(P::AddFriends)}, {"on", false}}, [](const GroupEntity& g) { return !g.addUserPermission; }},
+        {"查看群成员资料", [](GroupEntity& g) { g.viewUserInfoPermission = false; }, "setPermission",
+         {{"which", int(P::ViewMembers)}, {"on", true}}, [](const GroupEntity& g) { return g.viewUserInfoPermission; }},
+        {"开放邀请成员", [](GroupEntity& g) { g.inviteUserPermission = true; }, "setPermission",
+         {{"which", int(P::InviteMembers)}, {"on", false}}, [](const GroupEntity& g) { return !g.inviteUserPermission; }},
     };
     for (const bool accepted : {false, true}) {
         for (const Case& c : cases) {
@@ -382,12 +371,11 @@ TEST_F(GroupInfoScreen, SwitchBodiesAreExact) {
             auto* s = show(g);
             const bool shownBefore = row(s, c.title).switchOn;
             flip(s, c.title);
-            ASSERT_EQ(service->log->callsOf(c.op).size(), 1);
-            const QVariantMap call = service->log->callsOf(c.op).first();
-            EXPECT_EQ(bodyJson(call), c.body);
-            if (!c.path.isEmpty()) {
-                EXPECT_EQ(call.value("path").toString(), c.path);
-            }
+            ASSERT_EQ(service->log->ops(), QStringList{c.op});
+            QVariantMap expected = c.args;
+            expected.insert("op", c.op);
+            expected.insert("gid", "5001");
+            EXPECT_EQ(service->log->callsOf(c.op).first(), expected);
             // Disabled while the request runs: a second tap sends nothing.
             EXPECT_FALSE(row(s, c.title).switchEnabled);
             flip(s, c.title);
@@ -396,8 +384,6 @@ TEST_F(GroupInfoScreen, SwitchBodiesAreExact) {
             EXPECT_TRUE(row(s, c.title).switchEnabled);
             EXPECT_EQ(c.changedAfter(*g), accepted);
             EXPECT_EQ(row(s, c.title).switchOn, accepted ? !shownBefore : shownBefore);
-            const bool stored = !service->log->callsOf("storeUnnotify").isEmpty();
-            EXPECT_EQ(stored, accepted && QString(c.title) == "新消息提醒");
             if (!accepted) {
                 EXPECT_EQ(g->mute, was.mute);
                 EXPECT_EQ(g->groupBannedState, was.groupBannedState);
@@ -425,16 +411,16 @@ TEST_F(GroupInfoScreen, TheIntervalSheetSendsTheChosenSeconds) {
 
     tap(s, "发言间隔限制");
     s->sheetChose(3);
-    const auto calls = service->log->callsOf("post");
+    const auto calls = service->log->callsOf("setSendInterval");
     ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls[0].value("path"), "api/group/setDelaySendMsgPermission");
-    EXPECT_EQ(bodyJson(calls[0]), R"({"delaySecond":"10","groupId":"5001","userId":100001})");
+    EXPECT_EQ(calls[0].value("seconds"), "10");
+    EXPECT_EQ(calls[0].value("gid"), "5001");
     // While it runs the row neither opens the sheet nor sends again.
     EXPECT_FALSE(row(s, "发言间隔限制").switchEnabled);
     tap(s, "发言间隔限制");
     EXPECT_FALSE(s->sheetOpen());
     s->setSendMsgInterval("60");
-    EXPECT_EQ(service->log->callsOf("post").size(), 1);
+    EXPECT_EQ(service->log->callsOf("setSendInterval").size(), 1);
     service->complete(true);
     EXPECT_EQ(row(s, "发言间隔限制").info, "10");
     EXPECT_EQ(s->group()->delaySendMsgPermission, "10");
@@ -477,10 +463,9 @@ TEST_F(GroupInfoScreen, AvatarFailuresStopWhereTheyHappen) {
         {"not prepared", NotPrepared, {"prepareGroupAvatar"}, "要上传的头像文件准备失败，本次上传不能继续！"},
         {"upload fails", UploadFails, {"prepareGroupAvatar", "uploadGroupAvatar"}, "头像上传失败，可能是您的网络不稳定！"},
         {"reply without an address", MissingAddress, {"prepareGroupAvatar", "uploadGroupAvatar"}, "保存失败，请稍后再试！"},
-        {"address refused", AddressRefused, {"prepareGroupAvatar", "uploadGroupAvatar", "updateGroupAvatar"},
+        {"address refused", AddressRefused, {"prepareGroupAvatar", "uploadGroupAvatar", "storeGroupAvatar"},
          "保存失败，请稍后再试！"},
-        {"stored", Stored, {"prepareGroupAvatar", "uploadGroupAvatar", "updateGroupAvatar", "groupAvatarChanged"},
-         "上传成功"},
+        {"stored", Stored, {"prepareGroupAvatar", "uploadGroupAvatar", "storeGroupAvatar"}, "上传成功"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -497,14 +482,14 @@ TEST_F(GroupInfoScreen, AvatarFailuresStopWhereTheyHappen) {
             EXPECT_FALSE(toasts().contains("上传成功"));
         }
         if (c.stop == UploadFails) service->uploadFailed();
-        if (c.stop == MissingAddress) service->uploadOk({{"fileUrl", ""}, {"headTimeStamp", "1700000000999"}});
+        if (c.stop == MissingAddress) service->uploadOk("", "1700000000999");
         if (c.stop >= AddressRefused) {
-            service->uploadOk({{"fileUrl", "http://127.0.0.1:1/download/ab/5001_abc.jpg"}, {"headTimeStamp", "1700000000999"}});
-            ASSERT_EQ(service->log->callsOf("updateGroupAvatar").size(), 1);
-            const auto call = service->log->callsOf("updateGroupAvatar").first();
-            EXPECT_EQ(call.value("groupAvatar"), "http://127.0.0.1:1/download/ab/5001_abc.jpg?timestamp=1700000000999");
-            EXPECT_EQ(call.value("groupId"), "5001");
-            EXPECT_EQ(call.value("userUid"), kMe);
+            service->uploadOk("http://127.0.0.1:1/download/ab/5001_abc.jpg", "1700000000999");
+            ASSERT_EQ(service->log->callsOf("storeGroupAvatar").size(), 1);
+            const auto call = service->log->callsOf("storeGroupAvatar").first();
+            EXPECT_EQ(call.value("fileUrl"), "http://127.0.0.1:1/download/ab/5001_abc.jpg");
+            EXPECT_EQ(call.value("version"), "1700000000999");
+            EXPECT_EQ(call.value("gid"), "5001");
             // Not a success until the address is stored.
             EXPECT_FALSE(toasts().contains("上传成功"));
             service->updateDone(c.stop == Stored);
@@ -516,7 +501,6 @@ TEST_F(GroupInfoScreen, AvatarFailuresStopWhereTheyHappen) {
         EXPECT_EQ(g->groupAvatarVersion, c.stop == Stored ? "1700000000999" : "7");
         if (c.stop == Stored) {
             EXPECT_TRUE(row(s, "群头像").avatar.startsWith("image://avatar/group/5001?v=1700000000999"));
-            EXPECT_EQ(service->log->callsOf("groupAvatarChanged").first().value("version"), "1700000000999");
         }
     }
 }

@@ -92,13 +92,12 @@ TEST_F(MuteScreen, EachChoiceSendsItsTimeAndTypeAndMarksTheRow) {
         ASSERT_TRUE(screen->sheetOpen());
         screen->chooseMute(c.index);
         EXPECT_FALSE(screen->sheetOpen());
-        const auto sent = svc->log->callsOf(QStringLiteral("groupBanned"));
+        const auto sent = svc->log->callsOf(QStringLiteral("muteMember"));
         ASSERT_EQ(sent.size(), 1);
-        EXPECT_EQ(sent[0].value("bannedGroupId"), "g1");
-        EXPECT_EQ(sent[0].value("bannedTime"), QString::fromLatin1(c.bannedTime));
-        EXPECT_EQ(sent[0].value("bannedType"), c.bannedType);
-        EXPECT_EQ(sent[0].value("bannedUserId"), "7");
-        EXPECT_EQ(sent[0].value("userId"), 100001LL);
+        EXPECT_EQ(sent[0].value("gid"), "g1");
+        EXPECT_EQ(sent[0].value("minutes"), QString::fromLatin1(c.bannedTime));
+        EXPECT_EQ(sent[0].value("lift"), c.bannedType == 3);
+        EXPECT_EQ(sent[0].value("memberUid"), "7");
         EXPECT_EQ(row(screen, QStringLiteral("7")).muted, !c.mutedAfter) << "unchanged until the reply";
         svc->bannedDone(true);
         EXPECT_EQ(toasts().last(), QString::fromUtf8(c.toast));
@@ -111,7 +110,7 @@ TEST_F(MuteScreen, CancelSendsNothingAndARefusalLeavesTheRow) {
     screen->groupMenberMuted(QStringLiteral("7"));
     screen->cancelSheet();
     EXPECT_FALSE(screen->sheetOpen());
-    EXPECT_TRUE(service->log->callsOf(QStringLiteral("groupBanned")).isEmpty());
+    EXPECT_TRUE(service->log->callsOf(QStringLiteral("muteMember")).isEmpty());
 
     screen->groupMenberMuted(QStringLiteral("7"));
     screen->chooseMute(1);
@@ -252,8 +251,9 @@ TEST_F(TransferScreen, ConfirmedTransferNamesTheNewOwnerAndGoesBackToTheChat) {
     alert()->buttonEvent(ConfirmAlertView::kSureTag);
     const auto sent = service->log->callsOf(QStringLiteral("transferGroup"));
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0].value("old"), service->me.user_uid);
+    EXPECT_EQ(sent[0].value("gid"), "g1");
     EXPECT_EQ(sent[0].value("new"), "8");
+    EXPECT_EQ(sent[0].value("newName"), QStringLiteral("小王"));
     screen->done();  // while it runs
     EXPECT_EQ(alert(), nullptr);
 
@@ -262,10 +262,6 @@ TEST_F(TransferScreen, ConfirmedTransferNamesTheNewOwnerAndGoesBackToTheChat) {
     EXPECT_EQ(g->g_owner_user_uid, "8");
     EXPECT_EQ(g->g_owner_name, QStringLiteral("小王"));
     EXPECT_EQ(g->role, "2");
-    const auto stored = service->log->callsOf(QStringLiteral("updateRole"));
-    ASSERT_EQ(stored.size(), 1);
-    EXPECT_EQ(stored[0].value("role"), "2");
-    EXPECT_EQ(stored[0].value("ownerUid"), "8");
     EXPECT_EQ(toasts(), QStringList{QStringLiteral("转让成功！")});
     EXPECT_EQ(stack.nav->topViewController(), groupChat);
 }

@@ -115,9 +115,9 @@ TEST_F(ManageViews, TheMuteListAndItsSheet) {
         EXPECT_EQ(h.find(QStringLiteral("actionSheetItem7"))->isVisible(), true);
         shoot(h, "mute-sheet", language);
         ASSERT_TRUE(h.click(QStringLiteral("actionSheetItem2")));
-        const auto sent = service->log->callsOf(QStringLiteral("groupBanned"));
+        const auto sent = service->log->callsOf(QStringLiteral("muteMember"));
         ASSERT_FALSE(sent.isEmpty());
-        EXPECT_EQ(sent.last().value("bannedTime"), "60");
+        EXPECT_EQ(sent.last().value("minutes"), "60");
         service->bannedDone(false);
     });
 }

@@ -166,7 +166,7 @@ TEST_F(MemberScreens, TheAdministratorSettingTogglesOrdinaryMembersOnly) {
     screen->selectMember("4");
     ASSERT_EQ(service->administratorBodies.size(), 1);
     EXPECT_EQ(service->administratorBodies.first(),
-              (QVariantMap{{"groupId", "g1"}, {"lordId", "1"}, {"role", "1"}, {"userUid", "4"}}));
+              (QVariantMap{{"groupId", "g1"}, {"role", "1"}, {"userUid", "4"}}));
     EXPECT_EQ(screen->members()->at(screen->members()->indexOf("4")).adminShown, true);
     screen->selectMember("3");  // administrator back to ordinary
     EXPECT_EQ(service->administratorBodies.last().value("role"), "2");
@@ -328,7 +328,6 @@ TEST_F(MemberScreens, AnInvitationSendsThePicksInOrderAndUpdatesTheGroup) {
     EXPECT_EQ(screen->stripWidth(), 2 * 47 + 4);
     screen->done();
     ASSERT_EQ(service->invites.size(), 1);
-    EXPECT_EQ(service->invites.first().inviter, "2");
     EXPECT_EQ(service->invites.first().gid, "g1");
     EXPECT_EQ(service->invites.first().uids, (QStringList{"102", "110"}));
     EXPECT_EQ(service->groups.first()->g_member_count, "5");

@@ -1,7 +1,6 @@
 #include "contacts/user/PalProcessController.h"
 
 #include "contacts/user/UserEditRemarkViewController.h"
-#include "engine/NotificationCenterFactory.h"
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/routes/ContactsRoutes.h"
@@ -65,27 +64,23 @@ void PalProcessController::clickReject() {
     if (!request_ || !service_ || rejecting_) return;
     rejecting_ = true;
     emit changed();
-    const QVariantMap body{{QStringLiteral("desc"), request_->userDesc.isNull() ? QString("") : request_->userDesc},
-                           {QStringLiteral("friendUid"), request_->user_uid},
-                           {QStringLiteral("userUid"), service_->me().user_uid}};
-    // The request keeps the screen's parts: a rejection that succeeds is announced also when the
-    // user has left the screen meanwhile.
-    QPointer<PalProcessController> self(this);
+    // The service marks the request processed; a rejection that succeeds is announced also when
+    // the user has left the screen meanwhile (the window's toast outlives it).
     const RosterElementEntityPtr request = request_;
-    Toast* toast = context().toast();
-    QPointer<Toast> toastGuard(toast);
-    service_->refuseAddFriend(body, [self, request, toastGuard](const std::optional<QVariant>& data) {
-        if (self) {
-            self->rejecting_ = false;
-            emit self->changed();
+    const QPointer<Toast> toast(context().toast());
+    service_->refuseFriendRequest(request, [alive = whileAlive([this](bool ok) {
+                                                rejecting_ = false;
+                                                emit changed();
+                                                if (ok) doBack();
+                                            }),
+                                            request, toast](bool ok) {
+        if (ok && toast) {
+            QString text = mlxTr(QStringLiteral("已拒绝xx的好友请求."));
+            const qsizetype at = text.indexOf(QStringLiteral("xx"));
+            if (at >= 0) text.replace(at, 2, request->nickname);
+            toast->showUserDefineToast_OK(text);
         }
-        if (!data) return;
-        QString text = mlxTr(QStringLiteral("已拒绝xx的好友请求."));
-        const qsizetype at = text.indexOf(QStringLiteral("xx"));
-        if (at >= 0) text.replace(at, 2, request->nickname);
-        if (toastGuard) toastGuard->showUserDefineToast_OK(text);
-        NotificationCenterFactory::processCompleteFriendReq_POST(request->user_uid);
-        if (self) self->doBack();
+        alive(ok);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Account.h"
 #include "engine/ContactManager.h"
+#include "engine/NotificationCenterFactory.h"
 #include "engine/ConversationManager.h"
 #include "engine/QunProvider.h"
 #include "engine/SessionsManager.h"
@@ -11,6 +12,9 @@
 #include "server/SharedContext.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 
 namespace contacts {
@@ -229,6 +233,71 @@ private:
 };
 
 }  // namespace
+
+void PalService::acceptFriendRequest(const RosterElementEntityPtr& request, const QString& remark, Done done) {
+    if (!request) return done(false);
+    QVariantMap body{{QStringLiteral("friendUid"), request->user_uid}, {QStringLiteral("userUid"), me().user_uid}};
+    if (!remark.isEmpty()) body.insert(QStringLiteral("buddyRemark"), remark);
+    agreeAddFriend(body, [service = weak_from_this(), request, done](const std::optional<QVariant>& data) {
+        const auto self = service.lock();
+        if (data && self) {
+            RosterElementEntityPtr added = rosterFromReply(*data);
+            if (!added) added = std::make_shared<RosterElementEntity>(*request);
+            added->isFriend = QStringLiteral("1");
+            self->putFriend(added);
+        }
+        if (data) NotificationCenterFactory::processCompleteFriendReq_POST(request->user_uid);
+        if (done) done(data.has_value());
+    });
+}
+
+void PalService::refuseFriendRequest(const RosterElementEntityPtr& request, Done done) {
+    if (!request) return done(false);
+    const QVariantMap body{{QStringLiteral("desc"), request->userDesc.isNull() ? QString("") : request->userDesc},
+                           {QStringLiteral("friendUid"), request->user_uid},
+                           {QStringLiteral("userUid"), me().user_uid}};
+    refuseAddFriend(body, [request, done](const std::optional<QVariant>& data) {
+        if (data) NotificationCenterFactory::processCompleteFriendReq_POST(request->user_uid);
+        if (done) done(data.has_value());
+    });
+}
+
+void PalService::saveRemark(const RosterElementEntityPtr& user, const QString& remark, Done done) {
+    if (!user) return done(false);
+    const QVariantMap body{{QStringLiteral("buddyDesc"), QString()},
+                           {QStringLiteral("friendUid"), user->user_uid},
+                           {QStringLiteral("buddyRemark"), remark},
+                           {QStringLiteral("userUid"), me().user_uid}};
+    const QString uid = user->user_uid;
+    const QString gId = user->gId;
+    friendRemark(body, [service = weak_from_this(), uid, gId, remark, done](const std::optional<QVariant>& data) {
+        if (const auto self = data ? service.lock() : nullptr) {
+            self->updateBuddyRemark(remark, uid);
+            self->refreshGroupsList();
+            if (!gId.isEmpty()) self->updateChatName(remark, gId, 0);
+        }
+        if (done) done(data.has_value());
+    });
+}
+
+void PalService::setFriendMute(const RosterElementEntityPtr& user, bool mute, Done done) {
+    if (!user) return done(false);
+    const QString uid = user->user_uid;
+    submitMuteInfo(me().user_uid, user->gId, 0, mute, [service = weak_from_this(), uid, mute, done](bool ok) {
+        if (const auto self = ok ? service.lock() : nullptr) self->updateFriendUnnotify(mute, uid);
+        if (done) done(ok);
+    });
+}
+
+void PalService::removeFromBlacklist(const QString& uid, Done done) {
+    const QJsonArray members{QJsonObject{{QStringLiteral("userUid"), uid}}};
+    const QString json = QString::fromUtf8(QJsonDocument(members).toJson(QJsonDocument::Compact));
+    const QVariantMap body{{QStringLiteral("userUid"), me().user_uid}, {QStringLiteral("blackMembers"), json}};
+    removeBlacklist(body, [service = weak_from_this(), done](const std::optional<QVariant>& data) {
+        if (const auto self = data ? service.lock() : nullptr) self->refreshRoster();
+        if (done) done(data.has_value());
+    });
+}
 
 std::shared_ptr<PalService> PalService::overAccount(const std::shared_ptr<Account>& account) {
     return account ? std::make_shared<AccountPalService>(account) : nullptr;

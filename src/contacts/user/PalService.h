@@ -21,12 +21,28 @@ class SharedContext;
 
 namespace contacts {
 
-class PalService {
+class PalService : public std::enable_shared_from_this<PalService> {
 public:
     // The reply's data on success; nothing on failure (the REST client has shown its toast).
     using Reply = std::function<void(const std::optional<QVariant>& data)>;
+    using Done = std::function<void(bool ok)>;
 
     virtual ~PalService() = default;
+
+    // ---- what the screens ask: each reply that the server accepted changes the device (the
+    // roster, the group list, the conversation list) here, before `done(true)`, also when the
+    // screen has gone meanwhile ----
+    // Accepts the friend request of `request`'s sender, with a remark when not empty: the sender
+    // joins the roster as a friend and the request counts as processed.
+    void acceptFriendRequest(const RosterElementEntityPtr& request, const QString& remark, Done done);
+    // Refuses it: the request counts as processed.
+    void refuseFriendRequest(const RosterElementEntityPtr& request, Done done);
+    // The friend's remark: the roster, the groups' member names and the conversation's name carry it.
+    void saveRemark(const RosterElementEntityPtr& user, const QString& remark, Done done);
+    // The friend's do-not-disturb state: the roster keeps it.
+    void setFriendMute(const RosterElementEntityPtr& user, bool mute, Done done);
+    // Takes the user off the blacklist: the roster is fetched again.
+    void removeFromBlacklist(const QString& uid, Done done);
 
     // The signed-in user's record ("loginRostoer"): user id, nickname, chat id.
     virtual RosterElementEntity me() const = 0;

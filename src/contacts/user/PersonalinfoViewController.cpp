@@ -12,9 +12,6 @@
 #include "ui/AvatarImageProvider.h"
 #include "ui/Toast.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace contacts {
 namespace {
@@ -202,19 +199,15 @@ void PersonalinfoViewController::blackFriend() {
 
 void PersonalinfoViewController::removeBlackFriend() {
     if (!service_) return;
-    const QJsonArray members{QJsonObject{{QStringLiteral("userUid"), user_->user_uid}}};
-    const QString json = QString::fromUtf8(QJsonDocument(members).toJson(QJsonDocument::Compact));
-    IMLOG(QStringLiteral("jsonUrl = %1").arg(json));
-    const QVariantMap body{{QStringLiteral("userUid"), service_->me().user_uid}, {QStringLiteral("blackMembers"), json}};
-    service_->removeBlacklist(body, whileAlive([this](const std::optional<QVariant>& data) {
-        IMLOG(QStringLiteral("移除黑名单  result = %1").arg(data ? QStringLiteral("ok") : QStringLiteral("none")));
+    // The service fetches the roster again; the screen shows the outcome.
+    service_->removeFromBlacklist(user_->user_uid, whileAlive([this](bool ok) {
+        IMLOG(QStringLiteral("移除黑名单  result = %1").arg(ok ? QStringLiteral("ok") : QStringLiteral("none")));
         Toast* toast = context().toast();
-        if (!data) {
+        if (!ok) {
             if (toast) toast->showToastWarn(mlxTr(QStringLiteral("移除黑名单失败")));
             return;
         }
         if (toast) toast->showUserDefineToast_OK(mlxTr(QStringLiteral("移除黑名单成功")));
-        service_->refreshRoster();
         isoffFlag_ = 1;
         emit changed();
     }));
@@ -240,11 +233,11 @@ void PersonalinfoViewController::unnotifySwitchClick() {
     muteBusy_ = true;
     emit changed();
     const bool wanted = !user_->mute;
-    service_->submitMuteInfo(service_->me().user_uid, user_->gId, 0, wanted, whileAlive([this, wanted](bool ok) {
+    // The service stores the state in the roster; the screen shows it.
+    service_->setFriendMute(user_, wanted, whileAlive([this, wanted](bool ok) {
         muteBusy_ = false;
         if (ok) {
             user_->mute = wanted;
-            service_->updateFriendUnnotify(wanted, user_->user_uid);
             IMLOG(wanted ? QStringLiteral("消息提醒关闭 初始化") : QStringLiteral("消息提醒打开 初始化"));
         }
         emit changed();

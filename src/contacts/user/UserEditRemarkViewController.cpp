@@ -1,15 +1,12 @@
 #include "contacts/user/UserEditRemarkViewController.h"
 
 #include "contacts/user/TextLimit.h"
-#include "engine/NotificationCenterFactory.h"
-#include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "shell/routes/ContactsRoutes.h"
 #include "ui/Toast.h"
 
-#include <QJsonDocument>
 
 namespace contacts {
 
@@ -59,21 +56,13 @@ void UserEditRemarkViewController::saveRemark() {
     if (text.isEmpty()) return showWarn(mlxTr(QStringLiteral("请输入备注")));
     setBusy(true);
     const RosterElementEntityPtr user = friendInfo();
-    const QVariantMap body{{QStringLiteral("buddyDesc"), QString()},
-                           {QStringLiteral("friendUid"), user->user_uid},
-                           {QStringLiteral("buddyRemark"), text},
-                           {QStringLiteral("userUid"), service()->me().user_uid}};
-    auto keep = servicePtr();
-    service()->friendRemark(body, whileAlive([this, user, text, keep](const std::optional<QVariant>& data) {
+    // The service writes the remark into the roster and the conversation list; the screen shows it.
+    service()->saveRemark(user, text, whileAlive([this, user, text](bool ok) {
         setBusy(false);
-        if (!data) return;
-        IMLOG(QStringLiteral("好友备注 = %1").arg(QString::fromUtf8(QJsonDocument::fromVariant(*data).toJson(QJsonDocument::Compact))));
+        if (!ok) return;
         showOk(mlxTr(QStringLiteral("修改成功")));
         user->buddyRemark = text;
-        keep->updateBuddyRemark(text, user->user_uid);
-        keep->refreshGroupsList();
         if (UserEditDelegate* d = delegate()) d->modificationText(text);
-        if (!user->gId.isEmpty()) keep->updateChatName(text, user->gId, 0);
         if (NavigationController* nav = navigationController(); nav && nav->topViewController() == this)
             nav->popViewControllerAnimated(true);
     }));
@@ -81,26 +70,16 @@ void UserEditRemarkViewController::saveRemark() {
 
 void UserEditRemarkViewController::acceptRequest() {
     setBusy(true);
-    const RosterElementEntityPtr request = friendInfo();
-    const QString text = remark_;
-    QVariantMap body{{QStringLiteral("friendUid"), request->user_uid},
-                     {QStringLiteral("userUid"), service()->me().user_uid}};
-    if (!text.isEmpty()) body.insert(QStringLiteral("buddyRemark"), text);
-    auto keep = servicePtr();
-    service()->agreeAddFriend(body, whileAlive([this, request, keep](const std::optional<QVariant>& data) {
+    // The service puts the new friend into the roster and marks the request processed.
+    service()->acceptFriendRequest(friendInfo(), remark_, whileAlive([this](bool ok) {
         setBusy(false);
-        if (!data) return;
+        if (!ok) return;
         if (Toast* toast = context().toast()) toast->showUserDefineToast_OK(mlxTr(QStringLiteral("已同意")), nullptr);
-        RosterElementEntityPtr added = rosterFromReply(*data);
-        if (!added) added = std::make_shared<RosterElementEntity>(*request);
-        added->isFriend = QStringLiteral("1");
-        keep->putFriend(added);
         processedCompelte();
     }));
 }
 
 void UserEditRemarkViewController::processedCompelte() {
-    NotificationCenterFactory::processCompleteFriendReq_POST(friendInfo()->user_uid);
     NavigationController* nav = navigationController();
     if (!nav) return;
     for (BaseViewController* screen : nav->viewControllers()) {

@@ -53,7 +53,6 @@ void EditGroupNickNameViewController::doSaveForNicknameInGroup() {
             return;
         }
         g->nickname_ingroup = nickname;
-        service_->nicknameInGroupChanged(nickname, g->g_id);
         if (Toast* toast = context().toast()) toast->showUserDefineToast_OK(mlxTr(QStringLiteral("保存成功")));
         NavigationController* nav = context().navigation();
         if (nav && nav->topViewController() == this) nav->popViewControllerAnimated(true);

@@ -1,7 +1,8 @@
 #pragma once
-// What the group name, nickname and notice editors ask of the signed-in account: the three saves,
-// the cached group list and table after a nickname change, and the announcement of a notice to
-// all members as a group chat message. Implemented once over the account; tests use a fake.
+// What the group name, nickname and notice editors ask of the signed-in account: the three saves
+// and the announcement of a notice to all members as a group chat message. A save that the server
+// accepted changes the device's group record (the group list and the groups table) before `done`,
+// also when the editor has gone meanwhile. Implemented once over the account; tests use a fake.
 
 #include "storage/RosterElementEntity.h"
 
@@ -26,8 +27,6 @@ public:
     virtual void setNicknameInGroup(const QString& nickname, const QString& gid, Done done) = 0;
     // "api/group/updateGroupBulletin" with "groupId", "releaseDetail", "userUid".
     virtual void setNotice(const QString& notice, const QString& gid, Done done) = 0;
-    // The account's group list and groups table take the user's new nickname in the group.
-    virtual void nicknameInGroupChanged(const QString& nickname, const QString& gid) = 0;
     // A plain text to the group that mentions everyone ("-1"); `done` gets the engine's result
     // code (0: handed to the transport) before this returns.
     virtual void announce(const QString& gid, const QString& senderName, const QString& text,

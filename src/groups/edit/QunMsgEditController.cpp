@@ -130,7 +130,6 @@ void QunMsgEditController::doSaveForNicknameInGroup() {
         setSaving(false);
         if (!ok) return failed();
         g->nickname_ingroup = nickname;
-        service_->nicknameInGroupChanged(nickname, g->g_id);
         saveSucessHintAndBack();
     }));
 }

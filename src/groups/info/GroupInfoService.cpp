@@ -9,17 +9,6 @@
 
 namespace groups {
 
-QString GroupInfoService::pathOf(Request request) {
-    switch (request) {
-    case Request::GroupBanned: return QStringLiteral("api/group/groupBanned");
-    case Request::AddUserPermission: return QStringLiteral("api/group/setAddUserPermission");
-    case Request::ViewUserInfoPermission: return QStringLiteral("api/group/setViewUserInfoPermission");
-    case Request::InviteUserPermission: return QStringLiteral("api/group/setInviteUserPermission");
-    case Request::DelaySendMsgPermission: return QStringLiteral("api/group/setDelaySendMsgPermission");
-    }
-    return QString();
-}
-
 namespace {
 
 class AccountGroupInfoService final : public GroupInfoService {
@@ -34,29 +23,48 @@ public:
         const auto a = account_.lock();
         return a ? a->loginRostoer().nickname : QString();
     }
-    void setMuteInfo(const QString& uid, const QString& gid, bool mute, Done done) override {
+    void setGroupMute(const QString& gid, bool mute, Done done) override {
         const auto a = account_.lock();
         QX_HttpRestHelper* rest = a ? a->restClient() : nullptr;
         if (!rest) return done(false);
-        rest->submitMuteInfoToServer(uid, gid, 2, mute, done);
+        rest->submitMuteInfoToServer(a->loginRostoer().user_uid, gid, 2, mute, [account = account_, gid, mute, done](bool ok) {
+            // The mute list, the group list and the groups table.
+            if (const auto provider = ok ? providerOf(account) : nullptr) provider->updateGroupUnnotify(mute, gid);
+            done(ok);
+        });
     }
-    void storeUnnotify(bool mute, const QString& gid) override {
-        const auto a = account_.lock();
-        if (auto provider = a ? a->qunProvider() : nullptr) provider->updateGroupUnnotify(mute, gid);
+    void setGroupSpeaking(const QString& gid, bool speaking, Done done) override {
+        const QVariantMap body{{QStringLiteral("bannedGroupId"), gid},
+                               {QStringLiteral("bannedTime"), QStringLiteral("-1")},
+                               {QStringLiteral("bannedType"), speaking ? 2 : 0},
+                               {QStringLiteral("bannedUserId"), QString()},
+                               {QStringLiteral("userId"), myUid().toLongLong()}};
+        post(&RestEndpoints::groupBannedCheckToServer, body, gid,
+             [speaking](GroupEntity& g) { g.groupBannedState = speaking; }, std::move(done));
     }
-    void post(Request request, const QVariantMap& body, Done done) override {
-        const auto a = account_.lock();
-        QX_HttpRestHelper* rest = a ? a->restClient() : nullptr;
-        if (!rest) return done(false);
-        const auto reply = [done](const std::optional<QVariant>& object) { done(object.has_value()); };
-        switch (request) {
-        case Request::GroupBanned: return rest->groupBannedCheckToServer(body, reply);
-        case Request::AddUserPermission: return rest->setGroupAddFriendPermiss(body, reply);
-        case Request::ViewUserInfoPermission: return rest->setViewUserInfoPermission(body, reply);
-        case Request::InviteUserPermission: return rest->setInviteUserPermission(body, reply);
-        case Request::DelaySendMsgPermission: return rest->setDelaySendMsgPermission(body, reply);
+    void setPermission(Permission which, const QString& gid, bool on, Done done) override {
+        const QVariantMap body{{QStringLiteral("userId"), myUid().toLongLong()},
+                               {QStringLiteral("groupId"), gid},
+                               {QStringLiteral("permissionType"), on ? QStringLiteral("1") : QStringLiteral("0")}};
+        switch (which) {
+        case Permission::AddFriends:
+            return post(&RestEndpoints::setGroupAddFriendPermiss, body, gid,
+                        [on](GroupEntity& g) { g.addUserPermission = on; }, std::move(done));
+        case Permission::ViewMembers:
+            return post(&RestEndpoints::setViewUserInfoPermission, body, gid,
+                        [on](GroupEntity& g) { g.viewUserInfoPermission = on; }, std::move(done));
+        case Permission::InviteMembers:
+            return post(&RestEndpoints::setInviteUserPermission, body, gid,
+                        [on](GroupEntity& g) { g.inviteUserPermission = on; }, std::move(done));
         }
         done(false);
+    }
+    void setSendInterval(const QString& gid, const QString& seconds, Done done) override {
+        const QVariantMap body{{QStringLiteral("userId"), myUid().toLongLong()},
+                               {QStringLiteral("groupId"), gid},
+                               {QStringLiteral("delaySecond"), seconds}};
+        post(&RestEndpoints::setDelaySendMsgPermission, body, gid,
+             [seconds](GroupEntity& g) { g.delaySendMsgPermission = seconds; }, std::move(done));
     }
     void personalInformation(const QString& uid, const QString& gid,
                              std::function<void(RosterElementEntityPtr)> done) override {
@@ -75,7 +83,8 @@ public:
         return head ? head->preparedAvatarForUpload(image, gid) : std::nullopt;
     }
     void uploadGroupAvatar(const QString& fileName, const QString& gid, std::function<void()> processing,
-                           std::function<void()> failed, std::function<void(const QVariantMap&)> ok) override {
+                           std::function<void()> failed,
+                           std::function<void(const QString&, const QString&)> ok) override {
         auto head = headHelper();
         if (!head) {
             if (processing) processing();
@@ -83,20 +92,40 @@ public:
         }
         // The helper lives as long as its upload.
         head->processAvatarUpload1(fileName, gid, processing, [head, failed] { failed(); },
-                                   [head, ok](const QVariant& data) { ok(data.toMap()); });
+                                   [head, ok](const QVariant& data) {
+                                       const QVariantMap map = data.toMap();
+                                       ok(map.value(QStringLiteral("fileUrl")).toString(),
+                                          map.value(QStringLiteral("headTimeStamp")).toString());
+                                   });
     }
-    void updateGroupAvatar(const QString& address, const QString& gid, const QString& uid, Done done) override {
+    void storeGroupAvatar(const QString& fileUrl, const QString& version, const QString& gid, Done done) override {
         const auto a = account_.lock();
         if (!a || !a->httpRestHelper()) return done(false);
-        a->httpRestHelper()->submitGroupNameModifiyToServer(address, gid, uid,
-                                                            [done](bool ok, const QString&) { done(ok); });
-    }
-    void groupAvatarChanged(const QString& gid, const QString& version) override {
-        const auto a = account_.lock();
-        if (auto provider = a ? a->qunProvider() : nullptr) provider->updateGroupAvatar(version, gid);
+        const QString address = QStringLiteral("%1?timestamp=%2").arg(fileUrl, version);
+        a->httpRestHelper()->submitGroupNameModifiyToServer(
+            address, gid, a->loginRostoer().user_uid, [account = account_, gid, version, done](bool ok, const QString&) {
+                if (const auto provider = ok ? providerOf(account) : nullptr) provider->updateGroupAvatar(version, gid);
+                done(ok);
+            });
     }
 
 private:
+    static std::shared_ptr<QunProvider> providerOf(const std::weak_ptr<Account>& account) {
+        const auto a = account.lock();
+        return a ? a->qunProvider() : nullptr;
+    }
+    // A group request whose success changes the listed group's record by `change`.
+    void post(void (RestEndpoints::*op)(const QVariantMap&, const RestEndpoints::ObjectOrNothing&), const QVariantMap& body,
+              const QString& gid, std::function<void(GroupEntity&)> change, Done done) {
+        const auto a = account_.lock();
+        QX_HttpRestHelper* rest = a ? a->restClient() : nullptr;
+        if (!rest) return done(false);
+        (rest->*op)(body, [account = account_, gid, change, done](const std::optional<QVariant>& object) {
+            if (const auto provider = object ? providerOf(account) : nullptr) provider->changeGroup(gid, change);
+            done(object.has_value());
+        });
+    }
+
     std::shared_ptr<HeadHelper> headHelper() const {
         const auto a = account_.lock();
         if (!a || !a->sharedContext()) return nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // What the group information screen asks of the signed-in account: who the user is, the group
 // switches and the speaking interval, the owner's information, and the group avatar (prepare,
-// upload, store the address). Implemented once over the account; tests use a recording fake.
+// upload, store the address); wire keys and bodies stay behind it. Implemented once over the account; tests use a recording fake.
 // Completions run on the main thread, exactly once per call.
 
 #include "storage/GroupEntity.h"
@@ -9,8 +9,6 @@
 
 #include <QImage>
 #include <QString>
-#include <QVariant>
-#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,13 +19,11 @@ namespace groups {
 
 class GroupInfoService {
 public:
-    // The requests that carry a body of the screen's making.
-    enum class Request {
-        GroupBanned,              // "api/group/groupBanned"
-        AddUserPermission,        // "api/group/setAddUserPermission"
-        ViewUserInfoPermission,   // "api/group/setViewUserInfoPermission"
-        InviteUserPermission,     // "api/group/setInviteUserPermission"
-        DelaySendMsgPermission,   // "api/group/setDelaySendMsgPermission"
+    // The group's on/off permissions.
+    enum class Permission {
+        AddFriends,     // "api/group/setAddUserPermission": members may add each other (addUserPermission)
+        ViewMembers,    // "api/group/setViewUserInfoPermission": members see members' records
+        InviteMembers,  // "api/group/setInviteUserPermission": members may invite
     };
     using Done = std::function<void(bool ok)>;
 
@@ -37,12 +33,16 @@ public:
     virtual QString myUid() const = 0;
     virtual QString myNickname() const = 0;
 
-    // "api/msg/setMuteInfo": "userUid", "gId", "type" 2, "mute" ("true" mutes the group).
-    virtual void setMuteInfo(const QString& uid, const QString& gid, bool mute, Done done) = 0;
-    // Stores the do-not-disturb state for the mute list, the shared group list and the groups table.
-    virtual void storeUnnotify(bool mute, const QString& gid) = 0;
-    // One of the requests above with the body as given.
-    virtual void post(Request request, const QVariantMap& body, Done done) = 0;
+    // Each change below, once the server accepted it, is in the device's group record (the
+    // group list and the groups table) before `done(true)`, also when the screen has gone.
+    // "api/msg/setMuteInfo" for the group; the do-not-disturb state also joins the mute list.
+    virtual void setGroupMute(const QString& gid, bool mute, Done done) = 0;
+    // "api/group/groupBanned" for the whole group: `speaking` false mutes everyone
+    // (groupBannedState).
+    virtual void setGroupSpeaking(const QString& gid, bool speaking, Done done) = 0;
+    virtual void setPermission(Permission which, const QString& gid, bool on, Done done) = 0;
+    // "api/group/setDelaySendMsgPermission": whole seconds between messages, "0" none.
+    virtual void setSendInterval(const QString& gid, const QString& seconds, Done done) = 0;
     // "api/friend/personalInformation" with "userUid" and "groupId"; null when the reply is
     // missing or empty.
     virtual void personalInformation(const QString& uid, const QString& gid,
@@ -53,16 +53,14 @@ public:
     virtual std::optional<QString> prepareGroupAvatar(const QImage& image, const QString& gid) = 0;
     // Uploads the prepared file as the group's avatar (kind "2"). `processing` first; then
     // `failed` (the uploader has warned about an empty or too large file itself) or `ok` with
-    // the reply's data ("fileUrl", "headTimeStamp").
+    // the uploaded file's address and its version ("fileUrl", "headTimeStamp"; either may be empty).
     virtual void uploadGroupAvatar(const QString& fileName, const QString& gid, std::function<void()> processing,
-                                   std::function<void()> failed, std::function<void(const QVariantMap&)> ok) = 0;
-    // "api/group/updateGroup" with "groupId", "groupAvatar" (the address) and "userUid".
-    virtual void updateGroupAvatar(const QString& address, const QString& gid, const QString& uid, Done done) = 0;
-    // The group's avatar is now at that version: the shared group list, the groups table and
-    // every shown picture of the group follow.
-    virtual void groupAvatarChanged(const QString& gid, const QString& version) = 0;
+                                   std::function<void()> failed,
+                                   std::function<void(const QString& fileUrl, const QString& version)> ok) = 0;
+    // "api/group/updateGroup" with the picture's address: on success the group's avatar is at
+    // that version in the group list, the groups table and every shown picture of the group.
+    virtual void storeGroupAvatar(const QString& fileUrl, const QString& version, const QString& gid, Done done) = 0;
 
-    static QString pathOf(Request request);
     static std::shared_ptr<GroupInfoService> overAccount(const std::shared_ptr<Account>& account);
 };
 

@@ -382,14 +382,14 @@ void QunViewinfoViewController::onViewControllerResultBack(int requestCode, int 
 
 void QunViewinfoViewController::switchClick() {
     if (!service_ || busy_.contains(kNewMessage)) return;
-    const QString gid = groupInfoForInit_->g_id;
-    const bool mute = !groupInfoForInit_->mute;
+    const GroupEntityPtr group = groupInfoForInit_;
+    const bool mute = !group->mute;
     setBusy(kNewMessage, true);
-    service_->setMuteInfo(service_->myUid(), gid, mute, whileAlive([this, gid, mute](bool ok) {
+    // The service stores the state on the device; the screen shows it.
+    service_->setGroupMute(group->g_id, mute, whileAlive([this, group, mute](bool ok) {
         setBusy(kNewMessage, false);
         if (!ok) return;
-        groupInfoForInit_->mute = mute;
-        service_->storeUnnotify(mute, gid);
+        group->mute = mute;
         fillRows();
     }));
 }
@@ -398,17 +398,13 @@ void QunViewinfoViewController::banSwitchClick() {
     if (!GroupRole::isManager(groupInfoForInit_->roleOf(service_ ? service_->myUid() : QString())))
         return warn(MLX_KEY(QStringLiteral("只有群主和管理员可以禁言!")));
     if (!service_ || busy_.contains(kMuteAll)) return;
-    const bool muteAll = groupInfoForInit_->groupBannedState;  // everyone may speak now
-    const QVariantMap body{{QStringLiteral("bannedGroupId"), groupInfoForInit_->g_id},
-                           {QStringLiteral("bannedTime"), QStringLiteral("-1")},
-                           {QStringLiteral("bannedType"), muteAll ? 0 : 2},
-                           {QStringLiteral("bannedUserId"), QString()},
-                           {QStringLiteral("userId"), service_->myUid().toLongLong()}};
+    const GroupEntityPtr group = groupInfoForInit_;
+    const bool speaking = !group->groupBannedState;
     setBusy(kMuteAll, true);
-    service_->post(GroupInfoService::Request::GroupBanned, body, whileAlive([this, muteAll](bool ok) {
+    service_->setGroupSpeaking(group->g_id, speaking, whileAlive([this, group, speaking](bool ok) {
         setBusy(kMuteAll, false);
         if (!ok) return;
-        groupInfoForInit_->groupBannedState = !muteAll;
+        group->groupBannedState = speaking;
         fillRows();
     }));
 }
@@ -420,27 +416,24 @@ void QunViewinfoViewController::inviteUserPermissionClick() { permissionClick(Pe
 void QunViewinfoViewController::permissionClick(Permission which) {
     struct Kind {
         QString title;
-        GroupInfoService::Request request;
+        GroupInfoService::Permission permission;
         bool GroupEntity::*field;
     };
     const Kind kind = which == Permission::Add
-                          ? Kind{kAddPermission, GroupInfoService::Request::AddUserPermission, &GroupEntity::addUserPermission}
+                          ? Kind{kAddPermission, GroupInfoService::Permission::AddFriends, &GroupEntity::addUserPermission}
                       : which == Permission::View
-                          ? Kind{kViewPermission, GroupInfoService::Request::ViewUserInfoPermission,
+                          ? Kind{kViewPermission, GroupInfoService::Permission::ViewMembers,
                                  &GroupEntity::viewUserInfoPermission}
-                          : Kind{kInvitePermission, GroupInfoService::Request::InviteUserPermission,
+                          : Kind{kInvitePermission, GroupInfoService::Permission::InviteMembers,
                                  &GroupEntity::inviteUserPermission};
     if (!service_ || busy_.contains(kind.title)) return;
-    const bool on = (*groupInfoForInit_).*kind.field;
-    const QVariantMap body{{QStringLiteral("userId"), service_->myUid().toLongLong()},
-                           {QStringLiteral("groupId"), groupInfoForInit_->g_id},
-                           {QStringLiteral("permissionType"), on ? QStringLiteral("0") : QStringLiteral("1")}};
-    setBusy(kind.title, true);
     const GroupEntityPtr group = groupInfoForInit_;
-    service_->post(kind.request, body, whileAlive([this, kind, group, on](bool ok) {
+    const bool on = !((*group).*kind.field);
+    setBusy(kind.title, true);
+    service_->setPermission(kind.permission, group->g_id, on, whileAlive([this, kind, group, on](bool ok) {
         setBusy(kind.title, false);
         if (!ok) return;
-        (*group).*kind.field = !on;
+        (*group).*kind.field = on;
         fillRows();
         emit groupUpdated();
     }));
@@ -453,14 +446,12 @@ void QunViewinfoViewController::sendMsgInterval() {
 
 void QunViewinfoViewController::setSendMsgInterval(const QString& value) {
     if (!service_ || busy_.contains(kInterval)) return;
-    const QVariantMap body{{QStringLiteral("userId"), service_->myUid().toLongLong()},
-                           {QStringLiteral("groupId"), groupInfoForInit_->g_id},
-                           {QStringLiteral("delaySecond"), value}};
+    const GroupEntityPtr group = groupInfoForInit_;
     setBusy(kInterval, true);
-    service_->post(GroupInfoService::Request::DelaySendMsgPermission, body, whileAlive([this, value](bool ok) {
+    service_->setSendInterval(group->g_id, value, whileAlive([this, group, value](bool ok) {
         setBusy(kInterval, false);
         if (!ok) return;
-        groupInfoForInit_->delaySendMsgPermission = value;
+        group->delaySendMsgPermission = value;
         fillRows();
     }));
 }
@@ -520,27 +511,22 @@ void QunViewinfoViewController::uploadAvatar(const QString& fileName) {
             toast->removeToast();
             toast->showToastWarn(mlxTr(QStringLiteral("头像上传失败，可能是您的网络不稳定！")));
         }),
-        whileAlive([this, toast, gid, group](const QVariantMap& data) {
+        whileAlive([this, toast, gid, group](const QString& fileUrl, const QString& stamp) {
             if (toast) toast->removeToast();
-            const QString fileUrl = data.value(QStringLiteral("fileUrl")).toString();
-            const QString stamp = data.value(QStringLiteral("headTimeStamp")).toString();
             if (fileUrl.isEmpty() || stamp.isEmpty()) {
                 if (toast) toast->showToastError(mlxTr(QStringLiteral("保存失败，请稍后再试！")));
                 return;
             }
-            const QString address = QStringLiteral("%1?timestamp=%2").arg(fileUrl, stamp);
             // Only a stored address is a success: the check mark waits for it.
-            service_->updateGroupAvatar(address, gid, service_->myUid(),
-                                        whileAlive([this, toast, gid, group, stamp](bool ok) {
-                                            if (!ok) {
-                                                if (toast) toast->showToastError(mlxTr(QStringLiteral("保存失败，请稍后再试！")));
-                                                return;
-                                            }
-                                            group->groupAvatarVersion = stamp;
-                                            service_->groupAvatarChanged(gid, stamp);
-                                            if (toast) toast->showUserDefineToast_OK(mlxTr(QStringLiteral("上传成功")));
-                                            fillRows();
-                                        }));
+            service_->storeGroupAvatar(fileUrl, stamp, gid, whileAlive([this, toast, group, stamp](bool ok) {
+                if (!ok) {
+                    if (toast) toast->showToastError(mlxTr(QStringLiteral("保存失败，请稍后再试！")));
+                    return;
+                }
+                group->groupAvatarVersion = stamp;
+                if (toast) toast->showUserDefineToast_OK(mlxTr(QStringLiteral("上传成功")));
+                fillRows();
+            }));
         }));
 }
 

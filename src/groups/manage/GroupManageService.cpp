@@ -48,16 +48,28 @@ public:
         if (!rest) return done(false);
         rest->submitDismissGroupToServer(ownerUid, gid, [done](bool ok, const QString&) { done(ok); });
     }
-    void transferGroup(const QString& oldOwnerUid, const QString& newOwnerUid, const QString& gid,
+    void transferGroup(const QString& gid, const QString& newOwnerUid, const QString& newOwnerName,
                        Done done) override {
         HttpRestHelper* rest = facade();
-        if (!rest) return done(false);
-        rest->submitTransferGroupToServer(oldOwnerUid, newOwnerUid, gid, [done](bool ok, const QString&) { done(ok); });
+        const QString me = loginRostoer().user_uid;
+        if (!rest || me.isEmpty()) return done(false);
+        rest->submitTransferGroupToServer(
+            me, newOwnerUid, gid, [account = account_, gid, newOwnerUid, newOwnerName, done](bool ok, const QString&) {
+                if (ok) ownerChanged(account.lock(), gid, newOwnerUid, newOwnerName);
+                done(ok);
+            });
     }
-    void groupBanned(const QVariantMap& body, Done done) override {
+    void muteMember(const QString& gid, const QString& memberUid, const QString& minutes, bool lift,
+                    Done done) override {
         const auto a = account_.lock();
         QX_HttpRestHelper* rest = a ? a->restClient() : nullptr;
         if (!rest) return done(false);
+        // "bannedType" 1 mutes the member, 3 lifts the member's mute.
+        const QVariantMap body{{QStringLiteral("bannedGroupId"), gid},
+                               {QStringLiteral("bannedTime"), minutes},
+                               {QStringLiteral("bannedType"), lift ? 3 : 1},
+                               {QStringLiteral("bannedUserId"), memberUid},
+                               {QStringLiteral("userId"), a->loginRostoer().user_uid.toLongLong()}};
         rest->groupBannedCheckToServer(body, [done](const std::optional<QVariant>& data) { done(data.has_value()); });
     }
     void getFriendInfo(const QString& uid, std::function<void(bool, RosterElementEntityPtr)> done) override {
@@ -70,17 +82,23 @@ public:
         const auto a = account_.lock();
         if (auto cm = a ? a->conversationManager() : nullptr) cm->deleteGroupMsgInfo(gid);
     }
-    void updateRole(const QString& role, const QString& ownerName, const QString& ownerUid,
-                    const QString& gid) override {
-        const auto a = account_.lock();
-        if (!a || !a->queues() || !a->database()) return;
-        std::shared_ptr<MyDataBase> db = a->database();
-        a->queues()->dbQueue()->async([db, role, ownerName, ownerUid, gid] {
-            db->groupsListTable()->updateRole(role, ownerName, ownerUid, gid);
+private:
+    // The user handed the group on: a plain member now ("2").
+    static void ownerChanged(const std::shared_ptr<Account>& a, const QString& gid, const QString& ownerUid,
+                             const QString& ownerName) {
+        if (!a) return;
+        const QString role = QStringLiteral("2");
+        const bool listed = a->qunProvider() && a->qunProvider()->changeGroup(gid, [&](GroupEntity& g) {
+            g.g_owner_user_uid = ownerUid;
+            g.g_owner_name = ownerName;
+            g.role = role;
         });
+        if (listed || !a->queues() || !a->database()) return;
+        std::shared_ptr<MyDataBase> db = a->database();
+        a->queues()->dbQueue()->async(
+            [db, role, ownerName, ownerUid, gid] { db->groupsListTable()->updateRole(role, ownerName, ownerUid, gid); });
     }
 
-private:
     HttpRestHelper* facade() const {
         const auto a = account_.lock();
         return a ? a->httpRestHelper() : nullptr;

@@ -12,7 +12,6 @@
 
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 #include <functional>
 #include <memory>
 
@@ -43,19 +42,20 @@ public:
     virtual void quitGroup(const QString& gid, Done done) = 0;
     // "api/group/deleteGroup" with the owner's id.
     virtual void dismissGroup(const QString& ownerUid, const QString& gid, Done done) = 0;
-    // "api/group/transferGroup".
-    virtual void transferGroup(const QString& oldOwnerUid, const QString& newOwnerUid, const QString& gid,
+    // "api/group/transferGroup" from the signed-in user; once the server accepted it the device's
+    // group record names the new owner and the user as a plain member (the group list and the
+    // groups table), before `done(true)`, also when the screen has gone.
+    virtual void transferGroup(const QString& gid, const QString& newOwnerUid, const QString& newOwnerName,
                                Done done) = 0;
-    // "api/group/groupBanned" with the body as given; ok when the reply carries data.
-    virtual void groupBanned(const QVariantMap& body, Done done) = 0;
+    // "api/group/groupBanned" for one member, from the signed-in user: `minutes` ("-1" without
+    // end) and `lift` (false mutes the member, true lifts the mute); ok when the reply carries data.
+    virtual void muteMember(const QString& gid, const QString& memberUid, const QString& minutes, bool lift,
+                            Done done) = 0;
     // One user's record for the user information screen ("请稍候" while it runs).
     virtual void getFriendInfo(const QString& uid, std::function<void(bool, RosterElementEntityPtr)> done) = 0;
 
     // The group leaves the device: its conversation entry, list entry, table row and messages.
     virtual void deleteGroupMsgInfo(const QString& gid) = 0;
-    // The groups table's row after a transfer (on the database queue, later).
-    virtual void updateRole(const QString& role, const QString& ownerName, const QString& ownerUid,
-                            const QString& gid) = 0;
 
     static std::shared_ptr<GroupManageService> overAccount(const std::shared_ptr<Account>& account);
 };

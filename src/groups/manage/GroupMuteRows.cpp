@@ -7,16 +7,9 @@
 namespace groups {
 
 MuteRequest MuteRequest::forTime(const QString& timeText) {
-    if (timeText.toInt() == 99) return {QStringLiteral("-1"), 1};
-    return {timeText, timeText == QLatin1String("-1") ? 3 : 1};
-}
-
-QVariantMap MuteRequest::body(const QString& gid, const QString& memberUid, const QString& myUid) const {
-    return {{QStringLiteral("bannedGroupId"), gid},
-            {QStringLiteral("bannedTime"), bannedTime},
-            {QStringLiteral("bannedType"), bannedType},
-            {QStringLiteral("bannedUserId"), memberUid},
-            {QStringLiteral("userId"), myUid.toLongLong()}};
+    // "99" mutes without end.
+    if (timeText.toInt() == 99) return {QStringLiteral("-1"), false};
+    return {timeText, timeText == QLatin1String("-1")};
 }
 
 GroupMuteRow GroupMuteRow::of(const GroupMemberEntity& member, const QString& ownerUid, const QString& myUid,

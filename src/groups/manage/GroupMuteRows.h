@@ -7,7 +7,6 @@
 #include "ui/RowListModel.h"
 
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <array>
 
@@ -30,16 +29,13 @@ inline constexpr std::array<MuteChoice, 8> kMuteChoices{{
     {MLX_KEY("永久禁言"), "99"},
 }};
 
-// What a time text sends: "bannedTime" (minutes, "-1" no end) and "bannedType" (1 mutes the
-// member, 3 lifts the member's mute).
+// What a time text asks: the minutes ("-1" without end) and whether it lifts the member's mute.
 struct MuteRequest {
-    QString bannedTime;
-    int bannedType = 1;
+    QString minutes;
+    bool lift = false;
 
-    bool lifts() const { return bannedTime == QLatin1String("-1") && bannedType == 3; }
+    bool lifts() const { return lift; }
     static MuteRequest forTime(const QString& timeText);
-    // The request's body for the member of the group, sent by the signed-in user.
-    QVariantMap body(const QString& gid, const QString& memberUid, const QString& myUid) const;
 };
 
 // One member row: the avatar and name, the badges under the name ("群主", "管理员", "我") and the

@@ -77,9 +77,8 @@ void GroupMuteViewController::muted(const GroupMemberEntityPtr& member, const QS
     if (!member || !service_) return;
     const MuteRequest request = MuteRequest::forTime(timeText);
     if (Toast* toast = context().toast()) toast->showLoadingWithContent(QStringLiteral(""));
-    const QVariantMap body = request.body(member->g_id.isEmpty() ? gidForInit_ : member->g_id, member->user_uid,
-                                          service_->loginRostoer().user_uid);
-    service_->groupBanned(body, whileAlive([this, member, request](bool ok) {
+    service_->muteMember(member->g_id.isEmpty() ? gidForInit_ : member->g_id, member->user_uid, request.minutes,
+                         request.lift, whileAlive([this, member, request](bool ok) {
         Toast* toast = context().toast();
         if (toast) toast->removeToast();
         if (!ok) return;

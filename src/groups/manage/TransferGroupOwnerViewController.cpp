@@ -111,7 +111,8 @@ void TransferGroupOwnerViewController::confirmTransfer() {
     IMLOG(QStringLiteral("[QunMemController]【转让群主-DEBUG-B】HTTP请求已经提交了！！！"));
     setTransferring(true);
     if (Toast* toast = context().toast()) toast->showLoadingWithContent(QStringLiteral(""));
-    service_->transferGroup(me, to->user_uid, gidForInit_, whileAlive([this, group, to, name](bool ok) {
+    // The service writes the new owner into the device's record; the screen only reports it.
+    service_->transferGroup(gidForInit_, to->user_uid, name, whileAlive([this](bool ok) {
         setTransferring(false);
         Toast* toast = context().toast();
         if (toast) toast->removeToast();
@@ -119,10 +120,6 @@ void TransferGroupOwnerViewController::confirmTransfer() {
             if (toast) toast->showToastWarn(mlxTr(QStringLiteral("转让失败，可能是网络原因导致，您可稍后重试！")));
             return;
         }
-        group->g_owner_user_uid = to->user_uid;
-        group->g_owner_name = name;
-        group->role = QStringLiteral("2");
-        service_->updateRole(group->role, name, to->user_uid, gidForInit_);
         if (toast) toast->showUserDefineToast_OK(mlxTr(QStringLiteral("转让成功！")));
         if (NavigationController* nav = context().navigation())
             nav->popToFirstViewController(

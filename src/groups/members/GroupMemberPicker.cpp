@@ -125,10 +125,13 @@ void GroupMemberPicker::done() {
 }
 
 void GroupMemberPicker::updateCurrentGroupMemberGroupAfterSubmit(const QString& gid, qint64 deltaCount) {
-    const QString count = QString::number(memberCountAfter(ge_ ? ge_->g_member_count : QString(), deltaCount));
+    // The service counted the members in the device's record; the group the screen was opened
+    // with shows that count (or its own when the device does not list the group).
+    if (!ge_) return;
     if (const GroupEntityPtr cached = service_ ? service_->getGroupInfoByGid(gid) : nullptr)
-        cached->g_member_count = count;
-    if (ge_) ge_->g_member_count = count;
+        ge_->g_member_count = cached->g_member_count;
+    else
+        ge_->g_member_count = QString::number(memberCountAfter(ge_->g_member_count, deltaCount));
 }
 
 // ---- inviting ----
@@ -159,16 +162,12 @@ void GroupAddMemberViewController::submit(const QStringList& uids, const QList<R
     Toast* toast = context().toast();
     if (toast) toast->showGlobalHUD(true);
     const QPointer<Toast> guard(toast);
-    const QString me = service_->loginRostoer().user_uid;
-    service_->invite(me, gidForInit_, uids, whileAlive([this, guard, picks](bool ok) {
+    service_->invite(gidForInit_, uids, whileAlive([this, guard, picks](bool ok) {
         setSubmitting(false);
         if (guard) guard->showGlobalHUD(false);
         if (!ok) return;  // the REST client showed why; the picks stay
         updateCurrentGroupMemberGroupAfterSubmit(gidForInit_, picks.size());
         if (addMemberCompletion_) addMemberCompletion_(picks);
-        if (service_->getGroupInfoByGid(gidForInit_)) service_->resetGroupAvatarCache(gidForInit_);
-        // New members' pictures: the member avatars are fetched again (the user's own version stays).
-        service_->renewMemberAvatarEpoch();
         if (guard) guard->showUserDefineToast_OK(mlxTr(QStringLiteral("邀请成功！")));
         if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(true);
     }));
@@ -220,7 +219,6 @@ void GroupRemoveMemberViewController::submit(const QStringList& uids, const QLis
         if (!ok) return;
         updateCurrentGroupMemberGroupAfterSubmit(gidForInit_, -qint64(uids.size()));
         if (removeMemberCompletion_) removeMemberCompletion_(uids);
-        if (service_->getGroupInfoByGid(gidForInit_)) service_->resetGroupAvatarCache(gidForInit_);
         if (guard) guard->showUserDefineToast_OK(mlxTr(QStringLiteral("删除成功")));
         if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(true);
     }));

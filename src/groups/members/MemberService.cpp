@@ -46,22 +46,39 @@ public:
         if (!a || !a->httpRestHelper()) return done(false, {});
         a->httpRestHelper()->submitBeInvitedFriendFromServer(gid, page, pageSize, keyWorld, done);
     }
-    void invite(const QString& inviterUid, const QString& gid, const QStringList& uids, Done done) override {
+    void invite(const QString& gid, const QStringList& uids, Done done) override {
         const auto a = account_.lock();
         if (!a || !a->httpRestHelper()) return done(false);
+        const QString me = a->loginRostoer().user_uid;
         a->httpRestHelper()->submitInviteToGroupToServer(
-            inviterUid, gid, uids, [done](bool ok, const QString& result) { done(ok && result == u"1"); });
+            me, gid, uids, [account = account_, me, gid, n = uids.size(), done](bool ok, const QString& result) {
+                ok = ok && result == u"1";
+                if (ok) {
+                    membersChanged(account.lock(), gid, n);
+                    // New members' pictures: the member avatars are fetched again (the user's own version stays).
+                    MemberAvatarEpoch::renew(me);
+                }
+                done(ok);
+            });
     }
     void removeMembers(const QString& gid, const QStringList& uids, Done done) override {
         const auto a = account_.lock();
         if (!a || !a->httpRestHelper()) return done(false);
         a->httpRestHelper()->submitDeleteMembersFromGroupToServer(
-            gid, uids, [done](bool ok, const QString& result) { done(ok && result == u"1"); });
+            gid, uids, [account = account_, gid, n = uids.size(), done](bool ok, const QString& result) {
+                ok = ok && result == u"1";
+                if (ok) membersChanged(account.lock(), gid, -qint64(n));
+                done(ok);
+            });
     }
-    void groupAdministrator(const QVariantMap& body, Done done) override {
+    void setAdministrator(const QString& gid, const QString& memberUid, bool administrator, Done done) override {
         const auto a = account_.lock();
         QX_HttpRestHelper* rest = a ? a->restClient() : nullptr;
         if (!rest) return done(false);
+        const QVariantMap body{{QStringLiteral("groupId"), gid},
+                               {QStringLiteral("lordId"), a->loginRostoer().user_uid},
+                               {QStringLiteral("role"), administrator ? QStringLiteral("1") : QStringLiteral("2")},
+                               {QStringLiteral("userUid"), memberUid}};
         // Only the request's own keys: the common keys (the token among them) stay out of the log.
         QJsonObject logged;
         for (const char* key : {"groupId", "lordId", "role", "userUid"})
@@ -82,11 +99,20 @@ public:
                 done(map.isEmpty() ? std::nullopt : std::optional<QVariantMap>(map));
             });
     }
-    void resetGroupAvatarCache(const QString& gid) override { NotificationCenterFactory::resetGroupAvatarCache_POST(gid); }
     qint64 memberAvatarEpoch() const override { return MemberAvatarEpoch::current(loginRostoer().user_uid); }
-    void renewMemberAvatarEpoch() override { MemberAvatarEpoch::renew(loginRostoer().user_uid); }
 
 private:
+    // The listed group has `delta` members more (fewer when negative) and its picture, made of
+    // members' pictures, is drawn again.
+    static void membersChanged(const std::shared_ptr<Account>& a, const QString& gid, qint64 delta) {
+        const auto provider = a ? a->qunProvider() : nullptr;
+        if (!provider) return;
+        const bool listed = provider->changeGroup(gid, [delta](GroupEntity& g) {
+            g.g_member_count = QString::number(memberCountAfter(g.g_member_count, delta));
+        });
+        if (listed) NotificationCenterFactory::resetGroupAvatarCache_POST(gid);
+    }
+
     std::weak_ptr<Account> account_;
 };
 

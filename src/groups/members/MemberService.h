@@ -38,21 +38,23 @@ public:
     // "api/group/getBeInvitedFriends": one page of the friends who may be invited.
     virtual void invitableFriendsPage(const QString& gid, int page, int pageSize, const QString& keyWorld,
                                       FriendsDone done) = 0;
-    // "api/group/groupMembersList": "groupId", "membersList" (ids joined with ","), "userId".
-    virtual void invite(const QString& inviterUid, const QString& gid, const QStringList& uids, Done done) = 0;
-    // "api/group/deleteMember": "groupId", "userUid" (the signed-in user), "userUids" (joined with ",").
+    // "api/group/groupMembersList" from the signed-in user. Once the server accepted it, the
+    // device's group record counts the new members (the group list and the groups table), the
+    // group's picture is drawn again and the member avatars are fetched again (a new epoch),
+    // before `done(true)`, also when the screen has gone.
+    virtual void invite(const QString& gid, const QStringList& uids, Done done) = 0;
+    // "api/group/deleteMember" by the signed-in user; once accepted the record counts the members
+    // fewer and the group's picture is drawn again, as above.
     virtual void removeMembers(const QString& gid, const QStringList& uids, Done done) = 0;
-    // "api/group/groupAdministrator" with the body as given; done(true) only on success.
-    virtual void groupAdministrator(const QVariantMap& body, Done done) = 0;
+    // "api/group/groupAdministrator" from the signed-in user (the owner): the member becomes an
+    // administrator (role "1") or an ordinary member ("2"); done(true) only on success.
+    virtual void setAdministrator(const QString& gid, const QString& memberUid, bool administrator, Done done) = 0;
     // "api/friend/personalInformation" with "userUid" and "groupId": the record when the server
     // answered with a non-empty one.
     virtual void personalInformation(const QString& uid, const QString& gid,
                                      std::function<void(std::optional<QVariantMap>)> done) = 0;
-    // Tells the screens showing the group's picture that it changed.
-    virtual void resetGroupAvatarCache(const QString& gid) = 0;
-    // The version of member avatar addresses, and its renewal after an invitation.
+    // The version of member avatar addresses (renewed by an invitation).
     virtual qint64 memberAvatarEpoch() const = 0;
-    virtual void renewMemberAvatarEpoch() = 0;
 
     static std::shared_ptr<MemberService> overAccount(const std::shared_ptr<Account>& account);
 };

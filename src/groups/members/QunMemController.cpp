@@ -136,17 +136,6 @@ void QunMemController::searchReturn(const QString& text) {
     pager_.search(text);
 }
 
-QString QunMemController::toggledRole(const QString& role) {
-    return role == u"2" ? QStringLiteral("1") : QStringLiteral("2");
-}
-
-QVariantMap QunMemController::administratorBody(const QString& gid, const QString& myUid, const GroupMemberEntity& m) {
-    return {{QStringLiteral("groupId"), gid},
-            {QStringLiteral("lordId"), myUid},
-            {QStringLiteral("role"), m.role == u"1" ? QStringLiteral("2") : QStringLiteral("1")},
-            {QStringLiteral("userUid"), m.user_uid}};
-}
-
 void QunMemController::selectMember(const QString& uid) {
     const GroupMemberEntityPtr m = memberById(uid);
     if (!m) return;
@@ -163,9 +152,10 @@ void QunMemController::selectMember(const QString& uid) {
     if (m->role == u"0" || (group && group->g_owner_user_uid == m->user_uid) || isMyself(*m)) return;
     if (changing_.contains(uid)) return;
     changing_.insert(uid);
-    const QString me = service_->loginRostoer().user_uid;
-    const QString role = toggledRole(m->role);
-    service_->groupAdministrator(administratorBody(args_.gid, me, *m), whileAlive([this, uid, role](bool ok) {
+    // An administrator ("1") becomes an ordinary member, anyone else an administrator.
+    const bool administrator = m->role != u"1";
+    const QString role = administrator ? QStringLiteral("1") : QStringLiteral("2");
+    service_->setAdministrator(args_.gid, uid, administrator, whileAlive([this, uid, role](bool ok) {
                                      changing_.remove(uid);
                                      if (!ok) return;  // the REST client showed why
                                      pager_.updateEverywhere(uid, [&](GroupMemberEntityPtr& e) {

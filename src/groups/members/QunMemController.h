@@ -58,8 +58,6 @@ public:
     static MemberRow rowFor(const GroupMemberEntity& m, int usedFor, const QString& ownerUid, const QString& myUid,
                             qint64 avatarVersion);
     // The administrator request's body for a member, and the role the member has after it.
-    static QVariantMap administratorBody(const QString& gid, const QString& myUid, const GroupMemberEntity& m);
-    static QString toggledRole(const QString& role);
 
 signals:
     void listChanged();
