@@ -10,7 +10,8 @@ Rectangle {
     implicitHeight: controller.headerHeight
     height: controller.headerHeight
     color: Theme.white
-    onWidthChanged: if (width > 0) controller.screenWidth = Math.round(width)
+    // A Loader gives the view its width before its properties: the controller may not be there yet.
+    onWidthChanged: if (width > 0 && controller) controller.screenWidth = Math.round(width)
     Component.onCompleted: if (width > 0) controller.screenWidth = Math.round(width)
 
     Repeater {
