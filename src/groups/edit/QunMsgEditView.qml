@@ -85,13 +85,16 @@ Rectangle {
             height: 197 - 18
             clip: true
             contentWidth: width
-            contentHeight: noticeEdit.implicitHeight
+            contentHeight: noticeEdit.height
             boundsBehavior: Flickable.StopAtBounds
+            // The edit fills the box, so that a tap anywhere in it places the cursor (below the
+            // last line: at the end).
             TextEdit {
                 id: noticeEdit
                 objectName: "editNotice"
                 enabled: root.notice
                 width: noticeBox.width
+                height: Math.max(implicitHeight, noticeBox.height)
                 topPadding: 8
                 readOnly: !root.controller.editable
                 textFormat: TextEdit.PlainText
