@@ -98,7 +98,7 @@ Rectangle {
                 topPadding: 8
                 readOnly: !root.controller.editable
                 textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.WrapAnywhere
+                wrapMode: TextEdit.Wrap
                 color: root.controller.editable ? Theme.black : Theme.groupEdit.readOnlyText
                 font: Fonts.system(15)
                 selectByMouse: true

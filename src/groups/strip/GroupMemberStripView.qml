@@ -71,8 +71,10 @@ Rectangle {
             }
             TextLabel {
                 objectName: "stripName" + tile.tag
+                // The tile's whole slot, the gap to its neighbours included.
+                x: -7
                 y: root.controller.tileSide + 3
-                width: root.controller.tileSide
+                width: root.controller.tileSide + 14
                 height: 20
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
