@@ -1,9 +1,10 @@
-// devserver --data DIR [--http-port N] [--im-port M] [--seed-demo [--no-demo-history]] [--sms-code CODE]
+// devserver --data DIR [--http-port N] [--im-port M] [--time-port T] [--ports-file FILE]
+//           [--seed-demo [--no-demo-history]] [--sms-code CODE]
 //           [--write-client-config FILE] [--test-endpoints] [--im-sign-in-timeout MS]
 //           [--http-request-timeout MS] [--http-idle-timeout MS] [--im-keep-alive-timeout MS]
 //           [--http-request-work MILLIONS]
-// Prints "devserver ready http=<REST base> im=<IM address>" when it listens, then runs until
-// terminated.
+// Prints "devserver ready http=<REST base> im=<IM address>" when it listens (followed by
+// " time=127.0.0.1:<port>" with a time server), then runs until terminated.
 #include "devserver/CodeIssuer.h"
 #include "devserver/DemoPictures.h"
 #include "devserver/DemoStrangers.h"
@@ -15,6 +16,7 @@
 #include "devserver/Endpoints.h"
 #include "devserver/FileStore.h"
 #include "devserver/ImServer.h"
+#include "devserver/LastPorts.h"
 #include "devserver/MessageSyncEndpoints.h"
 #include "devserver/RestServer.h"
 #include "devserver/SessionEndpoints.h"
@@ -22,6 +24,7 @@
 #include "devserver/Settings.h"
 #include "devserver/StickerEndpoints.h"
 #include "devserver/Store.h"
+#include "devserver/TimeServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -100,6 +103,15 @@ int main(int argc, char** argv) {
     const QCommandLineOption noHistoryOpt("no-demo-history",
                                           "With --seed-demo: without demo1's chat history with demo2.");
     parser.addOption(noHistoryOpt);
+    const QCommandLineOption timeOpt("time-port",
+                                     "Answer SNTP time queries on 127.0.0.1 on this port (0: a free port).", "T");
+    parser.addOption(timeOpt);
+    const QCommandLineOption portsOpt(
+        "ports-file",
+        "Listen again on the ports of the last run written in FILE where a port option is 0 and they are free; "
+        "write the ports used into it.",
+        "FILE");
+    parser.addOption(portsOpt);
     parser.process(app);
 
     if (!parser.isSet(dataOpt)) return fail(QStringLiteral("--data DIR is required"));
@@ -107,6 +119,8 @@ int main(int argc, char** argv) {
     quint16 imPort = 0;
     if (!parsePort(parser.value(httpOpt), httpPort)) return fail(QStringLiteral("bad --http-port"));
     if (!parsePort(parser.value(imOpt), imPort)) return fail(QStringLiteral("bad --im-port"));
+    quint16 timePort = 0;
+    if (parser.isSet(timeOpt) && !parsePort(parser.value(timeOpt), timePort)) return fail(QStringLiteral("bad --time-port"));
     int signInTimeoutMs = 0;
     devserver::HttpLimits limits;
     if (!parseMs(parser.value(signInTimeoutOpt), signInTimeoutMs)) return fail(QStringLiteral("bad --im-sign-in-timeout"));
@@ -172,10 +186,24 @@ int main(int argc, char** argv) {
     context.notifyUser = [&im](qint64 uid, const QJsonObject& packet, bool store) { im.notifyUser(uid, packet, store); };
     context.isOnline = [&im](qint64 uid) { return im.isOnline(uid); };
 
-    const quint16 httpBound = rest.listen(httpPort);
+    const QString portsFile = parser.value(portsOpt);
+    devserver::LastPorts ports = devserver::LastPorts::read(portsFile);
+    const quint16 httpBound = ports.listen(QStringLiteral("http"), httpPort, [&rest](quint16 p) { return rest.listen(p); });
     if (httpBound == 0) return fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(httpPort));
-    const quint16 imBound = im.listen(imPort);
+    const quint16 imBound = ports.listen(QStringLiteral("im"), imPort, [&im](quint16 p) { return im.listen(p); });
     if (imBound == 0) return fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(imPort));
+    devserver::TimeServer timeServer(context.now);
+    quint16 timeBound = 0;
+    if (parser.isSet(timeOpt)) {
+        timeBound = ports.listen(QStringLiteral("time"), timePort, [&timeServer](quint16 p) { return timeServer.listen(p); });
+        if (timeBound == 0) return fail(QStringLiteral("cannot listen on 127.0.0.1:%1 (udp)").arg(timePort));
+    }
+    if (!portsFile.isEmpty()) {
+        ports.set(QStringLiteral("http"), httpBound);
+        ports.set(QStringLiteral("im"), imBound);
+        if (timeBound) ports.set(QStringLiteral("time"), timeBound);
+        if (!ports.write(portsFile)) return fail(QStringLiteral("cannot write %1").arg(portsFile));
+    }
     context.addresses = {QStringLiteral("http://127.0.0.1:%1").arg(httpBound),
                          QStringLiteral("ws://127.0.0.1:%1").arg(imBound), imBound};
     // The demo history's media addresses name this server: seeded once it listens.
@@ -188,8 +216,9 @@ int main(int argc, char** argv) {
         !devserver::writeClientConfig(parser.value(configOpt), settings, context.addresses, error))
         return fail(error);
 
-    std::printf("devserver ready http=%s im=%s\n", context.addresses.httpBase.toUtf8().constData(),
-                context.addresses.imAddress.toUtf8().constData());
+    const QString timeAddress = timeBound ? QStringLiteral(" time=127.0.0.1:%1").arg(timeBound) : QString();
+    std::printf("devserver ready http=%s im=%s%s\n", context.addresses.httpBase.toUtf8().constData(),
+                context.addresses.imAddress.toUtf8().constData(), timeAddress.toUtf8().constData());
     std::fflush(stdout);
     return app.exec();
 }

@@ -48,7 +48,7 @@ Rectangle {
             x: (280 - width) / 2
             y: 20
             height: visible ? contentHeight + 10 : 0
-            wrapMode: Text.WrapAnywhere
+            wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             lineHeightMode: Text.FixedHeight
             lineHeight: titleMetrics.height + 3
@@ -64,7 +64,7 @@ Rectangle {
             x: (280 - width) / 2
             y: root.alert.hasTitle ? box.titleBottom + 10 : 20
             height: visible ? contentHeight : 0
-            wrapMode: Text.WrapAnywhere
+            wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             lineHeightMode: Text.FixedHeight
             lineHeight: messageMetrics.height + 3

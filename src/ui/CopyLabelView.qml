@@ -20,7 +20,7 @@ Rectangle {
         anchors.fill: parent
         text: copier.text
         font: Fonts.system(15)
-        wrapMode: Text.WrapAnywhere
+        wrapMode: Text.Wrap
     }
     MouseArea {
         objectName: "copyLabelArea"

@@ -54,7 +54,7 @@ Item {
                 text: root.text
                 color: Theme.kit.hudText
                 font: Fonts.system(15)
-                wrapMode: Text.WrapAnywhere
+                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
             }
         }

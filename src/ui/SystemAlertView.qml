@@ -35,7 +35,7 @@ Rectangle {
                 text: root.alert.title
                 color: Theme.black
                 font: Fonts.bold(17)
-                wrapMode: Text.WrapAnywhere
+                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
             }
             TextLabel {
@@ -46,7 +46,7 @@ Rectangle {
                 text: root.alert.message
                 color: Theme.black
                 font: Fonts.system(13)
-                wrapMode: Text.WrapAnywhere
+                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
             }
         }

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -158,6 +159,48 @@ TEST_F(GroupEditViews, TheNoticeEditorCountsWhileComposing) {
         EXPECT_TRUE(h.find("noticeFoot")->isVisible());
         shoot(h, "edit-notice", language);
     });
+}
+
+TEST_F(GroupEditViews, ATapAnywhereInTheNoticeBoxPlacesTheCursorAndTheTextIsSaved) {
+    NoAnimations still;
+    testsupport::QmlHarness h;
+    auto g = group("1");
+    auto* screen = open(new QunMsgEditController(service, {QunMsgEditController::kNotice, g}), h);
+    QQuickItem* box = h.find("noticeScroll");
+    QQuickItem* edit = h.find("editNotice");
+    ASSERT_TRUE(box && edit);
+    h.settle();
+    // Taps on the first line, on the second, and in the empty part of the box below the text.
+    struct Tap {
+        const char* where;
+        qreal y;
+        bool atEnd;
+    } taps[] = {{"first line", 16, false}, {"below the text", box->height() - 12, true}, {"middle of the box", box->height() / 2, true}};
+    for (const Tap& t : taps) {
+        SCOPED_TRACE(t.where);
+        h.root()->forceActiveFocus();
+        edit->setProperty("cursorPosition", 0);
+        const QPointF at = box->mapToScene(QPointF(box->width() - 4, t.y));
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, at, Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(&h.window(), &event);
+        }
+        h.settle();
+        EXPECT_TRUE(edit->hasActiveFocus());
+        if (t.atEnd) {
+            EXPECT_EQ(edit->property("cursorPosition").toInt(), int(g->g_notice.size()));
+        } else {
+            EXPECT_GT(edit->property("cursorPosition").toInt(), 0);
+        }
+    }
+    // What is typed there is what the first save sends.
+    commit(edit, QStringLiteral("\n请带伞。"));
+    h.settle();
+    screen->doSave();
+    const auto saved = service->log->callsOf("setNotice");
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first().value("notice").toString(), g->g_notice + QStringLiteral("\n请带伞。"));
 }
 
 TEST_F(GroupEditViews, TheNicknameEditor) {

@@ -9,6 +9,7 @@
 #include "foundation/MLXLanguageManager.h"
 #include "groups/GroupsScreens.h"
 #include "groups/info/QunViewinfoViewController.h"
+#include "groups/strip/MemberStripPart.h"
 #include "shell/navigation/PlaceholderViewController.h"
 #include "support/QmlHarness.h"
 #include "support/QmlNavigation.h"
@@ -31,8 +32,15 @@ using groupsviews::NoAnimations;
 
 class GroupInfoViews : public ::testing::Test {
 protected:
-    GroupInfoViews() { groups::registerQmlTypes(); }
-    ~GroupInfoViews() override { MLXLanguageManager::resetSystemLanguage(); }
+    // The screen as the application builds it: with the member strip at its head.
+    GroupInfoViews() {
+        groups::registerQmlTypes();
+        installMemberStripPart();
+    }
+    ~GroupInfoViews() override {
+        QunViewinfoViewController::setStripMaker(nullptr);
+        MLXLanguageManager::resetSystemLanguage();
+    }
 
     QunViewinfoViewController* open(const GroupEntityPtr& group, testsupport::QmlHarness& h) {
         stack.window = &window;

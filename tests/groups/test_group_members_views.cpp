@@ -91,6 +91,37 @@ TEST_F(MemberViews, TheGrid) {
     });
 }
 
+TEST_F(MemberViews, LongNamesUseTheTilesWholeWidthAndAreCutOnlyWhenTheyDoNotFit) {
+    NoAnimations still;
+    service->members.clear();
+    service->members.append(FakeMemberService::member("100001", "Demo One", "0"));
+    for (int i = 2; i <= 14; ++i)
+        service->members.append(FakeMemberService::member(QStringLiteral("1000%1").arg(i, 2, 10, QLatin1Char('0')),
+                                                          QStringLiteral("Member %1").arg(i), "2"));
+    service->members.append(FakeMemberService::member("100015", "Alexandria Konstantinopoulou", "2"));
+    service->members.append(FakeMemberService::member("100016", "欧阳娜娜娜娜娜娜", "2"));
+    inBothLanguages([&](const QString& language) {
+        testsupport::QmlHarness h;
+        open(new GroupAllMemController(service, {group}), h);
+        h.settle();
+        QStringList cut, whole;
+        for (QQuickItem* name : h.findAll("tileName")) {
+            if (!name->isVisible() || name->property("text").toString().isEmpty()) continue;
+            const QString text = name->property("text").toString();
+            (name->property("truncated").toBool() ? cut : whole) << text;
+        }
+        // "Member 2" to "Member 9" fit a tile's width (they were cut to "Memb…" in the picture's
+        // width); a name wider than the tile is cut at its end.
+        for (int i = 2; i <= 9; ++i) EXPECT_TRUE(whole.contains(QStringLiteral("Member %1").arg(i))) << i;
+        EXPECT_TRUE(cut.contains(QStringLiteral("Alexandria Konstantinopoulou")));
+        for (QQuickItem* name : h.findAll("tileName"))
+            if (name->isVisible() && !name->property("text").toString().isEmpty()) {
+                EXPECT_EQ(name->property("elide").toInt(), int(Qt::ElideRight));
+            }
+        shoot(h, "long-names", language);
+    });
+}
+
 TEST_F(MemberViews, TheMentionPicker) {
     NoAnimations still;
     inBothLanguages([&](const QString& language) {

@@ -354,6 +354,7 @@ TEST_F(MemberStrip, TheInformationScreenGetsAStripThatFollowsItsRecordAndRole) {
     g->g_owner_user_uid = QStringLiteral("200002");
     screen->refreshDatas();
     EXPECT_EQ(part->tiles()->count(), 0);
+    QunViewinfoViewController::setStripMaker(nullptr);
 }
 
 // ---- the view ----

@@ -121,9 +121,8 @@ TEST_F(PickerTest, AGrantReRunsTheOperationAndOpensTheCamera) {
     permissions->statuses[Kind::Camera] = Status::NotDetermined;
     permissions->answer = true;
     wrapper->takePhoto();
-    EXPECT_EQ(camerasMade, 0);
+    EXPECT_EQ(presented(), nullptr);
     drain();
-    EXPECT_EQ(camerasMade, 1);
     ASSERT_NE(presented(), nullptr);
     EXPECT_EQ(presented()->topViewController()->metaObject()->className(), QByteArray("CameraViewController"));
     EXPECT_EQ(alert(), nullptr);
@@ -134,7 +133,6 @@ TEST_F(PickerTest, ARefusalEndsSilentlyAndTheNextCallAlerts) {
     permissions->answer = false;
     wrapper->takePhoto();
     drain();
-    EXPECT_EQ(camerasMade, 0);
     EXPECT_EQ(alert(), nullptr);
     EXPECT_EQ(presented(), nullptr);
 
@@ -164,13 +162,22 @@ TEST_F(PickerTest, APhotoLibraryNotAskedYetAsksForPhotosButOnlyAlertsForVideo) {
     EXPECT_EQ(alert()->title(), QStringLiteral("无法访问相册"));
 }
 
-TEST_F(PickerTest, WithoutACameraTheCameraOperationsDoNothing) {
+TEST_F(PickerTest, WithoutACameraTheCameraOperationsSaySoAndAskNothing) {
     hasCamera = false;
-    wrapper->takePhoto();
-    wrapper->takeVideo();
-    drain();
-    EXPECT_EQ(presented(), nullptr);
-    EXPECT_EQ(alert(), nullptr);
+    for (const bool video : {false, true}) {
+        SCOPED_TRACE(video ? "video" : "photo");
+        for (const Status status : {Status::NotDetermined, Status::Granted}) {
+            permissions->statuses[Kind::Camera] = status;
+            clock->advance(10000);  // the last toast has gone
+            ASSERT_FALSE(window.toast()->texts().contains(QStringLiteral("未检测到摄像头")));
+            video ? wrapper->takeVideo() : wrapper->takePhoto();
+            drain();
+            EXPECT_EQ(presented(), nullptr);
+            EXPECT_EQ(alert(), nullptr);
+            EXPECT_TRUE(permissions->asked.isEmpty());
+            EXPECT_TRUE(window.toast()->texts().contains(QStringLiteral("未检测到摄像头")));
+        }
+    }
     EXPECT_TRUE(delegate.images.isEmpty());
 }
 

@@ -575,6 +575,50 @@ QString actionTitle(QQuickItem* action) {
     return QString();
 }
 
+TEST_F(MessagesTabTest, LongMultiLinePreviewsShowOneElidedLineInsideTheirRowAtTheLargestFont) {
+    CustomFontSizeTool::setFontSizeCoefficient(CustomFontSizeTool::kMaxLevel);
+    auto& s = build();
+    (void)s;
+    auto withText = [](MessageDtoPtr d, const QString& text) {
+        d->msg = text;
+        return d;
+    };
+    const QString longLine = QStringLiteral("Tomorrow we meet at the north gate at eight; bring water, lunch and a rain jacket, "
+                                            "the trail is long and the weather may turn in the afternoon");
+    publish({withText(chat("2002", 3), QStringLiteral("第一行：明天早上八点北门集合\n第二行：带好水和午餐\n第三行：下午可能下雨")),
+             withText(chat("2003", 0), longLine + QStringLiteral("\nand a second line")),
+             withText(conversation("g1", "周末徒步 Weekend Hiking", 12, 2),
+                      QStringLiteral("Demo Two：") + longLine + QStringLiteral("\r\n") + longLine),
+             withText(chat("2004", 1), QStringLiteral("\u2028一段以换行开头的消息"))});
+    for (const QString& language : {QStringLiteral("zh-Hans"), QStringLiteral("en")}) {
+        SCOPED_TRACE(language.toStdString());
+        MLXLanguage::setSystemPreferredLanguagesForTesting(
+            {language == QLatin1String("en") ? QStringLiteral("en") : QStringLiteral("zh-Hans-CN")});
+        testsupport::QmlHarness harness;
+        shell::setupEngine(harness.engine());
+        nav->setShown(true);
+        ASSERT_TRUE(harness.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("NavigationView"), QStringLiteral("IMClient.Shell")),
+                                 {{QStringLiteral("navigation"), QVariant::fromValue(nav.get())}}));
+        harness.settle();
+        const QList<QQuickItem*> previews = harness.findAll(QStringLiteral("rowMessage"));
+        ASSERT_EQ(previews.size(), 4);
+        for (QQuickItem* preview : previews) {
+            SCOPED_TRACE(preview->property("text").toString().toStdString());
+            EXPECT_EQ(preview->property("lineCount").toInt(), 1);
+            EXPECT_FALSE(preview->property("text").toString().contains(QLatin1Char('\n')));
+            // The row is the item that holds the title and the preview; the preview ends above its
+            // separator (the row's last pixel line).
+            QQuickItem* row = preview->parentItem()->parentItem();
+            const qreal bottom = preview->mapToItem(row, QPointF(0, preview->height())).y();
+            EXPECT_LE(bottom, row->height() - 1);
+            EXPECT_LE(preview->mapToItem(row, QPointF(preview->width(), 0)).x(), row->width());
+        }
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        EXPECT_TRUE(harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/messages-long-preview-%1.png").arg(language)));
+    }
+    CustomFontSizeTool::setFontSizeCoefficient(CustomFontSizeTool::kStandardLevel);
+}
+
 TEST_F(MessagesTabTest, ViewDrivesTheMenuRowsAndBanner) {
     networkType = QStringLiteral("no network");
     auto& s = build();

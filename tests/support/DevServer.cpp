@@ -57,7 +57,7 @@ bool DevServer::start() {
         process_.reset();
         return false;
     }
-    static const QRegularExpression ready(QStringLiteral("^devserver ready http=(\\S+) im=(\\S+)$"),
+    static const QRegularExpression ready(QStringLiteral("^devserver ready http=(\\S+) im=(\\S+)(?: time=(\\S+))?$"),
                                           QRegularExpression::MultilineOption);
     QDeadlineTimer deadline(options_.readyTimeoutMs);
     while (true) {
@@ -66,6 +66,7 @@ bool DevServer::start() {
         if (m.hasMatch()) {
             httpBase_ = m.captured(1);
             imAddress_ = m.captured(2);
+            timeAddress_ = m.captured(3);
             return true;
         }
         if (process_->state() == QProcess::NotRunning || deadline.hasExpired()) break;

@@ -49,6 +49,7 @@ public:
 
     QString httpBase() const { return httpBase_; }      // "http://127.0.0.1:<port>"
     QString imAddress() const { return imAddress_; }    // "ws://127.0.0.1:<port>"
+    QString timeAddress() const { return timeAddress_; }  // "127.0.0.1:<port>" with --time-port, else empty
     QString dataDir() const { return dataDir_.path(); } // the server's --data folder
     QString clientDir() const;                           // folder of the written client config
     QString clientConfigPath() const;                    // empty without writeClientConfig
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<QProcess> process_;
     QString httpBase_;
     QString imAddress_;
+    QString timeAddress_;
     QString output_;
     QString error_;
 };

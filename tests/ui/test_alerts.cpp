@@ -5,7 +5,10 @@
 #include "support/QmlHarness.h"
 #include "ui/Alerts.h"
 #include "ui/BasicToolFeedback.h"
+#include "ui/Toast.h"
+#include "foundation/MLXLanguageManager.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QQuickItem>
 
@@ -95,6 +98,56 @@ TEST_F(AlertTest, LongMessageWrapsAndTheBoxGrows) {
         harness_.settle();
     }
     EXPECT_GT(heights[1], heights[0] + 40);
+}
+
+TEST_F(AlertTest, EnglishTextsWrapBetweenWordsInEveryAlert) {
+    ASSERT_TRUE(load());
+    const QString message = QStringLiteral(
+        "The application could not reach the server. Check the network settings of this computer and try again.");
+    const QString title = QStringLiteral("Connection unavailable");
+    // Text.Wrap: at a word boundary where the line has one, inside a word only when a word is
+    // longer than the line (Text.WrapAnywhere cut "a / pp").
+    constexpr int kWrapAtWords = 4;
+    for (const QString& language : {QStringLiteral("zh-Hans"), QStringLiteral("en")}) {
+        SCOPED_TRACE(language.toStdString());
+        MLXLanguage::setSystemPreferredLanguagesForTesting({language == QLatin1String("en") ? QStringLiteral("en")
+                                                                                          : QStringLiteral("zh-Hans-CN")});
+        auto* system = new UIAlertController(title, message, window_.get());
+        system->addAction(mlxTr(QStringLiteral("确定")), UIAlertController::Default);
+        system->present(window_.get());
+        harness_.settle();
+        for (const char* name : {"systemAlertTitle", "systemAlertMessage"}) {
+            QQuickItem* text = harness_.find(QString::fromLatin1(name));
+            ASSERT_TRUE(text) << name;
+            EXPECT_EQ(text->property("wrapMode").toInt(), kWrapAtWords) << name;
+        }
+        EXPECT_GT(harness_.find(QStringLiteral("systemAlertMessage"))->property("lineCount").toInt(), 1);
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        EXPECT_TRUE(harness_.grabToFile(QStringLiteral(SCREENSHOT_DIR "/alert-english-%1.png").arg(language)));
+        system->tapAction(0);
+        harness_.settle();
+
+        auto* confirm = new ConfirmAlertView(title, message, QStringLiteral("OK"), QStringLiteral("Cancel"));
+        confirm->showAlertView(window_.get());
+        harness_.settle();
+        for (const char* name : {"confirmAlertTitle", "confirmAlertMessage"}) {
+            QQuickItem* text = harness_.find(QString::fromLatin1(name));
+            ASSERT_TRUE(text) << name;
+            EXPECT_EQ(text->property("wrapMode").toInt(), kWrapAtWords) << name;
+        }
+        confirm->buttonEvent(ConfirmAlertView::kCancelTag);
+        harness_.settle();
+
+        toast().showToastWarn(message);
+        harness_.settle();
+        QQuickItem* label = harness_.find(QStringLiteral("toastLabel"));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->property("wrapMode").toInt(), kWrapAtWords);
+        clock_->advance(10000);  // the toast goes before the next language's screenshot
+        harness_.settle();
+    }
+    MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
+    EXPECT_EQ(harness_.warnings(), QStringList());
 }
 
 TEST_F(AlertTest, ConfirmAlertWithoutAWindowIsNotShown) {

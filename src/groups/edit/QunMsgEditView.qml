@@ -85,17 +85,20 @@ Rectangle {
             height: 197 - 18
             clip: true
             contentWidth: width
-            contentHeight: noticeEdit.implicitHeight
+            contentHeight: noticeEdit.height
             boundsBehavior: Flickable.StopAtBounds
+            // The edit fills the box, so that a tap anywhere in it places the cursor (below the
+            // last line: at the end).
             TextEdit {
                 id: noticeEdit
                 objectName: "editNotice"
                 enabled: root.notice
                 width: noticeBox.width
+                height: Math.max(implicitHeight, noticeBox.height)
                 topPadding: 8
                 readOnly: !root.controller.editable
                 textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.WrapAnywhere
+                wrapMode: TextEdit.Wrap
                 color: root.controller.editable ? Theme.black : Theme.groupEdit.readOnlyText
                 font: Fonts.system(15)
                 selectByMouse: true

@@ -10,6 +10,8 @@ Item {
     property string avatar
     property string name
     property string badge
+    // The name may use the whole width of the tile's cell, wider than the tile's picture.
+    property real nameWidth: width
     signal tapped()
 
     Rectangle {
@@ -40,9 +42,9 @@ Item {
     }
     TextLabel {
         objectName: "tileName"
-        x: 5
+        x: (root.width - root.nameWidth) / 2
         y: root.width - 8
-        width: root.width - 10
+        width: root.nameWidth
         height: 20
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

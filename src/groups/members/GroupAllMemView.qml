@@ -53,6 +53,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: grid.itemWidth
                 height: grid.itemWidth + 20
+                nameWidth: grid.cellWidth
                 kind: cell.kind
                 name: cell.name
                 avatar: cell.avatar

@@ -10,7 +10,8 @@ Rectangle {
     implicitHeight: controller.headerHeight
     height: controller.headerHeight
     color: Theme.white
-    onWidthChanged: if (width > 0) controller.screenWidth = Math.round(width)
+    // A Loader gives the view its width before its properties: the controller may not be there yet.
+    onWidthChanged: if (width > 0 && controller) controller.screenWidth = Math.round(width)
     Component.onCompleted: if (width > 0) controller.screenWidth = Math.round(width)
 
     Repeater {
@@ -70,8 +71,10 @@ Rectangle {
             }
             TextLabel {
                 objectName: "stripName" + tile.tag
+                // The tile's whole slot, the gap to its neighbours included.
+                x: -7
                 y: root.controller.tileSide + 3
-                width: root.controller.tileSide
+                width: root.controller.tileSide + 14
                 height: 20
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter

@@ -9,6 +9,7 @@
 #include "storage/FfmpegMediaProbe.h"
 #include "storage/FileManager.h"
 #include "ui/Alerts.h"
+#include "ui/Toast.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,6 +48,9 @@ void ImagePickerWrapper::takePhoto() { cameraStep(false); }
 void ImagePickerWrapper::takeVideo() { cameraStep(true); }
 
 void ImagePickerWrapper::cameraStep(bool video) {
+    // A machine without a camera: said at once, before any permission is asked (a request would
+    // only be refused, without a word).
+    if (!cameraPresent()) return sayNoCamera();
     const auto permissions = parts_.permissions;
     const Status camera = permissions->status(Kind::Camera);
     if (refused(camera)) {
@@ -86,10 +90,7 @@ void ImagePickerWrapper::cameraStep(bool video) {
 void ImagePickerWrapper::openCamera(bool video) {
     if (!parent_) return;
     std::unique_ptr<CameraDevice> device = parts_.camera();
-    if (!device || !device->isAvailable()) {
-        IMLOG(QStringLiteral("no camera: nothing to take"));
-        return;
-    }
+    if (!device || !device->isAvailable()) return sayNoCamera();
     QPointer<ImagePickerWrapper> self(this);
     CameraViewController::Result result;
     result.photo = [self](const QImage& photo) {
@@ -222,6 +223,17 @@ void ImagePickerWrapper::warn(const QString& text) {
     Toast* toast = parent_ ? parent_->context().toast() : nullptr;
     if (!toast && UIWindow::keyWindow()) toast = UIWindow::keyWindow()->toast();
     if (toast) toast->showToastWarn(text);
+}
+
+bool ImagePickerWrapper::cameraPresent() const {
+    const std::unique_ptr<CameraDevice> device = parts_.camera ? parts_.camera() : nullptr;
+    return device && device->isAvailable();
+}
+
+void ImagePickerWrapper::sayNoCamera() {
+    IMLOG(QStringLiteral("no camera: nothing to take"));
+    if (Toast* toast = parent_ ? parent_->context().toast() : nullptr)
+        toast->showToastWarn(mlxTr(QStringLiteral("未检测到摄像头")));
 }
 
 void ImagePickerWrapper::showPermissionAlert(bool camera) {

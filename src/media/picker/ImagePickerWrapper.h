@@ -50,6 +50,9 @@ private:
     void cameraStep(bool video);
     void openCamera(bool video);
     void showPermissionAlert(bool camera);
+    bool cameraPresent() const;
+    // The toast "未检测到摄像头" over the screen.
+    void sayNoCamera();
     void warn(const QString& text);
     void crop(const QImage& image, const QString& tag, bool replaceTop);
     void reportImage(const QImage& image, const QString& tag);

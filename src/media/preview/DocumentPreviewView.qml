@@ -67,7 +67,7 @@ Rectangle {
             objectName: "previewName"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WrapAnywhere
+            wrapMode: Text.Wrap
             color: Theme.textStrong
             font: Fonts.system(16)
             text: root.controller.fileName
