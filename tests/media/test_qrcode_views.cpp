@@ -14,6 +14,7 @@
 #include "support/FakeClock.h"
 #include "support/QmlHarness.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QLinearGradient>
@@ -38,6 +39,17 @@ QImage cameraFrame(const QString& text) {
     p.drawRoundedRect(QRectF(140, 380, 470, 560), 18, 18);
     p.drawImage(QRect(175, 440, 400, 400), QrCode::encode(text, 400));
     return frame;
+}
+
+// Waits until the card's avatar picture has come from the avatar provider (drawn initials at least).
+void avatarDrawn(testsupport::QmlHarness& h) {
+    QQuickItem* avatar = h.find(QStringLiteral("qrAvatar"));
+    ASSERT_NE(avatar, nullptr);
+    QQuickItem* image = nullptr;
+    for (QQuickItem* child : avatar->findChildren<QQuickItem*>())
+        if (child->property("status").isValid()) image = child;
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return image->property("status").toInt() == 1; }, 10000));  // Image.Ready
 }
 
 class QrViews : public ::testing::Test {
@@ -117,13 +129,14 @@ TEST_F(QrViews, ScannerAndCardsInBothLanguages) {
         service->picture = QrCode::encodePng(QStringLiteral("http://127.0.0.1/qrcode?&id=100001&inviteId=100001"), 300);
         show(new QRCodeViewController(service, QStringLiteral("user"), nullptr), QStringLiteral("card-user"), language,
              [](testsupport::QmlHarness& h) {
+                 avatarDrawn(h);
                  QQuickItem* code = h.find(QStringLiteral("qrCodeImage"));
                  ASSERT_NE(code, nullptr);
                  EXPECT_TRUE(code->isVisible());
              });
         service->picture = QrCode::encodePng(QStringLiteral("http://127.0.0.1/qrcode?&id=77&inviteId=100001&type=group"), 300);
         auto* groupCard = new QRCodeViewController(service, QStringLiteral("group"), group);
-        show(groupCard, QStringLiteral("card-group"), language);
+        show(groupCard, QStringLiteral("card-group"), language, avatarDrawn);
         if (language == u"en") {
             auto* sheetCard = new QRCodeViewController(service, QStringLiteral("user"), nullptr);
             show(sheetCard, QStringLiteral("card-sheet"), language, [&](testsupport::QmlHarness&) { sheetCard->shareFriends(); });
