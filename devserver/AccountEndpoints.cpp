@@ -89,6 +89,7 @@ bool registerSocialEndpoints(RestServer& server) {
     registerFriendEndpoints(server, social);
     registerGroupEndpoints(server, social);
     registerPlaceholderEndpoints(server);
+    registerQrCodeEndpoints(server, social);
     return true;
 }
 

@@ -20,6 +20,8 @@ void registerAccountEndpoints(RestServer& server, const std::shared_ptr<SocialSt
 void registerFriendEndpoints(RestServer& server, const std::shared_ptr<SocialStore>& social);
 void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStore>& social);
 void registerPlaceholderEndpoints(RestServer& server);
+// The QR-code card pictures and the web sign-in tickets.
+void registerQrCodeEndpoints(RestServer& server, const std::shared_ptr<SocialStore>& social);
 
 namespace endpoints {
 

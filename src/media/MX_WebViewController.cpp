@@ -72,7 +72,9 @@ void MX_WebViewController::viewDidLoad() {
     loaded_ = true;
     WebPage* page = webView();
     progressView_->follow(page);
-    if (webUrl_.startsWith(QLatin1String("http"))) {
+    if (plainOnly_) {
+        plainText_ = plainOnlyText_;
+    } else if (webUrl_.startsWith(QLatin1String("http"))) {
         showsPage_ = true;
         page->load(QUrl(webUrl_));
     } else {

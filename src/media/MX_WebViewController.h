@@ -54,6 +54,8 @@ public:
     // ---- set by the opener before the view loads ----
     QString webUrl() const { return webUrl_; }
     void setWebUrl(const QString& url);
+    // A text shown as it is and never loaded, whatever it looks like; takes the place of webUrl.
+    void setPlainTextOnly(const QString& text) { plainOnly_ = true; plainOnlyText_ = text; }
     int type() const { return int(type_); }
     void setType(uint type);
     QString groupId() const { return groupId_; }
@@ -155,6 +157,8 @@ private:
     bool appeared_ = false;
     bool showsPage_ = false;
     QString plainText_;
+    bool plainOnly_ = false;
+    QString plainOnlyText_;
     bool hasTitlteObserver_ = false;
     bool observesUrl_ = false;
     QMetaObject::Connection titleObserver_;

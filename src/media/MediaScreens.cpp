@@ -7,6 +7,9 @@
 #include "media/browser/PagedImageBrowser.h"
 #include "media/picker/ImagePickerWrapper.h"
 #include "media/player/MediaPlayerController.h"
+#include "media/qrcode/QRCodeViewController.h"
+#include "media/qrcode/QrCodeService.h"
+#include "media/qrcode/ScanQRCodeViewController.h"
 #include "media/preview/DocumentPreviewController.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "shell/routes/MediaRoutes.h"
@@ -34,6 +37,7 @@ void install() {
         screen->setType(args.type);
         screen->setGroupId(args.groupId);
         screen->setHomePathUrl(args.homePathUrl);
+        if (!args.plainText.isEmpty()) screen->setPlainTextOnly(args.plainText);
         return screen;
     });
     ViewControllerFactory::route<Routes::ImageBrowse>(
@@ -51,6 +55,27 @@ void install() {
     ViewControllerFactory::route<Routes::DocumentPreview>(
         [](const Routes::DocumentPreviewArgs& args, const ScreenEnvironment&) {
             return new DocumentPreviewController(args.localURL, args.fileName);
+        });
+
+    // The QR codes: the scanner with the machine's camera and album, and the cards.
+    ServiceRegistry::provide<QrCodeService>(
+        [](const std::shared_ptr<Account>& a) { return QrCodeService::overAccount(a); });
+    ServiceRegistry::provide<QrScanParts>(
+        [](const std::shared_ptr<Account>& a) { return a ? std::make_shared<QrScanParts>() : nullptr; });
+    ViewControllerFactory::route<Routes::ScanQRCode>(
+        [](const Routes::NoArgs&, const ScreenEnvironment& env) -> BaseViewController* {
+            const auto service = env.service<QrCodeService>();
+            if (!service) return nullptr;
+            const auto parts = env.service<QrScanParts>();
+            return new ScanQRCodeViewController(service, parts ? *parts : QrScanParts());
+        });
+    ViewControllerFactory::route<Routes::QRCode>(
+        [](const Routes::QRCodeArgs& args, const ScreenEnvironment& env) -> BaseViewController* {
+            const auto service = env.service<QrCodeService>();
+            const bool group = args.type == u"group";
+            // A group card needs its group; a user card is the signed-in user's.
+            if (!service || (group && !args.group) || (!group && args.type != u"user")) return nullptr;
+            return new QRCodeViewController(service, args.type, group ? args.group : nullptr);
         });
 
     MLImagePickerWrapper::installMaker(

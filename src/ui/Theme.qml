@@ -262,6 +262,20 @@ QtObject {
     }
     readonly property var guideTints: [brand, success, badge, "#8E44AD"]
     // ---- the media tools: browser, player, camera, crop, document preview ----
+    // the QR-code scanner and cards (src/media/qrcode)
+    readonly property QtObject qrcode: QtObject {
+        readonly property color stage: theme.black
+        readonly property color mask: "#4D000000"             // black at 30 % over the camera picture
+        readonly property color scanLine: theme.online
+        readonly property color text: theme.white
+        readonly property color screen: theme.groupedBackground
+        readonly property color card: theme.white
+        readonly property color name: theme.textStrong
+        readonly property color descri: theme.textSecondary
+        readonly property color invite: theme.text
+        readonly property color codeEmpty: theme.groupedBackground
+        readonly property color clear: "#00000000"
+    }
     readonly property QtObject media: QtObject {
         readonly property color stage: theme.black            // behind pictures and videos
         readonly property color text: theme.white

@@ -122,6 +122,27 @@ TEST_F(NavigationTest, StackOperationsCallTheScreensLifeInOrder) {
     }
 }
 
+TEST_F(NavigationTest, AnInnerScreenLeavesTheStackWithoutLifeCalls) {
+    Probe* a = probe(QStringLiteral("A"));
+    NavigationController nav(a);
+    nav.setShown(true);
+    Probe* b = probe(QStringLiteral("B"));
+    nav.pushViewController(b, false);
+    Probe* c = probe(QStringLiteral("C"));
+    nav.pushViewController(c, false);
+    noteChanges(&nav, &log);
+    take();
+
+    EXPECT_FALSE(nav.removeViewController(c));  // the top stays
+    EXPECT_FALSE(nav.removeViewController(nullptr));
+    EXPECT_TRUE(nav.removeViewController(b));
+    EXPECT_EQ(take(), calls({"stack"}));
+    EXPECT_EQ(nav.viewControllers(), (QList<BaseViewController*>{a, c}));
+    EXPECT_FALSE(nav.removeViewController(b));  // no longer on the stack
+    nav.popViewControllerAnimated(false);
+    EXPECT_EQ(take(), calls({"C.willDisappear", "A.willAppear", "stack", "C.didDisappear", "A.didAppear"}));
+}
+
 TEST_F(NavigationTest, PresentingAndDismissingCallsBothStacks) {
     NavigationController nav(probe(QStringLiteral("A")));
     nav.setShown(true);

@@ -266,6 +266,7 @@ void QunViewinfoViewController::didSelectRow(int index) {
     else if (title == kQrCode) {
         Routes::QRCodeArgs qr;
         qr.type = QStringLiteral("group");
+        qr.group = groupInfoForInit_;
         ViewControllerFactory::open<Routes::QRCode>(navigationController(), qr);
     } else if (title == kNickName) modifyGroupNickName();
     else if (title == kMute) {

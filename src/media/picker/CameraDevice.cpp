@@ -51,6 +51,8 @@ public:
     }
     void stopRecording() override { recorder_.stop(); }
     bool isRecording() const override { return recording_; }
+    bool hasTorch() const override { return camera_.isTorchModeSupported(QCamera::TorchOn); }
+    void setTorch(bool on) override { camera_.setTorchMode(on ? QCamera::TorchOn : QCamera::TorchOff); }
 
 private:
     QMediaCaptureSession session_;

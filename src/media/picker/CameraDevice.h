@@ -26,6 +26,9 @@ public:
     virtual void startRecording(const QString& path) = 0;
     virtual void stopRecording() = 0;
     virtual bool isRecording() const = 0;
+    // The torch (the flash kept on), where the camera has one.
+    virtual bool hasTorch() const { return false; }
+    virtual void setTorch(bool) {}
 
     // The machine's default camera, or the null device without one.
     static std::unique_ptr<CameraDevice> createDefault();

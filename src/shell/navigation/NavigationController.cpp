@@ -106,6 +106,14 @@ void NavigationController::replaceTopViewController(BaseViewController* screen, 
     setViewControllers(next, animated);
 }
 
+bool NavigationController::removeViewController(BaseViewController* screen) {
+    if (!screen || screen == topViewController() || !stack_.contains(screen)) return false;
+    QList<BaseViewController*> next = viewControllers();
+    next.removeAll(screen);
+    setViewControllers(next, false);
+    return true;
+}
+
 QList<BaseViewController*> NavigationController::popBack(int places, BaseViewController* from, bool animated) {
     const qsizetype index = from ? stack_.indexOf(from) : stack_.size() - 1;
     if (index < 0 || places < 1) return {};

@@ -51,6 +51,9 @@ public:
     void setViewControllers(const QList<BaseViewController*>& screens, bool animated = false);
     // Replaces the top screen with `screen` in one step (the root too, on a stack of one).
     void replaceTopViewController(BaseViewController* screen, bool animated = true);
+    // Takes a screen below the top out of the stack (the rest keeps its order; nothing else is
+    // called on it). The top and screens not on the stack stay; returns whether it left.
+    bool removeViewController(BaseViewController* screen);
     // Pops to the screen `places` below `from` (the top when null), never past the root; returns
     // the screens popped, top first (nothing when `from` is not on the stack or places < 1).
     QList<BaseViewController*> popBack(int places, BaseViewController* from = nullptr, bool animated = true);

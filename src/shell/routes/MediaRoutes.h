@@ -3,6 +3,7 @@
 
 #include "shell/media/ImageBrowseModel.h"
 #include "shell/navigation/Route.h"
+#include "storage/GroupEntity.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,6 +16,7 @@ struct WebArgs {
     uint type = 0;  // MX_WebViewController::Type
     QString groupId;
     QString homePathUrl;
+    QString plainText = {};  // shown as it is, never loaded (a scanned text that is no web address)
 };
 struct BigFileViewerArgs {
     QString fileName;
@@ -42,7 +44,8 @@ struct DocumentPreviewArgs {
     QString fileName;  // the title
 };
 struct QRCodeArgs {
-    QString type;  // "user"
+    QString type;          // "user" (the signed-in user's card) or "group"
+    GroupEntityPtr group = {};  // the group of a group card
 };
 
 struct Web { static constexpr char name[] = "MX_WebViewController"; using Args = WebArgs; };
