@@ -21,6 +21,7 @@ const char* const kTitles[] = {MLX_KEY("打开文件"), MLX_KEY("暂停下载"),
 BigFileViewerController::BigFileViewerController(Routes::BigFileViewerArgs args)
     : BaseViewController(QStringLiteral("BigFileViewerView"), QStringLiteral("Media")), args_(std::move(args)) {
     if (args_.fileLength < 0) args_.fileLength = 0;
+    imageName_ = imageNameFor(args_.fileName);
     setTitle(mlxTr(QStringLiteral("文件信息")));
     // The screen's own texts follow the language.
     connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this, [this] {
@@ -125,7 +126,6 @@ bool BigFileViewerController::checkInitParams() const {
 // ---- display ----
 
 void BigFileViewerController::viewDidLoad() {
-    imageName_ = imageNameFor(args_.fileName);
     if (BigFileDownloadManager* m = manager())
         connect(m, &BigFileDownloadManager::fileChecked, this, &BigFileViewerController::onFileChecked);
     initFileStatusForUI();

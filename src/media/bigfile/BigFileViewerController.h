@@ -22,6 +22,7 @@ class BigFileViewerController : public BaseViewController, public BigFileDownloa
     QML_ELEMENT
     QML_UNCREATABLE("made in C++")
     Q_PROPERTY(QString imageName READ imageName CONSTANT)
+    Q_PROPERTY(QString iconName READ iconName CONSTANT)  // the icon set's row of the picture
     Q_PROPERTY(QString fileName READ fileName CONSTANT)
     Q_PROPERTY(QString sizeText READ sizeText NOTIFY displayChanged)
     Q_PROPERTY(int buttonState READ buttonState NOTIFY displayChanged)  // 0 open, 1 pause, 2 resume, 3 download
@@ -41,6 +42,7 @@ public:
     static QString getFileIconByExtention(const QString& fileName, bool bigImage);
 
     QString imageName() const { return imageName_; }
+    QString iconName() const { return QStringLiteral("file_") + imageName_; }
     QString fileName() const { return args_.fileName; }
     qint64 fileLength() const { return args_.fileLength; }
     bool canDownload() const { return args_.canDownload; }

@@ -20,7 +20,7 @@ Rectangle {
         width: 88
         height: 108
         size: 96
-        name: "file_" + root.controller.imageName
+        name: root.controller.iconName
     }
     TextLabel {
         id: nameLabel
