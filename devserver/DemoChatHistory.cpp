@@ -13,6 +13,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 namespace devserver {
@@ -67,6 +68,31 @@ QByteArray demoClip() {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A two-page report drawn as a PDF (shapes only: the server runs without a font database), for
+// the big-file viewer and the document preview.
+QByteArray demoReport() {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A5));
+        writer.setTitle(QStringLiteral("Quarterly report"));
+        writer.setCreator(QStringLiteral("devserver"));
+        QPainter p(&writer);
+        const int w = writer.width();
+        for (int page = 0; page < 2; ++page) {
+            if (page > 0) writer.newPage();
+            p.fillRect(QRect(300, 250, w - 600, 420), QColor(0x1E, 0x3A, 0x8A));  // the title band
+            for (int i = 0; i < 14; ++i)                                           // lines of text
+                p.fillRect(QRect(300, 1100 + i * 240, (w - 600) * (i % 4 == 3 ? 55 : 95) / 100, 90), QColor(0xB8, 0xBE, 0xC8));
+            for (int bar = 0; bar < 6; ++bar)
+                p.fillRect(QRect(400 + bar * 500, 6200 - bar * 180 - page * 300, 360, 600 + bar * 180 + page * 300),
+                           QColor(0x4F + bar * 20, 0x8E, 0xF7 - bar * 20));
+        }
+    }
+    return buffer.data();
+}
+
 struct Seeded {
     QString kind;  // the fingerprint's end
     QJsonObject fields;
@@ -98,7 +124,8 @@ bool seedDemoChatHistory(Store& store, const QString& dataDir, const QString& ht
     const auto cover = media(drawPicture(160, 120, QColor(0x2F, 0x55, 0xD4), QColor(0x1E, 0x3A, 0x8A)),
                              QStringLiteral("demo-clip.jpg"));
     const auto notes = media(QByteArrayLiteral("周五例会纪要\n1. 发布计划\n2. 测试安排\n"), QStringLiteral("demo-notes.txt"));
-    if (!picture || !voice || !cover || !notes) return false;
+    const auto report = media(demoReport(), QStringLiteral("季度报告.pdf"));
+    if (!picture || !voice || !cover || !notes || !report) return false;
     auto address = [&](const StoredFile& f) { return downloadAddress(httpBase, f); };
 
     QList<Seeded> history{
@@ -111,6 +138,12 @@ bool seedDemoChatHistory(Store& store, const QString& dataDir, const QString& ht
           {"mediaName", notes->name},
           {"mediaFileLength", notes->size},
           {"mediaMd5", notes->md5}}},
+        {QStringLiteral("pdf"),
+         {{"msgType", 14},
+          {"media", address(*report)},
+          {"mediaName", report->name},
+          {"mediaFileLength", report->size},
+          {"mediaMd5", report->md5}}},
     };
     if (clip)
         history.insert(3, {QStringLiteral("video"), {{"msgType", 16}, {"media", address(*clip)}, {"mediaAlbum", address(*cover)}}});

@@ -28,6 +28,7 @@
 // address may add "ignore_range=1" to answer a range request with the whole file (a server that
 // does not do ranges).
 #include "devserver/DownloadAnswers.h"
+#include "devserver/DownloadHold.h"
 #include "devserver/FileStore.h"
 #include "devserver/RestServer.h"
 #include "devserver/SocialStore.h"
@@ -37,6 +38,7 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHttpServerRequest>
+#include <QHttpServerResponder>
 #include <QHttpServerResponse>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -305,26 +307,28 @@ void registerFileEndpoints(RestServer& server) {
     });
 
     // The name is the file's name for the receiver; the content is found by its MD5.
+    // Both answer through the responder, so that a test's hold (DownloadHold) can keep the rest.
     http.route("/download/<arg>/<arg>", QHttpServerRequest::Method::Get,
-               [files, honourRange](const QString& md5, const QString& name, const QHttpServerRequest& r) {
-                   if (!isMd5(md5)) return notFound();
-                   const auto f = files->byMd5(md5);
+               [files, honourRange](const QString& md5, const QString& name, const QHttpServerRequest& r,
+                                    QHttpServerResponder&& responder) {
+                   const auto f = isMd5(md5) ? files->byMd5(md5) : std::nullopt;
                    const auto data = f ? files->content(*f) : std::nullopt;
-                   if (!data) return notFound();
+                   if (!data) return notFound().write(std::move(responder));
                    const QString shown = safeBaseName(QUrl::fromPercentEncoding(name.toUtf8()), f->md5);
                    QHttpServerResponse resp = serve(r, *data, downloadTypeOf(shown), shown, honourRange(r));
                    ServedBytes::add(f->md5, resp.data().size());
-                   return resp;
+                   if (!DownloadHold::tryHold(f->md5, resp, responder)) resp.write(std::move(responder));
                });
 
-    http.route("/BigFileDownloader", QHttpServerRequest::Method::Get, [files, honourRange](const QHttpServerRequest& r) {
-        const auto f = files->byMd5(queryValue(r, QStringLiteral("file_md5")));
-        const auto data = f ? files->content(*f) : std::nullopt;
-        if (!data) return notFound();
-        QHttpServerResponse resp = serve(r, *data, downloadTypeOf(f->name), f->name, honourRange(r));
-        ServedBytes::add(f->md5, resp.data().size());
-        return resp;
-    });
+    http.route("/BigFileDownloader", QHttpServerRequest::Method::Get,
+               [files, honourRange](const QHttpServerRequest& r, QHttpServerResponder&& responder) {
+                   const auto f = files->byMd5(queryValue(r, QStringLiteral("file_md5")));
+                   const auto data = f ? files->content(*f) : std::nullopt;
+                   if (!data) return notFound().write(std::move(responder));
+                   QHttpServerResponse resp = serve(r, *data, downloadTypeOf(f->name), f->name, honourRange(r));
+                   ServedBytes::add(f->md5, resp.data().size());
+                   if (!DownloadHold::tryHold(f->md5, resp, responder)) resp.write(std::move(responder));
+               });
 }
 
 }  // namespace devserver

@@ -21,6 +21,7 @@
 #include "devserver/RestServer.h"
 #include "devserver/SessionEndpoints.h"
 #include "devserver/DownloadAnswers.h"
+#include "devserver/DownloadHold.h"
 #include "devserver/Settings.h"
 #include "devserver/StickerEndpoints.h"
 #include "devserver/Store.h"
@@ -171,6 +172,7 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("cannot prepare the social tables: %1").arg(store.lastError()));
     if (context.testEndpoints) devserver::registerDevEndpoints(rest);
     if (context.testEndpoints) devserver::registerServedBytesEndpoint(rest);
+    if (context.testEndpoints) devserver::registerDownloadHoldEndpoints(rest);
     if (context.testEndpoints) devserver::registerUploadCountEndpoint(rest);
     if (!devserver::registerMessageSyncEndpoints(rest))
         return fail(QStringLiteral("cannot prepare the sync table: %1").arg(store.lastError()));

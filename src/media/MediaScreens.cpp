@@ -3,6 +3,10 @@
 #include "foundation/ImageViewing.h"
 #include "media/MX_WebViewController.h"
 #include "media/WebEngineWebPage.h"
+#include "media/bigfile/BigFileService.h"
+#include "media/bigfile/BigFileViewerController.h"
+#include "media/location/LocationService.h"
+#include "media/location/MyLocationViewController.h"
 #include "media/browser/ImageBrowseViewController.h"
 #include "media/browser/PagedImageBrowser.h"
 #include "media/picker/ImagePickerWrapper.h"
@@ -31,6 +35,17 @@ void install() {
     ServiceRegistry::provide<WebViewService>(
         [](const std::shared_ptr<Account>& a) { return WebViewService::forAccount(a); });
 
+    ServiceRegistry::provide<BigFileService>(
+        [](const std::shared_ptr<Account>& a) { return BigFileService::forAccount(a); });
+
+    // No account needed: the position and the city table are the machine's.
+    ServiceRegistry::provide<LocationService>([](const std::shared_ptr<Account>&) { return LocationService::createDefault(); });
+    ViewControllerFactory::route<Routes::MyLocation>(
+        [](const Routes::NoArgs&, const ScreenEnvironment&) -> BaseViewController* { return new MyLocationViewController(); });
+    ViewControllerFactory::route<Routes::BDlocation>(
+        [](const Routes::NoArgs&, const ScreenEnvironment&) -> BaseViewController* { return new BDlocationViewController(); });
+    ViewControllerFactory::route<Routes::BigFileViewer>(
+        [](const Routes::BigFileViewerArgs& args, const ScreenEnvironment&) { return new BigFileViewerController(args); });
     ViewControllerFactory::route<Routes::Web>([](const Routes::WebArgs& args, const ScreenEnvironment& env) {
         auto* screen = new MX_WebViewController(env.service<WebViewService>());
         screen->setWebUrl(args.webUrl);

@@ -7,7 +7,9 @@
 #include "storage/FileManager.h"
 #include "storage/FileMeta.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QThreadPool>
@@ -45,7 +47,7 @@ void BigFileDownloadManager::startTask(const QString& md5, qint64 currentLength,
     fileName_ = FileMeta::safeFileName(fileName, md5);
     fileLength_ = fileLength;
     printDebug();
-    downloadTask_ = new HttpBigFileDownloadTask(fileUrl, fileDir_, fileName_, fileLength_, this, this);
+    downloadTask_ = new HttpBigFileDownloadTask(fileUrl, fileDir_, partFileName(md5), fileLength_, this, this);
     if (currentLength == fileLength) {
         IMLOG(QStringLiteral("[大文件下载管理器] 文件%1已经下载完成了，本次任务不需要真的从网络下载！(_currentLength=%2, _fileLength=%3)")
                   .arg(Log::content(fileName_))
@@ -128,12 +130,17 @@ void BigFileDownloadManager::onDownloadTaskExecuteComplete_onException(HttpBigFi
     if (delegate_) delegate_->onPostExecute_onException(fileMd5_, error);
 }
 
-namespace {
-bool isMd5Text(const QString& s) {
+bool BigFileDownloadManager::isMd5Text(const QString& text) {
     static const QRegularExpression form(QStringLiteral("^[0-9a-fA-F]{32}$"));
-    return form.match(s).hasMatch();
+    return form.match(text).hasMatch();
 }
-}  // namespace
+
+QString BigFileDownloadManager::partFileName(const QString& md5) {
+    const QString key = isMd5Text(md5)
+                            ? md5.toLower()
+                            : QString::fromLatin1(QCryptographicHash::hash(md5.toUtf8(), QCryptographicHash::Md5).toHex());
+    return key + QStringLiteral(".part");
+}
 
 void BigFileDownloadManager::onDownloadTaskExecuteComplete_onSucess(HttpBigFileDownloadTask* task,
                                                                     const QString& savedPath) {
@@ -143,38 +150,96 @@ void BigFileDownloadManager::onDownloadTaskExecuteComplete_onSucess(HttpBigFileD
         return;
     }
     printDebug();
-    if (!isMd5Text(fileMd5_)) {
-        fileStatus_ = Complete;
-        if (delegate_) delegate_->onPostExecute_onSucess(fileMd5_, savedPath);
+    // The part when there is one; else (nothing left to fetch) a named file that may be this one.
+    const QString named = fileDir_ + QLatin1Char('/') + fileName_;
+    const QString candidate = QFileInfo(savedPath).isFile() ? savedPath : named;
+    const qint64 length = fileLength_;
+    if (candidate == named) {
+        // A named file checked before is not read again.
+        const auto it = checked_.constFind(named);
+        const QFileInfo info(named);
+        if (it != checked_.constEnd() && it->md5 == fileMd5_.toLower() && it->size == info.size() &&
+            it->modified == info.lastModified() && info.size() == length) {
+            verified(generation_, named, it->matches);
+            return;
+        }
+    }
+    if (QFileInfo(candidate).size() != length || !isMd5Text(fileMd5_)) {
+        verified(generation_, candidate, QFileInfo(candidate).isFile() && QFileInfo(candidate).size() == length);
         return;
     }
     // Reading a big file takes a while: check it on a worker and come back on the main thread.
     const quint64 generation = generation_;
     const QString expected = fileMd5_.toLower();
     QPointer<BigFileDownloadManager> self(this);
-    QThreadPool::globalInstance()->start([self, generation, savedPath, expected] {
-        const std::optional<QString> md5 = FileTool::getFileMD5WithPath(savedPath);
+    QThreadPool::globalInstance()->start([self, generation, candidate, expected] {
+        const std::optional<QString> md5 = FileTool::getFileMD5WithPath(candidate);
         const bool matches = md5 && *md5 == expected;
-        Queue::main()->async([self, generation, savedPath, matches] {
-            if (self) self->verified(generation, savedPath, matches);
+        Queue::main()->async([self, generation, candidate, matches] {
+            if (self) self->verified(generation, candidate, matches);
         });
     });
 }
 
-void BigFileDownloadManager::verified(quint64 generation, const QString& path, bool matches) {
+void BigFileDownloadManager::verified(quint64 generation, const QString& checkedPath, bool matches) {
     if (generation != generation_) {
-        IMLOG(QStringLiteral("[大文件下载管理器] 校验结果已过期，忽略：%1").arg(Log::content(path)));
+        IMLOG(QStringLiteral("[大文件下载管理器] 校验结果已过期，忽略：%1").arg(Log::content(checkedPath)));
+        return;
+    }
+    const QString named = fileDir_ + QLatin1Char('/') + fileName_;
+    const bool isPart = checkedPath != named;
+    if (matches && isPart && !FileTool::renameFile(checkedPath, named)) {
+        detachTask();
+        fileStatus_ = Paused;
+        if (delegate_) delegate_->onPostExecute_onException(fileMd5_, QStringLiteral("cannot put the file in place"));
         return;
     }
     if (matches) {
+        remember(named, fileMd5_, true);
         fileStatus_ = Complete;
         detachTask();
-        if (delegate_) delegate_->onPostExecute_onSucess(fileMd5_, path);
+        if (delegate_) delegate_->onPostExecute_onSucess(fileMd5_, named);
         return;
     }
-    IMLOG(QStringLiteral("[大文件下载管理器] 文件%1的内容与MD5(%2)不一致，已删除。").arg(Log::content(path), fileMd5_));
-    QFile::remove(path);
+    if (isPart) {
+        IMLOG(QStringLiteral("[大文件下载管理器] 文件%1的内容与MD5(%2)不一致，已删除。").arg(Log::content(checkedPath), fileMd5_));
+        QFile::remove(checkedPath);
+    } else {
+        // Another file of the same name: it is left as it is.
+        IMLOG(QStringLiteral("[大文件下载管理器] 文件%1不是MD5(%2)的文件。").arg(Log::content(checkedPath), fileMd5_));
+    }
     detachTask();
     fileStatus_ = Paused;
     if (delegate_) delegate_->onPostExecute_onException(fileMd5_, QStringLiteral("the downloaded file does not match its MD5"));
+}
+
+void BigFileDownloadManager::remember(const QString& path, const QString& md5, bool matches) {
+    const QFileInfo info(path);
+    checked_.insert(path, Checked{info.size(), info.lastModified(), md5.toLower(), matches});
+}
+
+BigFileDownloadManager::LocalState BigFileDownloadManager::localFileState(const QString& path, const QString& md5,
+                                                                          qint64 length) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || info.size() != length) return LocalState::NotThisFile;
+    if (!isMd5Text(md5)) return LocalState::Complete;
+    const QString expected = md5.toLower();
+    if (auto it = checked_.constFind(path); it != checked_.constEnd() && it->md5 == expected &&
+                                            it->size == info.size() && it->modified == info.lastModified())
+        return it->matches ? LocalState::Complete : LocalState::NotThisFile;
+    const QString key = path + QLatin1Char('|') + expected;
+    if (checking_.contains(key)) return LocalState::Checking;
+    checking_.insert(key);
+    QPointer<BigFileDownloadManager> self(this);
+    QThreadPool::globalInstance()->start([self, path, expected, key] {
+        const std::optional<QString> md5 = FileTool::getFileMD5WithPath(path);
+        const bool matches = md5 && *md5 == expected;
+        Queue::main()->async([self, path, expected, key, matches] {
+            if (!self) return;
+            self->checking_.remove(key);
+            self->remember(path, expected, matches);
+            emit self->fileChecked(path);
+        });
+    });
+    return LocalState::Checking;
 }

@@ -3,15 +3,23 @@
 // to one delegate (the big-file viewer) keyed by the file's MD5 text.
 //
 // Only the current task moves the manager: the end report of a task that was cancelled, paused,
-// cleared or replaced never stops or changes the task that is current when it arrives. A
-// finished file is checked against its MD5 (when the MD5 is 32 hex digits) off the main thread;
-// a mismatch removes the file and is reported as an exception.
+// cleared or replaced never stops or changes the task that is current when it arrives.
+//
+// Bytes arrive in "<md5>.part" beside the named file, never in the named file itself: another
+// message's file of the same name is neither appended to nor taken for this one. A finished part
+// is checked (its length, and its content when the MD5 is 32 hex digits, off the main thread)
+// and only then replaces the named file in one step; a part that fails is removed. A named file
+// counts as this file only when it passes the same check (localFileState), hashed once per
+// version of the file. Only http(s) addresses are fetched.
 //
 // Main thread only.
 
 #include "server/HttpBigFileDownloadTask.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -40,8 +48,9 @@ public:
     BigFileDownloadManagerDelegate* delegate() const { return delegate_; }
 
     // Cancels any current task (telling the delegate), then downloads the address into
-    // <fileDir>/<fileName> from what is on disk; when currentLength equals fileLength the file is
-    // taken as complete without network. The name is reduced to a safe base name.
+    // <fileDir>/<md5>.part from what the part holds and, once it is whole and checked, makes it
+    // <fileDir>/<fileName>. When currentLength equals fileLength the part (else the named file)
+    // is only checked, without network. The name is reduced to a safe base name.
     void startTask(const QString& md5, qint64 currentLength, const QString& fileDir, const QString& fileName,
                    qint64 fileLength, const QString& fileUrl);
     void cancelTask(bool tell);
@@ -64,16 +73,37 @@ public:
     bool isCurrentFile(const QString& md5) const;
     void printDebug() const;
 
+    // The name of the part file of a download ("<md5>.part"; a text that is no MD5 is hashed).
+    static QString partFileName(const QString& md5);
+    static bool isMd5Text(const QString& text);
+
+    // Whether the file at the path is the file of that MD5 and length: missing or another size
+    // is NotThisFile; with a 32-hex MD5 its content decides, hashed once off the main thread per
+    // version of the file (Checking until then, and fileChecked(path) when known).
+    enum class LocalState { NotThisFile, Checking, Complete };
+    LocalState localFileState(const QString& path, const QString& md5, qint64 length);
+
     // HttpBigFileDownloadTaskDelegate
     void onDownloadTaskPreExecute(HttpBigFileDownloadTask* task) override;
     void onDownloadTaskProgressUpdate(HttpBigFileDownloadTask* task, double fraction) override;
     void onDownloadTaskExecuteComplete_onException(HttpBigFileDownloadTask* task, const QString& error) override;
     void onDownloadTaskExecuteComplete_onSucess(HttpBigFileDownloadTask* task, const QString& savedPath) override;
 
+signals:
+    // A check started by localFileState has ended.
+    void fileChecked(const QString& path);
+
 private:
+    struct Checked {
+        qint64 size = 0;
+        QDateTime modified;
+        QString md5;  // lower case
+        bool matches = false;
+    };
+    void remember(const QString& path, const QString& md5, bool matches);
     // Takes the current task away (to be deleted from the event loop) and returns it.
     HttpBigFileDownloadTask* detachTask();
-    void verified(quint64 generation, const QString& path, bool matches);
+    void verified(quint64 generation, const QString& checkedPath, bool matches);
 
     int fileStatus_ = Complete;
     int oldProgress_100_ = -1;
@@ -86,4 +116,6 @@ private:
     QString uid_;
     std::shared_ptr<FileManager> fm_;
     quint64 generation_ = 0;  // moves on every start, cancel, pause and clear
+    QHash<QString, Checked> checked_;  // by path
+    QSet<QString> checking_;           // path + "|" + md5
 };

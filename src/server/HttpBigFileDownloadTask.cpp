@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QUrl>
 
 HttpBigFileDownloadTask::HttpBigFileDownloadTask(const QString& fileURL, const QString& saveDir, const QString& fileName,
                                                  qint64 fileSize, HttpBigFileDownloadTaskDelegate* delegate,
@@ -37,6 +38,14 @@ HttpBigFileDownloadTask::~HttpBigFileDownloadTask() {
 void HttpBigFileDownloadTask::start() {
     if (started_) return;
     started_ = true;
+    const QString scheme = QUrl(fileURL_).scheme().toLower();
+    if (scheme != u"http" && scheme != u"https") {
+        // Only web addresses are fetched; the refusal is reported like a failed transfer.
+        cancelling_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { finish(false, QStringLiteral("not an http(s) address")); }, Qt::QueuedConnection);
+        return;
+    }
     if (delegate_) delegate_->onDownloadTaskPreExecute(this);
     if (complete_ || cancelling_) return;  // cancelled from the delegate's start report
 

@@ -4,6 +4,8 @@
 // appended; a 200 reply (a server that ignores ranges) starts the file over, so a partial file is
 // never followed by a second copy of its beginning.
 //
+// Only http(s) addresses are fetched; any other is reported as a failed transfer.
+//
 // Main thread only. The end of a transfer is reported once; a cancelled transfer reports its end
 // later through the event loop, never from inside cancel().
 

@@ -15,12 +15,17 @@ FileMeta FileMeta::fromMessage(const Message& m) {
 
 bool FileMeta::isFileExist(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
 
-QString FileMeta::safeFileName(const QString& name, const QString& md5) {
+QString FileMeta::safeBaseName(const QString& name) {
     QString n = name;
     n.remove(QChar(0));
     const qsizetype cut = std::max(n.lastIndexOf(QLatin1Char('/')), n.lastIndexOf(QLatin1Char('\\')));
     if (cut >= 0) n = n.mid(cut + 1);
-    if (!n.isEmpty() && n != QLatin1String(".") && n != QLatin1String("..")) return n;
+    if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String("..")) return QString();
+    return n;
+}
+
+QString FileMeta::safeFileName(const QString& name, const QString& md5) {
+    if (QString n = safeBaseName(name); !n.isEmpty()) return n;
 
     QString hex;
     for (const QChar c : md5) {

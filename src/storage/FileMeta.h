@@ -26,6 +26,8 @@ struct FileMeta {
     // The last path component of a peer-supplied name, without NUL characters. A result that is
     // empty, "." or ".." is rejected in favour of the MD5 (hex digits only), then of "file".
     static QString safeFileName(const QString& name, const QString& md5 = QString());
+    // The same reduction without the fallbacks: empty when nothing usable is left.
+    static QString safeBaseName(const QString& name);
 
     static const FieldTable<FileMeta>& fieldTable();
 };

@@ -294,6 +294,36 @@ QtObject {
         readonly property color docIcon: theme.link
         readonly property color docText: theme.background     // the plain-text preview's page
     }
+    // ---- the big-file viewer (src/media/bigfile) ----
+    readonly property QtObject bigFile: QtObject {
+        readonly property color background: theme.white
+        readonly property color name: "#35373B"
+        readonly property color size: "#4E94FF"
+        readonly property color hint: "#979CA6"
+        readonly property color progress: "#6ACD26"
+        readonly property color track: "#D4D5D1"
+        readonly property color open: "#42C958"              // RGB 66, 201, 88
+        readonly property color pause: "#BF3532"             // RGB 191, 53, 50
+        readonly property color download: "#19B4E4"          // RGB 25, 180, 228: download and resume
+        readonly property color buttonText: theme.white
+        readonly property color icon: theme.link
+    }
+    // ---- the location pickers: the position panel in place of a map (src/media/location) ----
+    readonly property QtObject location: QtObject {
+        readonly property color background: theme.white
+        readonly property color ground: "#F1EFE9"             // the panel, a street map's paper
+        readonly property color grid: "#DDD9CF"
+        readonly property color mark: theme.brand
+        readonly property color markRing: theme.white
+        readonly property color accuracy: "#33076FFF"         // the brand at 20 %
+        readonly property color readout: "#E6FFFFFF"          // behind the coordinates
+        readonly property color readoutText: theme.text
+        readonly property color waiting: theme.textSecondary
+        readonly property color address: "#2B2B2B"            // RGB 43, 43, 43
+        readonly property color send: theme.brand
+        readonly property color sendText: theme.white
+        readonly property color hiddenButton: theme.success
+    }
     // ---- the chat: the recording overlay and the full-screen voice recorder ----
     readonly property QtObject voice: QtObject {
         readonly property color hud: theme.menu               // the recording overlay

@@ -23,6 +23,7 @@
 #include "ui/Toast.h"
 #include "ui/UIWindow.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -203,19 +204,40 @@ TEST_F(TalkScreenTest, EachKindOfBubbleOpensItsTool) {
     }
 }
 
-TEST_F(TalkScreenTest, AFileOnTheDeviceIsPreviewedUnderItsSafeName) {
+TEST_F(TalkScreenTest, OnlyTheMessagesOwnFileOnTheDeviceIsPreviewedUnderItsSafeName) {
     QDir().mkpath(FileManager::getReceivedFileSavedDir());
     const QString local = FileManager::getReceivedFileSavedDir() + QStringLiteral("/report.pdf");
-    QFile f(local);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("%PDF-1.4");
-    f.close();
-    auto m = message(QStringLiteral("f"), 14, kPeer, QStringLiteral("http://127.0.0.1:9/d/report.pdf"), 3);
-    m->mediaName = QStringLiteral("../../report.pdf");
-    open({m});
-    calls->clear();
-    tap(QStringLiteral("f"));
-    EXPECT_EQ(opened(), QStringList{QStringLiteral("preview:%1|report.pdf").arg(local)});
+    const QByteArray mine = "%PDF-1.4 mine";
+    const QString mineMd5 = QString::fromLatin1(QCryptographicHash::hash(mine, QCryptographicHash::Md5).toHex());
+    struct Case {
+        const char* name;
+        QByteArray onDisk;
+        QString md5;
+        bool preview;
+    } cases[] = {
+        {"its own file", mine, mineMd5.toUpper(), true},
+        {"another file of the same name and length", "%PDF-1.4 your", mineMd5, false},
+        {"another length", "%PDF-1.4", mineMd5, false},
+        {"no MD5: the length decides", mine, QStringLiteral("md5a"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.onDisk);
+        f.close();
+        auto m = message(QStringLiteral("f"), 14, kPeer, QStringLiteral("http://127.0.0.1:9/d/report.pdf"), 3);
+        m->mediaName = QStringLiteral("../../report.pdf");
+        m->mediaMd5 = c.md5;
+        m->mediaFileLength = mine.size();
+        open({m});
+        calls->clear();
+        TalkBaseViewController::resetTapGates();
+        tap(QStringLiteral("f"));
+        ASSERT_EQ(opened().size(), 1);
+        EXPECT_EQ(opened().first().startsWith(QStringLiteral("preview:%1|report.pdf").arg(local)), c.preview)
+            << opened().first().toStdString();
+    }
 }
 
 TEST_F(TalkScreenTest, TheBrowserListsEveryLoadedPictureAndOpensAtTheTappedOne) {

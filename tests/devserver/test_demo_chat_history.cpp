@@ -8,7 +8,10 @@
 #include "support/DevUser.h"
 #include "support/Wait.h"
 
+#include <QCryptographicHash>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <gtest/gtest.h>
@@ -68,7 +71,7 @@ TEST(DemoChatHistory, Demo1FindsOneMessageOfEachKindFromDemo2WithItsMedia) {
     auto demo2 = DevUser::signIn(server, QStringLiteral("demo2"));
     const Waiting w = waitingFor(server);
     ASSERT_EQ(w.brief.size(), 1);
-    ASSERT_EQ(w.messages.size(), 6);
+    ASSERT_EQ(w.messages.size(), 7);
     QList<int> kinds;
     qint64 seq = 0;
     for (const QVariant& v : w.messages) {
@@ -85,14 +88,22 @@ TEST(DemoChatHistory, Demo1FindsOneMessageOfEachKindFromDemo2WithItsMedia) {
             EXPECT_FALSE(fetch(address).isEmpty()) << address.toStdString();
         }
     }
-    EXPECT_EQ(kinds, (QList<int>{5, 6, 15, 16, 14, 7}));
+    EXPECT_EQ(kinds, (QList<int>{5, 6, 15, 16, 14, 14, 7}));
     const QVariantMap picture = w.messages[1].toMap();
     const QImage served = QImage::fromData(fetch(picture.value("media").toString()));
     EXPECT_EQ(served.size(), QSize(picture.value("width").toInt(), picture.value("height").toInt()));
     EXPECT_TRUE(fetch(w.messages[2].toMap().value("media").toString()).startsWith("#!AMR\n"));
     const QVariantMap file = w.messages[4].toMap();
     EXPECT_EQ(fetch(file.value("media").toString()).size(), file.value("mediaFileLength").toLongLong());
-    EXPECT_GT(w.messages[5].toMap().value("redId").toLongLong(), qint64(1) << 53);
+    // The PDF report drawn at seed time, whole and matching its MD5.
+    const QVariantMap report = w.messages[5].toMap();
+    EXPECT_EQ(report.value("mediaName").toString(), QStringLiteral("季度报告.pdf"));
+    const QByteArray pdf = fetch(report.value("media").toString());
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_EQ(pdf.size(), report.value("mediaFileLength").toLongLong());
+    EXPECT_EQ(QString::fromLatin1(QCryptographicHash::hash(pdf, QCryptographicHash::Md5).toHex()),
+              report.value("mediaMd5").toString());
+    EXPECT_GT(w.messages[6].toMap().value("redId").toLongLong(), qint64(1) << 53);
 
     // demo2 paid nothing in the end; demo1 has uploaded nothing.
     EXPECT_EQ(demo2->post(QStringLiteral("api/account/apiAccountBalance"), {}).data.toMap().value("balance").toString(),
@@ -109,10 +120,47 @@ TEST(DemoChatHistory, Demo1FindsOneMessageOfEachKindFromDemo2WithItsMedia) {
     QVariantMap page{{"readTime", "1"}, {"currTime", "2"}, {"gId", w.brief.first().toMap().value("gId")}, {"chatType", 0},
                      {"pageIndex", 1}, {"pageSize", 20}};
     const QVariantList rewritten = again->post(QStringLiteral("api/msg/query"), page).data.toMap().value("content").toList();
-    ASSERT_EQ(rewritten.size(), 6);
+    ASSERT_EQ(rewritten.size(), 7);
     EXPECT_TRUE(rewritten[1].toMap().value("media").toString().startsWith(server.httpBase()));
-    EXPECT_EQ(rewritten[5].toMap().value("redId"), w.messages[5].toMap().value("redId"));
+    EXPECT_EQ(rewritten[6].toMap().value("redId"), w.messages[6].toMap().value("redId"));
     EXPECT_FALSE(fetch(rewritten[3].toMap().value("mediaAlbum").toString()).isEmpty());
+}
+
+// The test switch that holds a download after a byte of the file until released: the seeded
+// report's answer stops there, and the rest follows the release; an answer that starts after
+// the byte is not held.
+TEST(DemoChatHistory, ADownloadHeldAfterAByteGoesOnWhenReleased) {
+    DevServer server(withHistory(true));
+    ASSERT_TRUE(start(server)) << server.errorText().toStdString();
+    const QVariantMap report = waitingFor(server).messages.value(5).toMap();
+    const QString md5 = report.value("mediaMd5").toString();
+    const qint64 size = report.value("mediaFileLength").toLongLong();
+    ASSERT_GT(size, 2000);
+    const QByteArray whole = fetch(report.value("media").toString());
+    auto dev = [&](const QString& what) {
+        return QJsonDocument::fromJson(fetch(server.httpBase() + QStringLiteral("/dev/") + what)).object();
+    };
+    EXPECT_TRUE(dev(QStringLiteral("holdDownload?md5=%1&after=1000").arg(md5)).value("held").toBool());
+
+    QNetworkAccessManager manager;
+    std::unique_ptr<QNetworkReply> held(manager.get(QNetworkRequest(QUrl(report.value("media").toString()))));
+    QByteArray got;
+    QObject::connect(held.get(), &QNetworkReply::readyRead, [&] { got += held->readAll(); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return got.size() == 1000; }));
+    EXPECT_EQ(dev(QStringLiteral("heldDownloads?md5=") + md5).value("held").toInt(), 1);
+    EXPECT_FALSE(held->isFinished());
+
+    QNetworkRequest fromLater{QUrl(report.value("media").toString())};
+    fromLater.setRawHeader("Range", "bytes=2000-");
+    std::unique_ptr<QNetworkReply> later(manager.get(fromLater));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return later->isFinished(); }));
+    EXPECT_EQ(later->readAll(), whole.mid(2000)) << "not held";
+
+    EXPECT_EQ(dev(QStringLiteral("releaseDownload?md5=") + md5).value("released").toInt(), 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return held->isFinished(); }));
+    got += held->readAll();
+    EXPECT_EQ(held->error(), QNetworkReply::NoError);
+    EXPECT_TRUE(got == whole);
 }
 
 TEST(DemoChatHistory, OtherTestsServersLeaveItOut) {

@@ -1,11 +1,13 @@
 // The resumable big-file download against the local server: resume with a range, a server that
-// ignores ranges, the MD5 check, per-percent progress, pause, cancel and replaced tasks.
+// ignores ranges, the MD5 check, per-percent progress, pause, cancel and replaced tasks. Bytes go
+// to "<md5>.part" and become the named file only when whole and checked.
 #include "ServerTestEnv.h"
 #include "server/BigFileDownloadManager.h"
 #include "server/FileUploadHelper.h"
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -111,9 +113,16 @@ protected:
     }
     QString dir() const { return data_.file("Documents/mirelux_pro/file"); }
     QString path() const { return dir() + "/big.bin"; }
-    void startFrom(const QByteArray& onDisk, const QString& url, const QString& md5) {
-        if (!onDisk.isNull()) writeFile(path(), onDisk);
-        manager_.startTask(md5, onDisk.size(), dir(), "big.bin", file_->content.size(), url);
+    QString part(const QString& md5) const { return dir() + '/' + BigFileDownloadManager::partFileName(md5); }
+    // Continues from what the part file holds.
+    void startFrom(const QByteArray& inPart, const QString& url, const QString& md5) {
+        if (!inPart.isNull()) writeFile(part(md5), inPart);
+        manager_.startTask(md5, inPart.size(), dir(), "big.bin", file_->content.size(), url);
+    }
+    // A named file already there, said to be complete.
+    void startNamed(const QByteArray& named, const QString& url, const QString& md5) {
+        writeFile(path(), named);
+        manager_.startTask(md5, named.size(), dir(), "big.bin", file_->content.size(), url);
     }
 
     testsupport::ScopedDataDir data_;
@@ -143,8 +152,12 @@ TEST_F(BigFileTest, DownloadsResumesAndRestartsToTheRightContent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(path());
+        QFile::remove(part(serverFile().md5));
         rec_ = Recorder();
         testsupport::LogCapture log;
+        // Another message's file of the same name, there before: replaced only by a checked whole file.
+        const QByteArray other = "another file of the same name";
+        writeFile(path(), other);
         startFrom(c.onDisk, c.ignoreRange ? ignoring : serverFile().url, serverFile().md5);
         ASSERT_TRUE(manager_.downloadTask());
         EXPECT_EQ(manager_.downloadTask()->rangeHeader(), c.range);
@@ -157,9 +170,13 @@ TEST_F(BigFileTest, DownloadsResumesAndRestartsToTheRightContent) {
             EXPECT_EQ(rec_.savedPath, path());
             EXPECT_EQ(QFileInfo(path()).size(), size);
             EXPECT_TRUE(readAll(path()) == serverFile().content);
+            EXPECT_FALSE(QFile::exists(part(serverFile().md5)));
+            EXPECT_EQ(manager_.localFileState(path(), serverFile().md5, size), BigFileDownloadManager::LocalState::Complete)
+                << "known without reading it again";
         } else {
             EXPECT_EQ(manager_.getFileStatus(), BigFileDownloadManager::Paused);
-            EXPECT_FALSE(QFile::exists(path())) << "a file that fails its MD5 is removed";
+            EXPECT_FALSE(QFile::exists(part(serverFile().md5))) << "a part that fails its MD5 is removed";
+            EXPECT_EQ(readAll(path()), other) << "and the named file is left as it was";
         }
         // One report per whole percent, rising, the last one complete.
         ASSERT_FALSE(rec_.fractions.isEmpty());
@@ -176,23 +193,86 @@ TEST_F(BigFileTest, DownloadsResumesAndRestartsToTheRightContent) {
 
 TEST_F(BigFileTest, CompleteFileOnDiskFinishesWithoutNetwork) {
     // Nothing listens at this address: any request would fail.
-    startFrom(serverFile().content, "http://127.0.0.1:1/none", QString());
+    startNamed(serverFile().content, "http://127.0.0.1:1/none", QString());
     EXPECT_EQ(rec_.withoutProgress(), (QStringList{"cancel", "success"})) << "no MD5 to check: reported at once";
     EXPECT_EQ(rec_.savedPath, path());
     EXPECT_EQ(manager_.getFileStatus(), BigFileDownloadManager::Complete);
 
     rec_ = Recorder();
-    startFrom(serverFile().content, "http://127.0.0.1:1/none", serverFile().md5.toUpper());
+    startNamed(serverFile().content, "http://127.0.0.1:1/none", serverFile().md5.toUpper());
     ASSERT_TRUE(waitUntil([&] { return rec_.ended(); }));
     EXPECT_EQ(rec_.withoutProgress(), (QStringList{"cancel", "success"}));
     EXPECT_TRUE(readAll(path()) == serverFile().content);
+
+    // A whole part not yet put in place is checked and put in place.
+    QFile::remove(path());
+    rec_ = Recorder();
+    startFrom(serverFile().content, "http://127.0.0.1:1/none", serverFile().md5);
+    ASSERT_TRUE(waitUntil([&] { return rec_.ended(); }));
+    EXPECT_EQ(rec_.withoutProgress(), (QStringList{"cancel", "success"}));
+    EXPECT_TRUE(readAll(path()) == serverFile().content);
+
+    // A named file of that length that is another file is not this one, and stays.
+    QByteArray other = serverFile().content;
+    other[5] = char(other[5] ^ 1);
+    rec_ = Recorder();
+    startNamed(other, "http://127.0.0.1:1/none", serverFile().md5);
+    ASSERT_TRUE(waitUntil([&] { return rec_.ended(); }));
+    EXPECT_EQ(rec_.withoutProgress(), (QStringList{"cancel", "exception"}));
+    EXPECT_TRUE(readAll(path()) == other);
+}
+
+TEST_F(BigFileTest, ANamedFileIsThisFileOnlyByItsLengthAndContentCheckedOncePerVersion) {
+    const QString md5 = serverFile().md5;
+    const qint64 size = serverFile().content.size();
+    using S = BigFileDownloadManager::LocalState;
+    EXPECT_EQ(manager_.localFileState(path(), md5, size), S::NotThisFile) << "missing";
+    writeFile(path(), serverFile().content.left(size - 1));
+    EXPECT_EQ(manager_.localFileState(path(), md5, size), S::NotThisFile) << "another length";
+    EXPECT_EQ(manager_.localFileState(path(), "not-an-md5", size - 1), S::Complete) << "no MD5: its length decides";
+
+    writeFile(path(), serverFile().content);
+    int checks = 0;
+    QObject::connect(&manager_, &BigFileDownloadManager::fileChecked, [&](const QString& p) {
+        EXPECT_EQ(p, path());
+        ++checks;
+    });
+    EXPECT_EQ(manager_.localFileState(path(), md5.toUpper(), size), S::Checking);
+    EXPECT_EQ(manager_.localFileState(path(), md5, size), S::Checking) << "one check at a time";
+    ASSERT_TRUE(waitUntil([&] { return checks == 1; }));
+    EXPECT_EQ(manager_.localFileState(path(), md5, size), S::Complete);
+    EXPECT_EQ(checks, 1) << "read once";
+
+    // Another version of the file (same length, other content) is read again, and is not this file.
+    QByteArray other = serverFile().content;
+    other[0] = char(other[0] ^ 1);
+    writeFile(path(), other);
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    }
+    EXPECT_EQ(manager_.localFileState(path(), md5, size), S::Checking);
+    ASSERT_TRUE(waitUntil([&] { return checks == 2; }));
+    EXPECT_EQ(manager_.localFileState(path(), md5, size), S::NotThisFile);
+}
+
+TEST_F(BigFileTest, OnlyWebAddressesAreFetched) {
+    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "no address"}) {
+        SCOPED_TRACE(url);
+        rec_ = Recorder();
+        manager_.startTask(serverFile().md5, 0, dir(), "big.bin", 10, QString::fromLatin1(url));
+        ASSERT_TRUE(waitUntil([&] { return rec_.ended(); }));
+        EXPECT_EQ(rec_.withoutProgress(), (QStringList{"cancel", "pause", "exception"}));
+        EXPECT_FALSE(QFile::exists(part(serverFile().md5)));
+    }
 }
 
 TEST_F(BigFileTest, RangeRequestAnsweredWithTheWholeFileStartsOver) {
     // A plain server that answers every request with the whole body and 200.
     const QByteArray whole = "0123456789abcdefghij";
     servertest::CapturingServer raw(whole);
-    writeFile(path(), "0123");
+    writeFile(part(QString()), "0123");
     manager_.startTask(QString(), 4, dir(), "big.bin", whole.size(), raw.base() + "/f");
     ASSERT_TRUE(waitUntil([&] { return rec_.ended(); }));
     EXPECT_TRUE(raw.requests().contains("Range: bytes=4-\r\n"));
@@ -245,11 +325,13 @@ TEST_F(BigFileTest, ResumeAcceptsOnlyARangeThatContinuesTheFile) {
         const QByteArray body = c.status.startsWith("204") ? QByteArray() : rest;
         response += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
         RawReplyServer raw(response);
-        writeFile(path(), "0123");
+        QFile::remove(path());
+        writeFile(part(QString()), "0123");
         manager_.startTask(QString(), 4, dir(), "big.bin", 10, raw.base() + "/f");
         ASSERT_TRUE(waitUntil([&] { return rec_.ended(); }));
         EXPECT_EQ(rec_.events.last(), c.ok ? "success" : "exception");
-        EXPECT_EQ(readAll(path()), c.ok ? QByteArray("0123456789") : QByteArray("0123")) << "nothing is appended out of place";
+        EXPECT_EQ(readAll(c.ok ? path() : part(QString())), c.ok ? QByteArray("0123456789") : QByteArray("0123"))
+            << "nothing is appended out of place";
     }
 }
 
@@ -261,12 +343,13 @@ TEST_F(BigFileTest, PauseKeepsThePartialFileAndReportsTheStop) {
     ASSERT_TRUE(waitUntil([&] { return rec_.ended(); }));
     EXPECT_EQ(rec_.withoutProgress(), (QStringList{"cancel", "pre", "pause", "exception"}));
     EXPECT_EQ(rec_.lastMd5, serverFile().md5);
-    EXPECT_GE(QFileInfo(path()).size(), 1000) << "the partial file stays";
+    EXPECT_GE(QFileInfo(part(serverFile().md5)).size(), 1000) << "the partial file stays";
+    EXPECT_FALSE(QFile::exists(path()));
     EXPECT_EQ(manager_.getFileStatus(), BigFileDownloadManager::Paused);
 
     // Continuing later from what is on disk ends with the whole file.
     rec_ = Recorder();
-    manager_.startTask(serverFile().md5, QFileInfo(path()).size(), dir(), "big.bin", serverFile().content.size(),
+    manager_.startTask(serverFile().md5, QFileInfo(part(serverFile().md5)).size(), dir(), "big.bin", serverFile().content.size(),
                        serverFile().url);
     ASSERT_TRUE(waitUntil([&] { return rec_.ended(); }, 30000));
     EXPECT_EQ(manager_.getFileStatus(), BigFileDownloadManager::Complete);
@@ -318,6 +401,7 @@ TEST_F(BigFileTest, FileNamesFromAMessageStayInTheFolder) {
         ASSERT_TRUE(manager_.downloadTask());
         const QString saved = manager_.downloadTask()->savedFilePath();
         EXPECT_EQ(QFileInfo(saved).absolutePath(), QFileInfo(dir()).absoluteFilePath());
+        EXPECT_EQ(QFileInfo(saved).fileName(), BigFileDownloadManager::partFileName(serverFile().md5));
         EXPECT_EQ(manager_.getFileName(), QString::fromLatin1(given).isEmpty() ? serverFile().md5
                                                                                : QFileInfo(QString::fromLatin1(given)).fileName());
         manager_.cancelTask(false);

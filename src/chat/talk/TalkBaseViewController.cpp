@@ -213,7 +213,8 @@ void TalkBaseViewController::didTapMessageBubble(int row, const ChatMessagePtr& 
         const FileMeta meta = FileMeta::fromMessage(*message);
         const QString dir = FileManager::getReceivedFileSavedDir();
         const QString local = dir + QLatin1Char('/') + meta.fileName;
-        if (QFileInfo(local).isFile())
+        // Only this message's own file opens at once; another file of the same name does not.
+        if (talkServices() && talkServices()->isReceivedFileComplete(local, meta.fileMd5, meta.fileLength))
             mediaOpener()->previewDocument(local, meta.fileName);
         else
             mediaOpener()->openBigFile({meta.fileName, dir, meta.fileMd5, meta.fileLength, meta.fileUrl, true});

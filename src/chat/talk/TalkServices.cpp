@@ -1,6 +1,8 @@
 #include "chat/talk/TalkServices.h"
 
 #include "engine/Account.h"
+#include "foundation/FileTool.h"
+#include "server/BigFileDownloadManager.h"
 #include "engine/ContactManager.h"
 #include "engine/ConversationManager.h"
 #include "engine/DialogViewModel.h"
@@ -10,6 +12,8 @@
 #include "server/IPServer.h"
 #include "server/SharedContext.h"
 #include "transport/QoS4ReciveDaemon.h"
+
+#include <QFileInfo>
 
 namespace chat {
 
@@ -31,6 +35,13 @@ class AccountTalkServices : public TalkServices {
 public:
     AccountTalkServices(std::weak_ptr<Account> account, std::shared_ptr<DialogViewModel> model)
         : account_(std::move(account)), model_(std::move(model)) {}
+
+    bool isReceivedFileComplete(const QString& path, const QString& md5, qint64 length) override {
+        const auto a = account_.lock();
+        BigFileDownloadManager* manager = a ? a->downloadManager() : nullptr;
+        if (!manager) return TalkServices::isReceivedFileComplete(path, md5, length);
+        return manager->localFileState(path, md5, length) == BigFileDownloadManager::LocalState::Complete;
+    }
 
     void sendPlainText(const QString& text, const QString& replyMessageFp, SendDone done) override {
         if (model_) model_->sendPlainText(text, replyMessageFp, {}, std::move(done));
@@ -190,6 +201,14 @@ private:
 std::shared_ptr<TalkServices> TalkServices::overAccount(const std::shared_ptr<Account>& account,
                                                         const std::shared_ptr<DialogViewModel>& model) {
     return std::make_shared<AccountTalkServices>(account, model);
+}
+
+bool TalkServices::isReceivedFileComplete(const QString& path, const QString& md5, qint64 length) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || info.size() != length) return false;
+    if (!BigFileDownloadManager::isMd5Text(md5)) return true;
+    const std::optional<QString> actual = FileTool::getFileMD5WithPath(path);
+    return actual && *actual == md5.toLower();
 }
 
 }  // namespace chat

@@ -93,6 +93,11 @@ public:
     // The avatar base and the avatar version the contacts know of a user (0: none).
     virtual QString avatarBase() const { return {}; }
     virtual qint64 avatarVersion(const QString& uid) const { (void)uid; return 0; }
+    // Whether the received file at the path is the message's own file: its length and, for a
+    // 32-hex MD5, its content, so that another file of the same name is never opened as this one.
+    // Over the account the download manager checks (off the main thread, once per version of the
+    // file; false until known); this default reads the file at once.
+    virtual bool isReceivedFileComplete(const QString& path, const QString& md5, qint64 length);
 
     static std::shared_ptr<TalkServices> overAccount(const std::shared_ptr<Account>& account,
                                                      const std::shared_ptr<DialogViewModel>& model);

@@ -34,6 +34,7 @@ using All = RouteList<
     GroupAddMember, GroupRemoveMember, TransferGroupOwner, GroupMute, GroupNickNameEdit,
     // media
     Web, BigFileViewer, ImageBrowse, PagedImageBrowser, MediaPlayer, DocumentPreview, QRCode, ScanQRCode,
+    MyLocation, BDlocation,
     // profile
     User, ChangeAvatar, Setting, AccountSafety, NewmsgNotice, Nodisturb, Privacy, AddmeWay, Aboutmlx, Suggest,
     SetFontSize, ChooseLanguage, ChangeIcon,

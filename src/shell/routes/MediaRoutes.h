@@ -56,5 +56,8 @@ struct MediaPlayer { static constexpr char name[] = "MediaPlayerController"; usi
 struct DocumentPreview { static constexpr char name[] = "DocumentPreviewController"; using Args = DocumentPreviewArgs; };
 struct QRCode { static constexpr char name[] = "QRCodeViewController"; using Args = QRCodeArgs; };
 struct ScanQRCode { static constexpr char name[] = "ScanQRCodeViewController"; using Args = NoArgs; };
+// The location pickers; the first is the moments publisher's.
+struct MyLocation { static constexpr char name[] = "MyLocationViewController"; using Args = NoArgs; };
+struct BDlocation { static constexpr char name[] = "BDlocationViewController"; using Args = NoArgs; };
 
 }  // namespace Routes
