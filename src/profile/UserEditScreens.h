@@ -7,8 +7,6 @@
 
 #include <QStringList>
 
-namespace profile {
-
 class UserEditFieldViewController : public AccountScreen {
     Q_OBJECT
     QML_ELEMENT
@@ -19,9 +17,9 @@ class UserEditFieldViewController : public AccountScreen {
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 
 public:
-    using Field = AccountService::Field;
+    using Field = profile::AccountService::Field;
 
-    UserEditFieldViewController(const QString& viewName, Field field, std::shared_ptr<AccountService> service,
+    UserEditFieldViewController(const QString& viewName, Field field, std::shared_ptr<profile::AccountService> service,
                                 QObject* parent = nullptr);
 
     Field field() const { return field_; }
@@ -63,7 +61,7 @@ class UserEditNicknameViewController : public UserEditFieldViewController {
     QML_ELEMENT
     QML_UNCREATABLE("made in C++")
 public:
-    explicit UserEditNicknameViewController(std::shared_ptr<AccountService> service, QObject* parent = nullptr)
+    explicit UserEditNicknameViewController(std::shared_ptr<profile::AccountService> service, QObject* parent = nullptr)
         : UserEditFieldViewController(QStringLiteral("UserEditNicknameView"), Field::Nickname, std::move(service),
                                       parent) {}
 };
@@ -74,7 +72,7 @@ class UserEditSexViewController : public UserEditFieldViewController {
     QML_UNCREATABLE("made in C++")
     Q_PROPERTY(int selectedRow READ selectedRow NOTIFY textChanged)
 public:
-    explicit UserEditSexViewController(std::shared_ptr<AccountService> service, QObject* parent = nullptr)
+    explicit UserEditSexViewController(std::shared_ptr<profile::AccountService> service, QObject* parent = nullptr)
         : UserEditFieldViewController(QStringLiteral("UserEditSexView"), Field::Sex, std::move(service), parent) {}
     int selectedRow() const { return text() == QLatin1String("1") ? 0 : 1; }
 };
@@ -84,7 +82,7 @@ class UserEditSignViewController : public UserEditFieldViewController {
     QML_ELEMENT
     QML_UNCREATABLE("made in C++")
 public:
-    explicit UserEditSignViewController(std::shared_ptr<AccountService> service, QObject* parent = nullptr)
+    explicit UserEditSignViewController(std::shared_ptr<profile::AccountService> service, QObject* parent = nullptr)
         : UserEditFieldViewController(QStringLiteral("UserEditTextView"), Field::Signature, std::move(service),
                                       parent) {}
 };
@@ -94,7 +92,7 @@ class UserEditOtherViewController : public UserEditFieldViewController {
     QML_ELEMENT
     QML_UNCREATABLE("made in C++")
 public:
-    explicit UserEditOtherViewController(std::shared_ptr<AccountService> service, QObject* parent = nullptr)
+    explicit UserEditOtherViewController(std::shared_ptr<profile::AccountService> service, QObject* parent = nullptr)
         : UserEditFieldViewController(QStringLiteral("UserEditTextView"), Field::Description, std::move(service),
                                       parent) {}
 };
@@ -108,7 +106,7 @@ class NicknameViewController : public AccountScreen {
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
 
 public:
-    explicit NicknameViewController(std::shared_ptr<AccountService> service, QObject* parent = nullptr);
+    explicit NicknameViewController(std::shared_ptr<profile::AccountService> service, QObject* parent = nullptr);
 
     QString text() const { return text_; }
     void setText(const QString& text) {
@@ -126,4 +124,3 @@ private:
     bool saving_ = false;
 };
 
-}  // namespace profile

@@ -1,5 +1,6 @@
 import QtQuick
 import IMClient.UI
+import IMClient.Profile
 
 // The sex editor: "男" and "女", the chosen one ticked; "取消" and "完成" in the bar.
 Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
 import IMClient.UI
+import IMClient.Profile
 
 // The signature and self-description editors: a text area with its placeholder and the count
 // against the limit; "取消" and "完成" in the bar. A finished edit past the limit is cut at a

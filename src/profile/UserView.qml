@@ -1,5 +1,6 @@
 import QtQuick
 import IMClient.UI
+import IMClient.Profile
 
 // The profile centre: the avatar in the header, then the account id, nickname, QR-code card, sex,
 // signature and, when the user has one, the invitation code.

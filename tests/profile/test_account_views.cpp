@@ -110,9 +110,9 @@ TEST_F(AccountViews, PasswordForms) {
             ASSERT_TRUE(old);
             EXPECT_EQ(old->property("echoMode").toInt(), 2);  // masked
             // The first row's visibility button is the old password's: twice masks it again.
-            ASSERT_TRUE(h.click(QStringLiteral("visibilityArea")));
+            ASSERT_TRUE(h.click(QStringLiteral("oldInputVisibility")));
             EXPECT_EQ(old->property("echoMode").toInt(), 0);
-            ASSERT_TRUE(h.click(QStringLiteral("visibilityArea")));
+            ASSERT_TRUE(h.click(QStringLiteral("oldInputVisibility")));
             EXPECT_EQ(old->property("echoMode").toInt(), 2);
             shoot(h, QStringLiteral("account-safety-password"), language);
         }
