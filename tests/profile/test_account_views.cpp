@@ -54,6 +54,15 @@ protected:
     void shoot(testsupport::QmlHarness& h, const QString& name, const QString& language) {
         QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
         h.settle();
+        // The avatars drawn (the provider answers asynchronously).
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] {
+                for (QQuickItem* picture : h.findAll(QStringLiteral("avatarPicture")))
+                    if (picture->isVisible() && picture->property("status").toInt() != 1) return false;
+                return true;
+            },
+            5000));
+        h.settle();
         EXPECT_TRUE(h.grabToFile(QStringLiteral(SCREENSHOT_DIR "/%1-%2.png").arg(name, language)));
         EXPECT_EQ(h.warnings(), QStringList()) << name.toStdString();
     }
