@@ -14,6 +14,7 @@ class UserEditFieldViewController : public AccountScreen {
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     Q_PROPERTY(QString placeholder READ placeholder CONSTANT)
     Q_PROPERTY(int limit READ limit CONSTANT)
+    Q_PROPERTY(QString countText READ countText NOTIFY textChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 
 public:
@@ -27,6 +28,8 @@ public:
     QString placeholder() const;
     // UTF-16 units; 0 for none.
     int limit() const;
+    // The text areas' counter: the length and the limit ("8/60").
+    QString countText() const { return QStringLiteral("%1/%2").arg(text_.size()).arg(limit()); }
     bool saving() const { return saving_; }
 
     // An edit of the input while an input method composes or not; what the field keeps is `text`.

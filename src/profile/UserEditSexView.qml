@@ -32,7 +32,8 @@ Rectangle {
                     x: root.width - 40
                     anchors.verticalCenter: parent.verticalCenter
                     name: "check_mark"
-                    size: 18
+                    color: Theme.brand
+                    size: 20
                 }
                 Rectangle {
                     y: parent.height - 1

@@ -53,7 +53,7 @@ Rectangle {
             anchors.rightMargin: 8
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 4
-            text: root.controller.text.length + "/" + root.controller.limit
+            text: root.controller.countText
             color: Theme.textMuted
             font: Fonts.system(12)
         }
