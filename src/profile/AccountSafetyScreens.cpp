@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-namespace profile {
+using profile::AccountService;
 
 // ---- the hub ----
 
@@ -129,4 +129,3 @@ void ChangeNumberViewController::loginClick() {
     }));
 }
 
-}  // namespace profile

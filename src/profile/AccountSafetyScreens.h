@@ -8,8 +8,6 @@
 
 #include <memory>
 
-namespace profile {
-
 class AccountsafetyViewController : public AccountScreen {
     Q_OBJECT
     QML_ELEMENT
@@ -18,7 +16,7 @@ class AccountsafetyViewController : public AccountScreen {
     Q_PROPERTY(QString mobile READ mobile NOTIFY valuesChanged)
 
 public:
-    explicit AccountsafetyViewController(std::shared_ptr<AccountService> service, QObject* parent = nullptr);
+    explicit AccountsafetyViewController(std::shared_ptr<profile::AccountService> service, QObject* parent = nullptr);
 
     QString chatid() const { return chatid_; }
     QString mobile() const { return mobile_; }
@@ -42,7 +40,7 @@ class PhoneNumberViewController : public AccountScreen {
     QML_UNCREATABLE("made in C++")
 
 public:
-    explicit PhoneNumberViewController(std::shared_ptr<AccountService> service, QObject* parent = nullptr)
+    explicit PhoneNumberViewController(std::shared_ptr<profile::AccountService> service, QObject* parent = nullptr)
         : AccountScreen(QStringLiteral("PhoneNumberView"), MLX_KEY(QStringLiteral("手机号")), std::move(service), parent) {}
     Q_INVOKABLE void contactClick() {}
     Q_INVOKABLE void changeClick() {}
@@ -61,7 +59,7 @@ class ChangeNumberViewController : public AccountScreen {
 public:
     static constexpr int kCountdown = 60;
 
-    explicit ChangeNumberViewController(std::shared_ptr<AccountService> service, QObject* parent = nullptr);
+    explicit ChangeNumberViewController(std::shared_ptr<profile::AccountService> service, QObject* parent = nullptr);
     ~ChangeNumberViewController() override;
 
     QString areaCode() const { return areaCode_; }
@@ -109,4 +107,3 @@ private:
     std::unique_ptr<Timer> guardTimer_;
 };
 
-}  // namespace profile

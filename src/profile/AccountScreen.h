@@ -10,21 +10,19 @@
 
 #include <memory>
 
-namespace profile {
-
 class AccountScreen : public BaseViewController {
     Q_OBJECT
     QML_ANONYMOUS
 
 public:
-    AccountScreen(const QString& viewName, const QString& titleKey, std::shared_ptr<AccountService> service,
+    AccountScreen(const QString& viewName, const QString& titleKey, std::shared_ptr<profile::AccountService> service,
                   QObject* parent = nullptr)
         : BaseViewController(viewName, QStringLiteral("Profile"), parent), service_(std::move(service)) {
         setTitleKey(titleKey);
         connect(LanguageNotifier::instance(), &LanguageNotifier::languageChanged, this,
                 [this] { setTitle(titleKey_.isEmpty() ? QString() : mlxTr(titleKey_)); });
     }
-    AccountService* service() const { return service_.get(); }
+    profile::AccountService* service() const { return service_.get(); }
 
 protected:
     void setTitleKey(const QString& key) {
@@ -49,10 +47,9 @@ protected:
         else delete screen;
     }
 
-    std::shared_ptr<AccountService> service_;
+    std::shared_ptr<profile::AccountService> service_;
 
 private:
     QString titleKey_;
 };
 
-}  // namespace profile

@@ -1,5 +1,6 @@
 import QtQuick
 import IMClient.UI
+import IMClient.Profile
 
 // Account and safety: the account number, the phone number, the password and "更多安全设置".
 Rectangle {

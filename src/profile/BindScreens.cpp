@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace profile {
+using profile::AccountService;
 
 namespace {
 
@@ -93,4 +93,3 @@ void BindViewController::bindClick() {
     }));
 }
 
-}  // namespace profile

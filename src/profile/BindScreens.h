@@ -4,8 +4,6 @@
 
 #include "profile/AccountScreen.h"
 
-namespace profile {
-
 class MoreSafesetViewController : public AccountScreen {
     Q_OBJECT
     QML_ELEMENT
@@ -13,7 +11,7 @@ class MoreSafesetViewController : public AccountScreen {
     Q_PROPERTY(QStringList values READ values NOTIFY valuesChanged)
 
 public:
-    explicit MoreSafesetViewController(std::shared_ptr<AccountService> service, QObject* parent = nullptr);
+    explicit MoreSafesetViewController(std::shared_ptr<profile::AccountService> service, QObject* parent = nullptr);
 
     // The QQ number, WeChat id and e-mail address as bound, "未绑定" (looked up) when not.
     QStringList values() const { return values_; }
@@ -37,17 +35,17 @@ class BindViewController : public AccountScreen {
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 
 public:
-    BindViewController(std::shared_ptr<AccountService> service, AccountService::Binding binding,
+    BindViewController(std::shared_ptr<profile::AccountService> service, profile::AccountService::Binding binding,
                        QObject* parent = nullptr);
 
-    AccountService::Binding binding() const { return binding_; }
+    profile::AccountService::Binding binding() const { return binding_; }
     QString placeholder() const;
     QString text() const { return text_; }
     void setText(const QString& text);
     bool saving() const { return saving_; }
 
     // The warning's text key for the input, empty when it matches the identity's pattern whole.
-    static QString check(AccountService::Binding binding, const QString& text);
+    static QString check(profile::AccountService::Binding binding, const QString& text);
     // Saves the input as typed; the button does nothing while a save is on its way.
     Q_INVOKABLE void bindClick();
 
@@ -56,9 +54,8 @@ signals:
     void savingChanged();
 
 private:
-    AccountService::Binding binding_;
+    profile::AccountService::Binding binding_;
     QString text_;
     bool saving_ = false;
 };
 
-}  // namespace profile

@@ -1,5 +1,6 @@
 import QtQuick
 import IMClient.UI
+import IMClient.Profile
 
 // Binding one identity: the input with its placeholder and "绑定" (inactive while saving).
 Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
 import IMClient.UI
+import IMClient.Profile
 
 // The phone number change: the new number with its calling code, the SMS code with its button
 // and countdown, and "确 定".

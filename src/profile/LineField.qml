@@ -88,7 +88,7 @@ Item {
             size: 20
         }
         MouseArea {
-            objectName: "visibilityArea"
+            objectName: root.inputName + "Visibility"
             anchors.fill: parent
             onClicked: eye.shown = !eye.shown
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import IMClient.UI
+import IMClient.Profile
 
 // More safety settings: the QQ number, WeChat id and e-mail address, each "未绑定" until bound.
 Rectangle {

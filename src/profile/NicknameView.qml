@@ -1,5 +1,6 @@
 import QtQuick
 import IMClient.UI
+import IMClient.Profile
 
 // The older nickname screen: one framed field; "保存" is in the bar.
 Rectangle {

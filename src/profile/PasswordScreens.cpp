@@ -4,7 +4,7 @@
 #include "shell/navigation/ViewControllerFactory.h"
 #include "shell/routes/SignInRoutes.h"
 
-namespace profile {
+using profile::AccountService;
 
 namespace {
 
@@ -80,4 +80,3 @@ void UserEditPasswordViewController::doSave() {
     });
 }
 
-}  // namespace profile

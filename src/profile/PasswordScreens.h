@@ -5,8 +5,6 @@
 
 #include "profile/AccountScreen.h"
 
-namespace profile {
-
 // Fields shared by both screens; the view writes them as the user types.
 class PasswordForm : public AccountScreen {
     Q_OBJECT
@@ -56,7 +54,7 @@ class SetingttmsgViewController : public PasswordForm {
     Q_PROPERTY(QString chatid READ chatid CONSTANT)
 
 public:
-    explicit SetingttmsgViewController(std::shared_ptr<AccountService> service, QObject* parent = nullptr);
+    explicit SetingttmsgViewController(std::shared_ptr<profile::AccountService> service, QObject* parent = nullptr);
 
     QString chatid() const { return chatid_; }
     // The warning's text key for the form, in the screen's order; empty when it may be sent.
@@ -77,10 +75,9 @@ class UserEditPasswordViewController : public PasswordForm {
 public:
     static constexpr int kMinLength = 6;
 
-    explicit UserEditPasswordViewController(std::shared_ptr<AccountService> service, QObject* parent = nullptr);
+    explicit UserEditPasswordViewController(std::shared_ptr<profile::AccountService> service, QObject* parent = nullptr);
 
     static QString check(const QString& oldText, const QString& newText, const QString& confirmText);
     Q_INVOKABLE void doSave();
 };
 
-}  // namespace profile

@@ -1,5 +1,6 @@
 import QtQuick
 import IMClient.UI
+import IMClient.Profile
 
 // The bound phone: a picture, the number, the contact-matching note and two buttons.
 Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
 import IMClient.UI
+import IMClient.Profile
 
 // The avatar large on black, with its own top bar (back, "个人头像", the menu) and the menu of
 // camera and album.

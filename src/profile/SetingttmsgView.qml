@@ -1,5 +1,6 @@
 import QtQuick
 import IMClient.UI
+import IMClient.Profile
 
 // The password change of the account-safety screen: the account number, the old, new and
 // confirmed passwords (masked, each with a visibility button), the hint, "忘记旧密码" and "完成".

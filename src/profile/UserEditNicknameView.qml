@@ -1,5 +1,6 @@
 import QtQuick
 import IMClient.UI
+import IMClient.Profile
 
 // The nickname editor: one line on white with its clear button; "取消" and "完成" in the bar.
 Rectangle {

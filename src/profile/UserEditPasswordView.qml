@@ -1,5 +1,6 @@
 import QtQuick
 import IMClient.UI
+import IMClient.Profile
 
 // The profile editors' password change: three captioned masked fields, the hint and
 // "忘记旧密码？"; "保存" is in the bar.

@@ -3,7 +3,7 @@
 #include "contacts/user/TextLimit.h"
 #include "shell/navigation/NavigationItem.h"
 
-namespace profile {
+using profile::AccountService;
 
 namespace {
 
@@ -133,4 +133,3 @@ void NicknameViewController::doSaveNickname() {
     }));
 }
 
-}  // namespace profile

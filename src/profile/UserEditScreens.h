@@ -7,8 +7,6 @@
 
 #include <QStringList>
 
-namespace profile {
-
 class UserEditFieldViewController : public AccountScreen {
     Q_OBJECT
     QML_ELEMENT
@@ -16,12 +14,13 @@ class UserEditFieldViewController : public AccountScreen {
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     Q_PROPERTY(QString placeholder READ placeholder CONSTANT)
     Q_PROPERTY(int limit READ limit CONSTANT)
+    Q_PROPERTY(QString countText READ countText NOTIFY textChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 
 public:
-    using Field = AccountService::Field;
+    using Field = profile::AccountService::Field;
 
-    UserEditFieldViewController(const QString& viewName, Field field, std::shared_ptr<AccountService> service,
+    UserEditFieldViewController(const QString& viewName, Field field, std::shared_ptr<profile::AccountService> service,
                                 QObject* parent = nullptr);
 
     Field field() const { return field_; }
@@ -29,6 +28,8 @@ public:
     QString placeholder() const;
     // UTF-16 units; 0 for none.
     int limit() const;
+    // The text areas' counter: the length and the limit ("8/60").
+    QString countText() const { return QStringLiteral("%1/%2").arg(text_.size()).arg(limit()); }
     bool saving() const { return saving_; }
 
     // An edit of the input while an input method composes or not; what the field keeps is `text`.
@@ -63,7 +64,7 @@ class UserEditNicknameViewController : public UserEditFieldViewController {
     QML_ELEMENT
     QML_UNCREATABLE("made in C++")
 public:
-    explicit UserEditNicknameViewController(std::shared_ptr<AccountService> service, QObject* parent = nullptr)
+    explicit UserEditNicknameViewController(std::shared_ptr<profile::AccountService> service, QObject* parent = nullptr)
         : UserEditFieldViewController(QStringLiteral("UserEditNicknameView"), Field::Nickname, std::move(service),
                                       parent) {}
 };
@@ -74,7 +75,7 @@ class UserEditSexViewController : public UserEditFieldViewController {
     QML_UNCREATABLE("made in C++")
     Q_PROPERTY(int selectedRow READ selectedRow NOTIFY textChanged)
 public:
-    explicit UserEditSexViewController(std::shared_ptr<AccountService> service, QObject* parent = nullptr)
+    explicit UserEditSexViewController(std::shared_ptr<profile::AccountService> service, QObject* parent = nullptr)
         : UserEditFieldViewController(QStringLiteral("UserEditSexView"), Field::Sex, std::move(service), parent) {}
     int selectedRow() const { return text() == QLatin1String("1") ? 0 : 1; }
 };
@@ -84,7 +85,7 @@ class UserEditSignViewController : public UserEditFieldViewController {
     QML_ELEMENT
     QML_UNCREATABLE("made in C++")
 public:
-    explicit UserEditSignViewController(std::shared_ptr<AccountService> service, QObject* parent = nullptr)
+    explicit UserEditSignViewController(std::shared_ptr<profile::AccountService> service, QObject* parent = nullptr)
         : UserEditFieldViewController(QStringLiteral("UserEditTextView"), Field::Signature, std::move(service),
                                       parent) {}
 };
@@ -94,7 +95,7 @@ class UserEditOtherViewController : public UserEditFieldViewController {
     QML_ELEMENT
     QML_UNCREATABLE("made in C++")
 public:
-    explicit UserEditOtherViewController(std::shared_ptr<AccountService> service, QObject* parent = nullptr)
+    explicit UserEditOtherViewController(std::shared_ptr<profile::AccountService> service, QObject* parent = nullptr)
         : UserEditFieldViewController(QStringLiteral("UserEditTextView"), Field::Description, std::move(service),
                                       parent) {}
 };
@@ -108,7 +109,7 @@ class NicknameViewController : public AccountScreen {
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
 
 public:
-    explicit NicknameViewController(std::shared_ptr<AccountService> service, QObject* parent = nullptr);
+    explicit NicknameViewController(std::shared_ptr<profile::AccountService> service, QObject* parent = nullptr);
 
     QString text() const { return text_; }
     void setText(const QString& text) {
@@ -126,4 +127,3 @@ private:
     bool saving_ = false;
 };
 
-}  // namespace profile

@@ -1,5 +1,6 @@
 import QtQuick
 import IMClient.UI
+import IMClient.Profile
 
 // The sex editor: "男" and "女", the chosen one ticked; "取消" and "完成" in the bar.
 Rectangle {
@@ -31,7 +32,8 @@ Rectangle {
                     x: root.width - 40
                     anchors.verticalCenter: parent.verticalCenter
                     name: "check_mark"
-                    size: 18
+                    color: Theme.brand
+                    size: 20
                 }
                 Rectangle {
                     y: parent.height - 1

@@ -1,5 +1,6 @@
 import QtQuick
 import IMClient.UI
+import IMClient.Profile
 
 // The signature and self-description editors: a text area with its placeholder and the count
 // against the limit; "取消" and "完成" in the bar. A finished edit past the limit is cut at a
@@ -52,7 +53,7 @@ Rectangle {
             anchors.rightMargin: 8
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 4
-            text: root.controller.text.length + "/" + root.controller.limit
+            text: root.controller.countText
             color: Theme.textMuted
             font: Fonts.system(12)
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import IMClient.UI
+import IMClient.Profile
 
 // The profile centre: the avatar in the header, then the account id, nickname, QR-code card, sex,
 // signature and, when the user has one, the invitation code.
@@ -20,6 +21,7 @@ Rectangle {
                 objectName: "avatarRow"
                 width: parent.width
                 title: Tr.tr("头像")
+                chevron: true
                 avatar: root.controller.avatar
                 separator: false
                 onTapped: root.controller.clickAvatar()
@@ -36,6 +38,7 @@ Rectangle {
                 objectName: "userRow1"
                 width: parent.width
                 title: Tr.tr("昵称")
+                chevron: true
                 value: root.controller.nickname
                 onTapped: root.controller.didSelectRow(1)
             }
@@ -50,6 +53,7 @@ Rectangle {
                 objectName: "userRow3"
                 width: parent.width
                 title: Tr.tr("性别")
+                chevron: true
                 value: root.controller.sexText
                 onTapped: root.controller.didSelectRow(3)
             }
@@ -57,6 +61,7 @@ Rectangle {
                 objectName: "userRow4"
                 width: parent.width
                 title: Tr.tr("个性签名")
+                chevron: true
                 value: root.controller.signature
                 separator: root.controller.hasInviteRow
                 onTapped: root.controller.didSelectRow(4)

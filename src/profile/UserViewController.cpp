@@ -11,7 +11,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 
-namespace profile {
+using profile::AccountService;
 
 namespace {
 
@@ -154,4 +154,3 @@ void ProfileAvatarViewController::upload(const QString& fileName) {
         });
 }
 
-}  // namespace profile

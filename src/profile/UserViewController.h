@@ -10,8 +10,6 @@
 #include <functional>
 #include <memory>
 
-namespace profile {
-
 class UserViewController : public AccountScreen {
     Q_OBJECT
     QML_ELEMENT
@@ -25,7 +23,7 @@ class UserViewController : public AccountScreen {
     Q_PROPERTY(bool hasInviteRow READ hasInviteRow CONSTANT)
 
 public:
-    explicit UserViewController(std::shared_ptr<AccountService> service, QObject* parent = nullptr);
+    explicit UserViewController(std::shared_ptr<profile::AccountService> service, QObject* parent = nullptr);
 
     // The avatar as every view shows it (the avatar provider's address at the current version).
     QString avatar() const { return avatar_; }
@@ -71,7 +69,7 @@ class ProfileAvatarViewController : public AccountScreen, public MLImagePickerCo
 public:
     using PickerMaker = std::function<std::unique_ptr<MLImagePickerWrapper>(ProfileAvatarViewController*)>;
 
-    ProfileAvatarViewController(std::shared_ptr<AccountService> service, QString avatorPath,
+    ProfileAvatarViewController(std::shared_ptr<profile::AccountService> service, QString avatorPath,
                                 QObject* parent = nullptr);
     ~ProfileAvatarViewController() override;
 
@@ -108,4 +106,3 @@ private:
     PickerMaker pickerMaker_;
 };
 
-}  // namespace profile

@@ -138,14 +138,17 @@ TEST_F(SocialRulesTest, FriendRulesRequestsRemarksAndBlacklist) {
 }
 
 TEST_F(SocialRulesTest, AccountRulesPasswordsProfileAndAddMeWays) {
-    ensureUsers({"alice", "bob"});
-    // The password changes only with the old one, and the new one signs in.
-    EXPECT_FALSE(as("alice", "api/auth/updatePwd", {{"oldPwd", "nope"}, {"newPwd", "pw2"}}).ok);
-    ASSERT_TRUE(as("alice", "api/auth/updatePwd", {{"oldPwd", "pw"}, {"newPwd", "pw2"}}).ok);
+    ensureUsers({"alice", "bob", "pwchange"});
+    // The password changes only with the old one, to one of at least 6 characters, and only for
+    // the token's own user; the new one signs in. (The user keeps the new password: "pw" is too
+    // short to go back to.)
+    EXPECT_FALSE(as("pwchange", "api/auth/updatePwd", {{"oldPwd", "nope"}, {"newPwd", "second-pw"}}).ok);
+    EXPECT_FALSE(as("pwchange", "api/auth/updatePwd", {{"oldPwd", "pw"}, {"newPwd", "pw2ab"}}).ok);
+    EXPECT_FALSE(as("pwchange", "api/auth/updatePwd", {{"oldPwd", "pw"}, {"newPwd", "second-pw"}, {"userUid", id("bob")}}).ok);
+    ASSERT_TRUE(as("pwchange", "api/auth/updatePwd", {{"oldPwd", "pw"}, {"newPwd", "second-pw"}}).ok);
     user_ = nullptr;
-    EXPECT_FALSE(post("api/auth/login", {{"loginType", "1"}, {"userName", "alice_rules"}, {"password", "pw"}}).ok);
-    EXPECT_TRUE(post("api/auth/login", {{"loginType", "1"}, {"userName", "alice_rules"}, {"password", "pw2"}}).ok);
-    ASSERT_TRUE(as("alice", "api/auth/updatePwd", {{"oldPwd", "pw2"}, {"newPwd", "pw"}}).ok);
+    EXPECT_FALSE(post("api/auth/login", {{"loginType", "1"}, {"userName", "pwchange_rules"}, {"password", "pw"}}).ok);
+    EXPECT_TRUE(post("api/auth/login", {{"loginType", "1"}, {"userName", "pwchange_rules"}, {"password", "second-pw"}}).ok);
 
     // Profile fields: an empty nickname is refused; others are kept and seen by a look-up.
     EXPECT_FALSE(as("alice", "api/auth/updateUser", {{"nickname", " "}}).ok);

@@ -89,10 +89,10 @@ protected:
         account_->record.chatid = QStringLiteral("alice01");
         account_->record.userSex = 1;
     }
-    // The screen pushed over a root screen, as the settings or the me tab open it.
+    // The screen pushed over a root screen (made once), as the settings or the me tab open it.
     template <class Screen>
     Screen* push(Screen* screen) {
-        stack_.show(new BaseViewController());
+        if (!stack_.nav) stack_.show(new BaseViewController());
         stack_.nav->pushViewController(screen, false);
         return screen;
     }

@@ -29,7 +29,7 @@ namespace {
 using UserContext = testsupport::DevUser;
 using Reply = testsupport::DevUser::Reply;
 
-testsupport::DevServer& server() {
+testsupport::DevServer& liveServer() {
     testsupport::DevServer::Options o;
     o.seedDemo = true;
     return testsupport::suiteDevServer(o);
@@ -39,7 +39,7 @@ class AccountLive : public AccountTest {
 protected:
     AccountLive() {
         SecretStore::setShared(std::make_shared<MemorySecretStore>());
-        const auto loaded = ClientConfig::load(server().clientConfigPath());
+        const auto loaded = ClientConfig::load(liveServer().clientConfigPath());
         EXPECT_TRUE(loaded.config.has_value()) << loaded.error.toStdString();
         if (loaded.config) ClientConfig::install(*loaded.config);
     }
@@ -48,12 +48,12 @@ protected:
     // A new user of the server ("<name>", password "first-pass"), signed in with its own record.
     std::unique_ptr<UserContext> newUser(const QString& name) {
         auto anonymous = std::make_unique<UserContext>();
-        anonymous->ip->BASE_URL = server().httpBase();
+        anonymous->ip->BASE_URL = liveServer().httpBase();
         const Reply made = anonymous->post(QStringLiteral("api/auth/addUser"),
                                            {{"mobile", name}, {"password", kFirstPassword}, {"nickname", name}});
         EXPECT_TRUE(made.ok) << name.toStdString();
-        auto user = UserContext::signIn(server(), name);
-        user->ip->BASE_URL_UPLOAD = server().httpBase();
+        auto user = UserContext::signIn(liveServer(), name);
+        user->ip->BASE_URL_UPLOAD = liveServer().httpBase();
         user->ip->ALIYUNOSS = ClientConfig::current().avatarBaseUrl;
         // The record as a sign-in gives it.
         const Reply me = user->post(QStringLiteral("api/friend/personalInformation"), {{"userUid", user->uid()}});
@@ -81,14 +81,14 @@ protected:
     }
     static bool signsIn(const QVariantMap& body) {
         UserContext anonymous;
-        anonymous.ip->BASE_URL = server().httpBase();
+        anonymous.ip->BASE_URL = liveServer().httpBase();
         return anonymous.post(QStringLiteral("api/auth/login"), body).ok;
     }
     // The SMS code the server issued last for the number (it prints each).
     static QString lastSmsCode(const QString& mobile) {
         const QRegularExpression line(QStringLiteral("devserver code sms:%1 (\\d+)").arg(QRegularExpression::escape(mobile)));
         QString code;
-        for (auto it = line.globalMatch(server().output()); it.hasNext();) code = it.next().captured(1);
+        for (auto it = line.globalMatch(liveServer().output()); it.hasNext();) code = it.next().captured(1);
         return code;
     }
     static QByteArray fetch(const QString& url) {
@@ -192,7 +192,8 @@ TEST_F(AccountLive, AfterAPhoneChangeTheNewNumberSignsInWithItsCode) {
     auto* screen = push(new ChangeNumberViewController(service));
     screen->setPhone(mobile);
     screen->sendClick();
-    ASSERT_TRUE(server().waitForOutput(QStringLiteral("devserver code sms:") + mobile + QStringLiteral(" ")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return toasts().contains(QStringLiteral("短信已发送")); }, 20000));
+    ASSERT_TRUE(liveServer().waitForOutput(QStringLiteral("devserver code sms:") + mobile + QStringLiteral(" ")));
     const QString code = lastSmsCode(mobile);
     ASSERT_FALSE(code.isEmpty());
     screen->setSmsCode(code);
@@ -205,9 +206,9 @@ TEST_F(AccountLive, AfterAPhoneChangeTheNewNumberSignsInWithItsCode) {
     // A code once used is gone; a new one signs the user in by the new number.
     EXPECT_FALSE(signsIn({{"loginType", "3"}, {"userName", mobile}, {"mobileCode", code}}));
     UserContext anonymous;
-    anonymous.ip->BASE_URL = server().httpBase();
+    anonymous.ip->BASE_URL = liveServer().httpBase();
     ASSERT_TRUE(anonymous.post(QStringLiteral("api/general/getSmsCode"), {{"mobile", mobile}}).ok);
-    ASSERT_TRUE(server().waitForOutput(QStringLiteral("devserver code sms:") + mobile + QStringLiteral(" ")));
+    ASSERT_TRUE(liveServer().waitForOutput(QStringLiteral("devserver code sms:") + mobile + QStringLiteral(" ")));
     const Reply signedIn = anonymous.post(QStringLiteral("api/auth/login"),
                                           {{"loginType", "3"}, {"userName", mobile}, {"mobileCode", lastSmsCode(mobile)}});
     ASSERT_TRUE(signedIn.ok);
@@ -310,6 +311,27 @@ TEST_F(AccountLive, EveryRequestCarriesTheSignedInUsersOwnId) {
         EXPECT_FALSE(user->post(QString::fromLatin1(c.path), body).ok) << c.path;
     }
     EXPECT_TRUE(signsIn({{"loginType", "1"}, {"userName", "iduser"}, {"password", kFirstPassword}}));
+
+    // The service names the user of its record in every request: over the other user's record
+    // on this user's client, every change is refused, so the id is really sent.
+    AccountService::Parts parts;
+    parts.context = user.get();
+    const IMLoginUser claimed = *other->user;
+    parts.user = [claimed] { return claimed; };
+    const auto service = AccountService::over(std::move(parts));
+    const std::function<void(AccountService::Done)> calls[] = {
+        [&](AccountService::Done d) { service->updateField(AccountService::Field::Nickname, QStringLiteral("X"), d); },
+        [&](AccountService::Done d) { service->bind(AccountService::Binding::QQ, QStringLiteral("123456"), d); },
+        [&](AccountService::Done d) { service->changePassword(kFirstPassword, QStringLiteral("another-1"), d); },
+        [&](AccountService::Done d) { service->changePhone(QStringLiteral("13900000001"), QStringLiteral("0"), d); },
+    };
+    for (const auto& call : calls) {
+        std::optional<bool> outcome;
+        call([&](bool ok) { outcome = ok; });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return outcome.has_value(); }, 20000));
+        EXPECT_FALSE(*outcome);
+    }
+    EXPECT_EQ(profileOf(*other).value("nickname").toString(), QStringLiteral("idother"));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(AccountTest, TheHubShowsTheSignInValuesAndOpensItsThreeScreens) {
     } rows[] = {{1, "ChangeNumberViewController"}, {2, "SetingttmsgViewController"}, {3, "MoreSafesetViewController"}};
     for (const auto& r : rows) {
         hub->didSelectRow(r.row);
-        EXPECT_EQ(QString::fromLatin1(top()->metaObject()->className()), QStringLiteral("profile::") + r.screen);
+        EXPECT_EQ(QString::fromLatin1(top()->metaObject()->className()), QString::fromLatin1(r.screen));
         stack_.nav->popViewControllerAnimated(false);
     }
 }
@@ -344,8 +344,10 @@ TEST_F(AccountTest, TheProfileCentreOpensItsScreensAndCopiesTheCode) {
     auto* centre = push(new UserViewController(account_));
     centre->clickAvatar();
     EXPECT_EQ(opened.last<Routes::ChangeAvatar>().avatarUrl, account_->address);
+    stack_.nav->popViewControllerAnimated(false);
     centre->didSelectRow(2);
     EXPECT_EQ(opened.last<Routes::QRCode>().type, QStringLiteral("user"));
+    stack_.nav->popViewControllerAnimated(false);
     centre->didSelectRow(0);
     EXPECT_EQ(top(), centre);
     const struct {
@@ -354,7 +356,7 @@ TEST_F(AccountTest, TheProfileCentreOpensItsScreensAndCopiesTheCode) {
     } rows[] = {{1, "UserEditNicknameViewController"}, {3, "UserEditSexViewController"}, {4, "UserEditSignViewController"}};
     for (const auto& r : rows) {
         centre->didSelectRow(r.row);
-        EXPECT_EQ(QString::fromLatin1(top()->metaObject()->className()), QStringLiteral("profile::") + r.editor);
+        EXPECT_EQ(QString::fromLatin1(top()->metaObject()->className()), QString::fromLatin1(r.editor));
         stack_.nav->popViewControllerAnimated(false);
     }
     centre->didSelectRow(5);

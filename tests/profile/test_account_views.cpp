@@ -54,6 +54,15 @@ protected:
     void shoot(testsupport::QmlHarness& h, const QString& name, const QString& language) {
         QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
         h.settle();
+        // The avatars drawn (the provider answers asynchronously).
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] {
+                for (QQuickItem* picture : h.findAll(QStringLiteral("avatarPicture")))
+                    if (picture->isVisible() && picture->property("status").toInt() != 1) return false;
+                return true;
+            },
+            5000));
+        h.settle();
         EXPECT_TRUE(h.grabToFile(QStringLiteral(SCREENSHOT_DIR "/%1-%2.png").arg(name, language)));
         EXPECT_EQ(h.warnings(), QStringList()) << name.toStdString();
     }
@@ -110,9 +119,9 @@ TEST_F(AccountViews, PasswordForms) {
             ASSERT_TRUE(old);
             EXPECT_EQ(old->property("echoMode").toInt(), 2);  // masked
             // The first row's visibility button is the old password's: twice masks it again.
-            ASSERT_TRUE(h.click(QStringLiteral("visibilityArea")));
+            ASSERT_TRUE(h.click(QStringLiteral("oldInputVisibility")));
             EXPECT_EQ(old->property("echoMode").toInt(), 0);
-            ASSERT_TRUE(h.click(QStringLiteral("visibilityArea")));
+            ASSERT_TRUE(h.click(QStringLiteral("oldInputVisibility")));
             EXPECT_EQ(old->property("echoMode").toInt(), 2);
             shoot(h, QStringLiteral("account-safety-password"), language);
         }

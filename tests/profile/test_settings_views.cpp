@@ -1,9 +1,14 @@
 // The settings screens' views as the navigation stack shows them, in Chinese and in English: each
 // loads without a QML warning, binds to its screen, and is written as a screenshot.
-#include "ProfileFixture.h"
+#include "AccountFixture.h"
 
 #include "foundation/UserDefaults.h"
 #include "profile/AboutmlxViewController.h"
+#include "profile/AccountSafetyScreens.h"
+#include "profile/BindScreens.h"
+#include "profile/PasswordScreens.h"
+#include "profile/UserEditScreens.h"
+#include "profile/UserViewController.h"
 #include "profile/AppIconSwitcher.h"
 #include "profile/ChangeIconViewController.h"
 #include "profile/ChooseLanguageViewController.h"
@@ -212,6 +217,20 @@ TEST_F(SettingsViews, EveryViewOfTheModuleLoads) {
     ChangeIconViewController icon(nullptr);
     PrivacyViewController privacy(service_);
     AddmeWayViewController ways(service_);
+    const auto account = std::make_shared<FakeAccountService>();
+    AccountsafetyViewController safety(account);
+    PhoneNumberViewController phone(account);
+    ChangeNumberViewController change(account);
+    SetingttmsgViewController password(account);
+    UserEditPasswordViewController passwordEditor(account);
+    MoreSafesetViewController more(account);
+    BindViewController bind(account, profile::AccountService::Binding::QQ);
+    UserViewController user(account);
+    ProfileAvatarViewController avatar(account, QString());
+    UserEditNicknameViewController nickname(account);
+    UserEditSexViewController sex(account);
+    UserEditSignViewController sign(account);
+    NicknameViewController oldNickname(account);
     const auto with = [](QObject* controller) {
         return QVariantMap{{QStringLiteral("controller"), QVariant::fromValue(controller)}};
     };
@@ -226,6 +245,20 @@ TEST_F(SettingsViews, EveryViewOfTheModuleLoads) {
         {QStringLiteral("ChangeIconView"), with(&icon)},
         {QStringLiteral("PrivacyView"), with(&privacy)},
         {QStringLiteral("AddmeWayView"), with(&ways)},
+        {QStringLiteral("AccountsafetyView"), with(&safety)},
+        {QStringLiteral("PhoneNumberView"), with(&phone)},
+        {QStringLiteral("ChangeNumberView"), with(&change)},
+        {QStringLiteral("SetingttmsgView"), with(&password)},
+        {QStringLiteral("UserEditPasswordView"), with(&passwordEditor)},
+        {QStringLiteral("MoreSafesetView"), with(&more)},
+        {QStringLiteral("BindView"), with(&bind)},
+        {QStringLiteral("UserView"), with(&user)},
+        {QStringLiteral("ProfileAvatarView"), with(&avatar)},
+        {QStringLiteral("UserEditNicknameView"), with(&nickname)},
+        {QStringLiteral("UserEditSexView"), with(&sex)},
+        {QStringLiteral("UserEditTextView"), with(&sign)},
+        {QStringLiteral("NicknameView"), with(&oldNickname)},
+        {QStringLiteral("LineField"), {}},
         {QStringLiteral("SettingSwitch"), {}},
         {QStringLiteral("SettingsRow"), {{QStringLiteral("title"), QStringLiteral("隐私")}}},
     };
