@@ -50,6 +50,8 @@ protected:
         MLXLanguage::setSystemPreferredLanguagesForTesting({QStringLiteral("zh-Hans-CN")});
         stack.window = &window;
         stack.timers = clock;
+        // The forward card's picture is asked for and never answered: no download outlives a test.
+        stack.loadImage = [this](const QString& url, std::function<void(const QImage&)>) { imagesAsked << url; };
         service->addFriend("2001", QStringLiteral("张伟"));
         service->addFriend("2002", QStringLiteral("Lily"), QStringLiteral("同事小王"));
         service->addFriend("2003", QStringLiteral("王芳"), QStringLiteral("王芳姐"));
@@ -77,6 +79,7 @@ protected:
     std::shared_ptr<testsupport::FakeClock> clock = std::make_shared<testsupport::FakeClock>(1'700'000'000'000);
     UIWindow window{clock};
     testsupport::ScreenStack stack;
+    QStringList imagesAsked;
     std::shared_ptr<FakeContactSearchService> service = std::make_shared<FakeContactSearchService>();
 };
 

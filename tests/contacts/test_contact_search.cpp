@@ -177,6 +177,7 @@ TEST_F(ContactSearchTest, ForwardCancelChangesNothing) {
     EXPECT_TRUE(screen->cardOpen());
     EXPECT_EQ(screen->contactid(), QStringLiteral("2001"));
     EXPECT_EQ(screen->groupid(), QStringLiteral("1001_2001"));
+    EXPECT_EQ(imagesAsked, QStringList{QStringLiteral("http://127.0.0.1:1/p.jpg")});
     screen->cancelClick();
     EXPECT_FALSE(screen->cardOpen());
     EXPECT_TRUE(service->sent.isEmpty());

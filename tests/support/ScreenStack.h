@@ -42,6 +42,8 @@ public:
     // Null: the key window and the default timers.
     UIWindow* window = nullptr;
     std::shared_ptr<TimerFactory> timers;
+    // Null: pictures by address from the memory cache, else downloaded.
+    ImageLoader loadImage;
 
     // The fakes and `services` as a stack's registry.
     std::shared_ptr<ServiceRegistry> registry() const {
@@ -59,6 +61,7 @@ public:
         ScreenEnvironment env;
         env.window = window;
         env.timers = timers;
+        env.loadImage = loadImage;
         env.services = registry();
         return env;
     }
