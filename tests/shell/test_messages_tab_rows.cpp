@@ -83,6 +83,9 @@ TEST_F(ConversationRows, ThePreviewIsTheFirstLineAndNoLongerThanARowHolds) {
         {QStringLiteral("first\nsecond"), QStringLiteral("first")},
         {QStringLiteral("windows\r\nline"), QStringLiteral("windows")},
         {QStringLiteral("no break"), QStringLiteral("no break")},
+        // Blank lines before the text: its first line with words.
+        {QStringLiteral("\n\r\n  \nafter blank lines\nmore"), QStringLiteral("after blank lines")},
+        {QStringLiteral("\u2028一段以换行开头的消息"), QStringLiteral("一段以换行开头的消息")},
         {word, QString(ConversationRowModel::kPreviewLimit, QLatin1Char('x')) + QChar(0x2026)},
         {surrogate, QString(ConversationRowModel::kPreviewLimit - 1, QLatin1Char('a')) + QChar(0x2026)},
     };

@@ -613,6 +613,9 @@ TEST_F(MessagesTabTest, LongMultiLinePreviewsShowOneElidedLineInsideTheirRowAtTh
             EXPECT_LE(bottom, row->height() - 1);
             EXPECT_LE(preview->mapToItem(row, QPointF(preview->width(), 0)).x(), row->width());
         }
+        QStringList shown;
+        for (QQuickItem* preview : previews) shown << preview->property("text").toString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("一段以换行开头的消息"))) << shown.join(QLatin1Char('|')).toStdString();
         QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
         EXPECT_TRUE(harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/messages-long-preview-%1.png").arg(language)));
     }

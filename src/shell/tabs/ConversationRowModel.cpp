@@ -56,13 +56,22 @@ ConversationRowModel::ConversationRowModel(QObject* parent)
             [this](const QString& kind, const QString& id) { refreshAvatar(kind, id); });
 }
 
-QString ConversationRowModel::previewLine(const QString& text) {
-    // The row shows one line: the text's first, and no more of it than a row could hold, so a
-    // long text is never laid out whole.
+QString ConversationRowModel::previewLine(const QString& whole) {
+    // The row shows one line: the text's first with anything but spaces (a text that begins with
+    // a line break would show an empty row), and no more of it than a row could hold, so a long
+    // text is never laid out whole.
+    auto isBreak = [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029);
+    };
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < whole.size() && i < kPreviewLimit; ++i) {
+        if (isBreak(whole.at(i))) start = i + 1;
+        else if (!whole.at(i).isSpace()) break;
+    }
+    const QString text = start > 0 ? whole.mid(start) : whole;
     qsizetype end = text.size();
     for (qsizetype i = 0; i < text.size() && i < kPreviewLimit + 1; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029)) {
+        if (isBreak(text.at(i))) {
             end = i;
             break;
         }
