@@ -1,7 +1,7 @@
 // devserver --data DIR [--http-port N] [--im-port M] [--seed-demo [--no-demo-history]] [--sms-code CODE]
 //           [--write-client-config FILE] [--test-endpoints] [--im-sign-in-timeout MS]
 //           [--http-request-timeout MS] [--http-idle-timeout MS] [--im-keep-alive-timeout MS]
-//           [--http-request-work MILLIONS]
+//           [--http-request-work MILLIONS] [--seed-demo-moments N]
 // Prints "devserver ready http=<REST base> im=<IM address>" when it listens, then runs until
 // terminated.
 #include "devserver/CodeIssuer.h"
@@ -15,6 +15,8 @@
 #include "devserver/FileStore.h"
 #include "devserver/ImServer.h"
 #include "devserver/MessageSyncEndpoints.h"
+#include "devserver/MomentEndpoints.h"
+#include "devserver/MomentStore.h"
 #include "devserver/RestServer.h"
 #include "devserver/SessionEndpoints.h"
 #include "devserver/DownloadAnswers.h"
@@ -99,6 +101,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption noHistoryOpt("no-demo-history",
                                           "With --seed-demo: without demo1's chat history with demo2.");
     parser.addOption(noHistoryOpt);
+    const QCommandLineOption seedMomentsOpt("seed-demo-moments",
+                                            "With --seed-demo: N friend-circle posts of demo1 and demo2 with pictures.",
+                                            "N");
+    parser.addOption(seedMomentsOpt);
     parser.process(app);
 
     if (!parser.isSet(dataOpt)) return fail(QStringLiteral("--data DIR is required"));
@@ -139,6 +145,13 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("cannot seed the demo pictures: %1").arg(store.lastError()));
     if (parser.isSet(seedOpt) && parser.isSet(seedGroupsOpt) && !devserver::seedDemoGroups(store, dataDir))
         return fail(QStringLiteral("cannot seed the demo groups: %1").arg(store.lastError()));
+    if (parser.isSet(seedOpt) && parser.isSet(seedMomentsOpt)) {
+        bool ok = false;
+        const int posts = parser.value(seedMomentsOpt).toInt(&ok);
+        if (!ok || posts < 0 || posts > 100000) return fail(QStringLiteral("bad --seed-demo-moments"));
+        if (!devserver::seedDemoMoments(store, dataDir, posts))
+            return fail(QStringLiteral("cannot seed the demo moments: %1").arg(store.lastError()));
+    }
 
     devserver::CodeIssuer codes(parser.value(smsOpt));
     devserver::ServerContext context{store, settings, dataDir, codes, {}, parser.isSet(testOpt),
@@ -159,6 +172,8 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("cannot prepare the sync table: %1").arg(store.lastError()));
     if (!devserver::registerSessionEndpoints(rest))
         return fail(QStringLiteral("cannot prepare the conversation settings: %1").arg(store.lastError()));
+    if (!devserver::registerMomentEndpoints(rest))
+        return fail(QStringLiteral("cannot prepare the friend-circle tables: %1").arg(store.lastError()));
     if (!devserver::registerStickerEndpoints(rest))
         return fail(QStringLiteral("cannot prepare the sticker tables: %1").arg(store.lastError()));
     devserver::ImServer im(context);
