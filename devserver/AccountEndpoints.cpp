@@ -173,14 +173,31 @@ void registerAccountEndpoints(RestServer& server, const std::shared_ptr<SocialSt
         return done();
     });
 
+    // The profile fields under the client's keys ("nickName", "sex", "whatsUp", "userDesc", the
+    // bindings, "userAvatar") or the record's own ("nickname", "userSex", ...). A nickname may not
+    // be blank, and "userAvatar" must name a picture the user uploaded as their avatar.
     server.addEndpoint(QStringLiteral("api/auth/updateUser"), Access::SignedIn, [&c, social](const RestRequest& r) {
         if (!isTokenUser(r)) return forbidden(QStringLiteral("不能修改其他用户"));
-        if (r.body.contains("nickname") && text(r, "nickname").trimmed().isEmpty())
+        QVariantMap fields = r.body;
+        const auto rename = [&fields](const char* from, const char* to) {
+            if (fields.contains(QLatin1String(from))) fields.insert(QLatin1String(to), fields.take(QLatin1String(from)));
+        };
+        rename("nickName", "nickname");
+        rename("sex", "userSex");
+        for (const char* key : {"nickname", "userSex", "whatsUp", "whatSUp", "userDesc", "qqNumber", "wxNumber",
+                                "mailboxUrl", "friendVerification", "userAvatar", "userAvatarFileName"})
+            if (fields.contains(QLatin1String(key)))
+                fields.insert(QLatin1String(key), scalarText(fields.value(QLatin1String(key))));
+        if (fields.contains("nickname") && fields.value("nickname").toString().trimmed().isEmpty())
             return badRequest(QStringLiteral("昵称不能为空"));
-        social->updateProfile(*r.uid, r.body);
+        const QString avatar = fields.take(QStringLiteral("userAvatar")).toString();
+        const bool newAvatar = r.body.contains("userAvatar");
+        if (newAvatar && !social->useUploadedAvatar(*r.uid, avatar))
+            return badRequest(QStringLiteral("头像文件不存在"));
+        social->updateProfile(*r.uid, fields);
         const QVariantMap user = social->userObject(*r.uid);
         // A new picture: the user's friends and the user's own devices hear its version (notice 40).
-        if (r.body.contains("userAvatarFileName") && c.notifyUser) {
+        if ((newAvatar || r.body.contains("userAvatarFileName")) && c.notifyUser) {
             const QJsonObject notice{{"type", 0},
                                      {"msgType", 40},
                                      {"tid", QString::number(*r.uid)},
@@ -192,14 +209,17 @@ void registerAccountEndpoints(RestServer& server, const std::shared_ptr<SocialSt
     });
 
     server.addEndpoint(QStringLiteral("api/auth/updatePwd"), Access::SignedIn, [&c, social](const RestRequest& r) {
+        if (!isTokenUser(r)) return forbidden(QStringLiteral("不能修改其他用户"));
         if (!c.store.checkPassword(*r.uid, text(r, "oldPwd"))) return badRequest(QStringLiteral("原密码错误"));
         if (text(r, "newPwd").isEmpty()) return badRequest(QStringLiteral("密码不能为空"));
+        if (text(r, "newPwd").size() < 6) return badRequest(QStringLiteral("密码不能少于6个字符"));
         return social->setPassword(*r.uid, text(r, "newPwd")) ? done()
                                                               : RestReply::fail(500, QStringLiteral("修改失败"));
     });
 
     server.addEndpoint(QStringLiteral("api/auth/userChangePhoneNumber"), Access::SignedIn,
                        [&c, social](const RestRequest& r) {
+                           if (!isTokenUser(r)) return forbidden(QStringLiteral("不能修改其他用户"));
                            const QString mobile = text(r, "mobile");
                            if (!isPhoneNumber(mobile)) return badRequest(QStringLiteral("请输入正确的手机号"));
                            if (!c.codes.consume(smsPurpose(mobile), text(r, "mobileCode")))

@@ -4,7 +4,9 @@
 //   POST api/files/fileUpload/<key1>/<key2>                 fields user_uid, file_name, token; part "file"
 //   POST api/files/saveUpload/<key1>/<key2>/<owner>/<kind>  fields user_uid, file_name; part "file"
 //                                                           (kind "1" user avatar, "2" group avatar;
-//                                                           replies "fileUrl" and "headTimeStamp")
+//                                                           replies "fileUrl" and "headTimeStamp", for
+//                                                           a user the version the picture takes once
+//                                                           named in api/auth/updateUser "userAvatar")
 //   GET  avatar/user/<uid>/<uid>.png, avatar/group/<gid>/<gid>.png
 //   GET  BinaryDownloader?action=image_d|photo_d|pvoice_d&user_uid=..&file_name=..
 //   GET  BinaryDownloader?action=gavartar_d&user_uid=..&file_name=<gid>.jpg
@@ -256,12 +258,17 @@ void registerFileEndpoints(RestServer& server) {
                 files->putFile(u.file(), u.md5(), u.size(), headerSafe(u.field("file_name")), owner, kindName);
             if (!stored) return answer(500, QStringLiteral("cannot store"));
             const QString folder = kind == u"1" ? QStringLiteral("user") : QStringLiteral("group");
+            const QString fileUrl = downloadUrl(*stored);
+            const qint64 now = c.now ? c.now() : 0;
+            // A user's picture: the version it takes once the user names it as the profile's avatar.
+            const qint64 stamp =
+                kind == u"1" ? SocialStore(c.store).recordAvatarUpload(owner.toLongLong(), fileUrl, now) : now;
             return answer(200, QString(),
                           QJsonObject{{"fileName", stored->name},
                                       {"fileMd5", stored->md5},
                                       {"avatarUrl", QStringLiteral("%1/avatar/%2/%3/%3.png").arg(c.addresses.httpBase, folder, owner)},
-                                      {"fileUrl", downloadUrl(*stored)},
-                                      {"headTimeStamp", QString::number(c.now ? c.now() : 0)}});
+                                      {"fileUrl", fileUrl},
+                                      {"headTimeStamp", QString::number(stamp)}});
         });
         if (!stream) return Admission::refuse(400, QStringLiteral("bad form"));
         return Admission::streamTo(std::move(stream), QString::number(*uid));

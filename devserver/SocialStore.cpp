@@ -3,6 +3,7 @@
 #include "devserver/GroupMenus.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace devserver {
@@ -29,6 +30,12 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS dissolved_groups (gid TEXT PRIMARY KEY, name TEXT, dissolved INTEGER)",
     // The version of each group's picture, changed with the picture ("groupAvatarVersion").
     "CREATE TABLE IF NOT EXISTS group_avatar_versions (gid TEXT PRIMARY KEY, version INTEGER)",
+    // Pictures uploaded as a user's own avatar, by their download address, with the version each
+    // becomes when the user names it (api/auth/updateUser "userAvatar").
+    "CREATE TABLE IF NOT EXISTS user_avatar_uploads (uid INTEGER NOT NULL, file_url TEXT NOT NULL, version INTEGER,"
+    " PRIMARY KEY (uid, file_url))",
+    // The code a user hands out to invite others ("selfInviteCode").
+    "CREATE TABLE IF NOT EXISTS invite_codes (uid INTEGER PRIMARY KEY, code TEXT NOT NULL)",
 };
 
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
@@ -101,6 +108,8 @@ QVariantMap SocialStore::userObject(qint64 uid, std::optional<qint64> viewer) {
         {"liveStatus", isOnline_ && isOnline_(uid) ? 1 : 0},
         {"mute", false},
     };
+    // The invitation code is the user's own.
+    if (!viewer || *viewer == uid) m.insert("selfInviteCode", inviteCode(uid));
     if (viewer && *viewer != uid && !store_.areFriends(*viewer, uid)) {
         // Seen by someone who is not a friend: no way of reaching the user outside the app, and
         // the phone number (an account's name may be it) only when the user may be found by it.
@@ -153,6 +162,39 @@ void SocialStore::updateProfile(qint64 uid, const QVariantMap& fields) {
     if (fields.contains("nickname"))
         Statement(store_, "UPDATE users SET nickname = ? WHERE uid = ?", {fields.value("nickname").toString(), uid})
             .run();
+}
+
+qint64 SocialStore::recordAvatarUpload(qint64 uid, const QString& fileUrl, qint64 now) {
+    qint64 version = now;
+    Statement current(store_, "SELECT avatar_version FROM user_profiles WHERE uid = ?", {uid});
+    if (current.next()) version = std::max(version, current.integer(0) + 1);
+    Statement last(store_, "SELECT MAX(version) FROM user_avatar_uploads WHERE uid = ?", {uid});
+    if (last.next()) version = std::max(version, last.integer(0) + 1);
+    Statement(store_, "INSERT OR REPLACE INTO user_avatar_uploads (uid, file_url, version) VALUES (?,?,?)",
+              {uid, fileUrl, version})
+        .run();
+    return version;
+}
+
+bool SocialStore::useUploadedAvatar(qint64 uid, const QString& fileUrl) {
+    Statement upload(store_, "SELECT version FROM user_avatar_uploads WHERE uid = ? AND file_url = ?", {uid, fileUrl});
+    if (!upload.next()) return false;
+    const qint64 version = upload.integer(0);
+    Statement(store_, "INSERT OR IGNORE INTO user_profiles (uid) VALUES (?)", {uid}).run();
+    return Statement(store_,
+                     "UPDATE user_profiles SET avatar = ?, avatar_version = MAX(COALESCE(avatar_version, 0), ?)"
+                     " WHERE uid = ?",
+                     {fileUrl, version, uid})
+        .run();
+}
+
+QString SocialStore::inviteCode(qint64 uid) {
+    Statement st(store_, "SELECT code FROM invite_codes WHERE uid = ?", {uid});
+    return st.next() ? st.text(0) : QString();
+}
+
+bool SocialStore::setInviteCode(qint64 uid, const QString& code) {
+    return Statement(store_, "INSERT OR REPLACE INTO invite_codes (uid, code) VALUES (?,?)", {uid, code}).run();
 }
 
 bool SocialStore::setPassword(qint64 uid, const QString& password) { return store_.setPassword(uid, password); }

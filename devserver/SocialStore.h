@@ -40,6 +40,14 @@ public:
     // Profile fields the user may change ("nickname", "whatSUp", "userSex", ...); unknown keys are ignored.
     void updateProfile(qint64 uid, const QVariantMap& fields);
     bool setPassword(qint64 uid, const QString& password);
+    // A picture uploaded as the user's avatar under that download address: the version it will
+    // have, above the user's current one and every earlier upload's.
+    qint64 recordAvatarUpload(qint64 uid, const QString& fileUrl, qint64 now);
+    // Makes an upload of the user's (recordAvatarUpload) the profile's avatar, with its version;
+    // false when the user uploaded no picture under that address.
+    bool useUploadedAvatar(qint64 uid, const QString& fileUrl);
+    QString inviteCode(qint64 uid);
+    bool setInviteCode(qint64 uid, const QString& code);
     bool setMobile(qint64 uid, const QString& mobile);
     void deleteSession(qint64 uid, const QString& token);
     QVariantMap addMethods(qint64 uid);

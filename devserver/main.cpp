@@ -11,6 +11,7 @@
 #include "devserver/DemoChatHistory.h"
 #include "devserver/DemoFriends.h"
 #include "devserver/DemoGroups.h"
+#include "devserver/DemoProfiles.h"
 #include "devserver/Endpoints.h"
 #include "devserver/FileStore.h"
 #include "devserver/ImServer.h"
@@ -134,6 +135,8 @@ int main(int argc, char** argv) {
     devserver::Store store;
     if (!store.open(QDir(dataDir).filePath(QStringLiteral("devserver.db")), error)) return fail(error);
     if (parser.isSet(seedOpt) && !store.seedDemo()) return fail(QStringLiteral("cannot seed: %1").arg(store.lastError()));
+    if (parser.isSet(seedOpt) && !devserver::seedDemoProfiles(store))
+        return fail(QStringLiteral("cannot seed the demo profiles: %1").arg(store.lastError()));
     if (parser.isSet(seedOpt) && !devserver::seedDemoStickers(store))
         return fail(QStringLiteral("cannot seed the demo stickers: %1").arg(store.lastError()));
     if (parser.isSet(seedOpt) && !devserver::seedDemoStrangers(store)) return fail(QStringLiteral("cannot seed the demo strangers"));

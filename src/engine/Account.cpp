@@ -745,6 +745,13 @@ void Account::addgId(const QString& gid, const QString& action, quint64 type) {
 
 void Account::processActionMsg(const ChatMessagePtr& packet) {
     if (!packet) return;
+    // The marks say which conversations this user has open (here or on another device), so
+    // that their messages are not counted unread: only the user's own actions set them. A
+    // peer's or another member's "in" would silence this user's unread counts.
+    if (!isCurrentUser(packet->fid)) {
+        IMLOG(QStringLiteral("chat action of another user ignored fid=%1 type=%2").arg(packet->fid).arg(packet->type));
+        return;
+    }
     // An action changes only the conversation with its sender, or a group the sender is in.
     if (!fileByChatType(*packet, PacketFiling::Kind::Action)) return;
     addgId(packet->gId, packet->action, packet->type);

@@ -122,7 +122,7 @@ static QString currentUserId() {
 }
 
 ChatMessagePtr ChatMessageHelpers::createActionMsgStringWithAction(const QString& action, const QString& gid,
-                                                                   quint64 type) {
+                                                                   const QString& tid, quint64 type) {
     auto m = std::make_shared<ChatMessage>();
     m->route = QStringLiteral("7");
     m->msgType = MsgType::kAction;
@@ -131,6 +131,7 @@ ChatMessagePtr ChatMessageHelpers::createActionMsgStringWithAction(const QString
     m->fp = MessageFactory::genFingerPrint(currentUserId(), double(m->time));
     m->type = type;
     m->gId = gid;
+    m->tid = tid;
     m->action = action;
     return m;
 }

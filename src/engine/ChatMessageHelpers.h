@@ -47,8 +47,10 @@ public:
                                                    qint64 redId, qint64 redPackType);
     static ChatMessagePtr createWithdrawMsgWihtToId(const QString& tid, const QString& gid, const QString& sourceFp,
                                                     quint64 type, const QString& txt, const QString& name);
-    // Route "7", msgType 17; no fid and no tid.
-    static ChatMessagePtr createActionMsgStringWithAction(const QString& action, const QString& gid, quint64 type);
+    // Route "7", msgType 17; no fid; tid the peer of a one-to-one conversation, the group of a
+    // group's (what the server relays it by).
+    static ChatMessagePtr createActionMsgStringWithAction(const QString& action, const QString& gid,
+                                                          const QString& tid, quint64 type);
     // Route "8", msgType 18; fid is the reader.
     static ChatMessagePtr createDidReadMsgStringWithReadFid(const QString& readFid, const QString& tid,
                                                             const QString& gid, qint64 seq, quint64 type);

@@ -303,8 +303,11 @@ ChatMessagePtr ConversationManager::insertOpenRedPackLocalMessage(const QString&
     return m;
 }
 
-void ConversationManager::sendAction(const QString& gid, const QString& action, quint64 chatType) {
-    auto m = ChatMessageHelpers::createActionMsgStringWithAction(action, gid, chatType);
+void ConversationManager::sendAction(const QString& gid, const QString& tid, const QString& action,
+                                     quint64 chatType) {
+    // The server relays an action by its target: one without a target reaches nobody.
+    if (tid.isEmpty() || gid.isEmpty()) return;
+    auto m = ChatMessageHelpers::createActionMsgStringWithAction(action, gid, tid, chatType);
     LocalUDPDataSender::sharedInstance().sendCommonData(m);
 }
 

@@ -122,7 +122,9 @@ public:
                     const QString& senderName, quint64 chatType, SendResult done = nullptr);
     // A notice shown and stored in a one-to-one conversation, never sent.
     ChatMessagePtr insertOpenRedPackLocalMessage(const QString& text, const QString& tid, const QString& gId);
-    void sendAction(const QString& gid, const QString& action, quint64 chatType);
+    // The chat action for the conversation with `tid` (the peer, or the group itself); nothing is
+    // sent without one.
+    void sendAction(const QString& gid, const QString& tid, const QString& action, quint64 chatType);
     void sendDidReadMsg(const QString& gid, const QString& fid, const QString& tid, qint64 seq, quint64 chatType);
 
     // Stores the message, then hands it to the transport; the row exists before any receipt.

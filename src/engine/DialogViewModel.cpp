@@ -276,7 +276,7 @@ void DialogViewModel::withDraw(const ChatMessagePtr& message, SendResult done) {
 }
 
 void DialogViewModel::sendAction(const QString& action) {
-    if (auto cm = engine()) cm->sendAction(dialog_->gId(), action, dialog_->chatType());
+    if (auto cm = engine()) cm->sendAction(dialog_->gId(), dialog_->dialogId(), action, dialog_->chatType());
 }
 
 void DialogViewModel::sendDidReadMsgWithGid(const QString& gid, const QString& fid, const QString& tid, qint64 seq,

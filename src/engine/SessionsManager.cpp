@@ -22,11 +22,7 @@ QString appendRemind(const QString& old, const QString& part) {
 SessionsManager::SessionsManager(QString accountId, std::shared_ptr<MyDataBase> db,
                                  std::shared_ptr<QueuesManager> queues, AccountDelegate* delegate)
     : accountId_(std::move(accountId)), db_(std::move(db)), queues_(std::move(queues)), delegate_(delegate) {
-    // Every published list also gives the unread totals.
     std::weak_ptr<State> weak = st_;
-    unreadFeed_ = st_->sessions.get().start([weak](const MessageDtoList& list) {
-        if (auto st = weak.lock()) st->unreadChangedPipe.putNext(list);
-    });
     // Back in the foreground the list is read again (the clock may have moved the time texts on).
     std::weak_ptr<MyDataBase> weakDb = db_;
     std::weak_ptr<QueuesManager> weakQueues = queues_;
@@ -43,7 +39,6 @@ SessionsManager::SessionsManager(QString accountId, std::shared_ptr<MyDataBase> 
 
 SessionsManager::~SessionsManager() {
     QObject::disconnect(foreground_);
-    if (unreadFeed_) unreadFeed_->dispose();
 }
 
 qint64 SessionsManager::now() const { return TransportEnvironment::current().nowMs(); }
@@ -175,6 +170,10 @@ void SessionsManager::load(const std::shared_ptr<State>& st, MyDataBase& db, con
         if (!changes.isEmpty()) st->changesPipe.putNext(changes);
     }
     st->sessions.set(list);
+    // Every load gives the totals, also when the list reads the same as before (an empty list
+    // stays empty when the last friend request is handled): the friend-request badge counts the
+    // account's request list, which may have changed without any row changing.
+    st->unreadChangedPipe.putNext(list);
 }
 
 void SessionsManager::loadUnReadCount() { st_->unreadChangedPipe.putNext(allSession()); }

@@ -54,7 +54,7 @@ public:
     static SessionsChanges changesBetween(const MessageDtoList& before, const MessageDtoList& after);
     // Whether two entries show the same (every stored field equal).
     static bool sameEntry(const MessageDto& a, const MessageDto& b);
-    // [total, friend-request count] for every published list (and every loadUnReadCount()).
+    // [total, friend-request count] after every load (and every loadUnReadCount()).
     Signal<QList<qint64>> allUnReadMessagesCountSignal() const;
     // One reload request. Also made each time the application comes back to the foreground
     // (NotificationCenter::ApplicationWillEnterForeground).
@@ -140,6 +140,5 @@ private:
     std::shared_ptr<QueuesManager> queues_;
     AccountDelegate* delegate_;
     std::shared_ptr<State> st_ = std::make_shared<State>();
-    DisposablePtr unreadFeed_;
     QMetaObject::Connection foreground_;
 };

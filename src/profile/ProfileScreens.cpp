@@ -1,6 +1,8 @@
 #include "profile/ProfileScreens.h"
 
 #include "profile/AboutmlxViewController.h"
+#include "profile/AccountSafetyScreens.h"
+#include "profile/AccountService.h"
 #include "profile/AppIconSwitcher.h"
 #include "profile/ChangeIconViewController.h"
 #include "profile/ChooseLanguageViewController.h"
@@ -9,6 +11,7 @@
 #include "profile/SetFontSizeViewController.h"
 #include "profile/SettingViewController.h"
 #include "profile/SettingsService.h"
+#include "profile/UserViewController.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "shell/routes/ProfileRoutes.h"
 #include "shell/services/ServiceRegistry.h"
@@ -22,7 +25,23 @@ void install() {
     ServiceRegistry::provide<SettingsService>(
         [](const std::shared_ptr<Account>& a) { return a ? SettingsService::overAccount(a) : nullptr; });
 
-    // The screens of a signed-in user; none without the settings service.
+    ServiceRegistry::provide<AccountService>(
+        [](const std::shared_ptr<Account>& a) { return a ? AccountService::overAccount(a) : nullptr; });
+
+    // The screens of a signed-in user; none without the settings or account service.
+    ViewControllerFactory::route<Routes::User>([](const Routes::NoArgs&, const ScreenEnvironment& env) {
+        const auto account = env.service<AccountService>();
+        return account ? new UserViewController(account) : nullptr;
+    });
+    ViewControllerFactory::route<Routes::ChangeAvatar>(
+        [](const Routes::ChangeAvatarArgs& args, const ScreenEnvironment& env) {
+            const auto account = env.service<AccountService>();
+            return account ? new ProfileAvatarViewController(account, args.avatarUrl) : nullptr;
+        });
+    ViewControllerFactory::route<Routes::AccountSafety>([](const Routes::NoArgs&, const ScreenEnvironment& env) {
+        const auto account = env.service<AccountService>();
+        return account ? new AccountsafetyViewController(account) : nullptr;
+    });
     ViewControllerFactory::route<Routes::Setting>([](const Routes::NoArgs&, const ScreenEnvironment& env) {
         const auto settings = env.service<SettingsService>();
         return settings ? new SettingViewController(settings) : nullptr;

@@ -3,6 +3,7 @@
 #include "shell/navigation/ViewControllerFactory.h"
 #include "shell/routes/SignInRoutes.h"
 #include "shell/services/ServiceRegistry.h"
+#include "signin/AreaViewController.h"
 #include "signin/AuthenticationViewController.h"
 #include "signin/QRcodeLoginViewController.h"
 #include "signin/ResetPassWordViewController.h"
@@ -37,6 +38,15 @@ void install() {
             const auto service = env.service<SignInService>();
             return service ? new QRcodeLoginViewController(service, args.webUrl) : nullptr;
         });
+    ViewControllerFactory::route<Routes::Area>([](const Routes::AreaArgs& args, const ScreenEnvironment& env) {
+        const auto service = env.service<SignInService>();
+        if (!service) return static_cast<AreaViewController*>(nullptr);
+        auto* picker = new AreaViewController(service);
+        picker->setAreaBlock([chosen = args.chosen](const AreaModel& area) {
+            if (chosen) chosen(area.intervalCode);
+        });
+        return picker;
+    });
     registerQmlTypes();
 }
 

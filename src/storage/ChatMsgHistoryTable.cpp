@@ -425,55 +425,174 @@ bool ChatMsgHistoryTable::conversationRowsAtMost(const QString& gId, qint64 rows
     return st.step() && st.int64(0) <= rows;
 }
 
-ChatMessageList ChatMsgHistoryTable::findTextMessages(const QString& text, const QString* targetId,
-                                                      SearchMethod method) {
-    ChatMessageList out;
-    if (text.isNull() || !db_) return out;
+ChatMsgHistoryTable::MatchSource ChatMsgHistoryTable::matchSource(const QString& text, const QString* targetId,
+                                                                 const SearchCursor* after, SearchMethod method) {
+    MatchSource source;
     const QString like = MessageSearchIndex::likePattern(text);
-    MessageSearchIndex::Candidates candidates;
     if (method == SearchMethod::Index && searchIndex_ && searchIndex_->isUsable() &&
         !(targetId && conversationRowsAtMost(*targetId, searchIndex_->conversationScanRows()))) {
         searchIndex_->prepareSearch();
-        candidates = MessageSearchIndex::candidatesFor(text);
-        if (searchIndex_->isInMostRows(candidates)) candidates = {};
+        source.candidates = MessageSearchIndex::candidatesFor(text);
+        if (searchIndex_->isInMostRows(source.candidates)) source.candidates = {};
     }
-    const QString tag = QStringLiteral("ChatMsgHistoryTable-search");
-    SqliteStatement st;
-    int i = 0;
-    if (candidates.isValid()) {
+    const QString filter =
+        QStringLiteral("account_uid = ?%1 AND msg_type = 5 AND revoked = 0 AND txt LIKE ? ESCAPE '\\'%2")
+            .arg(targetId ? QStringLiteral(" AND g_id = ?") : QString(),
+                 after ? QStringLiteral(" AND (time > ? OR (time = ? AND _id > ?))") : QString());
+    const auto bindFilter = [&] {
+        source.binds << accountId_;
+        if (targetId) source.binds << *targetId;
+        source.binds << like;
+        if (after) source.binds << after->time << after->time << after->rowId;
+    };
+    if (source.candidates.isValid()) {
         // The candidates from the index, then the rows above its mark that it does not hold yet.
         // Both by row id: left to itself the planner walks the account's rows or the time index.
-        const QString filter =
-            QStringLiteral("account_uid = ?%1 AND msg_type = 5 AND revoked = 0 AND txt LIKE ? ESCAPE '\\'")
-                .arg(targetId ? QStringLiteral(" AND g_id = ?") : QString());
-        st = prepare(QStringLiteral("SELECT * FROM message NOT INDEXED WHERE _id IN (%1) AND %2 UNION ALL SELECT * "
+        source.sql = QStringLiteral("SELECT %3 FROM message NOT INDEXED WHERE _id IN (%1) AND %2 UNION ALL SELECT %3 "
                                     "FROM message NOT INDEXED WHERE _id > (SELECT last_row FROM message_search_mark "
-                                    "WHERE id = 0) AND %2 ORDER BY time ASC, _id ASC")
-                         .arg(candidates.sql, filter),
-                     tag);
-        for (const QString& b : candidates.binds) st.bind(++i, b);
-        for (int part = 0; part < 2; ++part) {
-            st.bind(++i, accountId_);
-            if (targetId) st.bind(++i, *targetId);
-            st.bind(++i, like);
-        }
+                                    "WHERE id = 0) AND %2")
+                         .arg(source.candidates.sql, filter);
+        for (const QString& b : source.candidates.binds) source.binds << b;
+        bindFilter();
+        bindFilter();
     } else {
-        st = prepare(QStringLiteral("SELECT * FROM message WHERE account_uid = ?%1 AND msg_type = 5 AND revoked = 0 AND "
-                                    "txt LIKE ? ESCAPE '\\' ORDER BY time ASC, _id ASC")
-                         .arg(targetId ? QStringLiteral(" AND g_id = ?") : QString()),
-                     tag);
-        st.bind(++i, accountId_);
-        if (targetId) st.bind(++i, *targetId);
-        st.bind(++i, like);
+        source.sql = QStringLiteral("SELECT %3 FROM message WHERE ") + filter;
+        bindFilter();
     }
+    return source;
+}
+
+SqliteStatement ChatMsgHistoryTable::prepareMatches(const MatchSource& source, const QString& columns,
+                                                    const QString& around) {
+    QString inner = source.sql;
+    inner.replace(QStringLiteral("%3"), columns);
+    SqliteStatement st = prepare(QString(around).replace(QStringLiteral("%SOURCE"), inner),
+                                 QStringLiteral("ChatMsgHistoryTable-search"));
+    int i = 0;
+    for (const QVariant& b : source.binds) st.bind(++i, b);
+    return st;
+}
+
+ChatMessageList ChatMsgHistoryTable::findTextMessages(const QString& text, const QString* targetId,
+                                                      SearchMethod method, const SearchCursor* after, int limit,
+                                                      SearchCursor* next) {
+    ChatMessageList out;
+    if (text.isNull() || !db_) return out;
+    const MatchSource source = matchSource(text, targetId, after, method);
+    QString around = QStringLiteral("%SOURCE ORDER BY time ASC, _id ASC");
+    if (limit > 0) around += QStringLiteral(" LIMIT %1").arg(limit);
+    SqliteStatement st = prepareMatches(source, QStringLiteral("*"), around);
     ColumnCache columns;
-    while (st.step()) out.append(transformMessageWithRs(st, columns));
+    SearchCursor last;
+    while (st.step()) {
+        out.append(transformMessageWithRs(st, columns));
+        last = SearchCursor{out.last()->time, st.int64(QStringLiteral("_id"))};
+    }
     if (st.failed()) {
         out.clear();
         // A damaged index does not stop the search.
-        if (candidates.isValid()) return findTextMessages(text, targetId, SearchMethod::Scan);
+        if (source.candidates.isValid())
+            return findTextMessages(text, targetId, SearchMethod::Scan, after, limit, next);
     }
+    if (next && !out.isEmpty()) *next = last;
     return out;
+}
+
+QList<ChatRecordInfoPtr> ChatMsgHistoryTable::searchRecordSummaries(const QString& text, SearchMethod method) {
+    QList<ChatRecordInfoPtr> hits;
+    if (text.isNull() || !db_) return hits;
+    // Counted per conversation row and peer by SQLite; nothing but the counts, the times and the
+    // row of a lone hit leaves it.
+    const MatchSource source = matchSource(text, nullptr, nullptr, method);
+    SqliteStatement st = prepareMatches(
+        source, QStringLiteral("g_id, type, CASE WHEN type = 2 THEN g_id WHEN fid = '%1' THEN tid ELSE fid END AS target, "
+                               "time, _id")
+                    .arg(QString(accountId_).replace(QLatin1Char('\''), QStringLiteral("''"))),
+        QStringLiteral("SELECT g_id, type = 2, target, count(*), max(time), min(time), max(_id) FROM (%SOURCE) "
+                       "GROUP BY g_id, type = 2, target"));
+    struct Group {
+        ChatRecordInfoPtr hit;
+        qint64 firstTime = 0;
+        qint64 loneRow = 0;
+        QString firstGId;  // where the oldest hit is
+    };
+    QHash<QString, Group> byTarget;
+    QList<QString> order;
+    while (st.step()) {
+        const QString gId = st.text(0);
+        const bool isGroup = st.int64(1) != 0;
+        const QString target = st.text(2);
+        const qint64 count = st.int64(3), newest = st.int64(4), oldest = st.int64(5);
+        Group& g = byTarget[target];
+        if (!g.hit) {
+            g.hit = std::make_shared<ChatRecordInfo>();
+            g.hit->isGroup = isGroup;
+            g.hit->targetId = target;
+            g.hit->date = static_cast<double>(newest);
+            g.firstTime = oldest;
+            g.firstGId = gId;
+            order << target;
+        } else if (oldest < g.firstTime || (oldest == g.firstTime && firstHitRow(text, gId, oldest) <
+                                                                          firstHitRow(text, g.firstGId, g.firstTime))) {
+            g.firstTime = oldest;
+            g.firstGId = gId;
+            g.hit->isGroup = isGroup;
+        }
+        g.hit->matchCount += static_cast<int>(count);
+        g.hit->date = std::max(g.hit->date, static_cast<double>(newest));
+        g.loneRow = st.int64(6);
+    }
+    if (st.failed()) {
+        if (source.candidates.isValid()) return searchRecordSummaries(text, SearchMethod::Scan);
+        return {};
+    }
+    // The scan's conversation order is that of their oldest hits; newest hit first, then that.
+    QHash<QString, qint64> tieRows;
+    const auto firstRow = [&](const Group& g) {
+        auto it = tieRows.find(g.hit->targetId);
+        if (it == tieRows.end()) it = tieRows.insert(g.hit->targetId, firstHitRow(text, g.firstGId, g.firstTime));
+        return *it;
+    };
+    std::vector<Group*> sorted;
+    for (const QString& t : order) {
+        Group& g = byTarget[t];
+        g.hit->gId = g.firstGId;
+        sorted.push_back(&g);
+    }
+    std::sort(sorted.begin(), sorted.end(), [&](const Group* a, const Group* b) {
+        if (a->hit->date != b->hit->date) return a->hit->date > b->hit->date;
+        if (a->firstTime != b->firstTime) return a->firstTime < b->firstTime;
+        return firstRow(*a) < firstRow(*b);
+    });
+    // The lone hits are shown with their text: those rows alone are read whole.
+    QHash<qint64, ChatRecordInfoPtr> lone;
+    for (Group* g : sorted) {
+        hits << g->hit;
+        if (g->hit->matchCount == 1) lone.insert(g->loneRow, g->hit);
+    }
+    if (!lone.isEmpty()) {
+        QStringList ids;
+        for (auto it = lone.cbegin(); it != lone.cend(); ++it) ids << QString::number(it.key());
+        SqliteStatement rows = prepare(QStringLiteral("SELECT * FROM message WHERE _id IN (%1)").arg(ids.join(QLatin1Char(','))),
+                                       QStringLiteral("ChatMsgHistoryTable-search"));
+        ColumnCache columns;
+        while (rows.step())
+            if (const ChatRecordInfoPtr hit = lone.value(rows.int64(QStringLiteral("_id"))))
+                hit->messages = {transformMessageWithRs(rows, columns)};
+    }
+    return hits;
+}
+
+qint64 ChatMsgHistoryTable::firstHitRow(const QString& text, const QString& gId, qint64 time) {
+    SqliteStatement st = prepare(QStringLiteral("SELECT min(_id) FROM message WHERE account_uid = ? AND g_id = ? AND time = ? "
+                                                "AND msg_type = 5 AND revoked = 0 AND txt LIKE ? ESCAPE '\\'"));
+    st.bindAll(accountId_, gId, time, MessageSearchIndex::likePattern(text));
+    return st.step() ? st.int64(0) : 0;
+}
+
+ChatMessageList ChatMsgHistoryTable::searchRecordPage(const QString& text, const QString& gId, SearchCursor after,
+                                                      int limit, SearchCursor* next, SearchMethod method) {
+    return findTextMessages(text, &gId, method, &after, std::max(1, limit), next);
 }
 
 QList<ChatRecordInfoPtr> ChatMsgHistoryTable::searchRecordWithText(const QString& text, SearchMethod method) {

@@ -3,17 +3,23 @@
 
 #include "storage/ChatMessage.h"
 #include "storage/ChatRecordInfo.h"
+#include "storage/MessageSearchIndex.h"
 #include "storage/OfflineMsgBriefTable.h"
 #include "storage/TableRoot.h"
 
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class MessageSearchIndex;
+// Where a page of one conversation's search hits starts: rows strictly after (time, row id).
+struct MessageSearchCursor {
+    qint64 time = std::numeric_limits<qint64>::min();
+    qint64 rowId = std::numeric_limits<qint64>::min();
+};
 
 class ChatMsgHistoryTable : public TableRoot {
 public:
@@ -101,10 +107,36 @@ public:
     ChatMessageList searchRecordWithText(const QString& text, const QString& targetId,
                                          SearchMethod method = SearchMethod::Index);
 
+    // What the search screens show, without building a message they do not show. The same
+    // conversations as searchRecordWithText(text), newest hit first (equal newest hits in the
+    // order of their oldest hits), each with `matchCount` and `date`; `messages` holds the one
+    // hit of a conversation that has exactly one, and is empty otherwise.
+    QList<ChatRecordInfoPtr> searchRecordSummaries(const QString& text, SearchMethod method = SearchMethod::Index);
+    using SearchCursor = MessageSearchCursor;
+    static constexpr int kSearchPageSize = 20;
+    // One page of searchRecordWithText(text, gId), oldest first, after the cursor; `next`, when
+    // given and the page is not empty, receives the cursor of the following page.
+    ChatMessageList searchRecordPage(const QString& text, const QString& gId, SearchCursor after = {},
+                                     int limit = kSearchPageSize, SearchCursor* next = nullptr,
+                                     SearchMethod method = SearchMethod::Index);
+
 private:
     bool insertRow(const ChatMessage& msg);
-    // The matching text messages, in one conversation when `targetId` is given.
-    ChatMessageList findTextMessages(const QString& text, const QString* targetId, SearchMethod method);
+    // The matching text messages, in one conversation when `targetId` is given, after the cursor
+    // when one is given, at most `limit` when it is above 0.
+    ChatMessageList findTextMessages(const QString& text, const QString* targetId, SearchMethod method,
+                                     const SearchCursor* after = nullptr, int limit = 0, SearchCursor* next = nullptr);
+    // The rows that match, as a query whose columns are still "%3", with its parameters.
+    struct MatchSource {
+        QString sql;
+        QVariantList binds;
+        MessageSearchIndex::Candidates candidates;
+    };
+    MatchSource matchSource(const QString& text, const QString* targetId, const SearchCursor* after, SearchMethod method);
+    // The source with its columns, placed where "%SOURCE" stands in `around`, parameters bound.
+    SqliteStatement prepareMatches(const MatchSource& source, const QString& columns, const QString& around);
+    // The row id of a conversation's first hit at that time.
+    qint64 firstHitRow(const QString& text, const QString& gId, qint64 time);
     // Whether the account's conversation has at most that many rows (none when `rows` is 0).
     bool conversationRowsAtMost(const QString& gId, qint64 rows);
     // Takes rows out of the search index before they are recalled or deleted.

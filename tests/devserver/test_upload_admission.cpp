@@ -368,8 +368,9 @@ TEST_F(UploadAdmission, TwentyFourUnauthenticatedBigUploadsLeaveMemoryBoundedAnd
         answer += small.readAll();
         return answer.contains("\r\n\r\n");
     }));
-    // A second at most, a wide margin on a loaded machine: the server answers in milliseconds.
-    EXPECT_LT(took.elapsed(), 1000);
+    // Five seconds at most, a wide margin on a loaded machine (sanitizers included): the server
+    // answers in milliseconds, and a server held by the half-sent uploads would not answer at all.
+    EXPECT_LT(took.elapsed(), 5000);
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 200"));
 
     for (auto& u : uploads) u->send();

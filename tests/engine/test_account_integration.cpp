@@ -8,6 +8,7 @@
 #include "engine/NotificationCenterFactory.h"
 #include "engine/SessionsManager.h"
 #include "foundation/UserDefaults.h"
+#include "storage/Dialog.h"
 #include "storage/LoginUserArchive.h"
 #include "transport/LocalUDPSocketProvider.h"
 
@@ -388,25 +389,100 @@ TEST_F(AccountIntegrationTest, MuteListLivesInUserDefaultsPerUser) {
     EXPECT_EQ(UserDefaults::value(QStringLiteral("mute_%1").arg(demo1.uid)).toStringList(), (QStringList{"a", "b"}));
 }
 
-TEST_F(AccountIntegrationTest, ActionsMarkConversationsOpenAndLinkLossMarksContactsOffline) {
+TEST_F(AccountIntegrationTest, OnlyTheUsersOwnActionsMarkConversationsOpenAndLinkLossMarksContactsOffline) {
     signIn();
     const QString chat = chatOf(demo2.uid);
-    push(demo1.uid, {{"msgType", 17}, {"type", 0}, {"fid", demo2.uid}, {"tid", demo1.uid}, {"gId", chat},
-                     {"action", "in"}});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return account->inChatRoomIds().contains(chat); }));
+    const QString group = demoGroup();
     RawImClient peer;
     ASSERT_TRUE(peer.open(server->imAddress()));
     ASSERT_EQ(peer.signIn(demo2.uid, demo2.token), 200);
-    const QString fp = sendText(peer, demo2.uid, "seen at once");
-    ASSERT_TRUE(waitStored(fp));
-    auto row = onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(chat, 0); });
-    ASSERT_TRUE(row);
-    EXPECT_EQ(row->num, 0);
+    auto num = [&](const QString& gid, qint64 type) {
+        const auto r = onDb([&](MyDataBase& db) { return db.chatListTable()->findMessageDto(gid, qint32(type)); });
+        return r ? r->num : -1;
+    };
+    auto sendToGroup = [&](const QString& txt) {
+        const QString fp = QStringLiteral("%1-%2-g%3").arg(clock->nowMs()).arg(demo2.uid).arg(++sent);
+        peer.send({{"route", "2"}, {"type", 2}, {"msgType", 5}, {"fid", demo2.uid}, {"tid", group}, {"gId", group},
+                   {"txt", txt}, {"fp", fp}, {"time", clock->nowMs()}, {"name", "x"}});
+        return fp;
+    };
+    // A peer's or a member's action (what its chat screen sends on opening) says nothing about
+    // this user: the conversation stays closed and keeps counting. The user's own action (from
+    // another device, or reported back by the server) marks it open until its "out".
+    struct Case {
+        const char* name;
+        bool own;
+        qint64 type;
+        const char* action;
+        bool open;
+    };
+    const Case cases[] = {
+        {"peer in, one-to-one", false, 0, "in", false},
+        {"member in, group", false, 2, "in", false},
+        {"own in, one-to-one", true, 0, "in", true},
+        {"own in, group", true, 2, "in", true},
+        {"own out, one-to-one", true, 0, "out", false},
+        {"own out, group", true, 2, "out", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString gid = c.type == 0 ? chat : group;
+        const QString from = c.own ? demo1.uid : demo2.uid;
+        QJsonObject action{{"route", "7"}, {"msgType", 17}, {"type", c.type}, {"fid", from}, {"gId", gid},
+                           {"action", c.action}};
+        action.insert("tid", c.type == 0 ? (c.own ? demo2.uid : demo1.uid) : group);
+        push(demo1.uid, action);
+        const QString fp = c.type == 0 ? sendText(peer, demo2.uid, c.name) : sendToGroup(c.name);
+        ASSERT_TRUE(waitStored(fp));
+        const qint64 before = num(gid, c.type);
+        const QString next = c.type == 0 ? sendText(peer, demo2.uid, "next") : sendToGroup("next");
+        ASSERT_TRUE(waitStored(next));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return num(gid, c.type) == (c.open ? 0 : before + 1); }))
+            << num(gid, c.type) << " after " << before;
+        const QStringList open = c.type == 0 ? account->inChatRoomIds() : account->inGroupChatRoomIds();
+        EXPECT_EQ(open.contains(gid), c.open);
+    }
 
     account->contactMgr()->updateOnline(true, demo2.uid);
     account->onLinkCloseMessage(-1);
     EXPECT_EQ(linkStates->last(), 0u);
     EXPECT_FALSE(account->contactMgr()->rosterById(demo2.uid)->isOnline());
+}
+
+TEST_F(AccountIntegrationTest, ChatActionsNameTheirTargetAndReachTheUsersOtherDevice) {
+    signIn();
+    const QString chat = chatOf(demo2.uid);
+    const QString group = demoGroup();
+    RawImClient otherDevice;
+    ASSERT_TRUE(otherDevice.open(server->imAddress()));
+    ASSERT_EQ(otherDevice.signIn(demo1.uid, session("demo1").token), 200);
+    struct Case {
+        const char* name;
+        std::shared_ptr<Dialog> dialog;
+        QString gid;
+        QString tid;
+        qint64 type;
+    };
+    const Case cases[] = {
+        {"one-to-one", Dialog::c2cDialog(account->contactMgr()->rosterById(demo2.uid)), chat, demo2.uid, 0},
+        {"group", Dialog::groupDialog(group, "Demo group"), group, group, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = account->dialogViewModel(c.dialog);
+        ASSERT_TRUE(model);
+        for (const char* action : {"in", "out"}) {
+            model->sendAction(QString::fromLatin1(action));
+            const auto got = otherDevice.waitFor([&](const QJsonObject& p) {
+                return p.value("msgType").toInteger() == 17 && p.value("action").toString() == QLatin1String(action) &&
+                       p.value("gId").toString() == c.gid;
+            }, 10000);
+            ASSERT_TRUE(got.has_value()) << action << ": the server did not relay it";
+            EXPECT_EQ(got->value("tid").toString(), c.tid);
+            EXPECT_EQ(got->value("type").toInteger(), c.type);
+            EXPECT_EQ(got->value("fid").toString(), demo1.uid);
+        }
+    }
 }
 
 TEST_F(AccountIntegrationTest, FriendRequestsAndAcceptancesReachTheList) {

@@ -114,8 +114,9 @@ TEST_F(ChatMessageBuilders, SendingFormKeepsSharedKeysAndDropsDeviceOnes) {
 }
 
 TEST_F(ChatMessageBuilders, ControlPackets) {
-    const auto action = ChatMessageHelpers::createActionMsgStringWithAction("out", "9", 2);
+    const auto action = ChatMessageHelpers::createActionMsgStringWithAction("out", "9", "9", 2);
     EXPECT_EQ(action->route, "7");
+    EXPECT_EQ(action->tid, "9");
     EXPECT_EQ(action->msgType, 17u);
     EXPECT_TRUE(action->fid.isEmpty());
     EXPECT_TRUE(action->fp.contains("-42-"));

@@ -176,4 +176,44 @@ TEST_F(SessionsTest, RecallIsAcceptedOnlyFromTheSenderInTheSameConversation) {
     }
 }
 
+
+TEST_F(SessionsTest, EveryLoadGivesTheUnreadTotalsAlsoWhenTheListReadsTheSame) {
+    // The friend-request badge counts the account's request list, read when the totals come: the
+    // last request handled by a user with no conversations leaves the list empty twice in a row
+    // (the entry cleared by the screen, then the server's empty request list), and the second
+    // load must still tell the badges.
+    QList<QList<qint64>> totals;
+    std::mutex mutex;
+    auto feed = sessions->allUnReadMessagesCountSignal().start([&](const QList<qint64>& t) {
+        std::lock_guard<std::mutex> lock(mutex);
+        totals.append(t);
+    });
+    auto count = [&] {
+        stub.queues_->drain();
+        std::lock_guard<std::mutex> lock(mutex);
+        return totals.size();
+    };
+    const auto start = count();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        QList<qint64> expected;
+    } steps[] = {
+        {"a request arrives", [&] { sessions->addAddFriendReqMergeAlarm("Ann", clock->nowMs(), 1, true, true); }, {1, 1}},
+        {"the screen clears the entry", [&] { sessions->resetAddFriendReqAlarmFlagNum(); }, {0, 0}},
+        {"the server's empty list clears it again", [&] { sessions->resetAddFriendReqAlarmFlagNum(); }, {0, 0}},
+        {"a plain reload", [&] { sessions->loadSessions(); }, {0, 0}},
+    };
+    qsizetype seen = start;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        ASSERT_EQ(count(), seen + 1);
+        seen += 1;
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(totals.last(), s.expected);
+    }
+    feed->dispose();
+}
+
 }  // namespace

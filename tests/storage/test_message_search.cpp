@@ -55,6 +55,7 @@ const Row kRows[] = {
     {"明天见 notice", "c3", 2, 8},
     {"ZZ top", "c0", 0, 5},
     {"zz", "c1", 0, 5},
+    {"x%' ; DROP TABLE message;-- y", "c2", 2, 5},
 };
 
 const char* const kQueries[] = {
@@ -62,7 +63,7 @@ const char* const kQueries[] = {
     "明天见", "的", "，", "项目", "update", "UPDATE", "%", "_", "100%", "%sure", "a_b", "a%b", "\\", "back\\",
     "\\s", "\"hi\"", "\"", "ü", "Ü", "ünï", "ÜNÏ", "straße", "STRASSE", "é", "😀", "😀 h", "中文e", "中文E", "t",
     "x", "z", "Z", "zz", "ZZ", "zz ", "xyz", "nothing", "abc", "bca", "cab", "abcabc", "abcabca", " ", "  ",
-    "   ", "    ", "e混", "Text", "TEXT", "mage", "notice", "s", "10", "0 ", "b"};
+    "   ", "    ", "e混", "Text", "TEXT", "mage", "notice", "s", "10", "0 ", "b", "%' ; DROP TABLE message;--", "';--"};
 
 // A queue whose blocks run only when the test says so, one at a time.
 class ManualQueue final : public Queue {
@@ -161,13 +162,51 @@ protected:
             EXPECT_EQ(str(sortedScan), str(all));
             EXPECT_EQ(str(viaIndex), str(viaScan));
             EXPECT_EQ(str(indexTargets), str(scanTargets));
+            // The screens' summaries: the scan's conversations, newest hit first.
+            const std::string summary = summaryOf(t()->searchRecordWithText(query, Method::Scan), true);
+            EXPECT_EQ(summaryOf(t()->searchRecordSummaries(query, Method::Index), false), summary);
+            EXPECT_EQ(summaryOf(t()->searchRecordSummaries(query, Method::Scan), false), summary);
             for (const char* gId : {"c0", "c1", "c2", "c3"}) {
                 const QString g = QString::fromLatin1(gId);
                 const QStringList scoped = fpsOf(t()->searchRecordWithText(query, g, Method::Index));
                 EXPECT_EQ(str(scoped), str(fpsOf(t()->searchRecordWithText(query, g, Method::Scan)))) << gId;
                 EXPECT_EQ(str(scoped), str(expected(query, g))) << gId;
+                // Page by page, in pages of one, two and the screens' twenty.
+                for (int size : {1, 2, ChatMsgHistoryTable::kSearchPageSize})
+                    for (Method m : {Method::Index, Method::Scan})
+                        EXPECT_EQ(str(paged(query, g, size, m)), str(scoped)) << gId << " pages of " << size;
             }
         }
+    }
+
+    // A search's conversations as the screens list them: newest hit first, ties in the order the
+    // full search gives them (`sortScan`); each with its count, and its text when alone.
+    static std::string summaryOf(QList<ChatRecordInfoPtr> hits, bool sortScan) {
+        if (sortScan)
+            std::stable_sort(hits.begin(), hits.end(),
+                             [](const ChatRecordInfoPtr& a, const ChatRecordInfoPtr& b) { return a->date > b->date; });
+        QStringList out;
+        for (const ChatRecordInfoPtr& h : hits)
+            out << QStringLiteral("%1/%2/%3/%4/%5/%6")
+                       .arg(h->targetId, h->gId)
+                       .arg(h->isGroup)
+                       .arg(h->date)
+                       .arg(h->hitCount())
+                       .arg(h->hitCount() == 1 && !h->messages.isEmpty() ? h->messages.first()->fp : QString());
+        return out.join(QLatin1Char(' ')).toStdString();
+    }
+    QStringList paged(const QString& query, const QString& gId, int size, Method method) {
+        QStringList fps;
+        ChatMsgHistoryTable::SearchCursor cursor;
+        for (int pages = 0; pages < 100; ++pages) {
+            ChatMsgHistoryTable::SearchCursor next;
+            const ChatMessageList page = t()->searchRecordPage(query, gId, cursor, size, &next, method);
+            EXPECT_LE(page.size(), size);
+            fps << fpsOf(page);
+            if (page.size() < size) break;
+            cursor = next;
+        }
+        return fps;
     }
 
     qint64 indexedRows(const QString& trigram) {
@@ -206,7 +245,8 @@ TEST_F(SearchTest, PercentUnderscoreAndBackslashAreMatchedLiterally) {
     };
     const Case cases[] = {
         {"100%", {QStringLiteral("f11")}},
-        {"%", {QStringLiteral("f11")}},
+        {"%", {QStringLiteral("f31"), QStringLiteral("f11")}},  // grouped by conversation, both in c2
+        {"%' ; DROP TABLE message;--", {QStringLiteral("f31")}},
         {"a_b", {QStringLiteral("f13")}},
         {"_", {QStringLiteral("f13")}},
         {"\\", {QStringLiteral("f15")}},

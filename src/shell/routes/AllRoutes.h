@@ -20,7 +20,7 @@ using All = RouteList<
     // the shell
     Messages, Findings, Personal, Mine,
     // sign-in
-    ForgetPassword, Authentication, QRcodeLogin, Treaty,
+    ForgetPassword, Authentication, QRcodeLogin, Treaty, Area,
     // chats
     Chat, GroupChat, VoiceRecord,
     // chat extras
