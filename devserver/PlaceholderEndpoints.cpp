@@ -11,11 +11,9 @@ void registerPlaceholderEndpoints(RestServer& server) {
         "api/account/apiAccountDetail", "api/account/getOrderType", "api/redpacks/listReceiveRedPack",
         "api/redpacks/listRedEnvelopes", "api/bankCard/selectBankCard", "api/bankCard/bankCardAccountDetail",
         "api/bankCard/rechargeRecord",
-        // moments
-        "moment/release/releaseList",
+        // moments (the timeline's endpoints are MomentEndpoints.cpp)
         // the client's address has "//" here, which reaches the server as one slash
-        "moment/release/queryMomentByUserId", "moment/release/detailedComment",
-        "moment/release/pictureAndVideos",
+        "moment/release/queryMomentByUserId", "moment/release/pictureAndVideos",
         // profile photos and voices
         "api/friend/resourceNum", "api/friend/albumPicture", "api/friend/completeResource",
         // launch adverts: none
@@ -23,7 +21,6 @@ void registerPlaceholderEndpoints(RestServer& server) {
     };
     static const char* const kOutcomes[] = {
         "api/account/getConsumeDetailById", "api/bankCard/getWithdrawalRate",
-        "moment/release/addOrCancelLike", "moment/release/delectRelease", "moment/release/delectComment",
         "api/friend/delectResource", "api/friend/saveResource",
         "api/user/deviceToken/switchBackEnd",
     };
@@ -32,14 +29,6 @@ void registerPlaceholderEndpoints(RestServer& server) {
                            [](const RestRequest&) { return RestReply::ok(QVariantList()); });
     for (const char* path : kOutcomes)
         server.addEndpoint(QString::fromLatin1(path), Access::SignedIn, [](const RestRequest&) { return endpoints::done(); });
-    // The friend-circle background: the address is echoed back for the signed-in user's own id.
-    server.addEndpoint(QStringLiteral("moment/release/changeBackground"), Access::SignedIn, [](const RestRequest& r) {
-        const QString address = r.body.value(QStringLiteral("backgroundAddress")).toString();
-        if (address.isEmpty()) return endpoints::badRequest(QStringLiteral("backgroundAddress missing"));
-        if (!r.uid || r.body.value(QStringLiteral("userUid")).toString() != QString::number(*r.uid))
-            return endpoints::forbidden(QStringLiteral("not your background"));
-        return RestReply::ok(QVariantMap{{"backgroundAddress", address}});
-    });
 }
 
 }  // namespace devserver

@@ -2,7 +2,7 @@
 //           [--seed-demo [--no-demo-history]] [--sms-code CODE]
 //           [--write-client-config FILE] [--test-endpoints] [--im-sign-in-timeout MS]
 //           [--http-request-timeout MS] [--http-idle-timeout MS] [--im-keep-alive-timeout MS]
-//           [--http-request-work MILLIONS]
+//           [--http-request-work MILLIONS] [--seed-demo-moments N]
 // Prints "devserver ready http=<REST base> im=<IM address>" when it listens (followed by
 // " time=127.0.0.1:<port>" with a time server), then runs until terminated.
 #include "devserver/CodeIssuer.h"
@@ -18,6 +18,8 @@
 #include "devserver/ImServer.h"
 #include "devserver/LastPorts.h"
 #include "devserver/MessageSyncEndpoints.h"
+#include "devserver/MomentEndpoints.h"
+#include "devserver/MomentStore.h"
 #include "devserver/RestServer.h"
 #include "devserver/SessionEndpoints.h"
 #include "devserver/DownloadAnswers.h"
@@ -113,6 +115,10 @@ int main(int argc, char** argv) {
         "write the ports used into it.",
         "FILE");
     parser.addOption(portsOpt);
+    const QCommandLineOption seedMomentsOpt("seed-demo-moments",
+                                            "With --seed-demo: N friend-circle posts of demo1 and demo2 with pictures.",
+                                            "N");
+    parser.addOption(seedMomentsOpt);
     parser.process(app);
 
     if (!parser.isSet(dataOpt)) return fail(QStringLiteral("--data DIR is required"));
@@ -157,6 +163,13 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("cannot seed the demo pictures: %1").arg(store.lastError()));
     if (parser.isSet(seedOpt) && parser.isSet(seedGroupsOpt) && !devserver::seedDemoGroups(store, dataDir))
         return fail(QStringLiteral("cannot seed the demo groups: %1").arg(store.lastError()));
+    if (parser.isSet(seedOpt) && parser.isSet(seedMomentsOpt)) {
+        bool ok = false;
+        const int posts = parser.value(seedMomentsOpt).toInt(&ok);
+        if (!ok || posts < 0 || posts > 100000) return fail(QStringLiteral("bad --seed-demo-moments"));
+        if (!devserver::seedDemoMoments(store, dataDir, posts))
+            return fail(QStringLiteral("cannot seed the demo moments: %1").arg(store.lastError()));
+    }
 
     devserver::CodeIssuer codes(parser.value(smsOpt));
     devserver::ServerContext context{store, settings, dataDir, codes, {}, parser.isSet(testOpt),
@@ -178,6 +191,8 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("cannot prepare the sync table: %1").arg(store.lastError()));
     if (!devserver::registerSessionEndpoints(rest))
         return fail(QStringLiteral("cannot prepare the conversation settings: %1").arg(store.lastError()));
+    if (!devserver::registerMomentEndpoints(rest))
+        return fail(QStringLiteral("cannot prepare the friend-circle tables: %1").arg(store.lastError()));
     if (!devserver::registerStickerEndpoints(rest))
         return fail(QStringLiteral("cannot prepare the sticker tables: %1").arg(store.lastError()));
     devserver::ImServer im(context);

@@ -3,6 +3,7 @@
 #include "chat/ChatEngineLink.h"
 #include "chat/grouptalk/GroupTalkController.h"
 #include "chat/redpacket/StandInHongCard.h"
+#include "chat/stickers/ChatStickerCatalog.h"
 #include "chat/stickers/StickerSets.h"
 #include "chat/talk/TalkViewController.h"
 #include "chat/voice/MessageTones.h"
@@ -28,6 +29,8 @@ void install() {
     ServiceRegistry::provide<ChatEngineLink>([](const std::shared_ptr<Account>& a) {
         return a ? std::make_shared<ChatEngineLink>(ChatEngineLink{a}) : nullptr;
     });
+    ServiceRegistry::provide<StickerCatalog>(
+        [](const std::shared_ptr<Account>&) { return std::make_shared<ChatStickerCatalog>(); });
     ViewControllerFactory::route<Routes::VoiceRecord>(
         [](const Routes::VoiceRecordArgs& args, const ScreenEnvironment&) {
             return new VoiceRecorderViewController(args);

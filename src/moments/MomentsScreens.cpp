@@ -1,5 +1,9 @@
 #include "moments/MomentsScreens.h"
 
+#include "moments/cover/ChangeBgViewController.h"
+#include "moments/timeline/CircleFriendsViewController.h"
+#include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/MomentsRoutes.h"
 #include "ui/UiModule.h"
 
 IMCLIENT_DECLARE_QML_MODULE(IMClient_Moments);
@@ -7,6 +11,10 @@ IMCLIENT_DECLARE_QML_MODULE(IMClient_Moments);
 namespace moments {
 
 void install() {
+    ViewControllerFactory::route<Routes::CircleFriends>(
+        [](const Routes::NoArgs&, const ScreenEnvironment&) -> BaseViewController* { return new CircleFriendsViewController(); });
+    ViewControllerFactory::route<Routes::ChangeBg>(
+        [](const Routes::NoArgs&, const ScreenEnvironment&) -> BaseViewController* { return new ChangeBgViewController(); });
     registerQmlTypes();
 }
 

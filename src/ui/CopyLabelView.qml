@@ -7,6 +7,7 @@ Rectangle {
     required property string text
     property alias font: label.font
     property alias textColor: label.color
+    property alias wrapMode: label.wrapMode
     readonly property CopyLabel copier: copier
     color: copier.backgroundColor
     implicitWidth: label.implicitWidth

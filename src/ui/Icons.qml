@@ -223,7 +223,17 @@ QtObject {
         // the group information row cell (src/groups/info)
         "mine_qrcode": ["qr_code", Theme.groupInfo.info],
         // the sticker store (src/chatextras/stickers): a sticker or cover not loaded yet
-        "h1.jpg": ["insert_emoticon", Theme.stickers.placeholder]
+        "h1.jpg": ["insert_emoticon", Theme.stickers.placeholder],
+        // the friend circle (src/moments)
+        "post_more": ["more_horiz", Theme.moments.name],
+        "post_like_icon": ["favorite_border", Theme.white],
+        "post_comment_icon": ["chat_bubble_outline", Theme.white],
+        "post_xin": ["favorite", Theme.moments.name],
+        "circlecamera": ["photo_camera", Theme.white],
+        "back_withe": ["arrow_back_ios_new", Theme.white],
+        "comment_list_praise_icon": ["favorite_border", Theme.moments.name],
+        "comment_list_icon": ["chat_bubble_outline", Theme.moments.name],
+        "moments_cover": ["landscape", Theme.moments.coverMark]
     })
 
     function glyph(name) {

@@ -110,6 +110,26 @@ QtObject {
     }
 
     // ---- the me pages ----
+    readonly property QtObject moments: QtObject {
+        readonly property color name: "#516590"
+        readonly property color commentText: "#1D1D1D"
+        readonly property color action: "#5488FF"
+        readonly property color menu: "#606060"
+        readonly property color menuLine: "#4B4D4E"
+        readonly property color divider: "#80E0E0E0"
+        readonly property color separator: "#ECECEC"
+        readonly property color picturePlaceholder: theme.avatarPlaceholder
+        readonly property color moreBackground: theme.groupedBackground
+        readonly property color coverBackground: "#C9D6E3"
+        readonly property color coverMark: "#E8EEF4"
+        readonly property color panel: theme.separator
+        readonly property color sheetCamera: "#101010"
+        readonly property color sheetText: "#0F0F0F"
+        readonly property color sheetHint: "#9C9C9C"
+        readonly property color sheetLine: "#E8E8E8"
+        readonly property color sheetBand: theme.groupedBackground
+        readonly property color coverScreen: theme.canvas
+    }
     readonly property QtObject me: QtObject {
         readonly property color header: "#DDE8F8"
         readonly property color boy: "#4A90E2"

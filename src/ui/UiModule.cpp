@@ -1,6 +1,7 @@
 #include "ui/UiModule.h"
 
 #include "ui/AvatarImageProvider.h"
+#include "ui/PictureImageProvider.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -26,6 +27,8 @@ void setupEngine(QQmlEngine& engine) {
     // Avatars: image://avatar/... (ui/AvatarImageProvider.h).
     if (!engine.imageProvider(ui::AvatarImages::kProviderId))
         engine.addImageProvider(ui::AvatarImages::kProviderId, new AvatarImageProvider());
+    // Pictures by address, decoded at the size shown: image://picture/... (ui/PictureImageProvider.h).
+    ui::addPictureProvider(engine);
 }
 
 void useDefaultFonts() {

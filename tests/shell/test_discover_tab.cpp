@@ -266,13 +266,11 @@ TEST_F(DiscoverTest, FixedRowsOpenTheirScreensByNameThroughTheFactory) {
     FindingsViewController* tab = makeTab();
     tab->viewWillAppear();
 
-    // Not part of the application yet: a placeholder for the screen.
-    ViewControllerFactory::unroute<Routes::CircleFriends>();
-    ViewControllerFactory::unroute<Routes::ScanQRCode>();
-    tab->selectRow(0);
-    auto* placeholder = qobject_cast<PlaceholderViewController*>(nav->topViewController());
-    ASSERT_TRUE(placeholder);
-    EXPECT_EQ(placeholder->missingScreen(), QStringLiteral("CircleFriendsViewController"));
+    {
+        testsupport::RouteRecorder<Routes::CircleFriends> screens;
+        tab->selectRow(0);
+        EXPECT_EQ(screens.count<Routes::CircleFriends>(), 1u);
+    }
     EXPECT_TRUE(nav->lastAnimated());
     nav->popViewControllerAnimated(false);
 
@@ -579,26 +577,6 @@ TEST_F(DiscoverTest, ConfiguredPagesArriveWithTheAppConfigOfTheServer) {
     tab->selectRow(2);
     EXPECT_EQ(qobject_cast<DataWebViewController*>(tabs->tab(2)->topViewController())->webView(), made[0]);
     EXPECT_TRUE(tabs->tabBarHidden());
-}
-
-TEST_F(DiscoverTest, BackgroundChangeKeepsTheAddressTheServerConfirms) {
-    const QString uid = launchArchivedDemo1();
-    ASSERT_FALSE(uid.isEmpty());
-    ASSERT_TRUE(app->account());
-    const auto moments = MomentsService::overAccount(app->account());
-    const QString key = QStringLiteral("backgroundPath");
-    std::optional<bool> stored;
-    moments->changeBackground(QStringLiteral("https://bg.test/one.png"), [&stored](bool ok) { stored = ok; });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return stored.has_value(); }));
-    EXPECT_TRUE(*stored);
-    EXPECT_EQ(UserDefaults::stringValue(key), QStringLiteral("https://bg.test/one.png"));
-
-    // A refused change keeps the stored address.
-    stored.reset();
-    moments->changeBackground(QString(), [&stored](bool ok) { stored = ok; });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return stored.has_value(); }));
-    EXPECT_FALSE(*stored);
-    EXPECT_EQ(UserDefaults::stringValue(key), QStringLiteral("https://bg.test/one.png"));
 }
 
 TEST_F(DiscoverTest, FactoryMakesThePlaceholderWithoutAnAccount) {

@@ -45,16 +45,21 @@ public:
     // Null: pictures by address from the memory cache, else downloaded.
     ImageLoader loadImage;
 
-    // The fakes and `services` as a stack's registry.
+    // The fakes and `services` as a stack's registry (a shared area's service set in `services`
+    // takes the fake's place).
     std::shared_ptr<ServiceRegistry> registry() const {
         auto r = std::make_shared<ServiceRegistry>(services);
-        r->set<ConversationsService>(conversations);
-        r->set<ContactsService>(contacts);
-        r->set<GroupsService>(groups);
-        r->set<ProfileService>(profile);
-        r->set<DiscoverService>(discover);
-        r->set<WalletService>(wallet);
-        r->set<MomentsService>(moments);
+        // A shared area's real service set in `services` (a live test) stays; the fake otherwise.
+        const auto fill = [&r]<class T>(const std::shared_ptr<T>& fake) {
+            if (!r->get<T>()) r->set<T>(fake);
+        };
+        fill(std::static_pointer_cast<ConversationsService>(conversations));
+        fill(std::static_pointer_cast<ContactsService>(contacts));
+        fill(std::static_pointer_cast<GroupsService>(groups));
+        fill(std::static_pointer_cast<ProfileService>(profile));
+        fill(std::static_pointer_cast<DiscoverService>(discover));
+        fill(std::static_pointer_cast<WalletService>(wallet));
+        fill(std::static_pointer_cast<MomentsService>(moments));
         return r;
     }
     ScreenEnvironment environment() const {

@@ -39,7 +39,8 @@ namespace test_plain_text_check {
 namespace {
 
 // Views whose models escape the outside parts of their rich text in C++ (path under the source root).
-const QStringList kEscapedInCpp = {};
+// PostCell.qml: PostCellPresenter::praiseMarkup and commentMarkup escape every server text.
+const QStringList kEscapedInCpp = {QStringLiteral("src/moments/timeline/PostCell.qml")};
 
 // The lexer (QmlTokens.h) -----------------------------------------------------------------------
 

@@ -239,32 +239,40 @@ void emojiAttributedString(QTextDocument* document, const QString& text, const Q
     plain.setFont(font);
     plain.setForeground(color);
     cursor.insertText(text, plain);
+    const qreal side = font.pointSizeF() > 0 ? font.pointSizeF() : QFontMetricsF(font).height();
+    const QList<StickerMatchingResult> tokens = tokensIn(text);
+    for (auto m = tokens.crbegin(); m != tokens.crend(); ++m) {
+        const QUrl url = resourceUrl(m->showingDescription);
+        document->addResource(QTextDocument::ImageResource, url, m->emojiImage);
+        cursor.setPosition(int(m->location));
+        cursor.setPosition(int(m->location + m->length), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        QTextImageFormat image;
+        image.setName(url.toString());
+        image.setWidth(side);
+        image.setHeight(side);
+        image.setVerticalAlignment(QTextCharFormat::AlignBottom);
+        image.setProperty(StickerDataManager::tokenProperty, text.mid(m->location, m->length));
+        cursor.insertImage(image);
+    }
+}
+
+QList<StickerMatchingResult> tokensIn(const QString& text) {
     static const QRegularExpression token(QStringLiteral("\\[[a-zA-Z0-9\\x{4E00}-\\x{9FA5}]+\\]"),
                                           QRegularExpression::CaseInsensitiveOption);
-    QList<QRegularExpressionMatch> matches;
-    for (auto it = token.globalMatch(text); it.hasNext();) matches.append(it.next());
-    const qreal side = font.pointSizeF() > 0 ? font.pointSizeF() : QFontMetricsF(font).height();
-    for (auto m = matches.crbegin(); m != matches.crend(); ++m) {
-        const QString inner = m->captured(0).mid(1, m->capturedLength(0) - 2);
+    QList<StickerMatchingResult> found;
+    for (auto it = token.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString inner = m.captured(0).mid(1, m.capturedLength(0) - 2);
         for (const Emoji& e : innerEmojis()) {
             if (e.desc != inner) continue;
             const QImage picture = StickerDataManager::packageImage(e.image);
-            if (picture.isNull()) break;
-            const QUrl url = resourceUrl(e.image);
-            document->addResource(QTextDocument::ImageResource, url, picture);
-            cursor.setPosition(int(m->capturedStart(0)));
-            cursor.setPosition(int(m->capturedEnd(0)), QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-            QTextImageFormat image;
-            image.setName(url.toString());
-            image.setWidth(side);
-            image.setHeight(side);
-            image.setVerticalAlignment(QTextCharFormat::AlignBottom);
-            image.setProperty(StickerDataManager::tokenProperty, m->captured(0));
-            cursor.insertImage(image);
+            // showingDescription carries the picture's name here.
+            if (!picture.isNull()) found.append({m.capturedStart(0), m.capturedLength(0), e.image, picture});
             break;
         }
     }
+    return found;
 }
 
 }  // namespace BuiltInEmoji

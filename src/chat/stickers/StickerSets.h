@@ -103,6 +103,8 @@ private:
 // ideographs are tokens there.
 namespace BuiltInEmoji {
 const QList<Emoji>& innerEmojis();
+// The built-in tokens of the text (letters, digits and ideographs), in order.
+QList<StickerMatchingResult> tokensIn(const QString& text);
 // Fills the document with the text in that font and colour, built-in tokens as pictures of the
 // font's point size.
 void emojiAttributedString(QTextDocument* document, const QString& text, const QFont& font, const QColor& color);

@@ -123,6 +123,7 @@ bool AppDelegate::didFinishLaunching() {
                                                                         : QString();
                                 },
                                 nullptr, nullptr});
+    shell::installPictureSource();
     // 6-8. Map kit, face verification, push kit.
     IMLOG(options_.kits.map->setCoordinateType(2) ? QStringLiteral("经纬度类型设置成功")
                                                    : QStringLiteral("经纬度类型设置失败"));

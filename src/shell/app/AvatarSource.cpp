@@ -3,7 +3,15 @@
 #include "server/FileDownloadHelper.h"
 #include "server/HeadHelper.h"
 #include "server/ImageCache.h"
+#include "server/NetworkAccess.h"
 #include "ui/AvatarImageProvider.h"
+#include "ui/PictureImageProvider.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
 
 namespace shell {
 
@@ -41,6 +49,29 @@ void installAvatarSource(AvatarSourceOptions options) {
     };
     source.drop = [cache](const QString& url) { cache->removeImage(url); };
     ui::AvatarImages::instance().setSource(std::move(source));
+}
+
+void installPictureSource(ImageCache* cache) {
+    if (!cache) cache = &ImageCache::shared();
+    ui::PictureImages::Source source;
+    source.path = [cache](const QString& address) { return cache->diskPath(address); };
+    source.fetch = [cache](const QString& address, std::function<void(bool)> done) {
+        const QUrl url(address);
+        if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) return done(false);
+        QNetworkReply* reply = NetworkAccess::shared().get(QNetworkRequest(url));
+        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, cache, address, done] {
+            reply->deleteLater();
+            bool ok = false;
+            if (reply->error() == QNetworkReply::NoError) {
+                const QString path = cache->diskPath(address);
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                QSaveFile file(path);
+                ok = file.open(QIODevice::WriteOnly) && file.write(reply->readAll()) >= 0 && file.commit();
+            }
+            done(ok);
+        });
+    };
+    ui::PictureImages::instance().setSource(std::move(source));
 }
 
 }  // namespace shell

@@ -25,4 +25,9 @@ struct AvatarSourceOptions {
 // Installs the source for the process (replacing the one before).
 void installAvatarSource(AvatarSourceOptions options);
 
+// Where the picture provider (ui/PictureImageProvider.h) takes its files from: the image cache's
+// disk layer (the cache's file of the address) and a plain download written there atomically.
+// The application delegate installs it once at launch; tests install it too.
+void installPictureSource(ImageCache* cache = nullptr);
+
 }  // namespace shell

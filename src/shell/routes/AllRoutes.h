@@ -39,7 +39,7 @@ using All = RouteList<
     User, ChangeAvatar, Setting, AccountSafety, NewmsgNotice, Nodisturb, Privacy, AddmeWay, Aboutmlx, Suggest,
     SetFontSize, ChooseLanguage, ChangeIcon,
     // moments
-    CircleFriends, UserCircleFriends, PhotoAlbum,
+    CircleFriends, UserCircleFriends, PhotoAlbum, ChangeBg, PublishMoment,
     // wallet
     Wallet, PayMoneyList, OpenRed>;
 
