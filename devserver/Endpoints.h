@@ -20,6 +20,8 @@ void registerAccountEndpoints(RestServer& server, const std::shared_ptr<SocialSt
 void registerFriendEndpoints(RestServer& server, const std::shared_ptr<SocialStore>& social);
 void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStore>& social);
 void registerPlaceholderEndpoints(RestServer& server);
+// "/api/msg/transfer": one chat of the signed-in user to many of their groups and friends.
+void registerMassSendEndpoint(RestServer& server, const std::shared_ptr<SocialStore>& social);
 
 namespace endpoints {
 
