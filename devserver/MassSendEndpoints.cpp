@@ -2,7 +2,8 @@
 // token's user: "loginId" must be that user, every id of "gIds" one of their groups and every id of
 // "userUids" one of their friends, and "msg" a text message. Every check runs before anything is
 // delivered; each copy then goes over IM as that user's own chat, with a fingerprint of its own
-// (the sent one and the receiver), so that a repeated request delivers nothing twice.
+// (the sent one and the receiver), so that a repeated request delivers nothing twice. The reply's
+// data is {"result": "1"}.
 #include "devserver/Endpoints.h"
 #include "devserver/ServerContext.h"
 
@@ -30,7 +31,8 @@ std::optional<QStringList> idList(const QString& joined) {
 
 void registerMassSendEndpoint(RestServer& server, const std::shared_ptr<SocialStore>& social) {
     ServerContext& c = server.context();
-    server.addEndpoint(QStringLiteral("api/msg/transfer"), Access::SignedIn, [&c, social](const RestRequest& r) {
+    // The client names it with a leading "/" (it arrives as "//api/msg/transfer").
+    server.addEndpoint(QStringLiteral("/api/msg/transfer"), Access::SignedIn, [&c, social](const RestRequest& r) {
         const qint64 me = *r.uid;
         if (idOf(r.body.value(QStringLiteral("loginId"))) != me) return forbidden(QStringLiteral("只能以自己的身份群发"));
         const auto gids = idList(text(r, "gIds"));
@@ -72,7 +74,8 @@ void registerMassSendEndpoint(RestServer& server, const std::shared_ptr<SocialSt
             p.insert("fp", fp + QStringLiteral("-u") + uid);
             c.relayAs(me, p);
         }
-        return RestReply::ok(QStringLiteral("1"));
+        // The client reads only an enciphered object or list as a payload: the "1" travels in one.
+        return RestReply::ok(QVariantMap{{QStringLiteral("result"), QStringLiteral("1")}});
     });
 }
 

@@ -141,7 +141,8 @@ TEST_F(MassSendLive, AFriendAndAGroupGetTheTextOnceEachAndFriendsOnlyGoThroughTh
     const QString txt = QStringLiteral("群发测试：周五 3 点开会 mass");
     composer->setText(txt);
     composer->sendMsgAction222();
-    ASSERT_TRUE(waitFor([&] { return nav->depth() == 1; })) << "back at the root once sent";
+    ASSERT_TRUE(waitFor([&] { return nav->depth() == 1; }))
+        << "back at the root once sent: " << app->window()->toast()->texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(app->window()->toast()->texts().contains(QStringLiteral("发送完成")));
     ASSERT_TRUE(waitFor([&] { return textsFromMe(txt).size() == 2; }));
     QSet<qint64> types;

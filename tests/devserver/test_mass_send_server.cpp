@@ -2,7 +2,7 @@
 // naming another user, a group the user is not in, a user who is no friend, no recipient or a
 // message that is not a text is refused and delivers nothing; an accepted one goes over IM to every
 // recipient as the user's own chat (numbered and kept like any chat), to the user's own devices
-// too, and answers "1". A repeated request delivers nothing twice.
+// too, and answers {"result": "1"}. A repeated request delivers nothing twice.
 #include "server/ClientConfig.h"
 #include "storage/SecretStore.h"
 #include "support/DevServer.h"
@@ -93,7 +93,7 @@ TEST_F(MassSendServer, RefusedRequestsDeliverNothingAndAnAcceptedOneReachesEvery
     const QString txt = QStringLiteral("周五下午三点开会 mass");
     const auto reply = demo1->post("/api/msg/transfer", body(gid, demo2->uid(), message(txt)));
     ASSERT_TRUE(reply.ok);
-    EXPECT_EQ(reply.data.toString(), QStringLiteral("1"));
+    EXPECT_EQ(reply.data.toMap().value(QStringLiteral("result")).toString(), QStringLiteral("1"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return chatsWith(*peer, txt).size() == 2; }, 10000));
     ASSERT_TRUE(testsupport::waitUntil([&] { return chatsWith(*own, txt).size() == 2; }, 10000));
     EXPECT_TRUE(chatsWith(*peer, bad).isEmpty());
@@ -102,7 +102,9 @@ TEST_F(MassSendServer, RefusedRequestsDeliverNothingAndAnAcceptedOneReachesEvery
         EXPECT_EQ(p.value("fid").toString(), demo1->uid());
         EXPECT_GT(p.value("seq").toInteger(), 0);
         types.insert(p.value("type").toInteger());
-        if (p.value("type").toInteger() == 2) EXPECT_EQ(p.value("gId").toString(), gid);
+        if (p.value("type").toInteger() == 2) {
+            EXPECT_EQ(p.value("gId").toString(), gid);
+        }
     }
     EXPECT_EQ(types, (QSet<qint64>{0, 2}));
 

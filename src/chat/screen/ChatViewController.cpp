@@ -389,28 +389,6 @@ void ChatViewController::loadHistoryMessage() {
     });
 }
 
-void ChatViewController::locateSelectedMessage(int pagesLeft) {
-    MessageWindow& window = model_->window();
-    const ChatMessageList& loaded = window.loaded();
-    const int index = rules::indexOfFp(loaded, seletedFp_);
-    if (index >= 0) {
-        // Into the window, then to the top of the list.
-        while (window.start() > index && window.extendFront(rules::kPageSize) > 0) {
-        }
-        if (const int row = model_->rowOf(seletedFp_); row >= 0) emit scrollToRowRequested(row, true, false);
-        return;
-    }
-    if (pagesLeft <= 0) return;
-    // Older pages until the message is there or the history ends.
-    const qsizetype before = loaded.size();
-    QPointer<ChatViewController> self(this);
-    source_->loadChatMessageHistory([self, before, pagesLeft](const ChatMessageList& list) {
-        if (!self) return;
-        self->model_->window().setLoaded(list);
-        if (list.size() > before) self->locateSelectedMessage(pagesLeft - 1);
-    });
-}
-
 void ChatViewController::pullDownRefresh() {
     loadMessages();
     after(0.5, [this] { model_->endRefreshing(); });

@@ -12,6 +12,11 @@
 
 namespace chatextras {
 
+FriendSendGroupMsgController::~FriendSendGroupMsgController() {
+    // Gone while sending: its progress indicator goes with it.
+    if (sending_ && hud_) hud_->removeToast();
+}
+
 FriendSendGroupMsgController::FriendSendGroupMsgController(Routes::FriendSendGroupMsgArgs args,
                                                            std::shared_ptr<ForwardService> engine,
                                                            std::shared_ptr<MassSendService> server, QObject* parent)
@@ -114,27 +119,22 @@ void FriendSendGroupMsgController::sendToFriends() {
     if (args_.selectArr.isEmpty()) return;
     setSending(true);
     // Every friend's report counts once, whichever thread the engine reports on; the last one
-    // ends the round, and the progress indicator, even when the screen has gone meanwhile.
+    // ends the round. A screen gone meanwhile took its progress indicator with it.
     struct Round {
         int awaited = 0;
         int failed = 0;
     };
     auto round = std::make_shared<Round>();
     round->awaited = static_cast<int>(args_.selectArr.size());
-    QPointer<FriendSendGroupMsgController> self(this);
-    QPointer<Toast> hud(context().toast());
+    const auto counted = whileAlive([this, round](int status) {
+        if (status != 0) ++round->failed;
+        if (--round->awaited == 0) finishFriends(round->failed);
+    });
     for (const RosterElementEntityPtr& f : args_.selectArr) {
         auto reported = std::make_shared<std::atomic<bool>>(false);
-        const ForwardService::Sent done = [self, hud, round, reported](int status) {
+        const ForwardService::Sent done = [counted, reported](int status) {
             if (reported->exchange(true)) return;
-            Queue::main()->async([self, hud, round, status] {
-                if (status != 0) ++round->failed;
-                if (--round->awaited > 0) return;
-                if (self)
-                    self->finishFriends(round->failed);
-                else if (hud)
-                    hud->removeToast();
-            });
+            Queue::main()->async([counted, status] { counted(status); });
         };
         if (engine_)
             engine_->sendPlainText(f->user_uid, QString(), text_, f->gId, 0, done);
@@ -166,19 +166,14 @@ void FriendSendGroupMsgController::sendMsgAction() {
         return;
     }
     setSending(true);
-    // The progress indicator ends even when the screen has gone meanwhile.
-    const auto done = [self = QPointer<FriendSendGroupMsgController>(this), hud = QPointer<Toast>(toast)](bool ok) {
-        if (!self) {
-            if (hud) hud->removeToast();
-            return;
-        }
-        self->setSending(false);
+    const auto done = whileAlive([this](bool ok) {
+        setSending(false);
         if (ok) {
-            self->finished();
+            finished();
             return;
         }
-        if (Toast* t = self->context().toast()) t->showToastError(mlxTr(QStringLiteral("保存失败，请稍后再试！")));
-    };
+        if (Toast* t = context().toast()) t->showToastError(mlxTr(QStringLiteral("保存失败，请稍后再试！")));
+    });
     if (server_)
         server_->transfer(trimmed, gidsmerber_, userUidsmerber_, done);
     else

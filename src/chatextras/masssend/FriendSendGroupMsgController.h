@@ -33,6 +33,7 @@ public:
 
     FriendSendGroupMsgController(Routes::FriendSendGroupMsgArgs args, std::shared_ptr<ForwardService> engine,
                                  std::shared_ptr<MassSendService> server, QObject* parent = nullptr);
+    ~FriendSendGroupMsgController() override;
 
     // "你将发消息给N位朋友 M群组".
     QString promptText() const;
