@@ -5,7 +5,9 @@
 // The large database (1,000,000 messages over 1,000 conversations) is built once per run in a
 // temporary folder; IMBENCH_MESSAGES overrides its size. It is left without statistics (no ANALYZE),
 // as a client's database is until the client first closes it (PRAGMA optimize); the searches run
-// again after that. Each chat-record search is printed beside the LIKE scan of the same phrase.
+// again after that. Each chat-record search is printed beside the LIKE scan of the same phrase, and
+// so are the search screens' queries (BM_SearchScreens: the conversations' counts, the detail's
+// first page), which must give exactly the scan's results.
 
 #include "foundation/AppPaths.h"
 #include "foundation/Log.h"
@@ -18,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -326,6 +329,90 @@ void commonSearchArgs(benchmark::internal::Benchmark* b) {
         for (int index : {1, 0}) b->Args({phrase, index});
 }
 
+// ---- what the search screens ask ------------------------------------------------------------
+
+// The chat-record search screen (every conversation's count and newest hit, the lone hits' texts)
+// and the detail's first page of 20, for rare and common patterns; beside them, in the same run,
+// the full scan of the same phrase, whose results they must equal (the benchmark fails otherwise).
+// Memory: the growth of the peak resident size during the screen's search.
+const char* const kScreenPhrases[] = {"zanzibar", "needle", "台风", "龙卷风", "项目 update", "明天见", "好的", "c", "k", "e"};
+
+double statusMb(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+// Lets the peak resident size start again from the current one.
+void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+QString summaryKey(const ChatRecordInfo& h) {
+    return QStringLiteral("%1/%2/%3/%4/%5/%6")
+        .arg(h.targetId, h.gId)
+        .arg(h.isGroup)
+        .arg(static_cast<qint64>(h.date))
+        .arg(h.hitCount())
+        .arg(h.hitCount() == 1 && !h.messages.isEmpty() ? h.messages.first()->fp : QString());
+}
+
+void BM_SearchScreens(benchmark::State& state) {
+    LargeDb& l = large();
+    ChatMsgHistoryTable* table = l.db->chatMsgHistoryTable();
+    const QString phrase = QString::fromUtf8(kScreenPhrases[state.range(0)]);
+    std::vector<double> searchUs, pageUs;
+    double growthMb = 0;
+    QList<ChatRecordInfoPtr> summaries;
+    ChatMessageList firstPage;
+    for (auto _ : state) {
+        resetPeak();
+        const double before = statusMb("VmRSS:");
+        auto t0 = std::chrono::steady_clock::now();
+        summaries = table->searchRecordSummaries(phrase);
+        searchUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        t0 = std::chrono::steady_clock::now();
+        firstPage = summaries.isEmpty() ? ChatMessageList() : table->searchRecordPage(phrase, summaries.first()->gId);
+        pageUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        growthMb = std::max(growthMb, statusMb("VmHWM:") - before);
+    }
+    // The full scan of the same phrase, and the comparison.
+    const auto t0 = std::chrono::steady_clock::now();
+    QList<ChatRecordInfoPtr> scan = table->searchRecordWithText(phrase, ChatMsgHistoryTable::SearchMethod::Scan);
+    const double scanMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::stable_sort(scan.begin(), scan.end(),
+                     [](const ChatRecordInfoPtr& a, const ChatRecordInfoPtr& b) { return a->date > b->date; });
+    bool same = scan.size() == summaries.size();
+    qint64 found = 0;
+    for (qsizetype i = 0; i < scan.size(); ++i) {
+        found += scan[i]->messages.size();
+        if (same && summaryKey(*scan[i]) != summaryKey(*summaries[i])) same = false;
+    }
+    if (same && !scan.isEmpty()) {
+        const ChatMessageList& all = scan.first()->messages;
+        same = firstPage.size() == std::min<qsizetype>(all.size(), ChatMsgHistoryTable::kSearchPageSize);
+        for (qsizetype i = 0; same && i < firstPage.size(); ++i) same = firstPage[i]->fp == all[i]->fp;
+    }
+    scan.clear();
+    if (!same) state.SkipWithError("a result differs from the scan's");
+    std::vector<double> sorted = searchUs;
+    std::sort(sorted.begin(), sorted.end());
+    state.SetLabel(QStringLiteral("\"%1\"").arg(phrase).toStdString());
+    state.counters["search_ms"] = sorted[sorted.size() / 2] / 1000.0;
+    state.counters["first_search_ms"] = searchUs.front() / 1000.0;
+    state.counters["first_page_ms"] = *std::max_element(pageUs.begin(), pageUs.end()) / 1000.0;
+    state.counters["scan_ms"] = scanMs;
+    state.counters["share_pct"] = 100.0 * static_cast<double>(found) / static_cast<double>(l.messages);
+    state.counters["conversations_hit"] = static_cast<double>(summaries.size());
+    state.counters["peak_growth_mb"] = growthMb;
+}
+
+void screenSearchArgs(benchmark::internal::Benchmark* b) {
+    for (int phrase = 0; phrase < static_cast<int>(std::size(kScreenPhrases)); ++phrase) b->Arg(phrase);
+}
+
 void BM_ConversationList(benchmark::State& state) {
     LargeDb& l = large();
     std::vector<double> us;
@@ -378,6 +465,8 @@ BENCHMARK(BM_StoreOneByOne)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_StoreOneByOneOnDbQueue)->Arg(100)->ArgName("burst")->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(20000);
 BENCHMARK(BM_StoreBatch)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HistoryPage)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+// The search screens first, while the process has not yet grown by a full scan's messages.
+BENCHMARK(BM_SearchScreens)->Apply(screenSearchArgs)->ArgName("phrase")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ChatRecordSearch)->Apply(rareSearchArgs)->ArgNames({"phrase", "index"})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ChatRecordSearch)->Apply(commonSearchArgs)->ArgNames({"phrase", "index"})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ConversationList)->Unit(benchmark::kMicrosecond)->Iterations(200);

@@ -88,6 +88,7 @@ bool registerSocialEndpoints(RestServer& server) {
     registerAccountEndpoints(server, social);
     registerFriendEndpoints(server, social);
     registerGroupEndpoints(server, social);
+    registerMassSendEndpoint(server, social);
     registerPlaceholderEndpoints(server);
     registerQrCodeEndpoints(server, social);
     return true;

@@ -98,6 +98,46 @@ struct Seeded {
     QJsonObject fields;
 };
 
+// Texts of demo2 in two of demo1's groups, Chinese and Latin, for the chat-record search: "发布计划"
+// twice in the demo group and once in "产品讨论组", "release" in either case in both.
+bool seedGroupTexts(Store& store, const UserRow& me, const UserRow& peer, qint64 start,
+                    const std::function<qint64(const QString& conversation)>& nextSeq) {
+    struct GroupText {
+        const char* group;
+        const char* kind;
+        const char* txt;
+    };
+    static const GroupText kTexts[] = {
+        {"Demo group", "group-plan", "下周一发布计划评审，请大家提前准备。"},
+        {"Demo group", "group-release", "Release notes draft is ready for review."},
+        {"Demo group", "group-plan-v2", "发布计划 v2 已更新 (release plan v2)"},
+        {"产品讨论组", "team-plan", "发布计划已经确认，周五上线。"},
+        {"产品讨论组", "team-release", "the release moves to Friday"},
+    };
+    int i = 0;
+    for (const GroupText& t : kTexts) {
+        Statement g(store, "SELECT g.gid FROM groups_ g JOIN group_members m ON m.gid = g.gid AND m.uid = ? WHERE g.name = ? "
+                           "ORDER BY g.created LIMIT 1",
+                    {me.uid, QString::fromUtf8(t.group)});
+        if (!g.next()) continue;  // that group is not seeded
+        const QString gid = g.text(0);
+        const QString conversation = QStringLiteral("g:") + gid;
+        const QString fp = QString::fromLatin1(kDemoHistoryFp) + QString::fromLatin1(t.kind);
+        const qint64 time = start - 60'000 * (static_cast<qint64>(std::size(kTexts)) - i++);
+        QJsonObject packet{{"route", "2"}, {"type", 2},     {"fp", fp},     {"fid", QString::number(peer.uid)},
+                           {"name", peer.nickname},          {"avatar", "0"}, {"tid", gid}, {"gId", gid},
+                           {"bot", false},  {"msgType", 5},  {"txt", QString::fromUtf8(t.txt)},
+                           {"time", time},  {"seq", nextSeq(conversation)}};
+        Statement insert(store,
+                         "INSERT INTO im_messages (conv, seq, from_uid, fp, route, json, time) VALUES (?, ?, ?, ?, '2', ?, ?)",
+                         {conversation, packet.value("seq").toInteger(), peer.uid, fp,
+                          QString::fromUtf8(QJsonDocument(packet).toJson(QJsonDocument::Compact)), time});
+        if (!insert.run()) return false;
+        Statement(store, "INSERT OR IGNORE INTO im_offline (uid, message_id) VALUES (?, last_insert_rowid())", {me.uid}).run();
+    }
+    return true;
+}
+
 }  // namespace
 
 bool seedDemoChatHistory(Store& store, const QString& dataDir, const QString& httpBase,
@@ -198,6 +238,10 @@ bool seedDemoChatHistory(Store& store, const QString& dataDir, const QString& ht
             return false;
         }
         Statement(store, "INSERT OR IGNORE INTO im_offline (uid, message_id) VALUES (?, last_insert_rowid())", {me->uid}).run();
+    }
+    if (!again && !seedGroupTexts(store, *me, *peer, start, nextSeq)) {
+        store.exec("ROLLBACK");
+        return false;
     }
     return store.exec("COMMIT");
 }

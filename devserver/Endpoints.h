@@ -22,6 +22,8 @@ void registerGroupEndpoints(RestServer& server, const std::shared_ptr<SocialStor
 void registerPlaceholderEndpoints(RestServer& server);
 // The QR-code card pictures and the web sign-in tickets.
 void registerQrCodeEndpoints(RestServer& server, const std::shared_ptr<SocialStore>& social);
+// "/api/msg/transfer": one chat of the signed-in user to many of their groups and friends.
+void registerMassSendEndpoint(RestServer& server, const std::shared_ptr<SocialStore>& social);
 
 namespace endpoints {
 

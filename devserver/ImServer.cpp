@@ -635,6 +635,12 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
     if (lostTo) dropLink(lostTo);
 }
 
+void ImServer::relayAs(qint64 from, const QJsonObject& packet) {
+    Link link;
+    link.uid = from;  // no socket: the receipt goes nowhere, the copies to every device
+    handleRelayed(link, packet, QStringLiteral("2"));
+}
+
 void ImServer::notifyGroup(const QString& gid, QJsonObject packet) {
     const QString conversation = QStringLiteral("g:") + gid;
     // Joins whatever the turn has gathered and commits it at once, before anything is sent.

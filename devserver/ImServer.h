@@ -61,6 +61,9 @@ public:
     // A system notice from the server to every member of a group: numbered, kept and stored for
     // members without a device, as a chat is. The packet gets "type", "gId", "fp", "seq", "time".
     void notifyGroup(const QString& gid, QJsonObject packet);
+    // A chat (route "2") of a user, as though one of their devices had sent it: relayed by the
+    // same rules, to the receivers and to every device of the sender.
+    void relayAs(qint64 from, const QJsonObject& packet);
     // A packet from the server to every signed-in device of a user (friend requests and answers,
     // removals, group changes that reach one user). The packet gets "fp" and "time" unless it has
     // them. With no device signed in it is kept (store true) and sent at the user's next sign-in.

@@ -25,6 +25,9 @@ struct ServerContext {
     // none (store true); and whether a user has a device signed in now.
     std::function<void(qint64 uid, const QJsonObject& packet, bool store)> notifyUser;
     std::function<bool(qint64 uid)> isOnline;
+    // A chat packet sent by a user as if from one of their devices: stored, numbered, receipted
+    // (to none) and relayed under the same rules (empty until the IM side runs).
+    std::function<void(qint64 from, const QJsonObject& packet)> relayAs;
 };
 
 }  // namespace devserver

@@ -202,6 +202,7 @@ int main(int argc, char** argv) {
     context.notifyGroup = [&im](const QString& gid, const QJsonObject& packet) { im.notifyGroup(gid, packet); };
     context.notifyUser = [&im](qint64 uid, const QJsonObject& packet, bool store) { im.notifyUser(uid, packet, store); };
     context.isOnline = [&im](qint64 uid) { return im.isOnline(uid); };
+    context.relayAs = [&im](qint64 from, const QJsonObject& packet) { im.relayAs(from, packet); };
 
     const QString portsFile = parser.value(portsOpt);
     devserver::LastPorts ports = devserver::LastPorts::read(portsFile);

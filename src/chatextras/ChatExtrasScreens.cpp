@@ -5,6 +5,11 @@
 #include "chatextras/forward/ForwardService.h"
 #include "chatextras/forward/ForwardViewController.h"
 #include "chatextras/forward/RecentContactViewController.h"
+#include "chatextras/masssend/AllSendViewController.h"
+#include "chatextras/masssend/FriendSendGroupMsgController.h"
+#include "chatextras/masssend/MassSendService.h"
+#include "chatextras/records/ChatRecordDetailVC.h"
+#include "chatextras/records/SearchChatRecordVC.h"
 #include "contacts/ContactsScreens.h"
 #include "chatextras/stickers/EmojiDetailsViewController.h"
 #include "chatextras/stickers/EmojiManaViewController.h"
@@ -47,6 +52,33 @@ void install() {
     ViewControllerFactory::route<Routes::PictureShare>(
         [](const Routes::NoArgs&, const ScreenEnvironment& env) -> BaseViewController* {
             return env.service<ForwardService>() ? new RecentContactViewController() : nullptr;
+        });
+
+    // Mass sending: the friend and group choosers, then the composer. The friend page is the
+    // contacts' picker; sends go through the engine (ForwardService) or the server.
+    ServiceRegistry::provide<MassSendService>(
+        [](const std::shared_ptr<Account>& a) { return a ? MassSendService::overAccount(a) : nullptr; });
+    ViewControllerFactory::route<Routes::AllSend>(
+        [](const Routes::NoArgs&, const ScreenEnvironment& env) -> BaseViewController* {
+            return env.service<ForwardService>() ? new AllSendViewController() : nullptr;
+        });
+    ViewControllerFactory::route<Routes::FriendSendGroupMsg>(
+        [](const Routes::FriendSendGroupMsgArgs& args, const ScreenEnvironment& env) -> BaseViewController* {
+            const auto engine = env.service<ForwardService>();
+            const auto server = env.service<MassSendService>();
+            return engine && server ? new FriendSendGroupMsgController(args, engine, server) : nullptr;
+        });
+
+    // The chat-record search and its per-conversation detail, over the contacts' search service.
+    ViewControllerFactory::route<Routes::SearchChatRecord>(
+        [](const Routes::NoArgs&, const ScreenEnvironment& env) -> BaseViewController* {
+            const auto service = env.service<contacts::ContactSearchService>();
+            return service ? new SearchChatRecordVC(service) : nullptr;
+        });
+    ViewControllerFactory::route<Routes::ChatRecordDetail>(
+        [](const Routes::ChatRecordDetailArgs& args, const ScreenEnvironment& env) -> BaseViewController* {
+            const auto service = env.service<contacts::ContactSearchService>();
+            return service ? new ChatRecordDetailVC(args, service) : nullptr;
         });
 
     // The sticker store: its service over the account, the album picker of the platform.

@@ -160,6 +160,7 @@ QtObject {
         "myqrcode_dui": ["verified", Theme.brand],
         "textflied_clear": ["cancel", Theme.textMuted],
         "contact_index_search": ["search", Theme.userInfo.searchHint],
+        "search_footer_icon": ["search", Theme.brand],
         "add_contact_qrcode": ["qr_code", Theme.brand],
         "common_list_view_right_arrow": ["chevron_right", Theme.chevron],
         "common_list_view_right_arrow_small": ["chevron_right", Theme.chevron],

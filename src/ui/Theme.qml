@@ -494,6 +494,18 @@ QtObject {
         readonly property color sexBadge: "#12B7F5"
         readonly property color cardLine: theme.chevron
         readonly property color cancel: theme.black
+        readonly property color sectionHeader: theme.textDetail  // the chat-record search's headers
+        readonly property color messageTitle: "#727272"         // a matching message's conversation
+        readonly property color messageTime: theme.textLight
+    }
+
+    // ---- mass sending (src/chatextras/masssend) ----
+    readonly property QtObject massSend: QtObject {
+        readonly property color bar: "#F8F8F8"        // the page switch and the bottom bar
+        readonly property color selected: "#0000FF"   // the chosen page's title and mark
+        readonly property color background: theme.canvas
+        readonly property color prompt: "#7A7A7A"     // the counts line
+        readonly property color counter: theme.textLight
     }
 
     // ---- voice bubbles ----

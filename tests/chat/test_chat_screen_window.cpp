@@ -310,13 +310,19 @@ TEST_F(ChatScreenWindow, AQuotedFriendMessageShowsTheRemarkAndARecalledOneTheDel
     EXPECT_EQ(source->store[0]->name, QStringLiteral("Ann"));  // the message itself keeps its name
 }
 
-TEST_F(ChatScreenWindow, TheSelectedFingerprintIsFoundButTheNewestAreShown) {
+TEST_F(ChatScreenWindow, TheSelectedFingerprintIsBroughtIntoTheWindowAndScrolledTo) {
     source->store = conversation(45);
     source->pageSize = 45;
     screen()->setSeletedFp("m3");
+    int scrolledTo = -1;
+    QObject::connect(screen(), &chat::ChatViewController::scrollToRowRequested, [&](int row, bool atTop, bool) {
+        if (atTop) scrolledTo = row;
+    });
     appear();
     EXPECT_EQ(screen()->findSelectedMessagesIndex(), 2);
-    EXPECT_EQ(shown(), fpRange(26, 45));
+    EXPECT_TRUE(shown().contains(QStringLiteral("m3")));
+    EXPECT_EQ(shown().last(), QStringLiteral("m45"));
+    EXPECT_EQ(scrolledTo, screen()->listModel()->rowOf(QStringLiteral("m3")));
 }
 
 }  // namespace

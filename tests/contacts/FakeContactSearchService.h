@@ -68,7 +68,13 @@ public:
     void searchChatRecords(const QString& text, std::function<void(QList<ChatRecordInfoPtr>)> done) override {
         calls << QStringLiteral("searchChatRecords");
         searchedTexts << text;
-        pendingSearch = std::move(done);
+        pendingSearch = done;
+        searches.append(std::move(done));
+    }
+    void searchChatRecordPage(const QString& text, const QString& gId, RecordCursor after,
+                              std::function<void(ChatMessageList, RecordCursor)> done) override {
+        calls << QStringLiteral("searchChatRecordPage %1 %2 %3").arg(text, gId).arg(after.rowId);
+        pages.append({text, gId, after, std::move(done)});
     }
     void sendImageFile(const QString& url, const QString& to, const QString& gid, const QString& senderName,
                        quint64 chatType, qint64 width, qint64 height) override {
@@ -80,6 +86,16 @@ public:
         pendingDelete = std::move(done);
         return emptyDisposable();
     }
+
+    // Every chat-record search asked for, in order (pendingSearch is the last).
+    QList<std::function<void(QList<ChatRecordInfoPtr>)>> searches;
+    struct PageAsk {
+        QString text;
+        QString gId;
+        RecordCursor after;
+        std::function<void(ChatMessageList, RecordCursor)> done;
+    };
+    QList<PageAsk> pages;
 
     // ---- filling ----
     RosterElementEntityPtr addFriend(const QString& id, const QString& nick, const QString& remark = QString()) {

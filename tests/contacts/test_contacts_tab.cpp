@@ -11,6 +11,7 @@
 #include "shell/app/AppWindow.h"
 #include "shell/media/Singleton.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/routes/ChatExtrasRoutes.h"
 #include "shell/routes/ChatRoutes.h"
 #include "shell/routes/ContactsRoutes.h"
 #include "shell/routes/GroupsRoutes.h"
@@ -293,7 +294,7 @@ TEST_F(ContactsTabTest, TapsOpenChatsProfilesRequestsGroupsSearchAndTheRemarkEdi
 }
 
 TEST_F(ContactsTabTest, TheMenuSendsToFriendsOrFindsOne) {
-    testsupport::RouteRecorder<Routes::ContactMsg, Routes::FindFriend> screens;
+    testsupport::RouteRecorder<Routes::AllSend, Routes::FindFriend> screens;
     ContactViewController* tab = showTab({});
     settle(tab);
     EXPECT_EQ(tab->menuItems().size(), 2);
@@ -302,14 +303,14 @@ TEST_F(ContactsTabTest, TheMenuSendsToFriendsOrFindsOne) {
     tab->chooseMenuItem(1);
     EXPECT_FALSE(tab->menuOpen());
     EXPECT_EQ(window.toast()->texts(), QStringList{QStringLiteral("您还没有好友")});
-    EXPECT_EQ(screens.count<Routes::ContactMsg>(), 0u);
+    EXPECT_EQ(screens.count<Routes::AllSend>(), 0u);
     tab->chooseMenuItem(2);
     EXPECT_EQ(screens.count<Routes::FindFriend>(), 1u);
 
     stack.contacts->rosterPipe.putNext({friendOf("1", "bob")});
     settle(tab);
     tab->chooseMenuItem(1);
-    EXPECT_EQ(screens.count<Routes::ContactMsg>(), 1u);
+    EXPECT_EQ(screens.count<Routes::AllSend>(), 1u);
     // Leaving the screen closes an open menu.
     stack.nav->popToRootViewControllerAnimated(false);
     tab->doOpenMoreFunctions();

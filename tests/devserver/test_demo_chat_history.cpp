@@ -45,16 +45,21 @@ DevServer::Options withHistory(bool history) {
     return o;
 }
 
-// demo1's waiting conversations (the brief) and the messages of its chat with demo2, oldest first.
+// demo1's waiting one-to-one conversations (the brief), every waiting conversation, and the
+// messages of its chat with demo2, oldest first.
 struct Waiting {
     QVariantList brief;
+    QVariantList all;
     QVariantList messages;
 };
 Waiting waitingFor(DevServer& server) {
     auto demo1 = DevUser::signIn(server, QStringLiteral("demo1"));
     Waiting w;
     const QVariantMap times{{"readTime", "1"}, {"currTime", "2"}};
-    w.brief = demo1->post(QStringLiteral("api/msg/brief"), times).data.toMap().value("brief").toList();
+    w.all = demo1->post(QStringLiteral("api/msg/brief"), times).data.toMap().value("brief").toList();
+    // The demo group's texts (for the chat-record search) wait beside the chat with demo2.
+    for (const QVariant& b : w.all)
+        if (b.toMap().value("gId").toString().contains(QLatin1Char('_'))) w.brief << b;
     if (w.brief.isEmpty()) return w;
     QVariantMap page = times;
     page.insert("gId", w.brief.first().toMap().value("gId"));
@@ -71,6 +76,7 @@ TEST(DemoChatHistory, Demo1FindsOneMessageOfEachKindFromDemo2WithItsMedia) {
     auto demo2 = DevUser::signIn(server, QStringLiteral("demo2"));
     const Waiting w = waitingFor(server);
     ASSERT_EQ(w.brief.size(), 1);
+    EXPECT_EQ(w.all.size(), 2) << "the chat with demo2 and the demo group";
     ASSERT_EQ(w.messages.size(), 7);
     QList<int> kinds;
     qint64 seq = 0;

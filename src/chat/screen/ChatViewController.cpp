@@ -385,6 +385,7 @@ void ChatViewController::loadHistoryMessage() {
         self->model_->window().setLoaded(list);
         self->reloadMessages();
         self->scrollToBottomWhenStart();
+        if (!self->seletedFp_.isEmpty()) self->locateSelectedMessage(kLocatePages);
     });
 }
 

@@ -150,6 +150,10 @@ public:
 
     // ---- scrolling (the view performs them; see the signals) ----
     void scrollToBottomWhenStart();
+    // The message of seletedFp() brought into the window and scrolled to the top, loading older
+    // pages (at most `pagesLeft`) until it is there or the history ends.
+    void locateSelectedMessage(int pagesLeft);
+    static constexpr int kLocatePages = 50;
     void scrollToBottomAnimated(bool animated);
     void finishSendingMessage() { finishSendingMessageAnimated(true); }
     void finishSendingMessageAnimated(bool animated);

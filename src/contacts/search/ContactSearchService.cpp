@@ -98,9 +98,31 @@ public:
         }
         queue->async([db, text, done] {
             QList<ChatRecordInfoPtr> hits;
-            if (ChatMsgHistoryTable* table = db->chatMsgHistoryTable()) hits = table->searchRecordWithText(text);
+            if (ChatMsgHistoryTable* table = db->chatMsgHistoryTable()) hits = table->searchRecordSummaries(text);
             Queue::main()->async([hits, done] {
                 if (done) done(hits);
+            });
+        });
+    }
+
+    void searchChatRecordPage(const QString& text, const QString& gId, RecordCursor after,
+                              std::function<void(ChatMessageList, RecordCursor)> done) override {
+        const auto a = account_.lock();
+        const auto queue = a ? a->dbQueue() : nullptr;
+        const auto db = a ? a->database() : nullptr;
+        if (!queue || !db) {
+            Queue::main()->async([done, after] {
+                if (done) done({}, after);
+            });
+            return;
+        }
+        queue->async([db, text, gId, after, done] {
+            RecordCursor next = after;
+            ChatMessageList page;
+            if (ChatMsgHistoryTable* table = db->chatMsgHistoryTable())
+                page = table->searchRecordPage(text, gId, after, ChatMsgHistoryTable::kSearchPageSize, &next);
+            Queue::main()->async([page, next, done] {
+                if (done) done(page, next);
             });
         });
     }
@@ -179,6 +201,12 @@ public:
     void searchChatRecords(const QString&, std::function<void(QList<ChatRecordInfoPtr>)> done) override {
         Queue::main()->async([done] {
             if (done) done({});
+        });
+    }
+    void searchChatRecordPage(const QString&, const QString&, RecordCursor after,
+                              std::function<void(ChatMessageList, RecordCursor)> done) override {
+        Queue::main()->async([done, after] {
+            if (done) done({}, after);
         });
     }
     void sendImageFile(const QString&, const QString&, const QString&, const QString&, quint64, qint64,

@@ -6,6 +6,7 @@
 // a friend's deletion. Implemented once over the account; tests use the fake in tests/contacts.
 
 #include "foundation/Disposable.h"
+#include "storage/ChatMsgHistoryTable.h"
 #include "storage/ChatRecordInfo.h"
 #include "storage/GroupEntity.h"
 #include "storage/RosterElementEntity.h"
@@ -49,8 +50,14 @@ public:
                                  std::function<void(const std::optional<QVariantList>& users)> done) = 0;
 
     // The chat-record search: runs on the account's database queue and completes on the main
-    // thread; the caller never waits for it.
+    // thread; the caller never waits for it. One hit per conversation, newest hit first, with its
+    // number of matching messages (the message itself only for a lone hit).
     virtual void searchChatRecords(const QString& text, std::function<void(QList<ChatRecordInfoPtr>)> done) = 0;
+    // One page of a conversation's matching text messages, oldest first, after the cursor, with
+    // the cursor of the following page; on the database queue, completing on the main thread.
+    using RecordCursor = ChatMsgHistoryTable::SearchCursor;
+    virtual void searchChatRecordPage(const QString& text, const QString& gId, RecordCursor after,
+                                      std::function<void(ChatMessageList page, RecordCursor next)> done) = 0;
 
     // Sends a picture message (the completion of the send is not reported).
     virtual void sendImageFile(const QString& url, const QString& to, const QString& gid, const QString& senderName,

@@ -127,12 +127,13 @@ void SearchContactMoreVC::selectRow(int row) {
     if (row < 0 || row >= dataList_.size()) return;
     const ChatRecordInfoPtr hit = dataList_.at(row);
     NavigationController* nav = navigationController();
-    if (type_ != 0 && hit->messages.size() >= 2) {
+    if (type_ != 0 && hit->hitCount() >= 2) {
         ViewControllerFactory::open<Routes::ChatRecordDetail>(nav, {hit, searchText_});
         return;
     }
-    const QString fp = type_ != 0 && !hit->messages.isEmpty() && hit->messages.first() ? hit->messages.first()->fp
-                                                                                        : QString();
+    const QString fp = type_ != 0 && hit->hitCount() == 1 && !hit->messages.isEmpty() && hit->messages.first()
+                           ? hit->messages.first()->fp
+                           : QString();
     if (hit->isGroup) {
         ViewControllerFactory::open<Routes::GroupChat>(nav, {hit->targetId, hit->ge ? hit->ge->g_name : QString(), fp});
     } else {

@@ -9,6 +9,7 @@
 #include "shell/media/Singleton.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/ChatExtrasRoutes.h"
 #include "shell/routes/ContactsRoutes.h"
 #include "shell/services/ContactsService.h"
 #include "ui/Toast.h"
@@ -202,7 +203,7 @@ void ContactViewController::chooseMenuItem(int position) {
             if (Toast* toast = context().toast()) toast->showToastWarn(mlxTr(QStringLiteral("您还没有好友")));
             return;
         }
-        ViewControllerFactory::open<Routes::ContactMsg>(nav, {});
+        ViewControllerFactory::open<Routes::AllSend>(nav, {});
     } else if (position == 2) {
         ViewControllerFactory::goFindFriendViewController(nav);
     }

@@ -25,7 +25,7 @@ using All = RouteList<
     Chat, GroupChat, VoiceRecord,
     // chat extras
     Emoji, SearchChatRecord, ChatRecordDetail, Forward, ForwardContact, ForwardGroup, PictureShare, MoreNewHot,
-    EmojiDetails, EmojiMana,
+    EmojiDetails, EmojiMana, AllSend, FriendSendGroupMsg,
     // contacts
     Contacts, Verifications, FriendReqProcess, FindFriend, FriendInfo, FriendReqSend, UserAlbum, SearchContact,
     SearchContactMore, ContactMsg, FindKeyword, ContactForward, Blacklist,

@@ -1,9 +1,12 @@
 #pragma once
-// The chat extras: the sticker store, forwarding and the chat-record search.
+// The chat extras: the sticker store, forwarding, mass sending and the chat-record search.
 
 #include "shell/navigation/Route.h"
 #include "storage/ChatRecordInfo.h"
+#include "storage/GroupEntity.h"
+#include "storage/RosterElementEntity.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -43,6 +46,12 @@ struct EmojiDetailsArgs {
     QString emojiSetName = {};
 };
 
+// The mass-send composer: the chosen friends and the chosen groups (either may be empty).
+struct FriendSendGroupMsgArgs {
+    QList<RosterElementEntityPtr> selectArr = {};
+    QList<GroupEntityPtr> groupselectArr = {};
+};
+
 struct Emoji { static constexpr char name[] = "EmojiViewController"; using Args = NoArgs; };
 struct MoreNewHot { static constexpr char name[] = "MoreNewHotViewController"; using Args = MoreNewHotArgs; };
 struct EmojiDetails { static constexpr char name[] = "EmojiDetailsViewController"; using Args = EmojiDetailsArgs; };
@@ -52,6 +61,9 @@ struct ChatRecordDetail { static constexpr char name[] = "ChatRecordDetailVC"; u
 struct Forward { static constexpr char name[] = "ForwardViewController"; using Args = ForwardArgs; };
 struct ForwardContact { static constexpr char name[] = "ForWrodContactViewController"; using Args = ForwardContactArgs; };
 struct ForwardGroup { static constexpr char name[] = "ForWardGroupController"; using Args = ForwardGroupArgs; };
+// Mass sending: the friend and group choosers, then the composer.
+struct AllSend { static constexpr char name[] = "AllSendViewController"; using Args = NoArgs; };
+struct FriendSendGroupMsg { static constexpr char name[] = "FriendSendGroupMsgController"; using Args = FriendSendGroupMsgArgs; };
 // The picture share: the picture the Singleton record holds, to a recent chat, a friend or a group.
 struct PictureShare { static constexpr char name[] = "RecentContactViewController"; using Args = NoArgs; };
 

@@ -24,15 +24,16 @@ ChatRecordRowModel::ChatRecordRowModel(QObject* parent)
                     {"content", [](const ChatRecordRow& r) { return QVariant(r.content); }},
                     {"hasContent", [](const ChatRecordRow& r) { return QVariant(!r.content.isEmpty()); }},
                     {"avatar", [](const ChatRecordRow& r) { return QVariant(r.avatar); }},
-                    {"isGroup", [](const ChatRecordRow& r) { return QVariant(r.isGroup); }}},
+                    {"isGroup", [](const ChatRecordRow& r) { return QVariant(r.isGroup); }},
+                    {"lastInSection", [](const ChatRecordRow& r) { return QVariant(r.lastInSection); }}},
                    [](const ChatRecordRow& r) { return r.rowId; }, parent) {}
 
 QVariantList chatRecordContent(const ChatRecordInfo& hit, const QString& searchText) {
-    if (hit.messages.isEmpty()) return {};
-    if (hit.messages.size() == 1) {
-        const auto& m = hit.messages.first();
+    const int count = hit.hitCount();
+    if (count < 1) return {};
+    if (count == 1) {
+        const ChatMessagePtr m = hit.messages.isEmpty() ? nullptr : hit.messages.first();
         return highlightSegments(m ? m->txt : QString(), searchText);
     }
-    return highlightSegments(
-        QStringLiteral(" %1%2").arg(hit.messages.size()).arg(mlxTr(QStringLiteral("条相关的记录"))), QString());
+    return highlightSegments(QStringLiteral(" %1%2").arg(count).arg(mlxTr(QStringLiteral("条相关的记录"))), QString());
 }

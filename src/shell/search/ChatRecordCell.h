@@ -21,10 +21,11 @@ struct ChatRecordRow {
     QVariantList content;  // highlight segments; empty: the title alone
     QString avatar;        // ui::AvatarImages::url(...)
     bool isGroup = false;
+    bool lastInSection = false;  // no line under the row
     bool operator==(const ChatRecordRow&) const = default;
 };
 
-// Roles: rowId, title, content, hasContent, avatar, isGroup.
+// Roles: rowId, title, content, hasContent, avatar, isGroup, lastInSection.
 class ChatRecordRowModel : public ui::RowListModel<ChatRecordRow> {
     Q_OBJECT
     QML_ELEMENT

@@ -10,6 +10,7 @@ Rectangle {
     property var title: []
     property var content: []
     property bool hasContent: false
+    property bool lastInSection: false
     signal clicked()
 
     height: 57
@@ -54,6 +55,7 @@ Rectangle {
         font: Fonts.system(13)
     }
     Rectangle {
+        visible: !root.lastInSection
         anchors.left: titleLabel.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
