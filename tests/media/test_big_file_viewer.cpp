@@ -167,7 +167,7 @@ TEST_F(BigFileViewerTables, OnlyOpensWhenItMayNotDownloadAndHearsOnlyItsOwnFile)
     EXPECT_EQ(screens.last<Routes::DocumentPreview>().fileName, QStringLiteral("名单.xlsx"));
 
     // The manager's current file in upper case is this screen's file in lower case.
-    const QString md5 = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString md5 = QStringLiteral("a0b1c2d3e4f5a6b7c8d9e0f1a2b3c4d5");
     BigFileViewerController* own = show({"own.bin", dir(), md5, 100, "http://127.0.0.1:1/x", true});
     manager.startTask(md5.toUpper(), 0, dir(), "own.bin", 100, "http://127.0.0.1:1/x");
     EXPECT_EQ(own->buttonState(), 1) << "the start report of its own file shows it downloading";
