@@ -74,31 +74,7 @@ struct Uploaded {
 };
 
 Uploaded upload(const QByteArray& content, const QString& name) {
-    QSettings conf(server().clientConfigPath(), QSettings::IniFormat);
-    conf.beginGroup(QStringLiteral("estate"));
-    const QString url = QStringLiteral("%1/api/files/fileUpload/%2/%3")
-                            .arg(server().httpBase(), conf.value("uploadPathKey1").toString(),
-                                 conf.value("uploadPathKey2").toString());
-    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    auto field = [form](const char* key, const QString& value) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"%1\"").arg(QLatin1String(key)));
-        part.setBody(value.toUtf8());
-        form->append(part);
-    };
-    field("user_uid", QStringLiteral("100002"));
-    field("file_name", name);
-    field("token", conf.value("uploadToken").toString() + QStringLiteral("_token"));
-    QHttpPart file;
-    file.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"file\"; filename=\"f\""));
-    file.setBody(content);
-    form->append(file);
-    QNetworkAccessManager network;
-    QNetworkReply* reply = network.post(QNetworkRequest(QUrl(url)), form);
-    form->setParent(reply);
-    waitUntil([reply] { return reply->isFinished(); }, 20000);
-    const QJsonObject data = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("data")).toObject();
-    reply->deleteLater();
+    const QJsonObject data = testsupport::uploadChatFile(server(), QStringLiteral("100002"), content, name);
     return {content, data.value(QStringLiteral("fileMd5")).toString(), name, data.value(QStringLiteral("fileUrl")).toString()};
 }
 

@@ -34,36 +34,9 @@ testsupport::DevServer& server() {
     return testsupport::suiteDevServer(o);
 }
 
-// One chat-file upload as the client makes it; the reply's "data", empty on failure.
+// One chat-file upload of demo1 as the client makes it; the reply's "data", empty on failure.
 QJsonObject upload(const QByteArray& content, const QString& name) {
-    QSettings conf(server().clientConfigPath(), QSettings::IniFormat);
-    conf.beginGroup(QStringLiteral("estate"));
-    const QString url = QStringLiteral("%1/api/files/fileUpload/%2/%3")
-                            .arg(server().httpBase(), conf.value("uploadPathKey1").toString(),
-                                 conf.value("uploadPathKey2").toString());
-    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    auto field = [form](const char* key, const QString& value) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"%1\"").arg(QLatin1String(key)));
-        part.setBody(value.toUtf8());
-        form->append(part);
-    };
-    field("user_uid", QStringLiteral("100001"));
-    field("file_name", name);
-    field("token", conf.value("uploadToken").toString() + QStringLiteral("_token"));
-    QHttpPart file;
-    file.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(name));
-    file.setBody(content);
-    form->append(file);
-    QNetworkAccessManager network;
-    QNetworkReply* reply = network.post(QNetworkRequest(QUrl(url)), form);
-    form->setParent(reply);
-    if (!testsupport::waitUntil([reply] { return reply->isFinished(); }, 20000)) return {};
-    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-    reply->deleteLater();
-    return answer.value(QStringLiteral("status")).toInt() == 200 ? answer.value(QStringLiteral("data")).toObject()
-                                                                  : QJsonObject();
+    return testsupport::uploadChatFile(server(), QStringLiteral("100001"), content, name);
 }
 
 // An AVI of JPEG frames (a moving disc), written by hand: `frames` frames at `fps`.

@@ -8,6 +8,11 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QDir>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSettings>
 #include <QRegularExpression>
 
 namespace testsupport {
@@ -139,6 +144,37 @@ DevServer& suiteDevServer(const DevServer::Options& options) {
         << "the suite's shared server was started with other options";
     EXPECT_TRUE(env->started) << env->server->errorText().toStdString();
     return *env->server;
+}
+
+QJsonObject uploadChatFile(DevServer& server, const QString& uid, const QByteArray& content, const QString& name) {
+    QSettings conf(server.clientConfigPath(), QSettings::IniFormat);
+    conf.beginGroup(QStringLiteral("estate"));
+    const QString url = QStringLiteral("%1/api/files/fileUpload/%2/%3")
+                            .arg(server.httpBase(), conf.value("uploadPathKey1").toString(),
+                                 conf.value("uploadPathKey2").toString());
+    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    auto field = [form](const char* key, const QString& value) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"%1\"").arg(QLatin1String(key)));
+        part.setBody(value.toUtf8());
+        form->append(part);
+    };
+    field("user_uid", uid);
+    field("file_name", name);
+    field("token", conf.value("uploadToken").toString() + QStringLiteral("_token"));
+    QHttpPart file;
+    file.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(name));
+    file.setBody(content);
+    form->append(file);
+    QNetworkAccessManager network;
+    QNetworkReply* reply = network.post(QNetworkRequest(QUrl(url)), form);
+    form->setParent(reply);
+    if (!waitUntil([reply] { return reply->isFinished(); }, 20000)) return {};
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    reply->deleteLater();
+    return answer.value(QStringLiteral("status")).toInt() == 200 ? answer.value(QStringLiteral("data")).toObject()
+                                                                  : QJsonObject();
 }
 
 }  // namespace testsupport

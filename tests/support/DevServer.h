@@ -10,6 +10,7 @@
 // starts it on first use and stops it when the test program ends.
 
 #include "support/Wait.h"
+#include <QJsonObject>
 #include <QProcess>
 #include <functional>
 #include <QString>
@@ -80,5 +81,9 @@ private:
 // the same server whatever their options) and stopped when the tests end. A start failure is
 // reported as a test failure at each use.
 DevServer& suiteDevServer(const DevServer::Options& options);
+
+// One chat-file upload as the client makes it, as user `uid` with the server's upload token (the
+// server must have written a client configuration); the reply's "data", empty on failure.
+QJsonObject uploadChatFile(DevServer& server, const QString& uid, const QByteArray& content, const QString& name);
 
 }  // namespace testsupport
