@@ -119,9 +119,12 @@ TEST_F(QrViews, ScannerAndCardsInBothLanguages) {
             scanner->scanView()->stopScanning();  // shown, not read
             scanner->scanView()->startScanning();
             frames->feed(cameraFrame(QStringLiteral("你好")));
-            h.settle();
-            QQuickItem* hint = h.find(QStringLiteral("scanHint"));
-            ASSERT_NE(hint, nullptr);
+            // The pushed screen's view may still be on its way on a loaded machine.
+            QQuickItem* hint = nullptr;
+            ASSERT_TRUE(testsupport::waitUntil([&] {
+                h.settle();
+                return (hint = h.find(QStringLiteral("scanHint"))) != nullptr;
+            }, 10000));
             EXPECT_EQ(hint->property("text").toString(), mlxTr(QStringLiteral("将二维码/条码放入框内，即可自动扫描")));
             EXPECT_NE(h.find(QStringLiteral("scanLine")), nullptr);
         });
