@@ -1,5 +1,6 @@
 // The main() of every test executable: a Qt application (offscreen) around GoogleTest, so that
 // tests can use the event loop, timers, images and sockets.
+#include <QEvent>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,5 +15,10 @@ int main(int argc, char** argv) {
     if (data.isValid()) qputenv("XDG_DATA_HOME", data.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Objects the last test let go with deleteLater() after its last event loop (sockets, replies,
+    // timers) are deleted here, before the application goes: its destructor drops the pending
+    // deletions without running them, and the leak check would report each such object.
+    for (int round = 0; round < 4; ++round) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }
