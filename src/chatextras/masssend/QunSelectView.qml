@@ -45,6 +45,7 @@ Rectangle {
             TextLabel {
                 id: selectAllText
                 anchors.right: parent.right
+                anchors.rightMargin: 7  // centred on its background, clear of the screen's edge
                 anchors.verticalCenter: parent.verticalCenter
                 horizontalAlignment: Text.AlignRight
                 text: root.controller.selectAll ? Tr.tr("取消全选") : Tr.tr("全选")
