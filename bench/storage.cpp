@@ -407,6 +407,15 @@ void BM_SearchScreens(benchmark::State& state) {
     state.counters["share_pct"] = 100.0 * static_cast<double>(found) / static_cast<double>(l.messages);
     state.counters["conversations_hit"] = static_cast<double>(summaries.size());
     state.counters["peak_growth_mb"] = growthMb;
+    // What the index costs: its size beside the whole file's, and its build.
+    SqliteStatement index = l.db->db()->prepare(QStringLiteral(
+        "SELECT (SELECT sum(length(block)) FROM message_fts_data), (SELECT page_count * page_size FROM "
+        "pragma_page_count(), pragma_page_size())"));
+    if (index.step()) {
+        state.counters["index_mb"] = static_cast<double>(index.int64(0)) / 1048576.0;
+        state.counters["file_mb"] = static_cast<double>(index.int64(1)) / 1048576.0;
+    }
+    state.counters["index_build_s"] = l.indexBuildSeconds;
 }
 
 void screenSearchArgs(benchmark::internal::Benchmark* b) {

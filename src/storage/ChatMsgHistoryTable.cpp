@@ -433,7 +433,32 @@ ChatMsgHistoryTable::MatchSource ChatMsgHistoryTable::matchSource(const QString&
         !(targetId && conversationRowsAtMost(*targetId, searchIndex_->conversationScanRows()))) {
         searchIndex_->prepareSearch();
         source.candidates = MessageSearchIndex::candidatesFor(text);
-        if (searchIndex_->isInMostRows(source.candidates)) source.candidates = {};
+        if (targetId && source.candidates.isValid()) {
+            // One conversation's hits are the row id ranges of its numbers in the index.
+            QStringList ranges;
+            SqliteStatement convs = prepare(
+                QStringLiteral("SELECT id FROM message_search_conv WHERE conv_account = ? AND conv_g_id = ?"),
+                QStringLiteral("ChatMsgHistoryTable-search"));
+            convs.bindAll(accountId_, *targetId);
+            while (convs.step()) {
+                const qint64 low = convs.int64(0) << MessageSearchIndex::kRowBits;
+                ranges << QStringLiteral("%1 AND rowid BETWEEN %2 AND %3")
+                              .arg(source.candidates.sql)
+                              .arg(low)
+                              .arg(low | MessageSearchIndex::kRowIdMask);
+            }
+            if (convs.failed()) {
+                source.candidates = {};
+            } else {
+                const QString expression = source.candidates.binds.value(0);
+                source.candidates.binds.clear();
+                for (qsizetype i = 0; i < ranges.size(); ++i) source.candidates.binds << expression;
+                source.candidates.sql = ranges.isEmpty() ? QStringLiteral("SELECT NULL WHERE 0")
+                                                         : ranges.join(QStringLiteral(" UNION ALL "));
+            }
+        } else if (searchIndex_->isInMostRows(source.candidates)) {
+            source.candidates = {};
+        }
     }
     const QString filter =
         QStringLiteral("account_uid = ?%1 AND msg_type = 5 AND revoked = 0 AND txt LIKE ? ESCAPE '\\'%2")

@@ -458,8 +458,9 @@ TEST_F(SearchTest, ASearchInASmallConversationReadsItsRowsInsteadOfTheIndex) {
     const qint64 small = cost(QStringLiteral("small"), Method::Index, 10);
     EXPECT_LE(small, cost(QStringLiteral("small"), Method::Scan, 10) * 2 + 5);
     EXPECT_LT(small * 20, cost(QStringLiteral("big"), Method::Index, 2990));  // more than 10 rows: the index
+    // Through the index, too, only the conversation's own hits are read (its row id ranges).
     db->searchIndex()->setConversationScanRows(0);
-    EXPECT_GT(cost(QStringLiteral("small"), Method::Index, 10), small * 20);
+    EXPECT_LT(cost(QStringLiteral("small"), Method::Index, 10) * 20, cost(QStringLiteral("big"), Method::Index, 2990));
     sqlite3_progress_handler(db->db()->handle(), 0, nullptr, nullptr);
 }
 
