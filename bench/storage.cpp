@@ -409,7 +409,8 @@ void BM_SearchScreens(benchmark::State& state) {
     state.counters["peak_growth_mb"] = growthMb;
     // What the index costs: its size beside the whole file's, and its build.
     SqliteStatement index = l.db->db()->prepare(QStringLiteral(
-        "SELECT (SELECT sum(length(block)) FROM message_fts_data), (SELECT page_count * page_size FROM "
+        "SELECT (SELECT sum(length(block)) FROM message_fts_data) + (SELECT sum(length(block)) FROM "
+        "message_fts_short_data), (SELECT page_count * page_size FROM "
         "pragma_page_count(), pragma_page_size())"));
     if (index.step()) {
         state.counters["index_mb"] = static_cast<double>(index.int64(0)) / 1048576.0;

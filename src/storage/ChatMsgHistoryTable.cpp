@@ -528,9 +528,8 @@ QList<ChatRecordInfoPtr> ChatMsgHistoryTable::searchRecordSummaries(const QStrin
     if (text.isNull() || !db_) return hits;
     if (method == SearchMethod::Index && searchIndex_ && searchIndex_->isUsable()) {
         searchIndex_->prepareSearch();
-        bool exact = false;
-        const QString expression = MessageSearchIndex::matchExpression(text, &exact);
-        if (exact && summariesFromIndex(text, expression, &hits)) return hits;
+        const MessageSearchIndex::Query query = MessageSearchIndex::queryFor(text);
+        if (query.exact && summariesFromIndex(text, query, &hits)) return hits;
         hits.clear();
     }
     // Counted per conversation row and peer by SQLite; nothing but the counts, the times and the
@@ -634,7 +633,7 @@ constexpr size_t kReadHitTimes = 48;
 
 }  // namespace
 
-bool ChatMsgHistoryTable::summariesFromIndex(const QString& text, const QString& expression,
+bool ChatMsgHistoryTable::summariesFromIndex(const QString& text, const MessageSearchIndex::Query& query,
                                              QList<ChatRecordInfoPtr>* out) {
     const QString tag = QStringLiteral("ChatMsgHistoryTable-search");
     const qint64 mark = searchIndex_->mark();
@@ -672,8 +671,8 @@ bool ChatMsgHistoryTable::summariesFromIndex(const QString& text, const QString&
     // The hits: row ids only, conversation after conversation.
     if (highConv >= 0) {
         SqliteStatement st = prepare(
-            QStringLiteral("SELECT rowid FROM message_fts WHERE message_fts MATCH ? AND rowid >= ? AND rowid <= ?"), tag);
-        st.bindAll(expression, lowConv << MessageSearchIndex::kRowBits,
+            QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ? AND rowid >= ? AND rowid <= ?").arg(query.table), tag);
+        st.bindAll(query.expression, lowConv << MessageSearchIndex::kRowBits,
                    (highConv << MessageSearchIndex::kRowBits) | MessageSearchIndex::kRowIdMask);
         qint64 currentConv = -1;
         ConversationHits* current = nullptr;

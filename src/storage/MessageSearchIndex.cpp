@@ -10,9 +10,10 @@
 namespace {
 
 // Raised when what the index holds for a row changes; the index is then built anew.
-// 1: trigrams without positions under the message's row id. 2: trigrams with positions and short
-// prefixes, under the conversation's and the message's row ids.
-constexpr qint64 kFormat = 2;
+// 1: trigrams without positions under the message's row id. 2: trigrams with positions and their
+// prefixes of one and two characters. 3: trigrams with positions, and a second table of single
+// characters and pairs, both under the conversation's and the message's row ids.
+constexpr qint64 kFormat = 3;
 const QString kTag = QStringLiteral("MessageSearchIndex");
 
 // im_search_text(txt): the text as the index holds it.
@@ -50,14 +51,17 @@ struct fts5_api {
     // (further members not used)
 };
 constexpr int kTokenizeQuery = 0x0001;
-constexpr int kTokenizeDocument = 0x0004;
 
-// Every text the index holds starts with this token: the empty pattern asks for it.
+// Every text the short-pattern index holds has this token: the empty pattern asks for it.
 constexpr char kEveryTextToken = '\x02';
 
-int tokenizerCreate(void*, const char**, int, Fts5Tokenizer** out) {
-    static char instance;
-    *out = reinterpret_cast<Fts5Tokenizer*>(&instance);
+// The tokenizer's two kinds, told apart by the instance xCreate hands out.
+char gTrigrams;
+char gShortGrams;
+
+int tokenizerCreate(void*, const char** args, int count, Fts5Tokenizer** out) {
+    const bool shortGrams = count > 0 && args[0] && qstrcmp(args[0], "short") == 0;
+    *out = reinterpret_cast<Fts5Tokenizer*>(shortGrams ? &gShortGrams : &gTrigrams);
     return SQLITE_OK;
 }
 void tokenizerDelete(Fts5Tokenizer*) {}
@@ -69,15 +73,30 @@ int charBytes(const char* p, int left) {
     return std::min(n, left);
 }
 
-// "im_trigram": each run of three characters, at consecutive positions (a phrase of them is an
-// exact substring test). A query of fewer than three characters is one token, looked up among
-// the one- and two-character prefixes of the trigrams. A document also gets kEveryTextToken first.
-int tokenizerTokenize(Fts5Tokenizer*, void* ctx, int flags, const char* text, int n,
+// "im_trigram": each run of three characters, at consecutive positions, so that a phrase of them
+// is an exact substring test. "im_trigram short": kEveryTextToken, then each character and each
+// run of two (without positions, only whether a text has them). A query is its trigrams, or, for
+// one or two characters, itself.
+int tokenizerTokenize(Fts5Tokenizer* self, void* ctx, int flags, const char* text, int n,
                       int (*token)(void*, int, const char*, int, int, int)) {
     if (n <= 0) return SQLITE_OK;
-    if (flags & kTokenizeDocument) {
-        const int rc = token(ctx, 0, &kEveryTextToken, 1, 0, 0);
-        if (rc != SQLITE_OK) return rc;
+    const bool shortGrams = reinterpret_cast<char*>(self) == &gShortGrams;
+    if (flags & kTokenizeQuery) {
+        int count = 0;
+        for (int at = 0; at < n && count < 3; at += charBytes(text + at, n - at)) ++count;
+        if (count < 3 || shortGrams) return token(ctx, 0, text, n, 0, n);
+    } else if (shortGrams) {
+        int rc = token(ctx, 0, &kEveryTextToken, 1, 0, 0);
+        for (int at = 0; rc == SQLITE_OK && at < n;) {
+            const int one = charBytes(text + at, n - at);
+            rc = token(ctx, 0, text + at, one, at, at + one);
+            if (rc == SQLITE_OK && at + one < n) {
+                const int two = one + charBytes(text + at + one, n - at - one);
+                rc = token(ctx, 0, text + at, two, at, at + two);
+            }
+            at += one;
+        }
+        return rc;
     }
     int starts[4];
     int count = 0;
@@ -91,7 +110,6 @@ int tokenizerTokenize(Fts5Tokenizer*, void* ctx, int flags, const char* text, in
             if (rc != SQLITE_OK) return rc;
         }
     }
-    if (count < 3 && (flags & kTokenizeQuery)) return token(ctx, 0, text, n, 0, n);
     return SQLITE_OK;
 }
 
@@ -135,11 +153,14 @@ bool MessageSearchIndex::open() {
         IMLOG(QStringLiteral("[sqlite-MyDataBase] 无法建立消息搜索索引，聊天记录搜索将逐条比对"));
         return false;
     }
-    // Positions (detail=full) make a phrase of trigrams an exact substring test; the prefixes of one
-    // and two characters answer the short patterns.
+    // Positions (detail=full) make a phrase of trigrams an exact substring test. The short patterns
+    // need no positions: their table is kept without them, at a fraction of the size.
     const QString createIndex = QStringLiteral(
         "CREATE VIRTUAL TABLE IF NOT EXISTS message_fts USING fts5(body, content='', tokenize='im_trigram', "
-        "detail=full, columnsize=0, prefix='1 2')");
+        "detail=full, columnsize=0)");
+    const QString createShortIndex = QStringLiteral(
+        "CREATE VIRTUAL TABLE IF NOT EXISTS message_fts_short USING fts5(body, content='', tokenize='im_trigram "
+        "short', detail=none, columnsize=0)");
     bool ok = db_->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS message_search_mark (id INTEGER PRIMARY KEY "
                                        "CHECK (id = 0), last_row INTEGER NOT NULL, format INTEGER NOT NULL)"),
                         kTag) &&
@@ -160,7 +181,9 @@ bool MessageSearchIndex::open() {
         // A new file, or one indexed in an older way: built anew from the first row, in the background.
         if (stored >= 0) IMLOG(QStringLiteral("[sqlite-MyDataBase] 搜索索引格式 %1 → %2，重建").arg(stored).arg(kFormat));
         ok = db_->transaction([&] {
-            if (!db_->exec(QStringLiteral("DROP TABLE IF EXISTS message_fts"), kTag) || !db_->exec(createIndex, kTag) ||
+            if (!db_->exec(QStringLiteral("DROP TABLE IF EXISTS message_fts"), kTag) ||
+                !db_->exec(QStringLiteral("DROP TABLE IF EXISTS message_fts_short"), kTag) ||
+                !db_->exec(createIndex, kTag) || !db_->exec(createShortIndex, kTag) ||
                 !db_->exec(QStringLiteral("DELETE FROM message_search_conv"), kTag))
                 return false;
             SqliteStatement reset = db_->prepare(
@@ -169,7 +192,7 @@ bool MessageSearchIndex::open() {
             return reset.exec();
         });
     }
-    ok = ok && db_->exec(createIndex, kTag);
+    ok = ok && db_->exec(createIndex, kTag) && db_->exec(createShortIndex, kTag);
     if (!ok) {
         IMLOG(QStringLiteral("[sqlite-MyDataBase] 无法建立消息搜索索引，聊天记录搜索将逐条比对"));
         return false;
@@ -240,15 +263,17 @@ bool MessageSearchIndex::catchUp(qint64 limit, qint64 chunk) {
                 return false;
             }
             topConv.reset();
-            SqliteStatement add = db_->prepare(
-                QStringLiteral("INSERT INTO message_fts (rowid, body) SELECT (c.id << %1) | m._id, "
-                               "im_search_text(m.txt) FROM message m JOIN message_search_conv c ON %2 WHERE m._id > ? "
-                               "AND m._id <= ? AND m.msg_type = 5 AND m.revoked = 0")
-                    .arg(kRowBits)
-                    .arg(kConvOfRow),
-                kTag);
-            add.bindAll(from, to);
-            if (!add.exec()) return false;
+            for (const char* table : {"message_fts", "message_fts_short"}) {
+                SqliteStatement add = db_->prepare(
+                    QStringLiteral("INSERT INTO %3 (rowid, body) SELECT (c.id << %1) | m._id, im_search_text(m.txt) "
+                                   "FROM message m JOIN message_search_conv c ON %2 WHERE m._id > ? AND m._id <= ? AND "
+                                   "m.msg_type = 5 AND m.revoked = 0")
+                        .arg(kRowBits)
+                        .arg(kConvOfRow, QLatin1String(table)),
+                    kTag);
+                add.bindAll(from, to);
+                if (!add.exec()) return false;
+            }
             SqliteStatement move = db_->prepare(QStringLiteral("UPDATE message_search_mark SET last_row = ? WHERE id = 0"), kTag);
             move.bind(1, to);
             if (!move.exec()) return false;
@@ -345,51 +370,60 @@ bool MessageSearchIndex::forget(const QString& where, const std::function<void(S
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!usable_) return true;
     // A contentless index takes a row out by its row id and the exact text it was given.
-    SqliteStatement st = db_->prepare(
-        QStringLiteral("INSERT INTO message_fts (message_fts, rowid, body) SELECT 'delete', (c.id << %2) | m._id, "
-                       "im_search_text(m.txt) FROM message m JOIN message_search_conv c ON %3 WHERE (%1) AND "
-                       "m.msg_type = 5 AND m.revoked = 0 AND m._id <= (SELECT last_row FROM message_search_mark "
-                       "WHERE id = 0)")
-            .arg(where)
-            .arg(kRowBits)
-            .arg(kConvOfRow),
-        kTag);
-    if (bind) bind(st);
-    if (st.exec()) return true;
+    bool ok = true;
+    for (const char* table : {"message_fts", "message_fts_short"}) {
+        SqliteStatement st = db_->prepare(
+            QStringLiteral("INSERT INTO %4 (%4, rowid, body) SELECT 'delete', (c.id << %2) | m._id, "
+                           "im_search_text(m.txt) FROM message m JOIN message_search_conv c ON %3 WHERE (%1) AND "
+                           "m.msg_type = 5 AND m.revoked = 0 AND m._id <= (SELECT last_row FROM message_search_mark "
+                           "WHERE id = 0)")
+                .arg(where)
+                .arg(kRowBits)
+                .arg(kConvOfRow, QLatin1String(table)),
+            kTag);
+        if (bind) bind(st);
+        ok = ok && st.exec();
+    }
+    if (ok) return true;
     // The searches count hits from the index alone, so it must not keep a row it should have let go:
     // it is emptied and built anew in the background, and searches scan meanwhile.
     IMLOG(QStringLiteral("[sqlite-MyDataBase] 消息搜索索引移除失败，重建"));
     const bool reset = db_->exec(QStringLiteral("INSERT INTO message_fts (message_fts) VALUES ('delete-all')"), kTag) &&
+                       db_->exec(QStringLiteral("INSERT INTO message_fts_short (message_fts_short) VALUES ('delete-all')"),
+                                 kTag) &&
                        db_->exec(QStringLiteral("UPDATE message_search_mark SET last_row = 0 WHERE id = 0"), kTag);
     if (!reset) usable_ = false;
     pending_ = std::max<qint64>(pending_, kBatchRows);
     return reset;
 }
 
-QString MessageSearchIndex::matchExpression(const QString& text, bool* exact) {
-    if (exact) *exact = false;
-    if (text.contains(QChar(u'\0'))) return {};
-    if (text.isEmpty()) {
-        if (exact) *exact = true;
-        return QStringLiteral("\"%1\"").arg(QLatin1Char(kEveryTextToken));
-    }
+MessageSearchIndex::Query MessageSearchIndex::queryFor(const QString& text) {
+    Query out;
+    if (text.contains(QChar(u'\0'))) return out;
     QList<uint> cps = text.toUcs4();
     for (uint& c : cps) c = foldAscii(c);
     QString folded = fromCodePoints(cps, 0, cps.size());
+    out.shortPattern = cps.size() < 3;
+    out.table = out.shortPattern ? QStringLiteral("message_fts_short") : QStringLiteral("message_fts");
+    if (text.isEmpty()) {
+        out.expression = QStringLiteral("\"%1\"").arg(QLatin1Char(kEveryTextToken));
+        out.exact = true;
+        return out;
+    }
     // The padding and the every-text token are in the index too: a pattern holding them only narrows.
-    if (exact) *exact = !folded.contains(QChar(u'\x01')) && !folded.contains(QLatin1Char(kEveryTextToken));
-    QString quoted = QLatin1Char('"') + folded.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    if (cps.size() < 3) quoted += QLatin1Char('*');
-    return quoted;
+    out.exact = !folded.contains(QChar(u'\x01')) && !folded.contains(QLatin1Char(kEveryTextToken));
+    out.expression = QLatin1Char('"') + folded.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return out;
 }
 
 MessageSearchIndex::Candidates MessageSearchIndex::candidatesFor(const QString& text) {
     Candidates out;
-    const QString expression = matchExpression(text, &out.exact);
-    if (expression.isEmpty()) return out;
-    out.sql = QStringLiteral("SELECT rowid & %1 FROM message_fts WHERE message_fts MATCH ?").arg(kRowIdMask);
-    out.binds << expression;
-    out.shortPattern = text.toUcs4().size() < 3;
+    const Query query = queryFor(text);
+    if (!query.isValid()) return out;
+    out.sql = QStringLiteral("SELECT rowid & %1 FROM %2 WHERE %2 MATCH ?").arg(kRowIdMask).arg(query.table);
+    out.binds << query.expression;
+    out.shortPattern = query.shortPattern;
+    out.exact = query.exact;
     return out;
 }
 

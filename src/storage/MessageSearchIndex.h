@@ -5,9 +5,10 @@
 // text message (msg_type 5) not recalled, with ASCII letters folded to lower case (LIKE compares
 // them so) and two U+0001 appended, so that every character of a text starts a trigram. A pattern
 // of three or more characters is a phrase of its trigrams, which holds exactly where the text
-// holds the pattern; one of one or two characters is a prefix of the trigrams, answered by the
-// index's prefixes of that length; the empty pattern asks for a token every text has. So the
-// index alone says which rows match, and a search can count its hits without reading them.
+// holds the pattern. "message_fts_short" (tokenizer "im_trigram short", no positions) holds the
+// same texts as their single characters and pairs, and a token every text has: a pattern of one
+// or two characters, or the empty one, is one of its tokens. So the index alone says which rows
+// match, and a search can count its hits without reading them.
 //
 // Its row id is the conversation's number ("message_search_conv": account, conversation id, chat
 // type and peer, as the searches group hits) shifted left by kRowBits, or'ed with the message's
@@ -93,10 +94,18 @@ public:
     static constexpr qint64 kRowIdMask = (qint64(1) << kRowBits) - 1;
     static constexpr qint64 kMaxConversation = (qint64(1) << (62 - kRowBits)) - 1;
 
-    // The full-text query for a search text; empty when the index cannot answer it (a NUL).
-    // `exact`: whether the rows it matches are exactly those whose text contains the search text
-    // (false for texts holding the padding or the every-text token: then it only narrows).
-    static QString matchExpression(const QString& text, bool* exact = nullptr);
+    // The full-text query for a search text: which table, and the MATCH expression (none when the
+    // index cannot answer it: a NUL). `exact`: whether the rows it matches are exactly those whose
+    // text contains the search text (not for texts holding the padding or the every-text token:
+    // then it only narrows).
+    struct Query {
+        QString table;
+        QString expression;
+        bool exact = false;
+        bool shortPattern = false;  // fewer than three characters
+        bool isValid() const { return !expression.isEmpty(); }
+    };
+    static Query queryFor(const QString& text);
 
     // How a search narrows to candidate row ids: a subquery with one "?" per entry of `binds`, or
     // none (a NUL) when every text message must be scanned.
@@ -104,7 +113,7 @@ public:
         QString sql;
         QStringList binds;
         bool shortPattern = false;  // one or two characters
-        bool exact = false;         // see matchExpression
+        bool exact = false;         // see Query
         bool isValid() const { return !sql.isEmpty(); }
     };
     static Candidates candidatesFor(const QString& text);

@@ -216,7 +216,9 @@ protected:
         return st.step() ? st.int64(0) : -1;
     }
     bool indexIsSound() {
-        return db->db()->exec(QStringLiteral("INSERT INTO message_fts (message_fts, rank) VALUES ('integrity-check', 0)"));
+        return db->db()->exec(QStringLiteral("INSERT INTO message_fts (message_fts, rank) VALUES ('integrity-check', 0)")) &&
+               db->db()->exec(
+                   QStringLiteral("INSERT INTO message_fts_short (message_fts_short, rank) VALUES ('integrity-check', 0)"));
     }
 };
 
@@ -343,8 +345,9 @@ TEST_F(SearchTest, AnExistingDatabaseIsIndexedInTheBackgroundInSteps) {
     // A database written before the index existed, and one indexed in the first way (trigrams
     // without positions under the message's row id, every row done).
     const char* const kOldFiles[] = {
-        "DROP TABLE message_fts; DROP TABLE message_search_mark; DROP TABLE message_search_conv",
-        "DROP TABLE message_fts; DROP TABLE message_search_conv; CREATE VIRTUAL TABLE message_fts USING fts5(body, "
+        "DROP TABLE message_fts; DROP TABLE message_fts_short; DROP TABLE message_search_mark; DROP TABLE "
+        "message_search_conv",
+        "DROP TABLE message_fts; DROP TABLE message_fts_short; DROP TABLE message_search_conv; CREATE VIRTUAL TABLE message_fts USING fts5(body, "
         "content='', tokenize='trigram case_sensitive 1', detail=none, columnsize=0); INSERT INTO message_fts (rowid, "
         "body) SELECT _id, txt FROM message; UPDATE message_search_mark SET format = 1, last_row = (SELECT max(_id) "
         "FROM message)",
