@@ -531,4 +531,19 @@ TEST_F(SearchTest, SummariesOfConversationsWithManyHitsCountFromTheIndexAndEqual
         EXPECT_EQ(summaryOf(t()->searchRecordSummaries(query, Method::Scan), false), scan);
     }
     EXPECT_GT(db->searchIndex()->backlog(), 0);  // the searches scanned the late rows
+
+    // The counts come from the index alone: texts changed behind its back (which the client never
+    // does) leave them as they were, while a scan sees the change.
+    ASSERT_TRUE(db->searchIndex()->catchUp());
+    const auto counts = [&](Method m) {
+        QStringList out;
+        for (const ChatRecordInfoPtr& h : t()->searchRecordSummaries(QStringLiteral("好的"), m))
+            out << QStringLiteral("%1:%2").arg(h->targetId).arg(h->hitCount());
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    const std::string before = counts(Method::Index);
+    EXPECT_EQ(before, counts(Method::Scan));
+    ASSERT_TRUE(db->db()->exec(QStringLiteral("UPDATE message SET txt = 'changed' WHERE g_id = 'grp'")));
+    EXPECT_EQ(counts(Method::Index), before);
+    EXPECT_NE(counts(Method::Scan), before);
 }
