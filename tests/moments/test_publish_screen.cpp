@@ -19,6 +19,7 @@
 #include "ui/Toast.h"
 #include "FakePublisher.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -142,6 +143,21 @@ TEST_F(PublishScreen, AReorderedGifUploadsItsOwnDataAndThePostGoesInTheNewOrder)
     EXPECT_EQ(completed, 1);
     EXPECT_NE(stack.nav->topViewController(), s);  // popped
     EXPECT_TRUE(toasts().contains(QStringLiteral("上传朋友圈成功")));
+}
+
+TEST_F(PublishScreen, LeavingTheScreenDoesNotStopTheRun) {
+    auto* s = open({picture(Qt::red), picture(Qt::green)});
+    s->doSave();
+    fake->answer(QStringLiteral("a.jpg"));
+    stack.nav->popViewControllerAnimated(false);  // the user leaves during the second upload
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    fake->answer(QStringLiteral("b.jpg"));
+    ASSERT_EQ(fake->requests.size(), 1);
+    EXPECT_EQ(fake->requests[0].resources, R"([{"resourceUrl":"b.jpg"},{"resourceUrl":"a.jpg"}])");
+    fake->releaseDone(true);
+    EXPECT_EQ(completed, 1);
+    EXPECT_TRUE(toasts().contains(QStringLiteral("上传朋友圈成功")));
+    EXPECT_FALSE(toasts().contains(QStringLiteral("图片上传中..")));  // the HUD went too
 }
 
 TEST_F(PublishScreen, CameraAndAlbumPicturesKeepTheirOwnEntries) {

@@ -89,7 +89,7 @@ QString PublishRun::cutText(const QString& text, bool composing) {
 }
 
 bool PublishRun::isEmptyText(const QString& text) {
-    static const QString kPlaceholder = QStringLiteral("这一刻的想法...");
+    static const QString kPlaceholder = QStringLiteral(MLX_KEY("这一刻的想法..."));
     return text.isEmpty() || text == kPlaceholder || text == mlxTr(kPlaceholder);
 }
 

@@ -34,7 +34,7 @@ QImage squareThumb(const QImage& image) {
 PublishViewController1::PublishViewController1(Routes::PublishMomentArgs args, QObject* parent)
     : BaseViewController(QStringLiteral("PublishView"), QStringLiteral("Moments"), parent), args_(std::move(args)) {
     setTitle(mlxTr(QStringLiteral("发表朋友圈")));
-    publishButton_ = navigationItem()->addRightItem(QStringLiteral("publishButton"), QStringLiteral("发表"), [this] { doSave(); });
+    publishButton_ = navigationItem()->addRightItem(QStringLiteral("publishButton"), QStringLiteral(MLX_KEY("发表")), [this] { doSave(); });
     layout_.setCountInRow(kCountInRow);
     layout_.setMargin(kMargin);
     layout_.setGap(kGap);
@@ -266,13 +266,15 @@ void PublishViewController1::doSave() {
         else
             toast->removeToast();
     };
+    // The opener's completion runs after a success also when the screen has gone meanwhile.
     auto onScreen = whileAlive([this](PublishRun::Outcome outcome) { finished(outcome); });
-    events.finished = [toast, onScreen](PublishRun::Outcome outcome) {
+    events.finished = [toast, onScreen, complete = args_.publishComplete](PublishRun::Outcome outcome) {
         if (toast && outcome == PublishRun::Outcome::PreparationFailed)
             toast->showToastWarn(mlxTr(QStringLiteral("要上传的头像文件准备失败，本次上传不能继续！")));
         if (toast && outcome == PublishRun::Outcome::Published)
             toast->showUserDefineToast_OK(mlxTr(QStringLiteral("上传朋友圈成功")));
         onScreen(outcome);
+        if (outcome == PublishRun::Outcome::Published && complete) complete();
     };
     run_ = PublishRun::start(service, pictures, text, position_, std::move(events));
     emit publishingChanged();
@@ -282,10 +284,8 @@ void PublishViewController1::finished(PublishRun::Outcome outcome) {
     publishButton_->setEnabled(true);
     emit publishingChanged();
     if (outcome != PublishRun::Outcome::Published) return;
-    const std::function<void()> complete = args_.publishComplete;
     if (NavigationController* nav = navigationController(); nav && nav->topViewController() == this)
         nav->popViewControllerAnimated(true);
-    if (complete) complete();
 }
 
 }  // namespace moments
