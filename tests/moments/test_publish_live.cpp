@@ -79,10 +79,16 @@ TEST_F(PublishLive, TextAndRearrangedPicturesComeBackAtTheTopForBothFriends) {
     PublishViewController1* s = publishScreen();
     ASSERT_NE(s, nullptr);
     s->textEdited(QStringLiteral("只有文字的一条"), false);
+    // A position the user confirmed on the location screen.
+    UserDefaults::setValue(QStringLiteral("userAddress"), QStringLiteral("中国,杭州"));
+    UserDefaults::setValue(QStringLiteral("issend"), QStringLiteral("1"));
+    s->viewWillAppear();
     ASSERT_TRUE(publishAndReturn(s, timeline)) << window.toast()->texts().join('|').toStdString();
     ASSERT_GT(timeline->rows()->count(), 0);
     EXPECT_EQ(timeline->rows()->at(0).post->releaseContent, QStringLiteral("只有文字的一条"));
     EXPECT_TRUE(timeline->rows()->at(0).post->resourceList.isEmpty());
+    EXPECT_EQ(timeline->rows()->at(0).post->releasePosition, QStringLiteral("中国,杭州"));
+    UserDefaults::setValue(QStringLiteral("issend"), QStringLiteral("0"));
     EXPECT_EQ(UserDefaults::stringValue(QStringLiteral("isPublish")), QStringLiteral("0"));  // read and reset
 
     // Three album pictures (a wide still, a GIF, a square still) handed over together.
@@ -104,6 +110,7 @@ TEST_F(PublishLive, TextAndRearrangedPicturesComeBackAtTheTopForBothFriends) {
 
     const PostPtr post = timeline->rows()->at(0).post;
     EXPECT_EQ(post->releaseContent, QStringLiteral("三张图"));
+    EXPECT_EQ(post->releasePosition, QString());  // none confirmed on this screen
     ASSERT_EQ(post->resourceList.size(), 3);
     QImage square, wide;
     ASSERT_TRUE(square.loadFromData(fetch(post->resourceList[0].resourceUrl)));

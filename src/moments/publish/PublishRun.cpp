@@ -14,13 +14,13 @@ namespace moments {
 std::shared_ptr<PublishRun> PublishRun::start(std::shared_ptr<MomentPublishService> service, QList<PublishPicture> pictures,
                                               QString text, QString position, Events events) {
     std::shared_ptr<PublishRun> run(new PublishRun());
-    run->service_ = std::move(service);
+    run->service_ = service;
     run->pictures_ = std::move(pictures);
     run->text_ = std::move(text);
     run->position_ = std::move(position);
     run->events_ = std::move(events);
     run->running_ = true;
-    if (!run->service_) {
+    if (!service) {
         run->finish(Outcome::RequestFailed);
         return run;
     }
@@ -34,17 +34,19 @@ std::shared_ptr<PublishRun> PublishRun::start(std::shared_ptr<MomentPublishServi
 void PublishRun::next() {
     const int index = static_cast<int>(uploaded_.size());
     if (index >= pictures_.size()) return submit();
+    const auto service = service_.lock();
+    if (!service) return finish(Outcome::UploadFailed);
     if (events_.uploading) events_.uploading(true);
-    const std::optional<QString> prepared = service_->prepare(pictures_[index]);
+    const std::optional<QString> prepared = service->prepare(pictures_[index]);
     if (!prepared) {
         if (events_.uploading) events_.uploading(false);
         return finish(Outcome::PreparationFailed);
     }
     IMLOG(QStringLiteral("要上传的朋友圈图片文件准备成功，文件名=%1").arg(*prepared));
     // The pending upload keeps the run alive.
-    service_->upload(*prepared, [run = shared_from_this(), prepared = *prepared](const std::optional<QString>& fileName) {
+    service->upload(*prepared, [run = shared_from_this(), prepared = *prepared](const std::optional<QString>& fileName) {
         if (!run->running_) return;
-        run->service_->discard(prepared);
+        if (const auto s = run->service_.lock()) s->discard(prepared);
         if (run->events_.uploading) run->events_.uploading(false);
         if (!fileName || fileName->isEmpty()) {
             IMLOG(QStringLiteral("发朋友圈  上传图片失败 "));
@@ -62,7 +64,9 @@ void PublishRun::submit() {
     request.resources = resourcesText(uploaded_);
     request.releasePosition = position_;
     IMLOG(QStringLiteral("上传朋友圈 imgUrlArray = %1").arg(request.resources));
-    service_->addRelease(request, [run = shared_from_this()](bool ok) {
+    const auto service = service_.lock();
+    if (!service) return finish(Outcome::RequestFailed);
+    service->addRelease(request, [run = shared_from_this()](bool ok) {
         if (run->running_) run->finish(ok ? Outcome::Published : Outcome::RequestFailed);
     });
 }

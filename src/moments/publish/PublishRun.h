@@ -47,7 +47,8 @@ private:
     void submit();
     void finish(Outcome outcome);
 
-    std::shared_ptr<MomentPublishService> service_;
+    // Held weakly: the service keeps the pending callbacks, which keep the run.
+    std::weak_ptr<MomentPublishService> service_;
     QList<PublishPicture> pictures_;
     QString text_;
     QString position_;
