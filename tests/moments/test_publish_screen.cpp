@@ -21,6 +21,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -302,6 +304,20 @@ void shoot(testsupport::QmlHarness& h, const QString& name, const QString& langu
     EXPECT_EQ(h.warnings(), QStringList()) << name.toStdString();
 }
 
+// A tap on the grid's touch area at a point of the grid, as the window delivers it.
+void tapGridAt(testsupport::QmlHarness& h, QPointF point) {
+    QQuickItem* touch = h.find(QStringLiteral("gridTouch"));
+    ASSERT_NE(touch, nullptr);
+    const QPointF scene = touch->mapToScene(point);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, scene, scene, h.window().mapToGlobal(scene), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier,
+                          QPointingDevice::primaryPointingDevice());
+        QGuiApplication::sendEvent(&h.window(), &event);
+    }
+    h.settle();
+}
+
 TEST_F(PublishScreen, Screenshots) {
     testsupport::NoAnimations still;
     for (const QString& language : {QStringLiteral("zh-Hans"), QStringLiteral("en")}) {
@@ -310,6 +326,11 @@ TEST_F(PublishScreen, Screenshots) {
         testsupport::QmlHarness h;
         ASSERT_TRUE(testsupport::loadNavigationView(h, stack.nav.get()));
         shoot(h, QStringLiteral("empty"), language);
+        // The add tile, tapped in the view, opens the source sheet.
+        tapGridAt(h, s->layout().slot(0).center());
+        EXPECT_TRUE(s->sourceSheetShown());
+        shoot(h, QStringLiteral("sheet"), language);
+        s->dismissSourceSheet();
 
         const QByteArray gif = testsupport::solidGif({QColor(0xE0, 0x70, 0x30), Qt::yellow});
         for (int i = 0; i < 9; ++i)
@@ -333,6 +354,11 @@ TEST_F(PublishScreen, Screenshots) {
         UserDefaults::setValue(QStringLiteral("issend"), QStringLiteral("1"));
         s->viewWillAppear();
         shoot(h, QStringLiteral("position"), language);
+        // A delete badge tapped in the view: eight pictures and the add tile again.
+        tapGridAt(h, s->layout().slot(0).topLeft() + QPointF(8, 8));
+        EXPECT_EQ(s->imgtmpArray().size(), 8);
+        QQuickItem* add = h.find(QStringLiteral("addTile"));
+        EXPECT_TRUE(add && add->isVisible());
         UserDefaults::setValue(QStringLiteral("issend"), QStringLiteral("0"));
         stack.nav->popViewControllerAnimated(false);
     }

@@ -15,7 +15,10 @@ Rectangle {
         target: root.controller
         function onEndEditing() { root.forceActiveFocus() }
         function onTextChanged() {
-            if (field.text !== root.controller.text && !field.inputMethodComposing) field.text = root.controller.text
+            if (field.text !== root.controller.text && !field.inputMethodComposing) {
+                field.text = root.controller.text
+                field.cursorPosition = field.length
+            }
         }
     }
     // The page scrolls when the grid and the position row do not fit.
