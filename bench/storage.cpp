@@ -334,8 +334,9 @@ void commonSearchArgs(benchmark::internal::Benchmark* b) {
 // The chat-record search screen (every conversation's count and newest hit, the lone hits' texts)
 // and the detail's first page of 20, for rare and common patterns; beside them, in the same run,
 // the full scan of the same phrase, whose results they must equal (the benchmark fails otherwise).
+// The empty text (a cleared field) lists every conversation with a text message.
 // Memory: the growth of the peak resident size during the screen's search.
-const char* const kScreenPhrases[] = {"zanzibar", "needle", "台风", "龙卷风", "项目 update", "明天见", "好的", "c", "k", "e"};
+const char* const kScreenPhrases[] = {"zanzibar", "needle", "台风", "龙卷风", "项目 update", "明天见", "好的", "c", "k", "e", ""};
 
 double statusMb(const char* key) {
     QFile f(QStringLiteral("/proc/self/status"));
