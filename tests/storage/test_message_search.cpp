@@ -57,6 +57,8 @@ const Row kRows[] = {
     {"ZZ top", "c0", 0, 5},
     {"zz", "c1", 0, 5},
     {"x%' ; DROP TABLE message;-- y", "c2", 2, 5},
+    {"star * NEAR(a b) \"x\" AND", "c3", 2, 5},  // the full-text query language, as plain text
+    {"ctl\x01x\x02", "c1", 0, 5},               // the index's own padding and every-text token
 };
 
 const char* const kQueries[] = {
@@ -64,7 +66,8 @@ const char* const kQueries[] = {
     "明天见", "的", "，", "项目", "update", "UPDATE", "%", "_", "100%", "%sure", "a_b", "a%b", "\\", "back\\",
     "\\s", "\"hi\"", "\"", "ü", "Ü", "ünï", "ÜNÏ", "straße", "STRASSE", "é", "😀", "😀 h", "中文e", "中文E", "t",
     "x", "z", "Z", "zz", "ZZ", "zz ", "xyz", "nothing", "abc", "bca", "cab", "abcabc", "abcabca", " ", "  ",
-    "   ", "    ", "e混", "Text", "TEXT", "mage", "notice", "s", "10", "0 ", "b", "%' ; DROP TABLE message;--", "';--"};
+    "   ", "    ", "e混", "Text", "TEXT", "mage", "notice", "s", "10", "0 ", "b", "%' ; DROP TABLE message;--", "';--",
+    "*", "* n", "near(", "and", "AND", "\x01", "\x02", "l\x01", "\x01x", "x\x02", "l\x01x\x02"};
 
 // A queue whose blocks run only when the test says so, one at a time.
 class ManualQueue final : public Queue {
