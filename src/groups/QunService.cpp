@@ -50,10 +50,14 @@ public:
         if (!a || !a->httpRestHelper()) return done(false, nullptr);
         a->httpRestHelper()->submitGetGroupInfoToServer(gid, uid, done);
     }
-    void sweepQRcodeGroup(const QVariantMap& body, std::function<void(bool)> done) override {
+    void sweepQRcodeGroup(const QString& gid, const QString& inviteId, std::function<void(bool)> done) override {
         const auto a = account_.lock();
         QX_HttpRestHelper* rest = a ? a->restClient() : nullptr;
         if (!rest) return done(false);
+        // The user's id travels as a JSON number here.
+        const QVariantMap body{{QStringLiteral("groupId"), gid},
+                               {QStringLiteral("inviteId"), inviteId},
+                               {IMLoginUser::userUidStrKey, loginRostoer().user_uid.toLongLong()}};
         rest->sweepQRcodeGroupCheckToServer(body, [done](const RestOutcome& outcome) { done(outcome.ok()); });
     }
     void sendImageFile(const QString& url, const QString& gid, const QString& senderName, qint64 width,

@@ -43,8 +43,9 @@ public:
     virtual void createGroup(const QString& uid, const QString& gName, const QString& membersJson, GroupDone done) = 0;
     // "api/group/groupInformation" with "groupId" and "userUid" (as text).
     virtual void groupInformation(const QString& gid, const QString& uid, GroupDone done) = 0;
-    // "api/group/sweepQRcodeGroup" with the body as given; done(true) only on the server's success.
-    virtual void sweepQRcodeGroup(const QVariantMap& body, std::function<void(bool)> done) = 0;
+    // Joins the group by the invitation of `inviteId` (a group QR code), as the signed-in user;
+    // done(true) only on the server's success.
+    virtual void sweepQRcodeGroup(const QString& gid, const QString& inviteId, std::function<void(bool)> done) = 0;
     // Sends the forwarded picture (address, size) to the group as an image message.
     virtual void sendImageFile(const QString& url, const QString& gid, const QString& senderName, qint64 width,
                                qint64 height) = 0;

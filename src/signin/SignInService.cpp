@@ -3,6 +3,7 @@
 #include "engine/Account.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
+#include "foundation/UserDefaults.h"
 #include "server/HttpService.h"
 #include "server/SharedContext.h"
 
@@ -57,8 +58,18 @@ public:
             });
     }
 
-    void signIn(const QVariantMap& params, std::function<void(IMLoginUserPtr)> done) override {
+    void signIn(const Credentials& c, std::function<void(IMLoginUserPtr)> done) override {
         if (!context_) return;
+        const QString token = UserDefaults::stringValue(QStringLiteral("Device_Toke"));
+        QVariantMap params{{"userName", c.userName}, {"umDeviceToken", token}};
+        if (c.bySmsCode) {
+            params.insert("loginType", QStringLiteral("3"));
+            params.insert("password", QString());
+            params.insert("mobileCode", c.smsCode);
+        } else {
+            params.insert("loginType", QStringLiteral("1"));
+            params.insert("password", c.password);
+        }
         context_->httpHelper()->QX_LoginCheckToServer(params, [done](IMLoginUserPtr user) {
             if (user && done) done(user);
         });

@@ -23,7 +23,6 @@ public:
     GroupDone createDone;
     GroupDone informationDone;
     std::function<void(bool)> joinDone;
-    QVariantMap lastJoinBody;
 
     FakeQunService() {
         me.user_uid = QStringLiteral("100001");
@@ -45,9 +44,8 @@ public:
         log->record("groupInformation", {{"gid", gid}, {"uid", uid}});
         informationDone = std::move(done);
     }
-    void sweepQRcodeGroup(const QVariantMap& body, std::function<void(bool)> done) override {
-        log->record("sweepQRcodeGroup", body);
-        lastJoinBody = body;
+    void sweepQRcodeGroup(const QString& gid, const QString& inviteId, std::function<void(bool)> done) override {
+        log->record("sweepQRcodeGroup", {{"gid", gid}, {"inviteId", inviteId}});
         joinDone = std::move(done);
     }
     void sendImageFile(const QString& url, const QString& gid, const QString& senderName, qint64 width,

@@ -35,8 +35,9 @@ public:
     bool inviteSwitch() const override { return invite; }
     QString legalTermsUrl() const override { return QStringLiteral("http://h.test/agreement.html"); }
 
-    void signIn(const QVariantMap& params, std::function<void(IMLoginUserPtr)> done) override {
-        log->record("signIn", params);
+    void signIn(const Credentials& c, std::function<void(IMLoginUserPtr)> done) override {
+        log->record("signIn", {{"userName", c.userName}, {"password", c.password}, {"smsCode", c.smsCode},
+                               {"bySmsCode", c.bySmsCode}});
         signInDone = std::move(done);
     }
     void sendSignInSms(const QString& mobile, const QString& areaCode, std::function<void()> done) override {

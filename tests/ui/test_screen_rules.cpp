@@ -300,12 +300,7 @@ const QMap<QString, QStringList>& knownExceptions() {
     static const QMap<QString, QStringList> exceptions = {
         {QStringLiteral("bodies"),
          {QStringLiteral("src/chat/redpacket/RedPacketOpener.cpp"),
-          QStringLiteral("src/contacts/user/PalReqSendController.cpp"),
-          QStringLiteral("src/contacts/user/QueryFriendInfoAsync.cpp"),
-          QStringLiteral("src/contacts/user/UserEditBaseViewController.cpp"),
-          QStringLiteral("src/groups/join/AddQunInfoController.cpp"),
-          QStringLiteral("src/signin/AuthenticationViewController.cpp"),
-          QStringLiteral("src/signin/SignInViewController.cpp")}},
+          QStringLiteral("src/signin/AuthenticationViewController.cpp")}},
         {QStringLiteral("controller"),
          {QStringLiteral("src/chat/grouptalk/GroupTalkTitleView.qml"),
           QStringLiteral("src/chat/grouptalk/GroupTalkView.qml"),
