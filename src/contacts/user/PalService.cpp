@@ -299,6 +299,15 @@ void PalService::removeFromBlacklist(const QString& uid, Done done) {
     });
 }
 
+void PalService::blacklistFriend(const RosterElementEntityPtr& user, Done done) {
+    if (!user) return done(false);
+    const QString gId = user->gId;
+    deleteFriend(user->user_uid, gId, 2, [service = weak_from_this(), gId, done](bool ok) {
+        if (const auto self = ok ? service.lock() : nullptr; self && !gId.isEmpty()) self->deleteMaxReadSeq(gId);
+        if (done) done(ok);
+    });
+}
+
 void PalService::findUser(const QString& accountOrUid, const QString& type,
                           std::function<void(const RosterElementEntityPtr&)> done) {
     find({{QStringLiteral("account"), accountOrUid}, {QStringLiteral("type"), type}},

@@ -43,6 +43,9 @@ public:
     void setFriendMute(const RosterElementEntityPtr& user, bool mute, Done done);
     // Takes the user off the blacklist: the roster is fetched again.
     void removeFromBlacklist(const QString& uid, Done done);
+    // Blacklists a friend: the friend and the conversation go (deleteFriend, type 2), and so does
+    // the conversation's read mark.
+    void blacklistFriend(const RosterElementEntityPtr& user, Done done);
     // Looks a user up by account name or user id, of the finder's `type`; the user's record or
     // null. A found user's do-not-disturb state goes into the muted conversations.
     void findUser(const QString& accountOrUid, const QString& type, std::function<void(const RosterElementEntityPtr&)> done);
