@@ -366,7 +366,6 @@ const QMap<QString, QStringList>& knownExceptions() {
          {QStringLiteral("src/chat/redpacket/StandInHongCard.h"),
           QStringLiteral("src/chat/talk/ChatFilePicker.h"),
           QStringLiteral("src/chat/talk/ChatMediaOpener.h"),
-          QStringLiteral("src/groups/info/QunViewinfoViewController.h"),
           QStringLiteral("src/media/picker/AlbumPicker.h"),
           QStringLiteral("src/media/picker/PermissionHelper.h"),
           QStringLiteral("src/media/player/MediaPlayer.h"), QStringLiteral("src/profile/AppIconSwitcher.h"),
