@@ -7,7 +7,7 @@
 // main thread; an observer that may be told on another thread carries the event to the main
 // thread before it reads the list.
 
-#include "foundation/NSMutableArrayObservableEx.h"
+#include "foundation/Signal.h"
 #include "storage/GroupEntity.h"
 #include "storage/RosterElementEntity.h"
 
@@ -24,14 +24,13 @@ namespace groups {
 
 class QunService {
 public:
-    using GroupList = NSMutableArrayObservableEx<GroupEntityPtr>;
     using GroupDone = std::function<void(bool ok, GroupEntityPtr group)>;
 
     virtual ~QunService() = default;
 
-    // The account's shared list of the user's groups; null without an account. A holder keeps it
-    // weakly: the list goes with the account.
-    virtual std::shared_ptr<GroupList> groupsList() = 0;
+    // The user's groups: the list at once, then again on the main thread after it changed (a
+    // burst of changes once); an empty list without an account. It ends with the account.
+    virtual Signal<QList<GroupEntityPtr>> groups() const = 0;
     // The signed-in user as a user record (user_uid empty when nobody is signed in).
     virtual RosterElementEntity loginRostoer() const = 0;
     // The friends: the roster cache's own records, so a mark set on one is seen everywhere.

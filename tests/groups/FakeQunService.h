@@ -3,6 +3,7 @@
 // every request goes into `log` with its arguments and completes when the test calls the kept
 // completion.
 
+#include "foundation/ObservableListSignal.h"
 #include "groups/QunService.h"
 #include "support/CallLog.h"
 
@@ -12,6 +13,7 @@ namespace groupstest {
 
 class FakeQunService : public groups::QunService {
 public:
+    using GroupList = NSMutableArrayObservableEx<GroupEntityPtr>;
     std::shared_ptr<testsupport::CallLog> log = std::make_shared<testsupport::CallLog>();
     std::shared_ptr<GroupList> listPtr = std::make_shared<GroupList>();
     GroupList& list = *listPtr;
@@ -29,7 +31,9 @@ public:
         me.nickname = QStringLiteral("Demo One");
     }
 
-    std::shared_ptr<GroupList> groupsList() override { return hasList ? listPtr : nullptr; }
+    Signal<QList<GroupEntityPtr>> groups() const override {
+        return hasList ? contentsOf<GroupEntityPtr>(listPtr) : Signal<QList<GroupEntityPtr>>::single({});
+    }
     RosterElementEntity loginRostoer() const override { return me; }
     QList<RosterElementEntityPtr> rosterList() const override { return roster; }
     void getFriendInfo(const QString& uid, std::function<void(bool, RosterElementEntityPtr)> done) override {
