@@ -9,7 +9,7 @@
 #include "chat/list/AudioMediaItem.h"
 #include "chat/list/ChatMediaItem.h"
 #include "chat/list/FaSoundHelper.h"
-#include "chat/list/MessageListDemo.h"
+#include "MessageListDemo.h"
 #include "chat/list/MessageMediaItems.h"
 #include "chat/stickers/StickerSets.h"
 #include "chat/talk/ChatMediaOpener.h"
