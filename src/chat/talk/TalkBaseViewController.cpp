@@ -140,7 +140,7 @@ void TalkBaseViewController::viewDidLoad() {
     setSenderDisplayName(mlxTr(QStringLiteral("我")));
     picker_ = MLImagePickerWrapper::create(this, this);
     if (picker_) picker_->setAllowPickingGif(true);
-    filePicker_ = ChatFilePicker::create(this);
+    filePicker_ = context().service<ChatFilePicker>();
     imSignIn_ = NotificationCenter::defaultCenter().addObserver(
         NotificationCenter::CONNECT_IM_SUCCEED, this, [this](const QVariant&, const QVariantMap&) { sendChatActionIn(); });
     sendChatActionIn();
