@@ -173,10 +173,10 @@ public:
                                                   [](bool, const QVariant&) {});
     }
 
-    void reportWebScan(const QString& uuid, std::function<void(const QVariantMap&)> done) override {
+    void reportWebScan(const QString& uuid, std::function<void(const WebSignInReply&)> done) override {
         if (context_) context_->httpHelper()->apiDoScanToServer(webSignInBody(uuid), onSuccess(std::move(done)));
     }
-    void confirmWebSignIn(const QString& uuid, std::function<void(const QVariantMap&)> done) override {
+    void confirmWebSignIn(const QString& uuid, std::function<void(const WebSignInReply&)> done) override {
         if (context_) context_->httpHelper()->apiQRdoLoginToServer(webSignInBody(uuid), onSuccess(std::move(done)));
     }
 
@@ -186,9 +186,11 @@ private:
             if (user && user->userUid && done) done();
         };
     }
-    static std::function<void(const RestOutcome&)> onSuccess(std::function<void(const QVariantMap&)> done) {
+    static std::function<void(const RestOutcome&)> onSuccess(std::function<void(const WebSignInReply&)> done) {
         return [done = std::move(done)](const RestOutcome& outcome) {
-            if (outcome.ok() && done) done(outcome.object.toMap());
+            if (!outcome.ok() || !done) return;
+            const QVariantMap reply = outcome.object.toMap();
+            done({reply.value("status").toString(), reply.value("message").toString()});
         };
     }
     QVariantMap webSignInBody(const QString& uuid) const { return {{"userUid", userUid_}, {"uuid", uuid}}; }

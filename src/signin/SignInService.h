@@ -92,8 +92,14 @@ public:
     // Reports a passed face verification; the answer changes nothing.
     virtual void reportVerified() = 0;
     // The web sign-in ticket scanned, and confirmed; `done` runs only on success.
-    virtual void reportWebScan(const QString& uuid, std::function<void(const QVariantMap& reply)> done) = 0;
-    virtual void confirmWebSignIn(const QString& uuid, std::function<void(const QVariantMap& reply)> done) = 0;
+    // What the screen reads of the reply: its "status" and "message" (the rest, which may carry
+    // the web session's sign-in, stays here).
+    struct WebSignInReply {
+        QString status;
+        QString message;
+    };
+    virtual void reportWebScan(const QString& uuid, std::function<void(const WebSignInReply& reply)> done) = 0;
+    virtual void confirmWebSignIn(const QString& uuid, std::function<void(const WebSignInReply& reply)> done) = 0;
 
     // The implementation over the REST client of `context`; the signed-in part uses `userUid`
     // and `logout` (empty and nothing when signed out).

@@ -28,8 +28,8 @@ public:
     std::function<void(const QList<AreaModel>&)> callingCodesDone;
     std::function<void(const NetWorkingConfigInfo&)> serverLinesDone;
     std::function<void(bool, const QVariant&)> fetchCertifyIdDone;
-    std::function<void(const QVariantMap&)> reportWebScanDone;
-    std::function<void(const QVariantMap&)> confirmWebSignInDone;
+    std::function<void(const WebSignInReply&)> reportWebScanDone;
+    std::function<void(const WebSignInReply&)> confirmWebSignInDone;
 
     bool useMobileRegister() const override { return mobileRegister; }
     bool inviteSwitch() const override { return invite; }
@@ -90,11 +90,11 @@ public:
         fetchCertifyIdDone = std::move(done);
     }
     void reportVerified() override { log->record("reportVerified"); }
-    void reportWebScan(const QString& uuid, std::function<void(const QVariantMap&)> done) override {
+    void reportWebScan(const QString& uuid, std::function<void(const WebSignInReply&)> done) override {
         log->record("reportWebScan", {{"uuid", uuid}});
         reportWebScanDone = std::move(done);
     }
-    void confirmWebSignIn(const QString& uuid, std::function<void(const QVariantMap&)> done) override {
+    void confirmWebSignIn(const QString& uuid, std::function<void(const WebSignInReply&)> done) override {
         log->record("confirmWebSignIn", {{"uuid", uuid}});
         confirmWebSignInDone = std::move(done);
     }

@@ -372,7 +372,7 @@ const QMap<QString, QStringList>& knownExceptions() {
           QStringLiteral("src/shell/media/MLImagePickerWrapper.h"),
           QStringLiteral("src/shell/media/PhotoLibrary.h"), QStringLiteral("src/shell/tabs/WebPage.h")}},
         {QStringLiteral("interfaces"),
-         {QStringLiteral("src/contacts/user/PalService.h"), QStringLiteral("src/signin/SignInService.h")}},
+         {QStringLiteral("src/contacts/user/PalService.h")}},
         {QStringLiteral("lifetime"),
          {QStringLiteral("src/chat/group/MessageMenuActions.cpp"),
           QStringLiteral("src/chat/group/MessageMenuActions.h"),
