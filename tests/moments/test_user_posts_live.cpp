@@ -168,16 +168,33 @@ TEST_F(UserPostsLive, AnotherUsersListAndAStrangersAnswer) {
     EXPECT_TRUE(past->value().isEmpty());
 }
 
-// Writes <screenshots>/<name>-<language>.png once the visible pictures are in.
+// Every item under the item (delegates included: they are child items, not child objects).
+void collect(QQuickItem* item, QList<QQuickItem*>& out) {
+    if (!item) return;
+    out.append(item);
+    for (QQuickItem* child : item->childItems()) collect(child, out);
+}
+QList<QQuickItem*> pictures(testsupport::QmlHarness& h) {
+    QList<QQuickItem*> all, out;
+    collect(h.root(), all);
+    for (QQuickItem* item : all)
+        if (item->inherits("QQuickImage")) out.append(item);
+    return out;
+}
+
+// Writes <screenshots>/<name>-<language>.png once the pictures are in.
 void shoot(testsupport::QmlHarness& h, const QString& name, const QString& language) {
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
     h.settle();
     EXPECT_TRUE(testsupport::waitUntil([&] {
-        for (QQuickItem* item : h.root()->findChildren<QQuickItem*>())
-            if (item->inherits("QQuickImage") && item->isVisible() && item->property("status").toInt() == 2) return false;
+        for (QQuickItem* item : pictures(h))
+            if (item->property("status").toInt() == 2) return false;
         return true;
     }, 20000)) << name.toStdString();
     h.settle();
+    for (QQuickItem* item : pictures(h))
+        if (item->property("status").toInt() == 3)
+            ADD_FAILURE() << name.toStdString() << ": " << item->property("source").toString().toStdString() << " did not load";
     EXPECT_TRUE(h.grabToFile(QStringLiteral(SCREENSHOT_DIR "/%1-%2.png").arg(name, language)));
     EXPECT_EQ(h.warnings(), QStringList()) << name.toStdString();
 }
@@ -189,28 +206,34 @@ TEST_F(UserPostsLive, Screenshots) {
     auto* album = new PhotoAlbumViewController();
     stack.nav->pushViewController(album, false);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !album->sections().isEmpty(); }, 20000));
-    album->openOwnPosts();
-    auto* own = top<UserCircleFriendsController>();
-    ASSERT_TRUE(loaded(own));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !own->cover().isEmpty(); }));
-    int row = -1;
-    for (int i = 0; i < own->rows()->count() && row < 0; ++i)
-        if (own->rows()->at(i).post->resourceList.size() >= 3 && !own->rows()->at(i).post->commentList.isEmpty()) row = i;
-    ASSERT_GE(row, 0);
     for (const QString& language : {QStringLiteral("zh-Hans"), QStringLiteral("en")}) {
         MLXLanguageManager::setUserLanguage(language);
         testsupport::QmlHarness h;
         ASSERT_TRUE(testsupport::loadNavigationView(h, stack.nav.get()));
+        album->openOwnPosts();
+        auto* own = top<UserCircleFriendsController>();
+        ASSERT_TRUE(loaded(own));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !own->cover().isEmpty(); }));
+        int row = -1;
+        for (int i = 0; i < own->rows()->count() && row < 0; ++i)
+            if (own->rows()->at(i).post->resourceList.size() >= 3 && !own->rows()->at(i).post->commentList.isEmpty()) row = i;
+        ASSERT_GE(row, 0);
         shoot(h, QStringLiteral("moments-user-own"), language);
         QQuickItem* list = h.find(QStringLiteral("postList"));
         ASSERT_NE(list, nullptr);
-        list->setProperty("contentY", list->property("originY").toDouble() + 600);
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 6), Q_ARG(int, 0));  // ListView.Beginning
         shoot(h, QStringLiteral("moments-user-own-scrolled"), language);
-        list->setProperty("contentY", list->property("originY").toDouble());
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
 
         own->tapRow(row);
         auto* pager = top<UserCircleFriendImgDetailVC>();
         ASSERT_NE(pager, nullptr);
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            const QList<QQuickItem*> pictures = h.findAll(QStringLiteral("pagerPicture"));
+            return !pictures.isEmpty() && std::all_of(pictures.cbegin(), pictures.cend(), [](QQuickItem* p) {
+                return p->property("status").toInt() == 1 && p->width() > 0;
+            });
+        }, 20000));
         shoot(h, QStringLiteral("moments-user-pager"), language);
         pager->comment();
         shoot(h, QStringLiteral("moments-user-pager-comment"), language);
@@ -235,9 +258,6 @@ TEST_F(UserPostsLive, Screenshots) {
         stack.nav->pushViewController(new FriendCircleViewController(), false);
         shoot(h, QStringLiteral("moments-user-simple"), language);
         stack.nav->popViewControllerAnimated(false);
-        album->openOwnPosts();
-        own = top<UserCircleFriendsController>();
-        ASSERT_TRUE(loaded(own));
     }
     MLXLanguageManager::setUserLanguage(QStringLiteral("zh-Hans"));
 }

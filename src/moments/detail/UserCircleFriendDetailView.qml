@@ -30,7 +30,7 @@ Rectangle {
 
         header: Item {
             width: list.width
-            height: root.h.height + praiseRow.height + 8
+            height: root.h.height + praiseRow.height
 
             Avatar {
                 objectName: "detailAvatar"

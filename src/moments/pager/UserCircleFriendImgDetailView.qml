@@ -81,7 +81,7 @@ Rectangle {
         height: 44
         y: root.controller.barsShown ? 0 : -height
         color: Theme.moments.pagerTop
-        Behavior on y { NumberAnimation { duration: 200 } }
+        Behavior on y { enabled: UiSettings.animations; NumberAnimation { duration: 200 } }
         Item {
             id: back
             objectName: "pagerBack"
@@ -139,7 +139,7 @@ Rectangle {
         height: 44
         y: root.controller.barsShown ? parent.height - height : parent.height
         color: Theme.moments.pagerBottom
-        Behavior on y { NumberAnimation { duration: 200 } }
+        Behavior on y { enabled: UiSettings.animations; NumberAnimation { duration: 200 } }
         Item {
             id: likeButton
             objectName: "pagerLike"
@@ -184,7 +184,7 @@ Rectangle {
         y: root.controller.commentSheetShown ? 0 : parent.height
         visible: y < parent.height
         color: Theme.moments.pagerSheet
-        Behavior on y { NumberAnimation { duration: 300 } }
+        Behavior on y { enabled: UiSettings.animations; NumberAnimation { duration: 300 } }
         onVisibleChanged: if (visible) { sheetText.text = ""; sheetText.forceActiveFocus() }
 
         TextButton {

@@ -52,7 +52,7 @@ Item {
             x: name.x; y: name.y + name.height + 5
             width: panel.width - 10 - x
             // Markup made in C++ (escaped, stickers as pictures).
-            textFormat: Text.RichText
+            textFormat: Text.StyledText
             text: root.content
             font: Fonts.system(14)
             color: Theme.moments.commentText

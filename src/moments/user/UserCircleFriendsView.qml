@@ -153,7 +153,8 @@ Rectangle {
             }
             Item {
                 id: thumbs
-                x: monthLabel.x + monthLabel.width + 2
+                // Right of the month, clear of the 60-point position column.
+                x: Math.max(monthLabel.x + monthLabel.width + 2, 70)
                 y: dayLabel.y
                 width: row.pictureCount >= 2 ? 69 : row.thumbWidth
                 height: 68
@@ -195,7 +196,7 @@ Rectangle {
                 width: row.width - 15 - x
                 height: row.pictureCount > 0 ? 64 - countLabel.implicitHeight - 4 : 64
                 verticalAlignment: Text.AlignTop
-                textFormat: Text.RichText
+                textFormat: Text.StyledText
                 text: row.content
                 font: Fonts.named("Helvetica", 15)
                 color: Theme.black
