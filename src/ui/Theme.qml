@@ -134,21 +134,21 @@ QtObject {
         readonly property color monthText: "#010101"
         readonly property color positionText: "#6E6E6E"
         readonly property color countText: "#7B7B7B"
-        readonly property color userBar: "#076FFF"
-        readonly property color userBarTitle: "#F6F6F6"
-        readonly property color noData: "#999999"
+        readonly property color userBar: theme.brand
+        readonly property color userBarTitle: theme.groupedBackground
+        readonly property color noData: theme.textSecondary
         readonly property color albumLink: "#506591"
         readonly property color detailName: "#526692"
-        readonly property color detailTime: "#AAAAAA"
+        readonly property color detailTime: theme.textLight
         readonly property color pagerTop: "#0F0F0F"
         readonly property color pagerText: "#CCCCCC"
         readonly property color pagerBottom: "#171717"
         readonly property color pagerPanel: "#40000000"
         readonly property color pagerSheet: "#ECECEC"
         readonly property color pagerConfirm: "#114AFD"
-        readonly property color sampleText: "#4CD964"
-        readonly property color sampleComments: "#FFCC00"
-        readonly property color sampleComment: "#FF3B30"
+        readonly property color sampleText: theme.online
+        readonly property color sampleComments: theme.yellow
+        readonly property color sampleComment: theme.danger
     }
     readonly property QtObject me: QtObject {
         readonly property color header: "#DDE8F8"

@@ -9,8 +9,8 @@
 #include "moments/user/UserCircleFriendsController.h"
 #include "foundation/ImageViewing.h"
 #include "foundation/MLXLanguageManager.h"
-#include "engine/NotificationCenterFactory.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/navigation/ViewControllerFactory.h"
 #include "shell/routes/ChatExtrasRoutes.h"
 #include "shell/routes/MomentsRoutes.h"
 #include "support/RouteRecorder.h"
@@ -198,6 +198,9 @@ TEST_F(Screens, AlbumReloadMovesEveryItemAndForwardsTheOpenedPicture) {
     testsupport::RouteRecorder<Routes::Forward, Routes::UserCircleFriends> screens;
     QStringList shown;
     ImageViewing::install({[&shown](const QString& url) { shown.append(url); }, nullptr, nullptr});
+    struct ViewerReset {
+        ~ViewerReset() { ImageViewing::install({}); }
+    } reset;
     auto* album = push(new PhotoAlbumViewController());
     EXPECT_EQ(lastOf(stack, "albumPictures").value("pageSize"), 120);
     auto list = pictures({at(2026, 3, 20), at(2026, 3, 10), at(2026, 3, 9), at(2026, 2, 3), at(2026, 1, 5)});
@@ -206,7 +209,7 @@ TEST_F(Screens, AlbumReloadMovesEveryItemAndForwardsTheOpenedPicture) {
     EXPECT_EQ(album->items()->count(), 4 + 2 + 2);
 
     // A forward before any picture was opened here does nothing.
-    NotificationCenter::defaultCenter().post(QStringLiteral("Kesa_VN"));
+    stack.moments->requestForward();
     EXPECT_EQ(screens.count<Routes::Forward>(), 0u);
 
     // Coming on again with a fourth picture of March: the grid is laid out anew.
@@ -224,7 +227,7 @@ TEST_F(Screens, AlbumReloadMovesEveryItemAndForwardsTheOpenedPicture) {
     EXPECT_TRUE(shown.isEmpty());
     album->tapItem(1, 1);
     ASSERT_EQ(shown, QStringList{list[4].resourceUrl});
-    NotificationCenter::defaultCenter().post(QStringLiteral("Kesa_VN"));
+    stack.moments->requestForward();
     ASSERT_EQ(screens.count<Routes::Forward>(), 1u);
     const ChatMessagePtr msg = screens.last<Routes::Forward>().temp_msg_p;
     EXPECT_EQ(msg->media, list[4].resourceUrl);
@@ -233,7 +236,6 @@ TEST_F(Screens, AlbumReloadMovesEveryItemAndForwardsTheOpenedPicture) {
     album->openOwnPosts();
     ASSERT_EQ(screens.count<Routes::UserCircleFriends>(), 1u);
     EXPECT_EQ(screens.last<Routes::UserCircleFriends>().firendInfo, nullptr);
-    ImageViewing::install({});
 }
 
 // ---- the post detail ----
@@ -373,7 +375,10 @@ TEST_F(Screens, PagerBarsFollowThePagesAndThePraises) {
 // ---- the simple page ----
 
 TEST_F(Screens, SimplePageKeepsItsSamplesAndTheCommentPageSendsNoBlank) {
-    auto* page1 = push(new FriendCircleViewController());
+    // Both pages come from the screen factory (nothing else opens them).
+    ViewControllerFactory::open<Routes::FriendCircle>(stack.nav.get(), {}, false);
+    auto* page1 = qobject_cast<FriendCircleViewController*>(stack.nav->topViewController());
+    ASSERT_NE(page1, nullptr);
     EXPECT_EQ(lastOf(stack, "releaseList").value("pageSize"), 100);
     stack.moments->answerPage(QList<PostPtr>{post("a", at(2025, 1, 1)), post("b", at(2025, 1, 1))});
     EXPECT_EQ(page1->friendCircleList().size(), 2);
@@ -381,8 +386,11 @@ TEST_F(Screens, SimplePageKeepsItsSamplesAndTheCommentPageSendsNoBlank) {
     EXPECT_GT(page1->cellHeight(), page1->messageHeight());
 
     std::optional<bool> handled;
-    auto* comment = push(new CommentViewController(
-        {"9", "1001", "2002", [&handled](const std::optional<PostPresentationComment>& c) { handled = c.has_value(); }}));
+    ViewControllerFactory::open<Routes::FriendCircleComment>(
+        stack.nav.get(), {"9", "1001", "2002", [&handled](const std::optional<PostPresentationComment>& c) { handled = c.has_value(); }},
+        false);
+    auto* comment = qobject_cast<CommentViewController*>(stack.nav->topViewController());
+    ASSERT_NE(comment, nullptr);
     comment->setText(comment->placeholder());
     comment->publish();
     comment->setText("  ");

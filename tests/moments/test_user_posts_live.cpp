@@ -5,6 +5,7 @@
 #include "chat/stickers/ChatStickerCatalog.h"
 #include "chat/stickers/StickerSets.h"
 #include "engine/EngineFixture.h"
+#include "engine/NotificationCenterFactory.h"
 #include "foundation/MLXLanguageManager.h"
 #include "moments/MomentsScreens.h"
 #include "moments/album/PhotoAlbumViewController.h"
@@ -14,10 +15,12 @@
 #include "moments/user/UserCircleFriendsController.h"
 #include "shell/app/AvatarSource.h"
 #include "shell/navigation/PlaceholderViewController.h"
+#include "shell/routes/ChatExtrasRoutes.h"
 #include "shell/services/ContactsService.h"
 #include "shell/services/ProfileService.h"
 #include "support/QmlHarness.h"
 #include "support/QmlNavigation.h"
+#include "support/RouteRecorder.h"
 #include "support/ScreenStack.h"
 #include "ui/PictureImageProvider.h"
 
@@ -78,6 +81,18 @@ TEST_F(UserPostsLive, AlbumOwnPostsPagerAndDetailOnTheSamePost) {
     EXPECT_TRUE(std::any_of(album->sections().cbegin(), album->sections().cend(), [](const AlbumSection& s) { return s.count > 3; }));
     EXPECT_TRUE(album->sections().first().yearShown);
     EXPECT_TRUE(pictures.first().resourceUrl.startsWith(server->httpBase() + "/download/"));
+
+    // The image browser's "转发" forwards the picture opened from the album.
+    {
+        testsupport::RouteRecorder<Routes::Forward> forward;
+        NotificationCenter::defaultCenter().post(QStringLiteral("Kesa_VN"));
+        EXPECT_EQ(forward.count<Routes::Forward>(), 0u);  // nothing opened yet
+        album->tapItem(0, 1);
+        NotificationCenter::defaultCenter().post(QStringLiteral("Kesa_VN"));
+        ASSERT_EQ(forward.count<Routes::Forward>(), 1u);
+        EXPECT_EQ(forward.last<Routes::Forward>().temp_msg_p->media, pictures.first().resourceUrl);
+        stack.nav->popToViewController(album, false);
+    }
 
     // The own posts from the album's button: demo1's only, by year.
     album->openOwnPosts();

@@ -59,6 +59,13 @@ public:
             if (done) done(ok ? std::optional<PostPresentationComment>(PostPresentationComment{}) : std::nullopt);
         });
     }
+    DisposablePtr observeForwardRequests(std::function<void()> requested) override {
+        return forwardRequests.add([requested] {
+            if (requested) requested();
+        });
+    }
+    // The image browser's "转发".
+    void requestForward() { forwardRequests.call(); }
     void praise(const PostPtr& post, std::function<void(bool)> done) override {
         log->record("praise", {{"post", post ? post->identifier : QString()}});
         pending.push_back(std::move(done));
@@ -104,6 +111,7 @@ public:
 
 private:
     Subscribers<const PostPtr&, PostEvent> observers;
+    Subscribers<> forwardRequests;
 };
 
 }  // namespace testsupport

@@ -1,6 +1,5 @@
 #include "moments/album/PhotoAlbumViewController.h"
 
-#include "engine/NotificationCenterFactory.h"
 #include "foundation/ImageViewing.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
@@ -37,12 +36,11 @@ PhotoAlbumViewController::PhotoAlbumViewController(QObject* parent)
     setHidesBottomBarWhenPushed(true);
 }
 
-PhotoAlbumViewController::~PhotoAlbumViewController() { QObject::disconnect(forward_); }
+PhotoAlbumViewController::~PhotoAlbumViewController() = default;
 
 void PhotoAlbumViewController::viewDidLoad() {
     service_ = context().service<MomentsService>();
-    forward_ = NotificationCenter::defaultCenter().addObserver(QStringLiteral("Kesa_VN"), this,
-                                                               [this](const QVariant&, const QVariantMap&) { needPush(); });
+    if (service_) disposableSet().add(service_->observeForwardRequests(whileAlive([this] { needPush(); })));
 }
 
 void PhotoAlbumViewController::viewWillAppear() { imgAndVideos(); }

@@ -77,7 +77,6 @@ private:
     QList<AlbumSection> sections_;
     AlbumLayout::Frames frames_;
     std::optional<std::pair<int, int>> aindexPath_;
-    QMetaObject::Connection forward_;
 };
 
 }  // namespace moments

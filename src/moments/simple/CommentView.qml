@@ -26,7 +26,7 @@ Rectangle {
             wrapMode: TextEdit.Wrap
             font: Fonts.system(15)
             color: Theme.black
-            placeholderText: root.controller.placeholder
+            placeholderText: Tr.tr("说点什么吧！")
             placeholderTextColor: Theme.textSecondary
             background: null
             onTextChanged: root.controller.setText(text)

@@ -10,8 +10,11 @@
 namespace moments {
 
 namespace {
-const char kSampleMessage[] = "啦啦－－－－卡卡啊的框架都是借口1111111";
-const char* const kSampleComments[] = {"好久啊手机---评论1", "你就是个坑货---评论2", "你就是个坑货---评论3"};
+// The built-in samples, shown as they are.
+const char kSampleMessage[] = "啦啦－－－－卡卡啊的框架都是借口1111111";  // not-ui-text: a fixed sample
+const char* const kSampleComments[] = {"好久啊手机---评论1",    // not-ui-text: a fixed sample
+                                       "你就是个坑货---评论2",  // not-ui-text: a fixed sample
+                                       "你就是个坑货---评论3"}; // not-ui-text: a fixed sample
 double measured(const char* text) {
     return std::min(1000.0, TextMetrics::height(QString::fromUtf8(text), UIFont::systemFontOfSize(14), 200));
 }
@@ -58,7 +61,7 @@ void FriendCircleViewController::initData() {
 CommentViewController::CommentViewController(Routes::FriendCircleCommentArgs args, QObject* parent)
     : BaseViewController(QStringLiteral("CommentView"), QStringLiteral("Moments"), parent), args_(std::move(args)) {
     setTitle(mlxTr(QStringLiteral("评论")));
-    navigationItem()->addRightItem(QStringLiteral("publishButton"), QStringLiteral("发表"), [this] { publish(); });
+    navigationItem()->addRightItem(QStringLiteral("publishButton"), MLX_KEY(QStringLiteral("发表")), [this] { publish(); });
 }
 
 QString CommentViewController::placeholder() const { return mlxTr(QStringLiteral("说点什么吧！")); }

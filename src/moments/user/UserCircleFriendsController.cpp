@@ -63,7 +63,7 @@ void UserCircleFriendsController::viewDidLoad() {
     displayName_ = shown.tempName();
     const QDate today = IMLoginUser::now().toLocalTime().date();
     todayDay_ = QString::number(today.day());
-    todayMonth_ = mlxTr(QStringLiteral("%1月").arg(today.month()));
+    todayMonth_ = UserPostsGrouping::monthText(today.month());
     if (service_)
         disposableSet().add(service_->observePosts(whileAlive([this](const PostPtr& post, MomentsService::PostEvent event) {
             if (event == MomentsService::PostEvent::Removed) removePost(post);

@@ -20,6 +20,9 @@ public:
     // Groups the posts in list order; sets each post's `month` (the localized "<n>月") and `day`.
     static QList<YearSection> groupFriendCircleList(const QList<PostPtr>& posts);
 
+    // The month as "<n>月", localized.
+    static QString monthText(int month);
+
     // The picture count under the thumbnails: "共<n>页" from two pictures on (not localized),
     // else empty.
     static QString pageCountText(int pictures);

@@ -2,6 +2,7 @@
 
 #include "engine/Account.h"
 #include "engine/ContactManager.h"
+#include "engine/NotificationCenterFactory.h"
 #include "engine/Subscribers.h"
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
@@ -127,6 +128,14 @@ public:
                 done(PostPresentationComment::initWithCommentDictionary(reply->toMap()));
             });
         }, std::nullopt);
+    }
+
+    DisposablePtr observeForwardRequests(std::function<void()> requested) override {
+        const QMetaObject::Connection connection = NotificationCenter::defaultCenter().addObserver(
+            QStringLiteral("Kesa_VN"), nullptr, [requested](const QVariant&, const QVariantMap&) {
+                if (requested) requested();
+            });
+        return makeDisposable([connection] { QObject::disconnect(connection); });
     }
 
     bool praiseInFlight(const PostPtr& post) const override { return post && praising_->contains(post.get()); }

@@ -55,6 +55,10 @@ public:
     virtual void commentOn(const QString& dynamicId, qint64 toUserUid, const QString& text,
                            std::function<void(std::optional<PostPresentationComment>)> done) = 0;
 
+    // The full-screen image browser's "转发" ("Kesa_VN"): the screen that opened the picture
+    // forwards it.
+    virtual DisposablePtr observeForwardRequests(std::function<void()> requested) = 0;
+
     // Toggles the signed-in user's praise; the reply is applied by the praise rule. While one
     // praise request of the post is in flight, another is not sent (done(false) at once).
     virtual void praise(const PostPtr& post, std::function<void(bool ok)> done) = 0;
