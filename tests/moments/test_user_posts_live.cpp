@@ -218,11 +218,11 @@ TEST_F(UserPostsLive, Screenshots) {
     testsupport::NoAnimations still;
     chat::StickerSetFile::writeDataArr({});
     start();
-    auto* album = new PhotoAlbumViewController();
-    stack.nav->pushViewController(album, false);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !album->sections().isEmpty(); }, 20000));
     for (const QString& language : {QStringLiteral("zh-Hans"), QStringLiteral("en")}) {
         MLXLanguageManager::setUserLanguage(language);
+        auto* album = new PhotoAlbumViewController();
+        stack.nav->pushViewController(album, false);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !album->sections().isEmpty(); }, 20000));
         testsupport::QmlHarness h;
         ASSERT_TRUE(testsupport::loadNavigationView(h, stack.nav.get()));
         album->openOwnPosts();
@@ -272,7 +272,7 @@ TEST_F(UserPostsLive, Screenshots) {
 
         stack.nav->pushViewController(new FriendCircleViewController(), false);
         shoot(h, QStringLiteral("moments-user-simple"), language);
-        stack.nav->popViewControllerAnimated(false);
+        stack.nav->popToRootViewControllerAnimated(false);
     }
     MLXLanguageManager::setUserLanguage(QStringLiteral("zh-Hans"));
 }
