@@ -5,10 +5,13 @@
 #include "moments/detail/UserCircleFriendDetailVC.h"
 #include "moments/pager/UserCircleFriendImgDetailVC.h"
 #include "moments/simple/FriendCircleViewController.h"
+#include "moments/publish/MomentPublishService.h"
+#include "moments/publish/PublishViewController1.h"
 #include "moments/timeline/CircleFriendsViewController.h"
 #include "moments/user/UserCircleFriendsController.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "shell/routes/MomentsRoutes.h"
+#include "shell/services/ServiceRegistry.h"
 #include "ui/UiModule.h"
 
 IMCLIENT_DECLARE_QML_MODULE(IMClient_Moments);
@@ -41,6 +44,13 @@ void install() {
         [](const Routes::FriendCircleCommentArgs& args, const ScreenEnvironment&) -> BaseViewController* {
             return new CommentViewController(args);
         });
+    ViewControllerFactory::route<Routes::PublishMoment>(
+        [](const Routes::PublishMomentArgs& args, const ScreenEnvironment&) -> BaseViewController* {
+            return new PublishViewController1(args);
+        });
+    ServiceRegistry::provide<MomentPublishService>([](const std::shared_ptr<Account>& a) {
+        return a ? MomentPublishService::overAccount(a) : nullptr;
+    });
     registerQmlTypes();
 }
 

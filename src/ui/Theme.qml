@@ -149,6 +149,7 @@ QtObject {
         readonly property color sampleText: theme.online
         readonly property color sampleComments: theme.yellow
         readonly property color sampleComment: theme.danger
+        readonly property color gridBackground: "#0F000000"  // the publish grid: black at 6 %
     }
     readonly property QtObject me: QtObject {
         readonly property color header: "#DDE8F8"

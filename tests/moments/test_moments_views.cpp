@@ -7,6 +7,7 @@
 #include "moments/pager/UserCircleFriendImgDetailVC.h"
 #include "moments/simple/FriendCircleViewController.h"
 #include "moments/user/UserCircleFriendsController.h"
+#include "moments/publish/PublishViewController1.h"
 #include "moments/timeline/CircleFriendsViewController.h"
 #include "shell/app/AppWindow.h"
 #include "shell/navigation/PlaceholderViewController.h"
@@ -68,6 +69,7 @@ TEST_F(MomentsViews, EveryViewLoads) {
     auto* pager = new UserCircleFriendImgDetailVC({{shown}, 0, nullptr});
     auto* simple = new FriendCircleViewController();
     auto* comment = new CommentViewController({"9", "1001", "1002", nullptr});
+    auto publish = std::make_unique<PublishViewController1>(Routes::PublishMomentArgs{});
     const auto with = [](QObject* c) { return QVariantMap{{"controller", QVariant::fromValue(c)}}; };
     QVariantMap cell = {{"controller", QVariant::fromValue(screen)}, {"index", 0}};
     const auto* model = screen->rows();
@@ -85,6 +87,7 @@ TEST_F(MomentsViews, EveryViewLoads) {
         {"simple/FriendCircleView", with(simple)},
         {"simple/CommentView", with(comment)},
         {"cover/FriendCircleAlertView", {}},
+        {"publish/PublishView", with(publish.get())},
         {"rows/CircleFriendPraiseCell", {{"praises", QVariantList{QVariantMap{{"uid", "1"}, {"avatar", ""}, {"x", 40}, {"y", 6}}}}}},
         {"rows/CricleFriendCommentCell",
          {{"first", true}, {"avatar", ""}, {"name", "Demo"}, {"time", "刚刚"}, {"content", "好看"}}},

@@ -5,6 +5,7 @@
 #include "storage/PostPresentationEntity.h"
 #include "storage/RosterElementEntity.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <functional>
@@ -18,10 +19,12 @@ struct UserCircleFriendsArgs {
 };
 
 // A new post with the pictures chosen (none for a text-only post); publishComplete runs after
-// the post was published.
+// the post was published. asset pairs with imgArray by position: an animated picture's own data,
+// empty for a still or a camera picture (missing entries at the end are empty).
 struct PublishMomentArgs {
     QList<QImage> imgArray = {};
     std::function<void()> publishComplete = {};
+    QList<QByteArray> asset = {};
 };
 
 // One post in full; deblock runs after the post was deleted here (the opener drops it).
