@@ -187,7 +187,7 @@ protected:
 
     testsupport::DevServer server{testsupport::DevServer::Options{.seedDemo = true, .smsCode = {},
                                                                   .writeClientConfig = true, .testEndpoints = true,
-                                                                  .extraArgs = {}, .readyTimeoutMs = 20000}};
+                                                                  .extraArgs = {}}};
     ClientConfig config;
     std::map<QString, std::unique_ptr<DevUser>> users;
     QString demoGroup;
