@@ -146,6 +146,10 @@ QtObject {
         "doc_unknown": ["insert_drive_file", Theme.media.docIcon],
         "doc_missing": ["error_outline", Theme.textMuted],
         "browse_failed": ["broken_image", Theme.media.dimText],
+        // the moments publish screen: the grid's add tile and delete badge, the position row
+        "img_add": ["add", Theme.textMuted],
+        "img_delete": ["cancel", Theme.danger],
+        "friend_address": ["place", Theme.moments.name],
         "album_empty": ["photo_library", Theme.textMuted],
         // the groups list, the create-group picker and the join page (src/groups)
         "create_group": ["group_add", Theme.bar.title],

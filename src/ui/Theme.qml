@@ -129,6 +129,7 @@ QtObject {
         readonly property color sheetLine: "#E8E8E8"
         readonly property color sheetBand: theme.groupedBackground
         readonly property color coverScreen: theme.canvas
+        readonly property color gridBackground: "#0F000000"  // the publish grid: black at 6 %
     }
     readonly property QtObject me: QtObject {
         readonly property color header: "#DDE8F8"

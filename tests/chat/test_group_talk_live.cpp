@@ -51,7 +51,6 @@ protected:
         o.writeClientConfig = true;
         o.testEndpoints = true;
         o.extraArgs = {QStringLiteral("--seed-demo-groups")};
-        o.readyTimeoutMs = 20000;
         shared_ = new testsupport::DevServer(o);
         started_ = shared_->start();
         thirdJoined_ = false;

@@ -2,6 +2,7 @@
 // controller: a praise repaints the row's like title without rebuilding the list.
 #include "moments/MomentsScreens.h"
 #include "moments/cover/ChangeBgViewController.h"
+#include "moments/publish/PublishViewController1.h"
 #include "moments/timeline/CircleFriendsViewController.h"
 #include "shell/app/AppWindow.h"
 #include "shell/navigation/PlaceholderViewController.h"
@@ -56,6 +57,7 @@ TEST_F(MomentsViews, EveryViewLoads) {
     testsupport::NoAnimations still;
     auto* screen = open();
     auto* cover = new ChangeBgViewController();
+    auto publish = std::make_unique<PublishViewController1>(Routes::PublishMomentArgs{});
     const auto with = [](QObject* c) { return QVariantMap{{"controller", QVariant::fromValue(c)}}; };
     QVariantMap cell = {{"controller", QVariant::fromValue(screen)}, {"index", 0}};
     const auto* model = screen->rows();
@@ -67,6 +69,7 @@ TEST_F(MomentsViews, EveryViewLoads) {
         {"timeline/CommentInputBar", {{"controller", QVariant::fromValue(screen)}, {"input", QVariant::fromValue(screen->commentInput())}}},
         {"cover/ChangeBgView", with(cover)},
         {"cover/FriendCircleAlertView", {}},
+        {"publish/PublishView", with(publish.get())},
         {"rows/CircleFriendPraiseCell", {{"praises", QVariantList{QVariantMap{{"uid", "1"}, {"avatar", ""}, {"x", 40}, {"y", 6}}}}}},
         {"rows/CricleFriendCommentCell",
          {{"first", true}, {"avatar", ""}, {"name", "Demo"}, {"time", "刚刚"}, {"content", "好看"}}},

@@ -28,7 +28,7 @@ public:
         bool writeClientConfig = true;   // writes <temp>/client/imclient.conf
         bool testEndpoints = true;       // the "api/dev/..." endpoints
         QStringList extraArgs;
-        int readyTimeoutMs = 20000;
+        int readyTimeoutMs = 120000;  // generous: a sanitizer build on a loaded machine starts slowly
         // With seedDemo: demo1's chat history with demo2 (one message of each forwardable kind
         // and a red packet, waiting offline). Off, so that tests count only their own messages.
         bool demoHistory = false;

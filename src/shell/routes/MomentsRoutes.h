@@ -4,6 +4,7 @@
 #include "shell/navigation/Route.h"
 #include "storage/RosterElementEntity.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <functional>
@@ -16,10 +17,12 @@ struct UserCircleFriendsArgs {
 };
 
 // A new post with the pictures chosen (none for a text-only post); publishComplete runs after
-// the post was published.
+// the post was published. asset pairs with imgArray by position: an animated picture's own data,
+// empty for a still or a camera picture (missing entries at the end are empty).
 struct PublishMomentArgs {
     QList<QImage> imgArray = {};
     std::function<void()> publishComplete = {};
+    QList<QByteArray> asset = {};
 };
 
 struct CircleFriends { static constexpr char name[] = "CircleFriendsViewController"; using Args = NoArgs; };
