@@ -8,8 +8,7 @@ namespace devserver {
 void registerPlaceholderEndpoints(RestServer& server) {
     static const char* const kLists[] = {
         // wallet
-        "api/account/apiAccountDetail", "api/account/getOrderType", "api/redpacks/listReceiveRedPack",
-        "api/redpacks/listRedEnvelopes", "api/bankCard/selectBankCard", "api/bankCard/bankCardAccountDetail",
+        "api/account/apiAccountDetail", "api/account/getOrderType", "api/bankCard/selectBankCard", "api/bankCard/bankCardAccountDetail",
         "api/bankCard/rechargeRecord",
         // profile photos and voices
         "api/friend/resourceNum", "api/friend/albumPicture", "api/friend/completeResource",

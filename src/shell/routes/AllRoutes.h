@@ -42,7 +42,7 @@ using All = RouteList<
     CircleFriends, UserCircleFriends, PhotoAlbum, ChangeBg, PublishMoment, UserCircleFriendDetail,
     UserCircleFriendImgDetail, FriendCircle, FriendCircleComment,
     // wallet
-    Wallet, PayMoneyList, OpenRed>;
+    Wallet, PayMoneyList, OpenRed, SendRed, RedRecords, PayPassword>;
 
 static_assert(All::namesDistinct(), "two routes share a screen name");
 
