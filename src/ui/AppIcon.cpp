@@ -1,10 +1,19 @@
 #include "ui/AppIcon.h"
 
+#include "foundation/AppPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
+#include <QSaveFile>
 #include <QPainterPath>
 #include <QPixmap>
 
 namespace ui {
+namespace {
+// Raised whenever the drawing below changes, so that the files drawn by an earlier one are not used.
+constexpr int kAppIconVersion = 1;
+}  // namespace
 
 QImage appIconImage(int side) {
     side = std::max(1, side);
@@ -36,8 +45,23 @@ QImage appIconImage(int side) {
 }
 
 QIcon appIcon() {
+    // Drawn once into the data folder; from then on each size is read only when something shows
+    // it (QIcon reads a file it was given when a pixmap of that size is asked for).
+    const QString dir = QDir(AppPaths::dataDir()).filePath(QStringLiteral("AppIcon-%1").arg(kAppIconVersion));
     QIcon icon;
-    for (const int side : {16, 24, 32, 48, 64, 128, 256, 512}) icon.addPixmap(QPixmap::fromImage(appIconImage(side)));
+    for (const int side : {16, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString path = QDir(dir).filePath(QStringLiteral("%1.png").arg(side));
+        if (!QFileInfo::exists(path)) {
+            const QImage image = appIconImage(side);
+            QSaveFile file(path);
+            if (!AppPaths::makePrivateDir(dir) || !file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") ||
+                !file.commit()) {
+                icon.addPixmap(QPixmap::fromImage(image));  // a folder it cannot write: drawn each start
+                continue;
+            }
+        }
+        icon.addFile(path, QSize(side, side));
+    }
     return icon;
 }
 
