@@ -562,7 +562,7 @@ int runFirstChat(bool prepared) {
         window.grabWindow();
     }
     if (prepared) {
-        chat::ChatWarmUp* warmUp = chat::ChatWarmUp::start(engine);
+        chat::ChatWarmUp* warmUp = chat::ChatWarmUp::start(engine, window.contentItem());
         if (!spinUntil([&] { return warmUp->isFinished(); })) return 3;
     }
     QCoreApplication::processEvents();
@@ -603,32 +603,44 @@ int runFirstChat(bool prepared) {
     return 0;
 }
 
-// The first chat opened in a fresh process, without and with the chat screens readied ahead:
-// first_chat_cold_ms and first_chat_prepared_ms (goal under 60), the median of 5 processes each.
+// The first chat opened in a fresh process, without and with the chat screens readied ahead
+// (first_chat_cold_ms, first_chat_prepared_ms: goal under 60), and the second chat of the same
+// process (first_chat_warm_ms), the median of 5 processes each.
 void BM_FirstChatInProcess(benchmark::State& state) {
-    auto runChild = [](const char* mode) -> double {
+    // The first and second opening's times printed by a child, or -1.
+    auto runChild = [](const char* mode) -> std::pair<double, double> {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-chat"), QString::fromLatin1(mode)});
-        if (!child.waitForFinished(120000)) return -1;
+        if (!child.waitForFinished(120000)) return {-1, -1};
         const QString out = QString::fromUtf8(child.readAllStandardOutput());
-        const int at = out.indexOf(QStringLiteral("first chat: "));
-        return at < 0 ? -1 : out.mid(at + 12).section(QLatin1Char('\n'), 0, 0).toDouble();
+        const auto figure = [&out](const QString& label) {
+            const int at = out.indexOf(label);
+            bool ok = false;
+            const double v = at < 0 ? 0 : out.mid(at + label.size()).section(QLatin1Char(' '), 0, 0).toDouble(&ok);
+            return ok ? v : -1.0;
+        };
+        return {figure(QStringLiteral("first chat: ")), figure(QStringLiteral("second chat: "))};
     };
     for (auto _ : state) {
-        std::vector<double> cold, prepared;
+        std::vector<double> cold, prepared, warm;
         for (int i = 0; i < 5; ++i) {
-            cold.push_back(runChild("cold"));
-            prepared.push_back(runChild("prepared"));
-        }
-        if (std::count(cold.begin(), cold.end(), -1.0) || std::count(prepared.begin(), prepared.end(), -1.0)) {
-            state.SkipWithError("a first-chat process failed");
-            return;
+            const auto c = runChild("cold");
+            const auto p = runChild("prepared");
+            if (c.first < 0 || p.first < 0 || p.second < 0) {
+                state.SkipWithError("a first-chat process failed");
+                return;
+            }
+            cold.push_back(c.first);
+            prepared.push_back(p.first);
+            warm.push_back(p.second);
         }
         state.counters["first_chat_cold_ms"] = median(cold);
         state.counters["first_chat_prepared_ms"] = median(prepared);
-        std::printf("first chat in a process: %.1f ms cold, %.1f ms with the chat screens readied (goal under 60)\n",
-                    median(cold), median(prepared));
+        state.counters["first_chat_warm_ms"] = median(warm);
+        std::printf("first chat in a process: %.1f ms cold, %.1f ms with the chat screens readied (goal under 60); "
+                    "the second chat %.1f ms\n",
+                    median(cold), median(prepared), median(warm));
     }
 }
 

@@ -95,7 +95,7 @@ void readyChatsAfterFirstFrame(QQuickView& view, AppDelegate& delegate) {
     QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&view, &delegate, started] {
         if (*started || !mainTabsSettled(delegate)) return;
         *started = true;
-        QTimer::singleShot(0, &view, [&view] { chat::ChatWarmUp::start(*view.engine()); });
+        QTimer::singleShot(0, &view, [&view] { chat::ChatWarmUp::start(*view.engine(), view.contentItem()); });
     });
 }
 

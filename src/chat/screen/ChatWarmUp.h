@@ -1,10 +1,10 @@
 #pragma once
-// Readies the chat screens before the first one is opened, so that it opens as fast as later
-// ones: the chat views are compiled in the engine (the components are kept there), a bubble text
-// is measured on the thread pool (where the bubbles' texts are measured: it loads the fonts
-// there), then one chat view is made over an empty conversation, off any window, and dropped. The making runs through
-// the engine's incubation controller (a window's: in the render loop's idle time), so a start
-// after the first frame changes nothing on screen.
+// Readies the chat screens before the first one is opened, so that it opens nearly as fast as
+// later ones: the chat views and their cells are compiled in the engine (the components are kept
+// there), a bubble text is measured on the thread pool (where the bubbles' texts are measured: it
+// loads the fonts there), then one chat view is made over a few sample texts (it sends and stores
+// nothing) and dropped. The making runs through the engine's incubation controller (a window's:
+// in the render loop's idle time), so a start after the first frame changes nothing on screen.
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +14,7 @@
 class QQmlComponent;
 class QQmlEngine;
 class QQmlIncubator;
+class QQuickItem;
 
 namespace chat {
 
@@ -22,8 +23,11 @@ class ChatViewController;
 class ChatWarmUp : public QObject {
     Q_OBJECT
 public:
-    // Starts at once; the object belongs to the engine and lives as long as it.
-    static ChatWarmUp* start(QQmlEngine& engine);
+    // Starts at once; the object belongs to the engine and lives as long as it. With a host (an
+    // item of a shown window, such as its content item) the view made ahead is put in it for a
+    // frame or two, transparent, under everything and disabled, so that its rows are made, laid
+    // out and drawn once too.
+    static ChatWarmUp* start(QQmlEngine& engine, QQuickItem* host = nullptr);
     ~ChatWarmUp() override;
     bool isFinished() const { return finished_; }
 
@@ -35,6 +39,7 @@ private:
     void compileNext();
     void measureOne();
     void makeOne();
+    void showOne();
     void finish();
 
     QQmlEngine& engine_;
@@ -43,6 +48,8 @@ private:
     QQmlComponent* chatView_ = nullptr;
     std::unique_ptr<QQmlIncubator> incubator_;
     QPointer<ChatViewController> screen_;
+    QPointer<QQuickItem> host_;
+    int framesWithRows_ = 0;
     bool finished_ = false;
 };
 
