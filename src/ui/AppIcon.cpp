@@ -1,20 +1,12 @@
 #include "ui/AppIcon.h"
 
-#include "foundation/AppPaths.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
-#include <QSaveFile>
 #include <QPainterPath>
 #include <QPixmap>
 
 namespace ui {
-namespace {
-// Raised whenever the drawing below changes, so that the files drawn by an earlier one are not used.
-constexpr int kAppIconVersion = 1;
-}  // namespace
-
 QImage appIconImage(int side) {
     side = std::max(1, side);
     QImage out(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -44,25 +36,42 @@ QImage appIconImage(int side) {
     return out;
 }
 
-QIcon appIcon() {
-    // Drawn once into the data folder; from then on each size is read only when something shows
-    // it (QIcon reads a file it was given when a pixmap of that size is asked for).
-    const QString dir = QDir(AppPaths::dataDir()).filePath(QStringLiteral("AppIcon-%1").arg(kAppIconVersion));
-    QIcon icon;
-    for (const int side : {16, 24, 32, 48, 64, 128, 256, 512}) {
-        const QString path = QDir(dir).filePath(QStringLiteral("%1.png").arg(side));
-        if (!QFileInfo::exists(path)) {
-            const QImage image = appIconImage(side);
-            QSaveFile file(path);
-            if (!AppPaths::makePrivateDir(dir) || !file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") ||
-                !file.commit()) {
-                icon.addPixmap(QPixmap::fromImage(image));  // a folder it cannot write: drawn each start
-                continue;
-            }
-        }
-        icon.addFile(path, QSize(side, side));
+namespace {
+
+// Draws the icon at the size asked for, when it is asked for (a desktop asks for a few sizes, an
+// offscreen or Wayland window for none), and keeps each size drawn.
+class AppIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        painter->drawImage(rect, image(std::min(rect.width(), rect.height())));
     }
-    return icon;
-}
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        return QPixmap::fromImage(image(std::min(size.width(), size.height())));
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        return QSize(side, side);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (const int side : {16, 24, 32, 48, 64, 128, 256, 512}) sizes.append(QSize(side, side));
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new AppIconEngine(*this); }
+    QString key() const override { return QStringLiteral("imclient-app-icon"); }
+
+private:
+    QImage image(int side) {
+        side = std::max(1, side);
+        auto it = drawn_.constFind(side);
+        if (it == drawn_.constEnd()) it = drawn_.insert(side, appIconImage(side));
+        return *it;
+    }
+    QHash<int, QImage> drawn_;
+};
+
+}  // namespace
+
+QIcon appIcon() { return QIcon(new AppIconEngine); }
 
 }  // namespace ui

@@ -7,8 +7,9 @@
 
 namespace ui {
 
-// The icon at 16, 24, 32, 48, 64, 128, 256 and 512 pixels: PNGs drawn at the first start into
-// "AppIcon-<version>" of the data folder, read when a size is shown. Call once the data folder is set.
+// The icon at 16, 24, 32, 48, 64, 128, 256 and 512 pixels (any other size too), each drawn only
+// when something asks for it: nothing is drawn at start unless the platform shows the icon.
+// (Decoding PNGs of the eight sizes costs about three times what drawing them does.)
 QIcon appIcon();
 // One size of it.
 QImage appIconImage(int side);
