@@ -231,8 +231,16 @@ ImServer::ImServer(ServerContext& context, QObject* parent)
 
 ImServer::~ImServer() {
     commitBatch(true);
-    // The links outlive this object's tables (the server owns them): their signals must not reach it.
-    for (QWebSocket* socket : links_.keys()) socket->disconnect(this);
+    // The links are this server's to delete (Qt's server hands each over as it accepts it): they go
+    // with it, their signals cut off first, rather than waiting for a disconnect that would no
+    // longer reach it.
+    const QList<QWebSocket*> sockets = links_.keys();
+    links_.clear();
+    dropping_.clear();
+    for (QWebSocket* socket : sockets) {
+        socket->disconnect(this);
+        delete socket;
+    }
     server_.close();
 }
 

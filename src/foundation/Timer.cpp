@@ -34,7 +34,10 @@ struct QtTimerState {
     bool active = false;
     bool repeating = false;
     std::function<void()> onFire;
-    QTimer* timer = nullptr;        // lives on the main thread, touched only there
+    // Lives on the main thread, touched only there. A child of the application object: the timer
+    // of a process-wide owner, destroyed after the application (when no block reaches the main
+    // thread any more), goes with the application instead of being left behind.
+    QPointer<QTimer> timer;
     quint64 armedGeneration = 0;    // the generation the QTimer was last started for (main thread)
     int firing = 0;                 // timeouts under way on the main thread
 };
@@ -52,7 +55,8 @@ public:
             state_->onFire = nullptr;
         }
         onMain([state = state_] {
-            QTimer* timer = std::exchange(state->timer, nullptr);
+            QTimer* timer = state->timer.data();
+            state->timer = nullptr;
             if (!timer)
                 return;
             // Stopped and cut off at once: the state goes with this block, and a QTimer left
@@ -83,9 +87,9 @@ public:
                     return;
             }
             if (!state->timer) {
-                state->timer = new QTimer();
+                state->timer = new QTimer(QCoreApplication::instance());
                 // Whole-second timers may be coarse; short ones must not be.
-                QObject::connect(state->timer, &QTimer::timeout,
+                QObject::connect(state->timer.data(), &QTimer::timeout,
                                  [weak = std::weak_ptr<QtTimerState>(state)] {
                                      if (auto s = weak.lock())
                                          fire(*s);

@@ -18,7 +18,13 @@ QNetworkAccessManager& shared() {
         return *perThread;
     }
     static QPointer<QNetworkAccessManager> manager;
-    if (!manager) manager = new QNetworkAccessManager(app);
+    if (!manager) {
+        manager = new QNetworkAccessManager(app);
+        // The manager ends first thing as the application ends, while its event dispatcher is still
+        // there: ended later with the application's other children, a reply still in flight leaves
+        // what Qt's network thread holds for it (connection, socket, proxy settings) undeleted.
+        qAddPostRoutine([] { delete manager.data(); });
+    }
     return *manager;
 }
 

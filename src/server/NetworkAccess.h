@@ -7,7 +7,8 @@ class QNetworkAccessManager;
 
 namespace NetworkAccess {
 
-// Made on first use; it lives as long as the application object.
+// Made on first use; it lives until the application object ends (replies still in flight then are
+// ended with it).
 QNetworkAccessManager& shared();
 
 }  // namespace NetworkAccess

@@ -75,7 +75,7 @@ protected:
         chat::registerQmlTypes();
         stack.timers = clock;
         stack.window = &window;
-        ChatMediaOpener::installMaker([calls = calls](BaseViewController*, std::shared_ptr<Account>) {
+        ChatMediaOpener::installMaker([calls = calls](BaseViewController*) {
             return std::make_unique<talktest::FakeOpener>(calls);
         });
         MLImagePickerWrapper::installMaker([this](BaseViewController*, MLImagePickerCompleteDelegate* d, bool) {

@@ -4,7 +4,7 @@
 // fake microphone, and a recording that ends once; the sticker and more panels and the reply bar;
 // a missing or shrunken sticker file; screenshots in Chinese and English.
 #include "chat/ChatScreens.h"
-#include "chat/input/InputBarDemo.h"
+#include "InputBarDemo.h"
 #include "chat/stickers/StickerSets.h"
 #include "engine/NotificationCenterFactory.h"
 #include "foundation/MLXLanguageManager.h"
@@ -76,7 +76,7 @@ protected:
         o.window = &window;
         o.keyboard = &keyboard;
         demo = std::make_unique<InputBarDemo>(o);
-        root = h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("InputBarDemoView"), QStringLiteral("IMClient.Chat")),
+        root = h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("InputBarDemoView"), QStringLiteral("IMClient.ChatDemos")),
                       {{QStringLiteral("demo"), QVariant::fromValue(demo.get())}});
         EXPECT_TRUE(root);
         h.window().requestActivate();
@@ -488,7 +488,6 @@ TEST(InputBarViews, EveryViewLoadsWithoutWarnings) {
     o.window = &window;
     InputBarDemo demo(o);
     const std::map<QString, QVariantMap> views = {
-        {QStringLiteral("InputBarDemoView"), {{QStringLiteral("demo"), QVariant::fromValue(&demo)}}},
         {QStringLiteral("ChatInputToolbarView"), {{QStringLiteral("toolbar"), QVariant::fromValue(demo.toolbar())}}},
         {QStringLiteral("EmojiPanelView"), {{QStringLiteral("panel"), QVariant::fromValue(demo.emojiView())}}},
         {QStringLiteral("MoreMenuPanelView"), {{QStringLiteral("panel"), QVariant::fromValue(demo.moreView())}}},
@@ -496,6 +495,11 @@ TEST(InputBarViews, EveryViewLoadsWithoutWarnings) {
     };
     testsupport::expectEveryViewLoads(QStringLiteral(IMCLIENT_SOURCE_DIR "/src/chat/input"), QStringLiteral("IMClient.Chat"), views,
                                       nullptr);
+    // The demo page the input bar's tests show it on.
+    testsupport::QmlHarness page;
+    EXPECT_TRUE(page.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("InputBarDemoView"), QStringLiteral("IMClient.ChatDemos")),
+                          {{QStringLiteral("demo"), QVariant::fromValue(&demo)}}));
+    EXPECT_EQ(page.warnings(), QStringList());
     // The composer's view lives beside the message list's.
     ChatComposerTextView composer;
     testsupport::QmlHarness single;

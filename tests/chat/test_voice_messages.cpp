@@ -4,7 +4,7 @@
 #include "chat/ChatScreens.h"
 #include "chat/list/AudioMediaItem.h"
 #include "chat/list/FaSoundHelper.h"
-#include "chat/list/MessageListDemo.h"
+#include "MessageListDemo.h"
 #include "chat/list/MessageListModel.h"
 #include "chat/stickers/StickerSets.h"
 #include "chat/voice/AmrConversion.h"
@@ -531,7 +531,7 @@ TEST_F(VoiceInTheSample, TheSampleConversationHasAVoiceRowWithItsBubble) {
         testsupport::QmlHarness h(QSize(375, 812));
         shell::setupEngine(h.engine());
         ASSERT_TRUE(h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("MessageListDemoView"),
-                                                              QStringLiteral("IMClient.Chat")),
+                                                              QStringLiteral("IMClient.ChatDemos")),
                            {{QStringLiteral("controller"), QVariant::fromValue(&demo)}}));
         h.settle();
         QQuickItem* cell = voiceCell(h, demo);

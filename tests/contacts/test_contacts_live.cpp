@@ -36,7 +36,7 @@ protected:
     bool startServerWithFriends() {
         server = std::make_unique<testsupport::DevServer>(testsupport::DevServer::Options{
             .seedDemo = true, .smsCode = {}, .writeClientConfig = true, .testEndpoints = true,
-            .extraArgs = {QStringLiteral("--seed-demo-friends")}, .readyTimeoutMs = 20000});
+            .extraArgs = {QStringLiteral("--seed-demo-friends")}});
         if (!server->start()) {
             ADD_FAILURE() << server->errorText().toStdString();
             return false;

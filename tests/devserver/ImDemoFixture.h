@@ -43,7 +43,7 @@ protected:
 
     testsupport::DevServer server{testsupport::DevServer::Options{.seedDemo = true, .smsCode = {},
                                                                   .writeClientConfig = false, .testEndpoints = true,
-                                                                  .extraArgs = {}, .readyTimeoutMs = 20000}};
+                                                                  .extraArgs = {}}};
     RawImClient control;
     Session demo1, demo2;
 };

@@ -51,8 +51,7 @@ protected:
 
     testsupport::DevServer server{testsupport::DevServer::Options{
         .seedDemo = true, .smsCode = {}, .writeClientConfig = false, .testEndpoints = true,
-        .extraArgs = {QStringLiteral("--seed-demo-friends"), QStringLiteral("--seed-demo-groups")},
-        .readyTimeoutMs = 20000}};
+        .extraArgs = {QStringLiteral("--seed-demo-friends"), QStringLiteral("--seed-demo-groups")}}};
     RawImClient control;
     std::map<std::string, std::unique_ptr<RawImClient>> links;
     std::map<std::string, QString> uids;

@@ -31,7 +31,7 @@ protected:
 TEST_F(RequestWork, TwoHundredNumbersOfAMillionMessagesComeBackAtOnce) {
     testsupport::DevServer server{testsupport::DevServer::Options{.seedDemo = true, .smsCode = {},
                                                                   .writeClientConfig = true, .testEndpoints = true,
-                                                                  .extraArgs = {}, .readyTimeoutMs = 60000}};
+                                                                  .extraArgs = {}}};
     ASSERT_TRUE(server.start()) << server.errorText().toStdString();
     install(server);
     QString pair;
@@ -81,7 +81,7 @@ TEST_F(RequestWork, TwoHundredNumbersOfAMillionMessagesComeBackAtOnce) {
 TEST_F(RequestWork, ARequestPastItsWorkIsStoppedAndTheNextServed) {
     testsupport::DevServer server{testsupport::DevServer::Options{
         .seedDemo = true, .smsCode = {}, .writeClientConfig = true, .testEndpoints = true,
-        .extraArgs = {"--http-request-work", "20"}, .readyTimeoutMs = 20000}};
+        .extraArgs = {"--http-request-work", "20"}}};
     ASSERT_TRUE(server.start()) << server.errorText().toStdString();
     install(server);
     auto demo1 = DevUser::signIn(server, QStringLiteral("demo1"));

@@ -57,8 +57,7 @@ class ServerLimitsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         server_ = new testsupport::DevServer(testsupport::DevServer::Options{
-            .seedDemo = true, .smsCode = {}, .writeClientConfig = false, .testEndpoints = true, .extraArgs = {},
-            .readyTimeoutMs = 20000});
+            .seedDemo = true, .smsCode = {}, .writeClientConfig = false, .testEndpoints = true, .extraArgs = {}});
         started_ = server_->start();
     }
     static void TearDownTestSuite() {
@@ -220,8 +219,7 @@ protected:
 
     testsupport::DevServer server{testsupport::DevServer::Options{
         .seedDemo = true, .smsCode = {}, .writeClientConfig = false, .testEndpoints = true,
-        .extraArgs = {"--im-sign-in-timeout", "300", "--http-request-timeout", "300", "--http-idle-timeout", "400"},
-        .readyTimeoutMs = 20000}};
+        .extraArgs = {"--im-sign-in-timeout", "300", "--http-request-timeout", "300", "--http-idle-timeout", "400"}}};
 };
 
 TEST_F(ServerTimeoutsTest, AnImLinkWithoutSignInIsClosedAfterTheTimeOut) {
@@ -274,7 +272,7 @@ TEST_F(ServerTimeoutsTest, AnHttpRequestNotFinishedInTimeAndAnIdleConnectionAreC
 TEST(ImKeepAliveTest, ASignedInLinkThatGoesSilentIsClosed) {
     testsupport::DevServer server{testsupport::DevServer::Options{
         .seedDemo = true, .smsCode = {}, .writeClientConfig = false, .testEndpoints = true,
-        .extraArgs = {"--im-keep-alive-timeout", "1500"}, .readyTimeoutMs = 20000}};
+        .extraArgs = {"--im-keep-alive-timeout", "1500"}}};
     ASSERT_TRUE(server.start()) << server.errorText().toStdString();
     RawImClient control;
     ASSERT_TRUE(control.open(server.imAddress()));

@@ -185,9 +185,11 @@ protected:
         return reply->readAll();
     }
 
-    testsupport::DevServer server{testsupport::DevServer::Options{.seedDemo = true, .smsCode = {},
-                                                                  .writeClientConfig = true, .testEndpoints = true,
-                                                                  .extraArgs = {}, .readyTimeoutMs = 20000}};
+    // A long request time-out: these tests are about admission and memory, and two dozen big
+    // bodies through a sanitizer build on a loaded machine can take longer than the usual 30 s.
+    testsupport::DevServer server{testsupport::DevServer::Options{
+        .seedDemo = true, .smsCode = {}, .writeClientConfig = true, .testEndpoints = true,
+        .extraArgs = {QStringLiteral("--http-request-timeout"), QStringLiteral("600000")}}};
     ClientConfig config;
     std::map<QString, std::unique_ptr<DevUser>> users;
     QString demoGroup;
@@ -376,12 +378,13 @@ TEST_F(UploadAdmission, TwentyFourUnauthenticatedBigUploadsLeaveMemoryBoundedAnd
     for (auto& u : uploads) u->send();
     std::map<int, int> byStatus;
     for (auto& u : uploads) {
-        ASSERT_TRUE(u->waitAnswered(60000));
+        ASSERT_TRUE(u->waitAnswered(300000));
         ++byStatus[u->json().value("status").toInt()];
     }
     EXPECT_EQ(byStatus[404], 8) << "guessed keys";
     EXPECT_EQ(byStatus[401], 8) << "avatars without sign-in";
-    EXPECT_EQ(byStatus[503] + byStatus[403], 8) << "chat files: four at once without sign-in, then the token";
+    EXPECT_EQ(byStatus[503] + byStatus[403], 8) << "chat files: four at once without sign-in, then the token; "
+                                                << byStatus[0] << " without an answer";
     EXPECT_EQ(byStatus[403], 4);
     const qint64 peak = memoryOf(pid, "VmHWM:");
     ASSERT_GT(peak, 0);

@@ -36,8 +36,7 @@ protected:
     void SetUp() override {
         SecretStore::setShared(std::make_shared<MemorySecretStore>());
         server = std::make_unique<testsupport::DevServer>(testsupport::DevServer::Options{
-            .seedDemo = true, .smsCode = {}, .writeClientConfig = true, .testEndpoints = true, .extraArgs = serverArgs(),
-            .readyTimeoutMs = 20000});
+            .seedDemo = true, .smsCode = {}, .writeClientConfig = true, .testEndpoints = true, .extraArgs = serverArgs()});
         ASSERT_TRUE(server->start()) << server->errorText().toStdString();
         const auto loaded = ClientConfig::load(server->clientConfigPath());
         ASSERT_TRUE(loaded.config.has_value());

@@ -110,6 +110,18 @@ TEST_F(GroupDeviceStateLive, EachOperationChangesTheDeviceAfterItsScreenHasGone)
         bool stored = true;                            // the groups table keeps the field
     };
     const QString demo2 = heir->uid();
+    // The group list carries no permissions; the whole record comes with the creation notice's
+    // fetch, which may land at any time. Let the device hold the whole record first, so that each
+    // case below sees only its own change.
+    const auto fetched = std::make_shared<bool>(false);
+    account->qunProvider()->queryGroupInfoToServer(gid, [fetched](bool, GroupEntityPtr) { *fetched = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return *fetched; }, 20000));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            const GroupEntityPtr g = listedGroup(gid);
+            return g->addUserPermission && g->viewUserInfoPermission && g->inviteUserPermission;
+        },
+        20000));
     // The permissions as the new group has them: each switch turns its own over.
     const GroupEntity fresh = *listedGroup(gid);
     const Case cases[] = {

@@ -340,7 +340,9 @@ TEST_F(MemberStrip, ARoleTheRecordDoesNotBearOutOffersNoManagersTiles) {
 }
 
 TEST_F(MemberStrip, TheInformationScreenGetsAStripThatFollowsItsRecordAndRole) {
-    installMemberStripPart();
+    // The stack's parts as the subsystem provides them: the strip.
+    stack.services.set<GroupInfoParts>(std::make_shared<GroupInfoParts>(GroupInfoParts{memberStripPart(), nullptr}));
+    stack.nav->setEnvironment(stack.environment());
     auto g = group("0");
     g->g_owner_user_uid = QStringLiteral("100001");
     auto* screen = new QunViewinfoViewController(std::make_shared<groupstest::FakeGroupInfoService>(), {g, nullptr});
@@ -354,7 +356,6 @@ TEST_F(MemberStrip, TheInformationScreenGetsAStripThatFollowsItsRecordAndRole) {
     g->g_owner_user_uid = QStringLiteral("200002");
     screen->refreshDatas();
     EXPECT_EQ(part->tiles()->count(), 0);
-    QunViewinfoViewController::setStripMaker(nullptr);
 }
 
 // ---- the view ----

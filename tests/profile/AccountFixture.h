@@ -34,6 +34,13 @@ public:
             if (calls[i].what == what) return calls[i].args;
         return {};
     }
+    // Drops the completions kept for the test (the avatar upload's holds this service itself):
+    // the fixture calls it as it ends, so that nothing outlives its test.
+    void dropCompletions() {
+        calls.clear();
+        uploaded = nullptr;
+        uploadFailed = nullptr;
+    }
     // Answers the latest request of that kind.
     void answer(const QString& what, bool ok) {
         for (qsizetype i = calls.size() - 1; i >= 0; --i)
@@ -89,6 +96,7 @@ protected:
         account_->record.chatid = QStringLiteral("alice01");
         account_->record.userSex = 1;
     }
+    ~AccountTest() override { account_->dropCompletions(); }
     // The screen pushed over a root screen (made once), as the settings or the me tab open it.
     template <class Screen>
     Screen* push(Screen* screen) {

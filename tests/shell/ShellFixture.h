@@ -65,8 +65,7 @@ protected:
     // Starts the local server with the demo users and installs its client configuration.
     void startServer() {
         server = std::make_unique<testsupport::DevServer>(testsupport::DevServer::Options{
-            .seedDemo = true, .smsCode = {}, .writeClientConfig = true, .testEndpoints = true, .extraArgs = {},
-            .readyTimeoutMs = 20000});
+            .seedDemo = true, .smsCode = {}, .writeClientConfig = true, .testEndpoints = true, .extraArgs = {}});
         ASSERT_TRUE(server->start()) << server->errorText().toStdString();
         const auto loaded = ClientConfig::load(server->clientConfigPath());
         ASSERT_TRUE(loaded.config.has_value()) << loaded.error.toStdString();

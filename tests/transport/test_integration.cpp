@@ -35,7 +35,7 @@ class TransportIntegrationTest : public TransportTest {
 protected:
     static void SetUpTestSuite() {
         server = new testsupport::DevServer(testsupport::DevServer::Options{.seedDemo = true, .smsCode = {}, .writeClientConfig = true,
-                                                                         .testEndpoints = true, .extraArgs = {}, .readyTimeoutMs = 20000});
+                                                                         .testEndpoints = true, .extraArgs = {}});
         started = server->start();
     }
     static void TearDownTestSuite() {

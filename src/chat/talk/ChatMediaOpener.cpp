@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "shell/navigation/BaseViewController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/WalletRoutes.h"
 
 #include <QPointer>
 
@@ -18,16 +19,11 @@ ChatMediaOpener::RedPacketOpen& redOpen() {
     static ChatMediaOpener::RedPacketOpen open;
     return open;
 }
-ChatMediaOpener::RedPacketSend& redSend() {
-    static ChatMediaOpener::RedPacketSend send;
-    return send;
-}
 
 // Everything through the screen factory, from the screen's own stack.
 class FactoryOpener : public ChatMediaOpener {
 public:
-    FactoryOpener(BaseViewController* screen, std::shared_ptr<Account> account)
-        : screen_(screen), account_(std::move(account)) {}
+    explicit FactoryOpener(BaseViewController* screen) : screen_(screen) {}
 
     void showPictures(const ImageBrowseItems& items, int index) override {
         ViewControllerFactory::goPagedImageBrowser(nav(), items, index, nullptr);
@@ -47,8 +43,7 @@ public:
         IMLOG(QStringLiteral("red packet tapped: %1").arg(message ? message->fp : QString()));
     }
     void sendRedPacket(const RedEnvelopeRequest& request) override {
-        if (redSend() && screen_) return redSend()(screen_, request);
-        IMLOG(QStringLiteral("the send-red-packet screen is not installed"));
+        ViewControllerFactory::open<Routes::SendRed>(nav(), request);
     }
     void showFriendInfo(const RosterElementEntityPtr& user, bool canOpenChat) override {
         ViewControllerFactory::goFriendInfoViewController(nav(), user, canOpenChat);
@@ -59,18 +54,16 @@ private:
     NavigationController* nav() const { return screen_ ? screen_->navigationController() : nullptr; }
 
     QPointer<BaseViewController> screen_;
-    std::shared_ptr<Account> account_;
 };
 
 }  // namespace
 
-std::unique_ptr<ChatMediaOpener> ChatMediaOpener::create(BaseViewController* screen, std::shared_ptr<Account> account) {
-    if (installedMaker()) return installedMaker()(screen, std::move(account));
-    return std::make_unique<FactoryOpener>(screen, std::move(account));
+std::unique_ptr<ChatMediaOpener> ChatMediaOpener::create(BaseViewController* screen) {
+    if (installedMaker()) return installedMaker()(screen);
+    return std::make_unique<FactoryOpener>(screen);
 }
 
 void ChatMediaOpener::installMaker(Maker maker) { installedMaker() = std::move(maker); }
 void ChatMediaOpener::installRedPacketOpen(RedPacketOpen open) { redOpen() = std::move(open); }
-void ChatMediaOpener::installRedPacketSend(RedPacketSend send) { redSend() = std::move(send); }
 
 }  // namespace chat

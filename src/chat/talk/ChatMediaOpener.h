@@ -14,7 +14,6 @@
 #include <memory>
 
 class BaseViewController;
-class Account;
 
 namespace chat {
 
@@ -49,18 +48,15 @@ public:
     virtual void showFriendInfo(const RosterElementEntityPtr& user, bool canOpenChat) = 0;
     virtual void showOwnProfile() = 0;
 
-    using Maker = std::function<std::unique_ptr<ChatMediaOpener>(BaseViewController* screen,
-                                                                 std::shared_ptr<Account> account)>;
+    using Maker = std::function<std::unique_ptr<ChatMediaOpener>(BaseViewController* screen)>;
     // The opener of a screen: the installed maker's, else the default.
-    static std::unique_ptr<ChatMediaOpener> create(BaseViewController* screen, std::shared_ptr<Account> account);
+    static std::unique_ptr<ChatMediaOpener> create(BaseViewController* screen);
     static void installMaker(Maker maker);
 
-    // Hooks for the parts that own the screens without a route of their own yet (the red-packet
-    // opening and the send-red-packet screen): null leaves the default's log line.
+    // The hook of the red-packet opening (the chat screens' opener): null leaves the default's
+    // log line.
     using RedPacketOpen = std::function<void(BaseViewController* screen, const ChatMessagePtr& message)>;
-    using RedPacketSend = std::function<void(BaseViewController* screen, const RedEnvelopeRequest& request)>;
     static void installRedPacketOpen(RedPacketOpen open);
-    static void installRedPacketSend(RedPacketSend send);
 };
 
 }  // namespace chat

@@ -141,8 +141,7 @@ protected:
     // Starts the server with the demo users and an app config naming the discover web page.
     void startServerWithPage(const QString& pageTitle, const QString& pageUrl) {
         server = std::make_unique<testsupport::DevServer>(testsupport::DevServer::Options{
-            .seedDemo = true, .smsCode = {}, .writeClientConfig = true, .testEndpoints = true, .extraArgs = {},
-            .readyTimeoutMs = 20000});
+            .seedDemo = true, .smsCode = {}, .writeClientConfig = true, .testEndpoints = true, .extraArgs = {}});
         const QJsonArray pages{QJsonObject{{"title", pageTitle}, {"url", pageUrl}}};
         QFile config(QDir(server->dataDir()).filePath(QStringLiteral("app_config.json")));
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
