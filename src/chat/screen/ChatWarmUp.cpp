@@ -90,7 +90,8 @@ ChatWarmUp::ChatWarmUp(QQmlEngine& engine) : QObject(&engine), engine_(engine) {
 }
 
 ChatWarmUp::~ChatWarmUp() {
-    // An unfinished making is dropped with the controller it was given.
+    // An unfinished making is dropped with the controller it was given (a made view is ours).
+    if (incubator_ && incubator_->isReady()) delete incubator_->object();
     incubator_.reset();
     delete screen_.data();
 }
