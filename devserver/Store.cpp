@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <openssl/evp.h>
+#include <thread>
 #include <sqlite3.h>
 
 namespace devserver {
@@ -128,8 +131,72 @@ QString Statement::text(int column) const {
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, column)) : QString();
 }
 
+namespace {
+// Log pages after which a commit asks for a checkpoint (SQLite's own default).
+constexpr int kCheckpointPages = 1000;
+}  // namespace
+
+class Store::Checkpointer {
+public:
+    explicit Checkpointer(QByteArray path) : path_(std::move(path)), thread_([this] { run(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    void request() {
+        {
+            std::lock_guard lock(mutex_);
+            wanted_ = true;
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run() {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path_.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 1000);
+            // This connection never checkpoints on its own, and not when it closes either.
+            sqlite3_wal_autocheckpoint(db, 0);
+        }
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || wanted_; });
+            if (stop_) break;
+            wanted_ = false;
+            lock.unlock();
+            // Passive: copies what no reader still needs, never waits for the writer.
+            if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+        lock.unlock();
+        if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close(db);
+    }
+
+    QByteArray path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+int Store::onWalCommit(void* store, sqlite3*, const char*, int pages) {
+    auto* self = static_cast<Store*>(store);
+    if (pages >= kCheckpointPages && self->checkpointer_) self->checkpointer_->request();
+    return SQLITE_OK;
+}
+
+Store::Store() = default;
+
 Store::~Store() {
     if (batchOpen_) closeBatch(true);
+    checkpointer_.reset();
     for (const Cached& c : std::as_const(statements_)) sqlite3_finalize(c.stmt);
     sqlite3_close(db_);
 }
@@ -274,6 +341,10 @@ bool Store::open(const QString& path, QString& error) {
         return false;
     }
     for (const char* suffix : {"-wal", "-shm"}) ownerOnly(path + QLatin1String(suffix));
+    // The log is copied into the database off the thread that commits (replaces SQLite's own
+    // checkpoint inside the commit that fills it).
+    checkpointer_ = std::make_unique<Checkpointer>(path.toUtf8());
+    sqlite3_wal_hook(db_, &Store::onWalCommit, this);
     return true;
 }
 

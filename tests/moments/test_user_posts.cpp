@@ -46,9 +46,9 @@ QList<PostPtr> page(int n, qint64 from, const QString& prefix) {
     return out;
 }
 
-class Screens : public ::testing::Test {
+class UserPostScreens : public ::testing::Test {
 protected:
-    Screens() {
+    UserPostScreens() {
         moments::install();
         stack.window = &window;
         stack.show(new PlaceholderViewController(QStringLiteral("Root")));
@@ -93,7 +93,7 @@ TEST(UserPostsGrouping, AvatarAddressCarriesTheVersionOnlyAboveZero) {
     EXPECT_EQ(posts[2]->userAvatarFileName, "http://oss.test/user/9/9.png");
 }
 
-TEST_F(Screens, UserPostsPageBy20AndALaterPageAddsToAYear) {
+TEST_F(UserPostScreens, UserPostsPageBy20AndALaterPageAddsToAYear) {
     auto* screen = push(new UserCircleFriendsController({nullptr}));
     ASSERT_EQ(stack.moments->log->ops().count("userPosts"), 1);
     EXPECT_EQ(lastOf(stack, "userPosts").value("pageSize"), 20);
@@ -126,7 +126,7 @@ TEST_F(Screens, UserPostsPageBy20AndALaterPageAddsToAYear) {
     EXPECT_FALSE(screen->noDataShown());
 }
 
-TEST_F(Screens, AnotherUsersEmptyListShowsNoDataAndTakesNoCoverTap) {
+TEST_F(UserPostScreens, AnotherUsersEmptyListShowsNoDataAndTakesNoCoverTap) {
     auto other = std::make_shared<RosterElementEntity>();
     other->user_uid = "2002";
     other->nickname = "Demo Two";
@@ -143,7 +143,7 @@ TEST_F(Screens, AnotherUsersEmptyListShowsNoDataAndTakesNoCoverTap) {
     EXPECT_FALSE(screen->sourceSheetShown());
 }
 
-TEST_F(Screens, RowsOpenThePagerOrTheDetailAndADeletionLeavesTheList) {
+TEST_F(UserPostScreens, RowsOpenThePagerOrTheDetailAndADeletionLeavesTheList) {
     testsupport::RouteRecorder<Routes::UserCircleFriendImgDetail, Routes::UserCircleFriendDetail> screens;
     auto* screen = push(new UserCircleFriendsController({nullptr}));
     stack.moments->answerPage(QList<PostPtr>{post("a", at(2025, 3, 1), 2), post("b", at(2025, 2, 1), 0)});
@@ -194,7 +194,7 @@ TEST(AlbumLayoutTable, MonthsAcrossAYearEndShowTheirYearOnTheFirstMonth) {
     EXPECT_EQ(f.contentHeight, f.items[3][1].bottom() + 30);
 }
 
-TEST_F(Screens, AlbumReloadMovesEveryItemAndForwardsTheOpenedPicture) {
+TEST_F(UserPostScreens, AlbumReloadMovesEveryItemAndForwardsTheOpenedPicture) {
     testsupport::RouteRecorder<Routes::Forward, Routes::UserCircleFriends> screens;
     QStringList shown;
     ImageViewing::install({[&shown](const QString& url) { shown.append(url); }, nullptr, nullptr});
@@ -259,7 +259,7 @@ TEST(PostDetailTable, PictureAreasAndTheTimeLine) {
     EXPECT_NEAR(PostDetailLayout::praiseRowHeight(9, 375), 38.0 * 38 * 9 / 305 + 41, 1e-9);
 }
 
-TEST_F(Screens, DetailRowsFollowThePostAndTheInputKeeps150) {
+TEST_F(UserPostScreens, DetailRowsFollowThePostAndTheInputKeeps150) {
     const PostPtr p = post("d", at(2025, 1, 1), 1);
     auto* detail = push(new UserCircleFriendDetailVC({p, nullptr}));
     EXPECT_EQ(detail->title(), "详情");
@@ -322,7 +322,7 @@ TEST(PicturePagerTable, ThePagingRuleAndTheFittedSize) {
     EXPECT_EQ(PicturePager::fittedSize({1000, 4000}, {375, 667}), QSizeF(166.75, 667));
 }
 
-TEST_F(Screens, PagerBarsFollowThePagesAndThePraises) {
+TEST_F(UserPostScreens, PagerBarsFollowThePagesAndThePraises) {
     const QList<PostPtr> posts{post("one", at(2025, 3, 1), 1), post("none", at(2025, 2, 1), 0), post("three", at(2025, 1, 1), 3),
                                post("five", at(2024, 1, 1), 5)};
     posts[2]->commentList.append(PostPresentationComment::initWithCommentDictionary({{"id", "k"}, {"userUid", "2"}}));
@@ -374,7 +374,7 @@ TEST_F(Screens, PagerBarsFollowThePagesAndThePraises) {
 
 // ---- the simple page ----
 
-TEST_F(Screens, SimplePageKeepsItsSamplesAndTheCommentPageSendsNoBlank) {
+TEST_F(UserPostScreens, SimplePageKeepsItsSamplesAndTheCommentPageSendsNoBlank) {
     // Both pages come from the screen factory (nothing else opens them).
     ViewControllerFactory::open<Routes::FriendCircle>(stack.nav.get(), {}, false);
     auto* page1 = qobject_cast<FriendCircleViewController*>(stack.nav->topViewController());
