@@ -7,15 +7,25 @@
 //   detailedComment    comments of a post they may see, pages of 10, oldest first
 //   delectRelease      by the post's author only
 //   delectComment      by the comment's writer or the post's author; answers {"id"}
+//   queryMomentByUserId  the posts of "userUid" (the caller or a friend), newest first, paged;
+//                      a stranger's are an empty list
+//   pictureAndVideos   the pictures of the caller's own posts, newest first, paged
 //   changeBackground   a file the caller uploaded (its name, or the address the upload answered)
 //                      sets the caller's cover and answers its address; the empty name reads the
 //                      cover of "userUid" (self or a friend)
+//   addRelease         a post of the caller: at most 150 characters, "resources" a JSON array of at
+//                      most nine {"resourceUrl"} naming files the caller uploaded, "contentType"
+//                      "2" exactly when there are pictures; answers the new post, its pictures in
+//                      grid order (the reverse of the array)
 // Anything else is refused and changes nothing.
 #include "devserver/Endpoints.h"
 #include "devserver/FileStore.h"
 #include "devserver/MomentEndpoints.h"
 #include "devserver/MomentStore.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrl>
 
 namespace devserver {
@@ -26,6 +36,14 @@ namespace {
 
 constexpr int kFirstComments = 10;
 constexpr int kMaxCommentChars = 1000;
+constexpr int kMaxPostChars = 150;
+constexpr int kMaxPostPictures = 9;
+
+// The stored name of an upload named by its name or by the address the upload answered (the
+// address's last segment).
+QString uploadStem(const QString& name) {
+    return name.contains(QLatin1Char('/')) ? QUrl::fromPercentEncoding(name.section(QLatin1Char('/'), -1).toUtf8()) : name;
+}
 
 struct Moments {
     ServerContext& c;
@@ -121,6 +139,36 @@ bool registerMomentEndpoints(RestServer& server) {
         return RestReply::ok(list);
     });
 
+    // The client's address begins with a slash; the server answers it with and without one.
+    server.addEndpoint(QStringLiteral("/moment/release/queryMomentByUserId"), Access::SignedIn, [m](const RestRequest& r) {
+        const auto index = pagingValue(r, "pageIndex", 1);
+        const auto size = pagingValue(r, "pageSize", 20);
+        if (!index || !size || *size > 200) return badRequest(QStringLiteral("bad paging"));
+        qint64 whose = *r.uid;
+        if (r.body.contains(QStringLiteral("userUid"))) {
+            const auto asked = idOf(r.body.value(QStringLiteral("userUid")));
+            if (!asked) return badRequest(QStringLiteral("bad userUid"));
+            whose = *asked;
+        }
+        const auto offset = pageOffset(*index, *size);
+        QVariantList list;
+        if (offset && m->maySee(*r.uid, whose))
+            for (const MomentStore::Post& p : m->store.postsOf({whose}, *offset, *size)) list.append(m->postObject(p, *r.uid));
+        return RestReply::ok(list);
+    });
+
+    server.addEndpoint(QStringLiteral("moment/release/pictureAndVideos"), Access::SignedIn, [m](const RestRequest& r) {
+        const auto index = pagingValue(r, "pageIndex", 1);
+        const auto size = pagingValue(r, "pageSize", 20);
+        if (!index || !size || *size > 200) return badRequest(QStringLiteral("bad paging"));
+        const auto offset = pageOffset(*index, *size);
+        QVariantList list;
+        if (offset)
+            for (const MomentStore::TimedPicture& t : m->store.picturesOfUser(*r.uid, *offset, *size))
+                list.append(QVariantMap{{"resourceUrl", m->addressOf(t.picture)}, {"createTime", t.time}, {"resourceType", "1"}});
+        return RestReply::ok(list);
+    });
+
     server.addEndpoint(QStringLiteral("moment/release/addOrCancelLike"), Access::SignedIn, [m](const RestRequest& r) {
         const auto p = m->visiblePost(r);
         if (!p) return notFound(QStringLiteral("no such post"));
@@ -200,15 +248,43 @@ bool registerMomentEndpoints(RestServer& server) {
         if (r.body.contains(QStringLiteral("userUid")) && text(r, "userUid") != QString::number(*r.uid))
             return forbidden(QStringLiteral("not your background"));
         // The upload's reply names the file by its address: its last segment is the stored name.
-        const QString stem = name.contains(QLatin1Char('/'))
-                                 ? QUrl::fromPercentEncoding(name.section(QLatin1Char('/'), -1).toUtf8())
-                                 : name;
+        const QString stem = uploadStem(name);
         FileStore files(m->c.store, m->c.dataDir);
         const auto stored = files.byNameOf(stem, QString::number(*r.uid));
         if (!stored) return notFound(QStringLiteral("no such upload"));
         const MomentStore::Picture picture{stored->md5, stored->name};
         if (!m->store.setCover(*r.uid, picture)) return RestReply::fail(500, QStringLiteral("storage"));
         return RestReply::ok(QVariantMap{{"backgroundAddress", m->addressOf(picture)}});
+    });
+
+    server.addEndpoint(QStringLiteral("moment/release/addRelease"), Access::SignedIn, [m](const RestRequest& r) {
+        const QString content = text(r, "releaseContent");
+        if (content.size() > kMaxPostChars) return badRequest(QStringLiteral("the text is longer than 150 characters"));
+        QList<MomentStore::Picture> pictures;
+        if (const QString resources = text(r, "resources"); !resources.isEmpty()) {
+            QJsonParseError error;
+            const QJsonDocument doc = QJsonDocument::fromJson(resources.toUtf8(), &error);
+            if (error.error != QJsonParseError::NoError || !doc.isArray()) return badRequest(QStringLiteral("bad resources"));
+            const QJsonArray array = doc.array();
+            if (array.size() > kMaxPostPictures) return badRequest(QStringLiteral("more than nine pictures"));
+            FileStore files(m->c.store, m->c.dataDir);
+            for (const QJsonValue& element : array) {
+                const QJsonValue url = element.toObject().value(QStringLiteral("resourceUrl"));
+                if (!element.isObject() || !url.isString() || url.toString().isEmpty())
+                    return badRequest(QStringLiteral("bad resources"));
+                const auto stored = files.byNameOf(uploadStem(url.toString()), QString::number(*r.uid));
+                if (!stored) return badRequest(QStringLiteral("no such upload"));
+                pictures.prepend(MomentStore::Picture{stored->md5, stored->name});  // the array lists the last first
+            }
+        }
+        if (text(r, "contentType") != (pictures.isEmpty() ? QStringLiteral("1") : QStringLiteral("2")))
+            return badRequest(QStringLiteral("bad contentType"));
+        if (pictures.isEmpty() && content.isEmpty()) return badRequest(QStringLiteral("empty post"));
+        const MomentStore::Post post{0, *r.uid, content, m->c.now(), text(r, "releasePosition"), pictures};
+        const auto id = m->store.addPost(post);
+        const auto stored = id ? m->store.post(*id) : std::nullopt;
+        if (!stored) return RestReply::fail(500, QStringLiteral("storage"));
+        return RestReply::ok(m->postObject(*stored, *r.uid));
     });
     return true;
 }

@@ -2,7 +2,6 @@
 
 #include "chat/ChatService.h"
 #include "chat/grouptalk/GroupTalkController.h"
-#include "chat/redpacket/StandInHongCard.h"
 #include "chat/stickers/ChatStickerCatalog.h"
 #include "chat/stickers/StickerSets.h"
 #include "chat/talk/TalkViewController.h"
@@ -37,7 +36,6 @@ void install() {
         });
     installEngineServices();
     registerQmlTypes();
-    StandInHongCard::installUnlessProvided();
 }
 
 void registerQmlTypes() {

@@ -146,6 +146,10 @@ QtObject {
         "doc_unknown": ["insert_drive_file", Theme.media.docIcon],
         "doc_missing": ["error_outline", Theme.textMuted],
         "browse_failed": ["broken_image", Theme.media.dimText],
+        // the moments publish screen: the grid's add tile and delete badge, the position row
+        "img_add": ["add", Theme.textMuted],
+        "img_delete": ["cancel", Theme.danger],
+        "friend_address": ["place", Theme.moments.name],
         "album_empty": ["photo_library", Theme.textMuted],
         // the groups list, the create-group picker and the join page (src/groups)
         "create_group": ["group_add", Theme.bar.title],
@@ -232,8 +236,16 @@ QtObject {
         "post_xin": ["favorite", Theme.moments.name],
         "circlecamera": ["photo_camera", Theme.white],
         "back_withe": ["arrow_back_ios_new", Theme.white],
+        // red packets (src/wallet)
+        "close_red_icon": ["highlight_off", Theme.redPacketCard.close],
+        "detail_red_icon": ["redeem", Theme.redPacketCard.text],
+        "pin_close": ["close", Theme.redPacket.popupTitle],
         "comment_list_praise_icon": ["favorite_border", Theme.moments.name],
         "comment_list_icon": ["chat_bubble_outline", Theme.moments.name],
+        "friend_camera": ["photo_camera", Theme.textSecondary],
+        "back_gray": ["arrow_back_ios_new", Theme.moments.pagerText],
+        "post_detail_img_xin": ["favorite_border", Theme.white],
+        "xc_right_arrow": ["chevron_right", Theme.moments.albumLink],
         "moments_cover": ["landscape", Theme.moments.coverMark]
     })
 

@@ -129,6 +129,27 @@ QtObject {
         readonly property color sheetLine: "#E8E8E8"
         readonly property color sheetBand: theme.groupedBackground
         readonly property color coverScreen: theme.canvas
+        // One user's posts, the album, the post detail and the picture pager.
+        readonly property color yearText: "#1A1A1A"
+        readonly property color monthText: "#010101"
+        readonly property color positionText: "#6E6E6E"
+        readonly property color countText: "#7B7B7B"
+        readonly property color userBar: theme.brand
+        readonly property color userBarTitle: theme.groupedBackground
+        readonly property color noData: theme.textSecondary
+        readonly property color albumLink: "#506591"
+        readonly property color detailName: "#526692"
+        readonly property color detailTime: theme.textLight
+        readonly property color pagerTop: "#0F0F0F"
+        readonly property color pagerText: "#CCCCCC"
+        readonly property color pagerBottom: "#171717"
+        readonly property color pagerPanel: "#40000000"
+        readonly property color pagerSheet: "#ECECEC"
+        readonly property color pagerConfirm: "#114AFD"
+        readonly property color sampleText: theme.online
+        readonly property color sampleComments: theme.yellow
+        readonly property color sampleComment: theme.danger
+        readonly property color gridBackground: "#0F000000"  // the publish grid: black at 6 %
     }
     readonly property QtObject me: QtObject {
         readonly property color header: "#DDE8F8"
@@ -606,7 +627,43 @@ QtObject {
         readonly property color sendWaitingText: theme.white
     }
 
-    // ---- the red-packet opening card (src/chat/redpacket) ----
+    // ---- red packets and the pay password (src/wallet) ----
+    readonly property QtObject redPacket: QtObject {
+        readonly property color bar: "#DB5940"                // the red title bar and the send button
+        readonly property color barText: theme.white
+        readonly property color canvas: theme.webBackground
+        readonly property color field: theme.white
+        readonly property color fieldText: theme.text
+        readonly property color kindSelected: "#DB5940"
+        readonly property color kindNormal: theme.textSecondary
+        readonly property color kindLine: "#B82518"           // RGB 184, 37, 24
+        readonly property color hint: theme.textSecondary
+        readonly property color tabNormal: "#F2C6BD"           // the unselected records tab
+        readonly property color headerBackground: "#F0F0F0"
+        readonly property color headerTop: "#D85940"           // the detail's red top
+        readonly property color amount: theme.black
+        readonly property color summary: theme.textGray
+        readonly property color summaryBackground: theme.white
+        readonly property color best: "#F9CC11"
+        readonly property color time: theme.textSecondary
+        readonly property color received: "#E7A11E"           // RGB 231, 161, 30
+        readonly property color sent: theme.black
+        readonly property color rowLine: "#DDDDDD"
+        readonly property color empty: theme.textSecondary
+        // the six-cell digit entry and the pay-password screen
+        readonly property color pinCell: "#ECECEC"
+        readonly property color pinDot: theme.black
+        readonly property color pinTitle: "#1A1A1A"
+        readonly property color buttonOn: theme.brand
+        readonly property color buttonOnText: theme.white
+        readonly property color buttonOff: "#ECECEC"
+        readonly property color buttonOffText: "#BCBCBC"
+        readonly property color popup: theme.white
+        readonly property color popupTitle: theme.text
+        readonly property color paid: theme.success
+    }
+
+    // ---- the red-packet opening card (src/wallet/redpacket) ----
     readonly property QtObject redPacketCard: QtObject {
         readonly property color dim: theme.scrim              // over the chat behind the card
         readonly property color card: "#E8453C"
@@ -615,6 +672,7 @@ QtObject {
         readonly property color button: "#EBCD9A"
         readonly property color buttonBorder: "#D9B77E"
         readonly property color buttonText: theme.text
+        readonly property color close: theme.white
     }
 
     // ---- forwarding and the picture share (src/chatextras/forward) ----

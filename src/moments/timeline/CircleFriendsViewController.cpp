@@ -1,6 +1,7 @@
 #include "moments/timeline/CircleFriendsViewController.h"
 
 #include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/Timer.h"
 #include "shell/navigation/NavigationController.h"
@@ -80,6 +81,11 @@ void CircleFriendsViewController::viewDidLoad() {
 void CircleFriendsViewController::viewWillAppear() {
     reloadHeader();
     hideCommentView();
+    // A post was published meanwhile: the first page again.
+    if (UserDefaults::stringValue(QStringLiteral("isPublish")) == QStringLiteral("1")) {
+        UserDefaults::setValue(QStringLiteral("isPublish"), QStringLiteral("0"));
+        refresh();
+    }
 }
 
 void CircleFriendsViewController::reloadHeader() {
@@ -336,28 +342,35 @@ void CircleFriendsViewController::processImagePickerComplete(const QImage& image
                                                                      : mlxTr(QStringLiteral("没有选中任何图片，无法发送图片！")));
         return;
     }
-    // The album reports its pictures one by one: they go to the publish screen together, on the
-    // next turn of the main loop.
+    pick(image, {});
+}
+
+// The album reports its pictures one by one: they go to the publish screen together, on the next
+// turn of the main loop.
+void CircleFriendsViewController::pick(const QImage& image, const QByteArray& gif) {
     picked_.append(image);
+    pickedGifs_.append(gif);
     if (pickFlushQueued_) return;
     pickFlushQueued_ = true;
     QTimer::singleShot(0, this, [this] {
         pickFlushQueued_ = false;
         const QList<QImage> pictures = std::exchange(picked_, {});
-        if (!pictures.isEmpty()) openPublish(pictures);
+        const QList<QByteArray> gifs = std::exchange(pickedGifs_, {});
+        if (!pictures.isEmpty()) openPublish(pictures, gifs);
     });
 }
 
 void CircleFriendsViewController::processGifImagePickerComplete(const QByteArray& gif, double, double) {
     QImage first;
-    first.loadFromData(gif, "GIF");
-    processImagePickerComplete(first, MLImagePickerWrapper::kTagAlbum);
+    if (!first.loadFromData(gif, "GIF")) return processImagePickerComplete({}, MLImagePickerWrapper::kTagAlbum);
+    pick(first, gif);
 }
 
-void CircleFriendsViewController::openPublish(const QList<QImage>& pictures) {
+void CircleFriendsViewController::openPublish(const QList<QImage>& pictures, const QList<QByteArray>& gifs) {
     NavigationController* nav = navigationController();
     if (!nav) return;
-    ViewControllerFactory::open<Routes::PublishMoment>(nav, {pictures, whileAlive([this] { refresh(); })});
+    // The timeline reloads through "isPublish" when it shows again.
+    ViewControllerFactory::open<Routes::PublishMoment>(nav, {pictures, {}, gifs});
 }
 
 void CircleFriendsViewController::setSheet(Sheet sheet) {

@@ -145,7 +145,8 @@ private:
     void setCommentState(bool bar, bool panel);
     void updateEmpty();
     void reloadHeader();
-    void openPublish(const QList<QImage>& pictures);
+    void openPublish(const QList<QImage>& pictures, const QList<QByteArray>& gifs = {});
+    void pick(const QImage& image, const QByteArray& gif);
 
     std::shared_ptr<MomentsService> service_;
     PostListModel rows_;
@@ -173,6 +174,7 @@ private:
     int scrollRow_ = -1;
     std::unique_ptr<Timer> keyboardTimer_;
     QList<QImage> picked_;
+    QList<QByteArray> pickedGifs_;  // a GIF's own data beside its first frame, else empty
     bool pickFlushQueued_ = false;
 };
 

@@ -39,9 +39,10 @@ using All = RouteList<
     User, ChangeAvatar, Setting, AccountSafety, NewmsgNotice, Nodisturb, Privacy, AddmeWay, Aboutmlx, Suggest,
     SetFontSize, ChooseLanguage, ChangeIcon,
     // moments
-    CircleFriends, UserCircleFriends, PhotoAlbum, ChangeBg, PublishMoment,
+    CircleFriends, UserCircleFriends, PhotoAlbum, ChangeBg, PublishMoment, UserCircleFriendDetail,
+    UserCircleFriendImgDetail, FriendCircle, FriendCircleComment,
     // wallet
-    Wallet, PayMoneyList, OpenRed>;
+    Wallet, PayMoneyList, OpenRed, SendRed, RedRecords, PayPassword>;
 
 static_assert(All::namesDistinct(), "two routes share a screen name");
 
