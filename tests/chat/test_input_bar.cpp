@@ -14,6 +14,7 @@
 #include "support/TestSupport.h"
 #include "support/Wait.h"
 #include "ui/Alerts.h"
+#include "ui/Toast.h"
 #include "ui/UIWindow.h"
 
 #include <QClipboard>
@@ -252,6 +253,30 @@ TEST_F(InputBar, ARefusedMicrophoneShowsTheAlertOncePerPressAndTheReleaseReaches
     EXPECT_EQ(window.alerts()->count(), 2);
     EXPECT_TRUE(calls().isEmpty());
     EXPECT_TRUE(content()->recordingFree());
+}
+
+TEST_F(InputBar, WithoutAMicrophoneAPressSaysSoAndAsksForNoPermission) {
+    microphone->setStatus(Status::NoDevice);
+    open();
+    click(QStringLiteral("voiceToggle"));
+    demo->clearCalls();
+    pressHold();
+    releaseAt(holdPoint());
+    EXPECT_EQ(window.alerts()->count(), 0) << "no settings to change: not the permission alert";
+    EXPECT_EQ(window.toast()->texts(), QStringList{QStringLiteral("未检测到麦克风")});
+    EXPECT_EQ(microphone->requests(), 0);
+    EXPECT_TRUE(calls().isEmpty());
+
+    // The audio back end's states: no input device, a refused one, a granted one.
+    auto fake = std::make_shared<chat::audio::FakeAudio>();
+    const auto status = [&] { return chat::MicrophonePermission::fromAudio(fake)->status(); };
+    EXPECT_EQ(status(), Status::Authorized);
+    fake->setMicrophoneGranted(false);
+    EXPECT_EQ(status(), Status::Denied);
+    fake->setMicrophonePresent(false);
+    EXPECT_EQ(status(), Status::NoDevice);
+    EXPECT_EQ(chat::MicrophonePermission::fromAudio(chat::audio::AudioBackend::make(chat::audio::AudioBackend::Kind::Null))->status(),
+              Status::NoDevice);
 }
 
 TEST_F(InputBar, TheFirstPressOnlyAsks) {
