@@ -6,29 +6,28 @@
 #include "chat/talk/TalkServices.h"
 #include "engine/Account.h"
 #include "shell/chat/OpenHongCardView.h"
+#include "shell/services/AccountBound.h"
 
 namespace chat {
 
 namespace {
 
-class AccountChatService final : public ChatService {
+// Each part holds the account weakly itself and answers as signed out without one.
+class AccountChatService final : public ChatService, AccountBound {
 public:
-    explicit AccountChatService(const std::shared_ptr<Account>& account) : account_(account) {}
+    explicit AccountChatService(const std::shared_ptr<Account>& account) : AccountBound(account) {}
 
     std::shared_ptr<ChatDialogSource> dialogSource(const std::shared_ptr<Dialog>& dialog) override {
-        return ChatDialogSource::engine(account_.lock(), dialog);
+        return ChatDialogSource::engine(account(), dialog);
     }
     std::shared_ptr<TalkServices> talk(const std::shared_ptr<DialogViewModel>& model) override {
-        return TalkServices::overAccount(account_.lock(), model);
+        return TalkServices::overAccount(account(), model);
     }
     std::shared_ptr<GroupTalkServices> groupTalk(const std::shared_ptr<DialogViewModel>& model) override {
-        return GroupTalkServices::overAccount(account_.lock(), model);
+        return GroupTalkServices::overAccount(account(), model);
     }
-    std::shared_ptr<VoiceAccount> voices() override { return voiceAccountOf(account_.lock()); }
-    OpenHongCardView* makeRedPacketCard() override { return OpenHongCardView::make(account_.lock()); }
-
-private:
-    std::weak_ptr<Account> account_;
+    std::shared_ptr<VoiceAccount> voices() override { return voiceAccountOf(account()); }
+    OpenHongCardView* makeRedPacketCard() override { return OpenHongCardView::make(account()); }
 };
 
 }  // namespace

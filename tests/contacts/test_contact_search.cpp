@@ -414,6 +414,19 @@ TEST_F(BlacklistTest, ARemovalPutsTheUsersBackAndCloses) {
     EXPECT_EQ(stack.nav->depth(), 1);
 }
 
+TEST_F(BlacklistTest, TheUsersGoBackIntoTheRosterWhenTheReplyComesAfterTheScreenHasGone) {
+    QPointer<BlacklistViewController> screen(open());
+    screen->chooseClick(1);
+    button(screen)->trigger();
+    stack.nav->popToRootViewControllerAnimated(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(screen.isNull());
+    service->pendingRemoval(QVariantList{QVariantMap{{"userUid", "3002"}, {"isFriend", "1"}, {"gId", "1001_3002"}}});
+    ASSERT_EQ(service->putFriends.size(), 1);
+    EXPECT_EQ(service->putFriends.at(0)->user_uid, QStringLiteral("3002"));
+    EXPECT_TRUE(window.toast()->texts().isEmpty());
+}
+
 // ---- the keyword result table ----
 
 TEST_F(ContactSearchTest, KeywordTableShowsStatesBadgesAndTheEmptyButton) {

@@ -110,23 +110,17 @@ void BlacklistViewController::removeClick() {
     }
     removing_ = true;
     IMLOG(QStringLiteral("removing %1 users from the blacklist").arg(friendUidArray_.size()));
-    service_->removeBlacklist(
+    service_->removeFromBlacklist(
         UIUtilsFomateJsonArrWithArray(friendUidArray_),
-        whileAlive([this](const std::optional<QVariantList>& users) {
+        whileAlive([this](bool ok) {
             removing_ = false;
             if (BarButtonItem* b = navigationItem()->item(kRemoveButton)) b->setEnabled(true);
             Toast* toast = context().toast();
-            if (!users) {
+            if (!ok) {
                 if (toast) toast->showToastWarn(mlxTr(QStringLiteral("移除黑名单失败")));
                 return;
             }
             if (toast) toast->showUserDefineToast_OK(mlxTr(QStringLiteral("移除黑名单成功")));
-            for (const QVariant& u : *users) {
-                auto ree = std::make_shared<RosterElementEntity>();
-                RosterElementEntity::fieldTable().fill(*ree, u.toMap());
-                if (ree->user_uid.isEmpty()) continue;
-                service_->putFriend(ree);
-            }
             if (NavigationController* nav = navigationController(); nav && nav->topViewController() == this)
                 nav->popViewControllerAnimated(true);
         }));

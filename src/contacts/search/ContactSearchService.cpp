@@ -227,6 +227,18 @@ std::shared_ptr<ContactSearchService> ContactSearchService::over(Parts parts) {
     return std::make_shared<ContextContactSearchService>(std::move(parts));
 }
 
+void ContactSearchService::removeFromBlacklist(const QString& blackMembers, std::function<void(bool ok)> done) {
+    removeBlacklist(blackMembers, [service = weak_from_this(), done](const std::optional<QVariantList>& users) {
+        if (const auto self = users ? service.lock() : nullptr)
+            for (const QVariant& u : *users) {
+                auto ree = std::make_shared<RosterElementEntity>();
+                RosterElementEntity::fieldTable().fill(*ree, u.toMap());
+                if (!ree->user_uid.isEmpty()) self->putFriend(ree);
+            }
+        if (done) done(users.has_value());
+    });
+}
+
 std::shared_ptr<ContactSearchService> ContactSearchService::overAccount(const std::shared_ptr<Account>& account) {
     return std::make_shared<AccountContactSearchService>(account);
 }

@@ -23,7 +23,7 @@ class SharedContext;
 
 namespace contacts {
 
-class ContactSearchService {
+class ContactSearchService : public std::enable_shared_from_this<ContactSearchService> {
 public:
     virtual ~ContactSearchService() = default;
 
@@ -48,6 +48,9 @@ public:
     // records on success, nothing on failure.
     virtual void removeBlacklist(const QString& blackMembers,
                                  std::function<void(const std::optional<QVariantList>& users)> done) = 0;
+    // Takes the users of `blackMembers` off the blacklist: each user record of the reply goes into
+    // the roster here, also when the screen has gone, then `done` tells whether it succeeded.
+    void removeFromBlacklist(const QString& blackMembers, std::function<void(bool ok)> done);
 
     // The chat-record search: runs on the account's database queue and completes on the main
     // thread; the caller never waits for it. One hit per conversation, newest hit first, with its
