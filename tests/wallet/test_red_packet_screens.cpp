@@ -87,6 +87,7 @@ TEST_F(RedPacketScreens, OnePaymentPerTapAndPinAndOneHandBackAfterTheScreenClose
     screen->clickSendRedEnvelopes();
     screen->clickSendRedEnvelopes();  // the second tap: the pop-up is already up
     EXPECT_EQ(screen->pinState(), HongCardController::PinEntering);
+    EXPECT_EQ(screen->payAmount(), QStringLiteral("10.00"));
     typePin(screen, QStringLiteral("1234567"));  // the seventh digit goes nowhere
     typePin(screen, QStringLiteral("6"));
     screen->clickSendRedEnvelopes();
