@@ -43,6 +43,8 @@ const char* const kSchema[] = {
     " (SELECT 1 FROM sqlite_sequence WHERE name = 'users')",
     // "token" holds the SHA-256 (hex) of the session token, never the token.
     "CREATE TABLE IF NOT EXISTS sessions (token TEXT PRIMARY KEY, uid INTEGER NOT NULL, created INTEGER)",
+    // The last sign-in of each user (sessions end; this stays).
+    "CREATE TABLE IF NOT EXISTS sign_ins (uid INTEGER PRIMARY KEY, last INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS friends (uid INTEGER NOT NULL, friend_uid INTEGER NOT NULL, remark TEXT,"
     " created INTEGER, PRIMARY KEY (uid, friend_uid))",
     "CREATE TABLE IF NOT EXISTS groups_ (gid TEXT PRIMARY KEY, name TEXT, owner_uid INTEGER, notice TEXT,"
@@ -358,9 +360,36 @@ bool Store::setPassword(qint64 uid, const QString& password) {
 
 QString Store::createSession(qint64 uid) {
     const QString token = QString::fromLatin1(randomBytes(24).toHex());
-    Statement st(*this, "INSERT INTO sessions (token, uid, created) VALUES (?,?,?)",
-                 {tokenHash(token), uid, QDateTime::currentMSecsSinceEpoch()});
-    return st.run() ? token : QString();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    Statement st(*this, "INSERT INTO sessions (token, uid, created) VALUES (?,?,?)", {tokenHash(token), uid, now});
+    if (!st.run()) return QString();
+    setLastSignIn(uid, now);
+    return token;
+}
+
+std::optional<qint64> Store::registeredAt(qint64 uid) {
+    Statement st(*this, "SELECT created FROM users WHERE uid = ? AND created IS NOT NULL", {uid});
+    return st.next() ? std::optional<qint64>(st.integer(0)) : std::nullopt;
+}
+
+std::optional<qint64> Store::lastSignIn(qint64 uid) {
+    Statement st(*this, "SELECT last FROM sign_ins WHERE uid = ?", {uid});
+    return st.next() ? std::optional<qint64>(st.integer(0)) : std::nullopt;
+}
+
+void Store::setRegisteredAt(qint64 uid, qint64 ms) {
+    Statement(*this, "UPDATE users SET created = ? WHERE uid = ?", {ms, uid}).run();
+}
+
+void Store::setLastSignIn(qint64 uid, qint64 ms) {
+    Statement(*this, "INSERT OR REPLACE INTO sign_ins (uid, last) VALUES (?,?)", {uid, ms}).run();
+}
+
+QList<qint64> Store::userIds() {
+    QList<qint64> out;
+    Statement st(*this, "SELECT uid FROM users ORDER BY uid");
+    while (st.next()) out.append(st.integer(0));
+    return out;
 }
 
 bool Store::sessionMatches(qint64 uid, const QString& token) {

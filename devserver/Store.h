@@ -79,6 +79,13 @@ public:
     bool sessionMatches(qint64 uid, const QString& token);
     void deleteSession(qint64 uid, const QString& token);
     static QString tokenHash(const QString& token);
+    // When the user registered, and last signed in (a session made); milliseconds since 1970,
+    // nothing when unknown.
+    std::optional<qint64> registeredAt(qint64 uid);
+    std::optional<qint64> lastSignIn(qint64 uid);
+    void setRegisteredAt(qint64 uid, qint64 ms);
+    void setLastSignIn(qint64 uid, qint64 ms);
+    QList<qint64> userIds();
 
     bool addFriendship(qint64 a, qint64 b);
     bool areFriends(qint64 a, qint64 b);

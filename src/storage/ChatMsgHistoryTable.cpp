@@ -433,7 +433,32 @@ ChatMsgHistoryTable::MatchSource ChatMsgHistoryTable::matchSource(const QString&
         !(targetId && conversationRowsAtMost(*targetId, searchIndex_->conversationScanRows()))) {
         searchIndex_->prepareSearch();
         source.candidates = MessageSearchIndex::candidatesFor(text);
-        if (searchIndex_->isInMostRows(source.candidates)) source.candidates = {};
+        if (targetId && source.candidates.isValid()) {
+            // One conversation's hits are the row id ranges of its numbers in the index.
+            QStringList ranges;
+            SqliteStatement convs = prepare(
+                QStringLiteral("SELECT id FROM message_search_conv WHERE conv_account = ? AND conv_g_id = ?"),
+                QStringLiteral("ChatMsgHistoryTable-search"));
+            convs.bindAll(accountId_, *targetId);
+            while (convs.step()) {
+                const qint64 low = convs.int64(0) << MessageSearchIndex::kRowBits;
+                ranges << QStringLiteral("%1 AND rowid BETWEEN %2 AND %3")
+                              .arg(source.candidates.sql)
+                              .arg(low)
+                              .arg(low | MessageSearchIndex::kRowIdMask);
+            }
+            if (convs.failed()) {
+                source.candidates = {};
+            } else {
+                const QString expression = source.candidates.binds.value(0);
+                source.candidates.binds.clear();
+                for (qsizetype i = 0; i < ranges.size(); ++i) source.candidates.binds << expression;
+                source.candidates.sql = ranges.isEmpty() ? QStringLiteral("SELECT NULL WHERE 0")
+                                                         : ranges.join(QStringLiteral(" UNION ALL "));
+            }
+        } else if (searchIndex_->isInMostRows(source.candidates)) {
+            source.candidates = {};
+        }
     }
     const QString filter =
         QStringLiteral("account_uid = ?%1 AND msg_type = 5 AND revoked = 0 AND txt LIKE ? ESCAPE '\\'%2")
@@ -501,6 +526,12 @@ ChatMessageList ChatMsgHistoryTable::findTextMessages(const QString& text, const
 QList<ChatRecordInfoPtr> ChatMsgHistoryTable::searchRecordSummaries(const QString& text, SearchMethod method) {
     QList<ChatRecordInfoPtr> hits;
     if (text.isNull() || !db_) return hits;
+    if (method == SearchMethod::Index && searchIndex_ && searchIndex_->isUsable()) {
+        searchIndex_->prepareSearch();
+        const MessageSearchIndex::Query query = MessageSearchIndex::queryFor(text);
+        if (query.exact && summariesFromIndex(text, query, &hits)) return hits;
+        hits.clear();
+    }
     // Counted per conversation row and peer by SQLite; nothing but the counts, the times and the
     // row of a lone hit leaves it.
     const MatchSource source = matchSource(text, nullptr, nullptr, method);
@@ -581,6 +612,282 @@ QList<ChatRecordInfoPtr> ChatMsgHistoryTable::searchRecordSummaries(const QStrin
                 hit->messages = {transformMessageWithRs(rows, columns)};
     }
     return hits;
+}
+
+namespace {
+
+// One conversation's hits as the index and the rows above its mark give them.
+struct ConversationHits {
+    QString gId;
+    QVariant type;
+    QString target;
+    std::vector<qint64> ids;                          // indexed hits, ascending
+    std::vector<std::pair<qint64, qint64>> unindexed;  // (time, row id) of hits above the mark
+    std::optional<qint64> newest, oldest;
+    qint64 count() const { return static_cast<qint64>(ids.size() + unindexed.size()); }
+};
+
+// Conversations with at most this many indexed hits have their hits' times read by row id; the
+// others walk their rows by time from the newest (or oldest) until they meet a hit.
+constexpr size_t kReadHitTimes = 48;
+
+}  // namespace
+
+bool ChatMsgHistoryTable::summariesFromIndex(const QString& text, const MessageSearchIndex::Query& query,
+                                             QList<ChatRecordInfoPtr>* out) {
+    const QString tag = QStringLiteral("ChatMsgHistoryTable-search");
+    const qint64 mark = searchIndex_->mark();
+    if (mark < 0) return false;
+    // The account's conversations in the index.
+    std::vector<ConversationHits> convs;
+    QHash<qint64, size_t> byConvId;
+    QHash<QString, size_t> byKey;
+    const auto keyOf = [](const QString& gId, const QVariant& type, const QString& target) {
+        return QStringLiteral("%1\x1f%2\x1f%3\x1f%4%5")
+            .arg(gId, type.isNull() ? QString() : type.toString(), target)
+            .arg(gId.isNull() ? 0 : 1)
+            .arg(target.isNull() ? 0 : 1);
+    };
+    qint64 lowConv = std::numeric_limits<qint64>::max(), highConv = -1;
+    {
+        SqliteStatement st = prepare(QStringLiteral("SELECT id, conv_g_id, conv_type, conv_target FROM "
+                                                    "message_search_conv WHERE conv_account = ?"),
+                                     tag);
+        st.bind(1, accountId_);
+        while (st.step()) {
+            ConversationHits c;
+            c.gId = st.text(1);
+            c.type = st.isNull(2) ? QVariant() : QVariant(st.int64(2));
+            c.target = st.text(3);
+            const qint64 id = st.int64(0);
+            lowConv = std::min(lowConv, id);
+            highConv = std::max(highConv, id);
+            byConvId.insert(id, convs.size());
+            byKey.insert(keyOf(c.gId, c.type, c.target), convs.size());
+            convs.push_back(std::move(c));
+        }
+        if (st.failed()) return false;
+    }
+    // The hits: row ids only, conversation after conversation.
+    if (highConv >= 0) {
+        SqliteStatement st = prepare(
+            QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ? AND rowid >= ? AND rowid <= ?").arg(query.table), tag);
+        st.bindAll(query.expression, lowConv << MessageSearchIndex::kRowBits,
+                   (highConv << MessageSearchIndex::kRowBits) | MessageSearchIndex::kRowIdMask);
+        qint64 currentConv = -1;
+        ConversationHits* current = nullptr;
+        while (st.step()) {
+            const qint64 rowid = st.int64(0);
+            const qint64 conv = rowid >> MessageSearchIndex::kRowBits;
+            if (conv != currentConv) {
+                currentConv = conv;
+                const auto it = byConvId.constFind(conv);
+                current = it == byConvId.cend() ? nullptr : &convs[*it];
+            }
+            if (current) current->ids.push_back(rowid & MessageSearchIndex::kRowIdMask);
+        }
+        if (st.failed()) return false;
+    }
+    // Rows stored since the index was last brought up to date (by row id: left to itself the planner
+    // would walk all the account's rows).
+    {
+        SqliteStatement st = prepare(
+            QStringLiteral("SELECT g_id, type, CASE WHEN type = 2 THEN g_id WHEN fid = account_uid THEN tid ELSE fid END, "
+                           "time, _id FROM message NOT INDEXED WHERE _id > ? AND account_uid = ? AND msg_type = 5 AND "
+                           "revoked = 0 "
+                           "AND txt LIKE ? ESCAPE '\\'"),
+            tag);
+        st.bindAll(mark, accountId_, MessageSearchIndex::likePattern(text));
+        while (st.step()) {
+            const QString gId = st.text(0), target = st.text(2);
+            const QVariant type = st.isNull(1) ? QVariant() : QVariant(st.int64(1));
+            const QString key = keyOf(gId, type, target);
+            auto it = byKey.find(key);
+            if (it == byKey.end()) {
+                ConversationHits c;
+                c.gId = gId;
+                c.type = type;
+                c.target = target;
+                it = byKey.insert(key, convs.size());
+                convs.push_back(std::move(c));
+            }
+            convs[*it].unindexed.emplace_back(st.int64(3), st.int64(4));
+        }
+        if (st.failed()) return false;
+    }
+    // The times of the hits of conversations with few of them, in one query.
+    {
+        QJsonArray few;
+        for (const ConversationHits& c : convs)
+            if (!c.ids.empty() && c.ids.size() <= kReadHitTimes)
+                for (qint64 id : c.ids) few.append(id);
+        if (!few.isEmpty()) {
+            QHash<qint64, qint64> times;
+            SqliteStatement st = prepare(QStringLiteral("SELECT m._id, m.time FROM json_each(?) j JOIN message m ON "
+                                                        "m._id = j.value"),
+                                         tag);
+            st.bind(1, QString::fromUtf8(QJsonDocument(few).toJson(QJsonDocument::Compact)));
+            while (st.step()) times.insert(st.int64(0), st.isNull(1) ? std::numeric_limits<qint64>::min() : st.int64(1));
+            if (st.failed()) return false;
+            for (ConversationHits& c : convs) {
+                if (c.ids.empty() || c.ids.size() > kReadHitTimes) continue;
+                for (qint64 id : c.ids) {
+                    const qint64 t = times.value(id, std::numeric_limits<qint64>::min());
+                    if (t == std::numeric_limits<qint64>::min()) continue;  // no time: max() and min() skip it
+                    c.newest = c.newest ? std::max(*c.newest, t) : t;
+                    c.oldest = c.oldest ? std::min(*c.oldest, t) : t;
+                }
+                if (!c.newest) c.newest = c.oldest = 0;
+            }
+        }
+    }
+    bool failed = false;
+    // The newest (or oldest) hit time of a conversation: its rows walked by time until a hit.
+    const auto walk = [&](ConversationHits& c, bool newest) -> qint64 {
+        std::optional<qint64> found;
+        if (!c.ids.empty()) {
+            SqliteStatement st = prepare(
+                QStringLiteral("SELECT _id, time FROM message WHERE account_uid = ? AND g_id IS ? AND type IS ?%1 "
+                               "ORDER BY time %2, _id %2")
+                    .arg(newest ? QString() : QStringLiteral(" AND time IS NOT NULL"),
+                         newest ? QStringLiteral("DESC") : QStringLiteral("ASC")),
+                tag);
+            st.bindAll(accountId_, c.gId, c.type);
+            const size_t limit = std::max<size_t>(c.ids.size() * 4, 256);
+            size_t steps = 0;
+            while (st.step()) {
+                if (std::binary_search(c.ids.begin(), c.ids.end(), st.int64(0))) {
+                    found = st.isNull(1) ? 0 : st.int64(1);
+                    break;
+                }
+                if (++steps > limit) break;
+            }
+            if (st.failed()) failed = true;
+            if (!found) {
+                // Walked too far: every hit's time by row id.
+                QJsonArray ids;
+                for (qint64 id : c.ids) ids.append(id);
+                SqliteStatement all = prepare(
+                    QStringLiteral("SELECT %1(m.time) FROM json_each(?) j JOIN message m ON m._id = j.value")
+                        .arg(newest ? QStringLiteral("max") : QStringLiteral("min")),
+                    tag);
+                all.bind(1, QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact)));
+                if (all.step()) found = all.isNull(0) ? 0 : all.int64(0);
+                if (all.failed()) failed = true;
+            }
+        }
+        for (const auto& [time, id] : c.unindexed) found = !found ? time : newest ? std::max(*found, time) : std::min(*found, time);
+        return found.value_or(0);
+    };
+    const auto newestOf = [&](ConversationHits& c) {
+        if (!c.newest || !c.unindexed.empty()) c.newest = walk(c, true);
+        return *c.newest;
+    };
+    const auto oldestOf = [&](ConversationHits& c) {
+        if (!c.oldest || !c.unindexed.empty()) c.oldest = walk(c, false);
+        return *c.oldest;
+    };
+    // Hits grouped as the scan groups them: by peer, the record taking the chat type and the
+    // conversation id of the conversation that holds the oldest hit.
+    struct Target {
+        ChatRecordInfoPtr hit;
+        std::vector<size_t> convs;
+        std::optional<qint64> firstTime;
+        std::optional<qint64> firstRow;
+    };
+    std::vector<Target> targets;
+    QHash<QString, size_t> byTarget;
+    for (size_t i = 0; i < convs.size(); ++i) {
+        if (convs[i].count() == 0) continue;
+        auto it = byTarget.find(convs[i].target);
+        if (it == byTarget.end()) {
+            it = byTarget.insert(convs[i].target, targets.size());
+            Target t;
+            t.hit = std::make_shared<ChatRecordInfo>();
+            t.hit->targetId = convs[i].target;
+            targets.push_back(std::move(t));
+        }
+        targets[*it].convs.push_back(i);
+    }
+    // The oldest hit of a target: its time and row, and where it is.
+    const auto settleFirst = [&](Target& t) {
+        if (t.firstTime) return;
+        size_t best = t.convs.front();
+        qint64 bestTime = oldestOf(convs[best]);
+        std::optional<qint64> bestRow;
+        for (size_t k = 1; k < t.convs.size(); ++k) {
+            ConversationHits& c = convs[t.convs[k]];
+            const qint64 time = oldestOf(c);
+            if (time > bestTime) continue;
+            if (time == bestTime) {
+                if (!bestRow) bestRow = firstHitRow(text, convs[best].gId, bestTime);
+                const qint64 row = firstHitRow(text, c.gId, time);
+                if (row >= *bestRow) continue;
+                bestRow = row;
+            } else {
+                bestRow.reset();
+            }
+            best = t.convs[k];
+            bestTime = time;
+        }
+        t.firstTime = bestTime;
+        t.hit->gId = convs[best].gId;
+        t.hit->isGroup = convs[best].type.toLongLong() == 2 && !convs[best].type.isNull();
+    };
+    for (Target& t : targets) {
+        double date = 0;
+        bool dated = false;
+        for (size_t i : t.convs) {
+            ConversationHits& c = convs[i];
+            t.hit->matchCount += static_cast<int>(c.count());
+            const double d = static_cast<double>(newestOf(c));
+            date = dated ? std::max(date, d) : d;
+            dated = true;
+        }
+        t.hit->date = date;
+        if (t.convs.size() == 1) {
+            const ConversationHits& c = convs[t.convs.front()];
+            t.hit->gId = c.gId;
+            t.hit->isGroup = c.type.toLongLong() == 2 && !c.type.isNull();
+        } else {
+            settleFirst(t);
+        }
+    }
+    std::vector<Target*> sorted;
+    for (Target& t : targets) sorted.push_back(&t);
+    std::sort(sorted.begin(), sorted.end(), [&](Target* a, Target* b) {
+        if (a->hit->date != b->hit->date) return a->hit->date > b->hit->date;
+        settleFirst(*a);
+        settleFirst(*b);
+        if (*a->firstTime != *b->firstTime) return *a->firstTime < *b->firstTime;
+        if (!a->firstRow) a->firstRow = firstHitRow(text, a->hit->gId, *a->firstTime);
+        if (!b->firstRow) b->firstRow = firstHitRow(text, b->hit->gId, *b->firstTime);
+        return *a->firstRow < *b->firstRow;
+    });
+    if (failed) return false;
+    // The lone hits are shown with their text: those rows alone are read whole.
+    QHash<qint64, ChatRecordInfoPtr> lone;
+    for (Target* t : sorted) {
+        out->append(t->hit);
+        if (t->hit->matchCount != 1) continue;
+        for (size_t i : t->convs) {
+            const ConversationHits& c = convs[i];
+            if (!c.ids.empty()) lone.insert(c.ids.front(), t->hit);
+            if (!c.unindexed.empty()) lone.insert(c.unindexed.front().second, t->hit);
+        }
+    }
+    if (!lone.isEmpty()) {
+        QStringList ids;
+        for (auto it = lone.cbegin(); it != lone.cend(); ++it) ids << QString::number(it.key());
+        SqliteStatement rows =
+            prepare(QStringLiteral("SELECT * FROM message WHERE _id IN (%1)").arg(ids.join(QLatin1Char(','))), tag);
+        ColumnCache columns;
+        while (rows.step())
+            if (const ChatRecordInfoPtr hit = lone.value(rows.int64(QStringLiteral("_id"))))
+                hit->messages = {transformMessageWithRs(rows, columns)};
+        if (rows.failed()) return false;
+    }
+    return true;
 }
 
 qint64 ChatMsgHistoryTable::firstHitRow(const QString& text, const QString& gId, qint64 time) {
