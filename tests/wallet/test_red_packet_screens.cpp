@@ -87,6 +87,7 @@ TEST_F(RedPacketScreens, OnePaymentPerTapAndPinAndOneHandBackAfterTheScreenClose
     screen->clickSendRedEnvelopes();
     screen->clickSendRedEnvelopes();  // the second tap: the pop-up is already up
     EXPECT_EQ(screen->pinState(), HongCardController::PinEntering);
+    EXPECT_EQ(screen->payAmount(), QStringLiteral("10.00"));
     typePin(screen, QStringLiteral("1234567"));  // the seventh digit goes nowhere
     typePin(screen, QStringLiteral("6"));
     screen->clickSendRedEnvelopes();
@@ -268,6 +269,7 @@ TEST_F(RedPacketScreens, TheViewsInChineseAndEnglish) {
         for (const char* d : {"1", "2", "3"}) pay->typeDigit(QString::fromLatin1(d));
         shoot(QStringLiteral("paypassword"), nullptr);
 
+        stack.contacts->avatarVersions.insert(QStringLiteral("100001"), 7);
         stack.show(new PlaceholderViewController(QStringLiteral("TalkViewController"), true));
         ViewControllerFactory::open<Routes::OpenRed>(stack.nav.get(), {reply}, false);
         auto* detail = qobject_cast<OpenHongCardController*>(stack.nav->topViewController());
@@ -275,6 +277,7 @@ TEST_F(RedPacketScreens, TheViewsInChineseAndEnglish) {
         EXPECT_EQ(detail->rows()->count(), 3);
         EXPECT_EQ(detail->greeting(), QStringLiteral("<b>大吉大利</b>")) << "plain text";
         EXPECT_EQ(detail->myAmount(), QStringLiteral("3.50"));
+        EXPECT_TRUE(detail->avatar().contains(QStringLiteral("v=7"))) << "the sender's avatar at the known version";
         shoot(QStringLiteral("detail"), nullptr);
 
         detail->pushRed();

@@ -1,6 +1,7 @@
 #include "wallet/redpacket/HongCardController.h"
 
 #include "foundation/MLXLanguageManager.h"
+#include "foundation/Money.h"
 #include "foundation/Timer.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
@@ -21,6 +22,8 @@ HongCardController::~HongCardController() = default;
 
 QString HongCardController::hint() const { return mlxTr(RedPacketForm::hint(group(), kind_)); }
 QString HongCardController::amountLabel() const { return mlxTr(RedPacketForm::amountLabel(group(), kind_)); }
+
+QString HongCardController::payAmount() const { return order_ ? Money::format(order_->totalCents) : QString(); }
 
 void HongCardController::viewDidLoad() {
     if (const auto wallet = context().service<WalletService>()) defaultGreeting_ = wallet->defaultGreeting();

@@ -31,6 +31,7 @@ class HongCardController : public BaseViewController {
     Q_PROPERTY(QString greeting READ greeting NOTIFY formChanged)
     Q_PROPERTY(int pinState READ pinState NOTIFY pinChanged)
     Q_PROPERTY(int pinLength READ pinLength NOTIFY pinChanged)
+    Q_PROPERTY(QString payAmount READ payAmount NOTIFY pinChanged)
 
 public:
     // The pay-password pop-up: hidden, taking digits, submitting, paid.
@@ -51,6 +52,8 @@ public:
     QString greeting() const { return greeting_; }
     int pinState() const { return pinState_; }
     int pinLength() const { return pin_.length(); }
+    // The total being paid ("10.00"), while the pop-up is up.
+    QString payAmount() const;
 
     void viewDidLoad() override;
 

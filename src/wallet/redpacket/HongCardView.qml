@@ -121,7 +121,7 @@ Rectangle {
             x: 30
             y: (parent.height - height) / 2 - 60
             width: parent.width - 60
-            height: 200
+            height: 190
             radius: 10
             color: Theme.redPacket.popup
             Item {
@@ -139,10 +139,18 @@ Rectangle {
                 font: Fonts.named("Helvetica", 18)
                 color: Theme.redPacket.popupTitle
             }
+            TextLabel {
+                objectName: "pinAmount"
+                y: 52; width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: root.controller.payAmount + " " + Tr.tr("元")
+                font: Fonts.named("HelveticaNeue-Bold", 26)
+                color: Theme.redPacket.amount
+            }
             SafetyPswView {
                 id: pin
                 objectName: "pinEntry"
-                x: 20; y: 70; width: parent.width - 40; height: 45
+                x: 20; y: 110; width: parent.width - 40; height: 45
                 length: root.controller.pinLength
                 visible: root.controller.pinState === HongCardController.PinEntering
                 onDigitTyped: (digit) => root.controller.typePinDigit(digit)
@@ -150,7 +158,7 @@ Rectangle {
             }
             TextLabel {
                 objectName: "pinProgress"
-                y: 80; width: parent.width
+                y: 122; width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 visible: root.controller.pinState !== HongCardController.PinEntering
                 text: root.controller.pinState === HongCardController.PinPaid ? Tr.tr("验证成功") : Tr.tr("提交中...")

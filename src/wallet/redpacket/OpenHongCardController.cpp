@@ -1,15 +1,18 @@
 #include "wallet/redpacket/OpenHongCardController.h"
 
 #include "foundation/Json.h"
-#include "server/AppConfig.h"
 #include "foundation/MLXLanguageManager.h"
 #include "foundation/Money.h"
+#include "server/AppConfig.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/services/ContactsService.h"
 #include "shell/services/WalletService.h"
 #include "storage/IMLoginUser.h"
 #include "ui/AvatarImageProvider.h"
 #include "wallet/redpacket/RedPacketTexts.h"
+
+#include <algorithm>
 
 namespace wallet {
 
@@ -33,7 +36,10 @@ void OpenHongCardController::viewDidLoad() {
     if (greeting_.isEmpty())
         if (const auto wallet = context().service<WalletService>()) greeting_ = wallet->defaultGreeting();
     if (greeting_.isEmpty()) greeting_ = mlxTr(QStringLiteral("恭喜发财，大吉大利"));
-    avatar_ = fromId.isEmpty() ? QString() : ui::AvatarImages::url(ui::AvatarImages::kUser, fromId, 0, fromName);
+    // The sender's avatar at the version the contacts know (receivers' avatars without one).
+    const auto contacts = context().service<ContactsService>();
+    const qint64 version = contacts && !fromId.isEmpty() ? std::max<qint64>(0, contacts->avatarVersion(fromId)) : 0;
+    avatar_ = fromId.isEmpty() ? QString() : ui::AvatarImages::url(ui::AvatarImages::kUser, fromId, version, fromName);
 
     const int type = intOf(record.value(QStringLiteral("type")));
     const int status = intOf(record.value(QStringLiteral("status")));
