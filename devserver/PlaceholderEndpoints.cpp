@@ -8,8 +8,7 @@ namespace devserver {
 void registerPlaceholderEndpoints(RestServer& server) {
     static const char* const kLists[] = {
         // wallet
-        "api/account/apiAccountDetail", "api/account/getOrderType", "api/redpacks/listReceiveRedPack",
-        "api/redpacks/listRedEnvelopes", "api/bankCard/selectBankCard", "api/bankCard/bankCardAccountDetail",
+        "api/account/apiAccountDetail", "api/account/getOrderType", "api/bankCard/selectBankCard", "api/bankCard/bankCardAccountDetail",
         "api/bankCard/rechargeRecord",
         // moments (the timeline's endpoints are MomentEndpoints.cpp)
         // the client's address has "//" here, which reaches the server as one slash

@@ -12,6 +12,8 @@
 #include "devserver/RedPacketEndpoints.h"
 #include "devserver/RedPacketStore.h"
 
+#include <QRegularExpression>
+
 namespace devserver {
 
 using namespace endpoints;
@@ -48,6 +50,28 @@ QVariantMap recordOf(Store& store, RedPacketStore& wallet, const RedPacketStore:
     };
 }
 
+// A pay action's refusal for a PIN that is not right; nothing when it is.
+std::optional<RestReply> refusedPin(RedPacketStore& wallet, qint64 uid, const QString& pin, qint64 now) {
+    switch (wallet.checkPayPassword(uid, pin, now)) {
+    case RedPacketStore::PinCheck::Right: return std::nullopt;
+    case RedPacketStore::PinCheck::NotSet: return RestReply::fail(405, QStringLiteral("请先设置支付密码"));
+    case RedPacketStore::PinCheck::Locked: return RestReply::fail(411, QStringLiteral("支付密码错误次数过多，请15分钟后再试"));
+    case RedPacketStore::PinCheck::Wrong: break;
+    }
+    return RestReply::fail(406, QStringLiteral("支付密码错误"));
+}
+
+RestReply records(const RedPacketStore::Records& r) {
+    QVariantList rows;
+    for (QVariant row : r.rows) {
+        QVariantMap m = row.toMap();
+        m.insert("totalCount", r.count);
+        m.insert("totalMoney", RedPacketStore::textOf(r.cents));
+        rows.append(m);
+    }
+    return RestReply::ok(rows);
+}
+
 std::optional<RedPacketStore::Packet> packetOf(RedPacketStore& wallet, const RestRequest& r) {
     const auto id = idOf(r.body.value(QStringLiteral("redPackId")));
     return id ? wallet.packet(*id) : std::nullopt;
@@ -59,13 +83,45 @@ bool registerRedPacketEndpoints(RestServer& server) {
     ServerContext& c = server.context();
     auto wallet = std::make_shared<RedPacketStore>(c.store);
     if (!wallet->open()) return false;
+    // The wallet's clock: the server's, moved forward by tests.
+    auto ahead = std::make_shared<qint64>(0);
+    auto now = [&c, ahead] { return c.now() + *ahead; };
 
-    server.addEndpoint(QStringLiteral("api/account/apiAccountBalance"), Access::SignedIn, [&c, wallet](const RestRequest& r) {
-        wallet->refundExpired(c.now());
+    server.addEndpoint(QStringLiteral("api/account/apiAccountBalance"), Access::SignedIn, [wallet, now](const RestRequest& r) {
+        wallet->refundExpired(now());
         return RestReply::ok(QVariantMap{{"balance", RedPacketStore::textOf(wallet->balance(*r.uid))}});
     });
 
-    server.addEndpoint(QStringLiteral("api/redpacks/sendRedPack"), Access::SignedIn, [&c, wallet](const RestRequest& r) {
+    server.addEndpoint(QStringLiteral("api/auth/apiUpdatePayPassword"), Access::SignedIn, [wallet, now](const RestRequest& r) {
+        const qint64 me = *r.uid;
+        if (r.body.contains(QStringLiteral("userUid")) && text(r, "userUid") != QString::number(me))
+            return forbidden(QStringLiteral("only for yourself"));
+        static const QRegularExpression pin(QStringLiteral("^[0-9]{6}$"));
+        const QString password = text(r, "password");
+        if (!pin.match(password).hasMatch()) return badRequest(QStringLiteral("支付密码为6位数字"));
+        if (wallet->hasPayPassword(me)) {
+            const QString old = text(r, "oldPassword");
+            if (old.isEmpty()) return RestReply::fail(406, QStringLiteral("请输入旧密码"));
+            if (auto refused = refusedPin(*wallet, me, old, now())) return *refused;
+        }
+        if (!wallet->setPayPassword(me, password)) return RestReply::fail(500, QStringLiteral("设置失败"));
+        return done();
+    });
+
+    const auto list = [](RedPacketStore::Records (RedPacketStore::*read)(qint64, int, int), std::shared_ptr<RedPacketStore> wallet) {
+        return [read, wallet](const RestRequest& r) {
+            const auto index = pagingValue(r, "pageIndex", 1);
+            const auto size = pagingValue(r, "pageSize", 10);
+            if (!index || !size || *size > 100 || *index > 1000000) return badRequest(QStringLiteral("bad page"));
+            return records(((*wallet).*read)(*r.uid, int(*index), int(*size)));
+        };
+    };
+    server.addEndpoint(QStringLiteral("api/redpacks/listReceiveRedPack"), Access::SignedIn,
+                       list(&RedPacketStore::receivedRecords, wallet));
+    server.addEndpoint(QStringLiteral("api/redpacks/listRedEnvelopes"), Access::SignedIn,
+                       list(&RedPacketStore::sentRecords, wallet));
+
+    server.addEndpoint(QStringLiteral("api/redpacks/sendRedPack"), Access::SignedIn, [&c, wallet, now](const RestRequest& r) {
         const qint64 me = *r.uid;
         if (r.body.contains(QStringLiteral("fromId")) && text(r, "fromId") != QString::number(me))
             return forbidden(QStringLiteral("not your wallet"));
@@ -83,44 +139,48 @@ bool registerRedPacketEndpoints(RestServer& server) {
         } else if (!c.store.groupMembers(toId).contains(me)) {
             return forbidden(QStringLiteral("not a member of the group"));
         }
-        if (!wallet->hasPayPassword(me)) return RestReply::fail(405, QStringLiteral("请先设置支付密码"));
-        if (!wallet->checkPayPassword(me, text(r, "payPassword"))) return RestReply::fail(406, QStringLiteral("支付密码错误"));
-        wallet->refundExpired(c.now());
+        if (auto refused = refusedPin(*wallet, me, text(r, "payPassword"), now())) return *refused;
+        wallet->refundExpired(now());
         const QString description = text(r, "description");
-        const auto id = wallet->create(me, toId, type.toInt(), int(*count), *money, description, c.now());
+        const auto id = wallet->create(me, toId, type.toInt(), int(*count), *money, description, now());
         if (!id) return RestReply::fail(407, QStringLiteral("余额不足"));
         return RestReply::ok(QVariantMap{{"redid", *id}, {"type", type}, {"description", description}});
     });
 
-    server.addEndpoint(QStringLiteral("api/redpacks/getRedPacks"), Access::SignedIn, [&c, wallet](const RestRequest& r) {
+    server.addEndpoint(QStringLiteral("api/redpacks/getRedPacks"), Access::SignedIn, [&c, wallet, now](const RestRequest& r) {
         const qint64 me = *r.uid;
+        wallet->refundExpired(now());
         const auto p = packetOf(*wallet, r);
         if (!p || !maySee(c.store, *wallet, *p, me)) return notFound(QStringLiteral("no such red packet"));
-        const qint64 now = c.now();
+        const qint64 at = now();
         const bool receivable =
-            RedPacketStore::status(*p, now) == 0 && mayTake(c.store, *wallet, *p, me) && !wallet->takenBy(p->id, me);
+            RedPacketStore::status(*p, at) == 0 && mayTake(c.store, *wallet, *p, me) && !wallet->takenBy(p->id, me);
         return RestReply::ok(QVariantMap{{"isReceive", receivable},
-                                         {"redRecord", recordOf(c.store, *wallet, *p, me, now)},
+                                         {"redRecord", recordOf(c.store, *wallet, *p, me, at)},
                                          {"redReceiveds", wallet->receiveds(p->id)}});
     });
 
-    server.addEndpoint(QStringLiteral("api/redpacks/openRedPacks"), Access::SignedIn, [&c, wallet](const RestRequest& r) {
+    server.addEndpoint(QStringLiteral("api/redpacks/openRedPacks"), Access::SignedIn, [&c, wallet, now](const RestRequest& r) {
         const qint64 me = *r.uid;
         if (r.body.contains(QStringLiteral("userUid")) && text(r, "userUid") != QString::number(me))
             return forbidden(QStringLiteral("only for yourself"));
         const auto p = packetOf(*wallet, r);
         if (!p || !maySee(c.store, *wallet, *p, me)) return notFound(QStringLiteral("no such red packet"));
         if (!mayTake(c.store, *wallet, *p, me)) return forbidden(QStringLiteral("not yours to open"));
-        const qint64 now = c.now();
+        const qint64 at = now();
         if (wallet->takenBy(p->id, me)) return RestReply::fail(408, QStringLiteral("已领取过该红包"));
-        if (RedPacketStore::status(*p, now) == 1) return RestReply::fail(409, QStringLiteral("红包抢完了"));
-        if (RedPacketStore::status(*p, now) == 2) return RestReply::fail(410, QStringLiteral("已过期"));
+        if (RedPacketStore::status(*p, at) == 1) return RestReply::fail(409, QStringLiteral("红包抢完了"));
+        if (RedPacketStore::status(*p, at) == 2) return RestReply::fail(410, QStringLiteral("已过期"));
         if (p->type == 4 && !wallet->passwordSent(*p, me)) return forbidden(QStringLiteral("请先发送红包口令"));
         const auto user = c.store.userById(me);
-        if (!wallet->take(p->id, me, user ? user->nickname : QString(), now))
+        if (!wallet->take(p->id, me, user ? user->nickname : QString(), at)) {
+            const auto again = wallet->packet(p->id);
+            if (again && RedPacketStore::status(*again, at) == 2) return RestReply::fail(410, QStringLiteral("已过期"));
             return RestReply::fail(409, QStringLiteral("红包抢完了"));
+        }
+        wallet->refundExpired(at);
         const auto after = wallet->packet(p->id);
-        return RestReply::ok(QVariantMap{{"redRecord", recordOf(c.store, *wallet, *after, me, now)},
+        return RestReply::ok(QVariantMap{{"redRecord", recordOf(c.store, *wallet, *after, me, at)},
                                          {"redReceiveds", wallet->receiveds(p->id)}});
     });
     // Tests age a packet of their own by whole hours (only with the test endpoints).
@@ -133,6 +193,24 @@ bool registerRedPacketEndpoints(RestServer& server) {
                 .run();
             return done();
         });
+    if (c.testEndpoints) {
+        server.addEndpoint(QStringLiteral("api/dev/advanceWalletClock"), Access::SignedIn, [ahead](const RestRequest& r) {
+            const auto minutes = wholeNumber(r.body.value(QStringLiteral("minutes")), 1, 60 * 24 * 365);
+            if (!minutes) return badRequest(QStringLiteral("minutes"));
+            *ahead += *minutes * 60 * 1000;
+            return done();
+        });
+        // The bill rows of the signed-in user, oldest first (the wallet's bill list reads them).
+        server.addEndpoint(QStringLiteral("api/dev/walletBills"), Access::SignedIn, [wallet](const RestRequest& r) {
+            QVariantList rows;
+            for (const RedPacketStore::Bill& b : wallet->bills(*r.uid))
+                rows.append(QVariantMap{{"type", b.type},
+                                        {"money", RedPacketStore::textOf(b.cents)},
+                                        {"balance", RedPacketStore::textOf(b.balanceAfter)},
+                                        {"redid", b.packet}});
+            return RestReply::ok(rows);
+        });
+    }
     return true;
 }
 

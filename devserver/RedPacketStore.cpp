@@ -1,6 +1,7 @@
 #include "devserver/RedPacketStore.h"
 
 #include <QCryptographicHash>
+#include <openssl/evp.h>
 #include <sqlite3.h>
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -10,16 +11,44 @@ namespace devserver {
 
 namespace {
 
-QString hashOf(const QString& salt, const QString& password) {
-    return QString::fromLatin1(
-        QCryptographicHash::hash((salt + u':' + password).toUtf8(), QCryptographicHash::Sha256).toHex());
+constexpr int kPinIterations = 20000;
+const QString kPinScheme = QStringLiteral("pbkdf2-sha256");
+
+// The PIN's MD5 text: from the six digits, or as sent when already 32 lower-case hex characters.
+std::optional<QByteArray> pinDigest(const QString& password) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{6}$"));
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{32}$"));
+    if (digits.match(password).hasMatch())
+        return QCryptographicHash::hash(password.toLatin1(), QCryptographicHash::Md5).toHex();
+    if (hex.match(password).hasMatch()) return password.toLatin1();
+    return std::nullopt;
 }
 
-bool hasSentSeq(Store& store) {
-    Statement columns(store, "PRAGMA table_info(red_packets)");
+QString hashOf(const QByteArray& salt, const QByteArray& digest) {
+    QByteArray out(32, '\0');
+    if (PKCS5_PBKDF2_HMAC(digest.constData(), int(digest.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                          int(salt.size()), kPinIterations, EVP_sha256(), int(out.size()),
+                          reinterpret_cast<unsigned char*>(out.data())) != 1)
+        return QString();
+    return QStringLiteral("%1$%2$%3").arg(kPinScheme).arg(kPinIterations).arg(QString::fromLatin1(out.toHex()));
+}
+
+bool hasColumn(Store& store, const char* table, const QString& column) {
+    const QByteArray sql = QByteArray("PRAGMA table_info(") + table + ")";
+    Statement columns(store, sql.constData());
     while (columns.next())
-        if (columns.text(1) == QLatin1String("sent_seq")) return true;
+        if (columns.text(1) == column) return true;
     return false;
+}
+
+bool addColumn(Store& store, const char* table, const char* column, const char* declaration) {
+    if (hasColumn(store, table, QLatin1String(column))) return true;
+    const QByteArray sql = QByteArray("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + declaration;
+    return store.exec(sql.constData());
+}
+
+QString timeText(qint64 ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 }  // namespace
@@ -35,7 +64,12 @@ bool RedPacketStore::open() {
                        " nickname TEXT, cents INTEGER NOT NULL, time INTEGER NOT NULL, PRIMARY KEY (packet, uid))") &&
            store_.exec("CREATE TABLE IF NOT EXISTS red_packet_members (packet INTEGER NOT NULL, uid INTEGER NOT NULL,"
                        " PRIMARY KEY (packet, uid))") &&
-           (hasSentSeq(store_) || store_.exec("ALTER TABLE red_packets ADD COLUMN sent_seq INTEGER NOT NULL DEFAULT 0"));
+           store_.exec("CREATE TABLE IF NOT EXISTS wallet_bills (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " uid INTEGER NOT NULL, type INTEGER NOT NULL, cents INTEGER NOT NULL,"
+                       " balance_after INTEGER NOT NULL, packet INTEGER NOT NULL DEFAULT 0, time INTEGER NOT NULL)") &&
+           addColumn(store_, "red_packets", "sent_seq", "INTEGER NOT NULL DEFAULT 0") &&
+           addColumn(store_, "wallets", "pin_fails", "INTEGER NOT NULL DEFAULT 0") &&
+           addColumn(store_, "wallets", "pin_locked_until", "INTEGER NOT NULL DEFAULT 0");
 }
 
 std::optional<qint64> RedPacketStore::centsOf(const QString& text) {
@@ -66,11 +100,17 @@ bool RedPacketStore::setBalance(qint64 uid, qint64 cents) {
 }
 
 bool RedPacketStore::setPayPassword(qint64 uid, const QString& password) {
-    const QString salt = QString::number(QRandomGenerator::system()->generate64(), 16);
+    const auto digest = pinDigest(password);
+    if (!digest) return false;
+    QByteArray salt(16, '\0');
+    for (char& c : salt) c = char(QRandomGenerator::system()->bounded(256));
+    const QString hash = hashOf(salt, *digest);
+    if (hash.isEmpty()) return false;
     return Statement(store_,
                      "INSERT INTO wallets (uid, balance, pay_salt, pay_hash) VALUES (?, 0, ?, ?)"
-                     " ON CONFLICT(uid) DO UPDATE SET pay_salt = excluded.pay_salt, pay_hash = excluded.pay_hash",
-                     {uid, salt, hashOf(salt, password)})
+                     " ON CONFLICT(uid) DO UPDATE SET pay_salt = excluded.pay_salt, pay_hash = excluded.pay_hash,"
+                     " pin_fails = 0, pin_locked_until = 0",
+                     {uid, QString::fromLatin1(salt.toHex()), hash})
         .run();
 }
 
@@ -79,10 +119,91 @@ bool RedPacketStore::hasPayPassword(qint64 uid) {
     return st.next() && !st.text(0).isEmpty();
 }
 
-bool RedPacketStore::checkPayPassword(qint64 uid, const QString& password) {
-    Statement st(store_, "SELECT pay_salt, pay_hash FROM wallets WHERE uid = ?", {uid});
-    if (!st.next() || st.text(1).isEmpty()) return false;
-    return hashOf(st.text(0), password) == st.text(1);
+RedPacketStore::PinCheck RedPacketStore::checkPayPassword(qint64 uid, const QString& password, qint64 now) {
+    Statement st(store_, "SELECT pay_salt, pay_hash, pin_fails, pin_locked_until FROM wallets WHERE uid = ?", {uid});
+    if (!st.next() || st.text(1).isEmpty()) return PinCheck::NotSet;
+    if (st.integer(3) > now) return PinCheck::Locked;
+    const auto digest = pinDigest(password);
+    const bool right = digest && hashOf(QByteArray::fromHex(st.text(0).toLatin1()), *digest) == st.text(1);
+    if (right) {
+        Statement(store_, "UPDATE wallets SET pin_fails = 0 WHERE uid = ?", {uid}).run();
+        return PinCheck::Right;
+    }
+    const qint64 fails = st.integer(2) + 1;
+    if (fails >= kPinTries)
+        Statement(store_, "UPDATE wallets SET pin_fails = 0, pin_locked_until = ? WHERE uid = ?", {now + kPinLockMs, uid}).run();
+    else
+        Statement(store_, "UPDATE wallets SET pin_fails = ? WHERE uid = ?", {fails, uid}).run();
+    return PinCheck::Wrong;
+}
+
+bool RedPacketStore::move(qint64 uid, qint64 cents, int billType, qint64 packet, qint64 now) {
+    const bool moved =
+        Statement(store_,
+                  "INSERT INTO wallets (uid, balance) VALUES (?, ?) ON CONFLICT(uid) DO UPDATE SET balance = balance + excluded.balance"
+                  " WHERE balance + excluded.balance >= 0",
+                  {uid, cents})
+            .run() &&
+        sqlite3_changes(store_.handle()) == 1;
+    if (!moved || balance(uid) < 0) return false;
+    return Statement(store_,
+                     "INSERT INTO wallet_bills (uid, type, cents, balance_after, packet, time) VALUES (?,?,?,?,?,?)",
+                     {uid, billType, cents, balance(uid), packet, now})
+        .run();
+}
+
+QList<RedPacketStore::Bill> RedPacketStore::bills(qint64 uid) {
+    QList<Bill> out;
+    Statement st(store_, "SELECT id, type, cents, balance_after, packet, time FROM wallet_bills WHERE uid = ? ORDER BY id",
+                 {uid});
+    while (st.next())
+        out.append(Bill{st.integer(0), int(st.integer(1)), st.integer(2), st.integer(3), st.integer(4), st.integer(5)});
+    return out;
+}
+
+RedPacketStore::Records RedPacketStore::sentRecords(qint64 uid, int pageIndex, int pageSize) {
+    Records r;
+    {
+        Statement totals(store_, "SELECT COUNT(*), COALESCE(SUM(money), 0) FROM red_packets WHERE from_uid = ?", {uid});
+        if (totals.next()) r = Records{{}, totals.integer(0), totals.integer(1)};
+    }
+    Statement st(store_,
+                 "SELECT id FROM red_packets WHERE from_uid = ? ORDER BY created DESC, id DESC LIMIT ? OFFSET ?",
+                 {uid, pageSize, qint64(pageIndex - 1) * pageSize});
+    QList<qint64> ids;
+    while (st.next()) ids.append(st.integer(0));
+    for (qint64 id : ids) {
+        const auto p = packet(id);
+        if (!p) continue;
+        r.rows.append(QVariantMap{{"redid", p->id},
+                                  {"type", p->type},
+                                  {"money", textOf(p->money)},
+                                  {"counts", p->count},
+                                  {"amountReceived", textOf(p->money - p->left)},
+                                  {"createTime", timeText(p->created)}});
+    }
+    return r;
+}
+
+RedPacketStore::Records RedPacketStore::receivedRecords(qint64 uid, int pageIndex, int pageSize) {
+    Records r;
+    {
+        Statement totals(store_, "SELECT COUNT(*), COALESCE(SUM(cents), 0) FROM red_takes WHERE uid = ?", {uid});
+        if (totals.next()) r = Records{{}, totals.integer(0), totals.integer(1)};
+    }
+    Statement st(store_,
+                 "SELECT t.packet, t.cents, t.time, p.from_uid, p.type, COALESCE(u.nickname, '') FROM red_takes t"
+                 " JOIN red_packets p ON p.id = t.packet LEFT JOIN users u ON u.uid = p.from_uid"
+                 " WHERE t.uid = ? ORDER BY t.time DESC, t.packet DESC LIMIT ? OFFSET ?",
+                 {uid, pageSize, qint64(pageIndex - 1) * pageSize});
+    while (st.next())
+        r.rows.append(QVariantMap{{"redid", st.integer(0)},
+                                  {"amountReceived", textOf(st.integer(1))},
+                                  {"createTime", timeText(st.integer(2))},
+                                  {"fromId", QString::number(st.integer(3))},
+                                  {"type", st.integer(4)},
+                                  {"fromNickname", st.text(5)}});
+    return r;
 }
 
 std::optional<qint64> RedPacketStore::create(qint64 fromUid, const QString& toId, int type, int count, qint64 money,
@@ -93,8 +214,7 @@ std::optional<qint64> RedPacketStore::create(qint64 fromUid, const QString& toId
         if (last.next() && last.integer(0) >= kFirstPacketId) id = last.integer(0) + 1;
     }
     store_.exec("BEGIN");
-    Statement debit(store_, "UPDATE wallets SET balance = balance - ? WHERE uid = ? AND balance >= ?", {money, fromUid, money});
-    bool ok = debit.run() && sqlite3_changes(store_.handle()) == 1;
+    bool ok = move(fromUid, -money, kBillRedSent, id, now);
     ok = ok && Statement(store_,
                          "INSERT INTO red_packets (id, from_uid, to_id, type, count, money, left_cents, left_count,"
                          " description, created, sent_seq) VALUES (?,?,?,?,?,?,?,?,?,?,?)",
@@ -174,39 +294,39 @@ std::optional<qint64> RedPacketStore::take(qint64 id, qint64 uid, const QString&
         share = p->money / p->count;
     }
     store_.exec("BEGIN");
+    // Refused once the packet is refunded or past its lifetime, whatever was read above.
     bool ok = Statement(store_,
                         "UPDATE red_packets SET left_cents = left_cents - ?, left_count = left_count - 1"
-                        " WHERE id = ? AND left_count = ? AND left_cents >= ?",
-                        {share, id, p->leftCount, share})
+                        " WHERE id = ? AND left_count = ? AND left_cents >= ? AND refunded = 0 AND created + ? >= ?",
+                        {share, id, p->leftCount, share, kLifetimeMs, now})
                   .run() &&
               sqlite3_changes(store_.handle()) == 1;
     ok = ok && Statement(store_, "INSERT INTO red_takes (packet, uid, nickname, cents, time) VALUES (?,?,?,?,?)",
                          {id, uid, nickname, share, now})
                    .run();
-    ok = ok && Statement(store_,
-                         "INSERT INTO wallets (uid, balance) VALUES (?, ?) ON CONFLICT(uid) DO UPDATE SET balance = balance + excluded.balance",
-                         {uid, share})
-                   .run();
+    ok = ok && move(uid, share, kBillRedReceived, id, now);
     store_.exec(ok ? "COMMIT" : "ROLLBACK");
     return ok ? std::optional<qint64>(share) : std::nullopt;
 }
 
 void RedPacketStore::refundExpired(qint64 now) {
-    QList<QPair<qint64, QPair<qint64, qint64>>> due;
+    QList<qint64> due;
     {
-        Statement st(store_, "SELECT id, from_uid, left_cents FROM red_packets WHERE refunded = 0 AND left_count > 0 AND created + ? < ?",
+        Statement st(store_, "SELECT id FROM red_packets WHERE refunded = 0 AND left_count > 0 AND created + ? < ?",
                      {kLifetimeMs, now});
-        while (st.next()) due.append({st.integer(0), {st.integer(1), st.integer(2)}});
+        while (st.next()) due.append(st.integer(0));
     }
-    for (const auto& [id, who] : due) {
+    for (qint64 id : due) {
         store_.exec("BEGIN");
-        const bool ok =
-            Statement(store_, "UPDATE red_packets SET refunded = 1 WHERE id = ? AND refunded = 0", {id}).run() &&
-            sqlite3_changes(store_.handle()) == 1 &&
-            Statement(store_,
-                      "INSERT INTO wallets (uid, balance) VALUES (?, ?) ON CONFLICT(uid) DO UPDATE SET balance = balance + excluded.balance",
-                      {who.first, who.second})
-                .run();
+        // The mark, the amount and the credit in one transaction: a second refund finds the mark.
+        bool ok = Statement(store_,
+                            "UPDATE red_packets SET refunded = 1 WHERE id = ? AND refunded = 0 AND left_count > 0"
+                            " AND created + ? < ?",
+                            {id, kLifetimeMs, now})
+                      .run() &&
+                  sqlite3_changes(store_.handle()) == 1;
+        const auto p = ok ? packet(id) : std::nullopt;
+        ok = ok && p && (p->left == 0 || move(p->fromUid, p->left, kBillRedRefund, id, now));
         store_.exec(ok ? "COMMIT" : "ROLLBACK");
     }
 }
@@ -233,7 +353,7 @@ QVariantList RedPacketStore::receiveds(qint64 id) {
             {"toId", QString::number(st.integer(0))},
             {"toNickname", st.text(1)},
             {"isMax", isMax},
-            {"createTime", QDateTime::fromMSecsSinceEpoch(st.integer(3)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+            {"createTime", timeText(st.integer(3))},
             {"amountReceived", textOf(st.integer(2))},
         });
     }

@@ -1,8 +1,10 @@
 #pragma once
-// Wallets and red packets of the local server, in whole cents: each user's balance and salted
-// pay-password hash, the packets with what is left of them, and one row per take. Amounts travel
-// as "." decimal text with two digits. Packet ids start above 2^53, so that every client path
-// must carry them as 64-bit integers.
+// Wallets and red packets of the local server, in whole cents: each user's balance and pay
+// password (a salted PBKDF2 hash of the PIN's MD5 text, so one record checks both wire forms:
+// the six digits and their 32 hex characters), the packets with what is left of them, one row per
+// take, and one bill row per money movement with the balance after it, written in the movement's
+// transaction. Amounts travel as "." decimal text with two digits. Packet ids start above 2^53, so
+// that every client path must carry them as 64-bit integers.
 
 #include "devserver/Store.h"
 
@@ -27,9 +29,37 @@ public:
 
     qint64 balance(qint64 uid);
     bool setBalance(qint64 uid, qint64 cents);
+    // The PIN as six digits or as their lower-case MD5 hex; false for any other form.
     bool setPayPassword(qint64 uid, const QString& password);
     bool hasPayPassword(qint64 uid);
-    bool checkPayPassword(qint64 uid, const QString& password);
+
+    // A pay action's PIN check. Five wrong tries in a row lock every pay action for 15 minutes;
+    // a right one clears the count.
+    enum class PinCheck { Right, Wrong, Locked, NotSet };
+    static constexpr int kPinTries = 5;
+    static constexpr qint64 kPinLockMs = 15LL * 60 * 1000;
+    PinCheck checkPayPassword(qint64 uid, const QString& password, qint64 now);
+
+    // Bill kinds (the wallet's bill list reads these rows).
+    enum BillType { kBillRedSent = 20, kBillRedReceived = 23, kBillRedRefund = 24 };
+    struct Bill {
+        qint64 id = 0;
+        int type = 0;
+        qint64 cents = 0;         // signed: money out is negative
+        qint64 balanceAfter = 0;
+        qint64 packet = 0;
+        qint64 time = 0;
+    };
+    QList<Bill> bills(qint64 uid);
+
+    // Red-packet records, newest first, one page (the first is 1) and the totals over all pages.
+    struct Records {
+        QVariantList rows;
+        qint64 count = 0;
+        qint64 cents = 0;
+    };
+    Records sentRecords(qint64 uid, int pageIndex, int pageSize);
+    Records receivedRecords(qint64 uid, int pageIndex, int pageSize);
 
     struct Packet {
         qint64 id = 0;
@@ -60,7 +90,8 @@ public:
     // Whether the user has sent the password packet's password (its description, spaces around it
     // aside) as a text in the packet's group after the packet.
     bool passwordSent(const Packet& p, qint64 uid);
-    // Gives expired packets' remainders back to their senders (once).
+    // Gives expired packets' remainders back to their senders (once each, with a bill row; a take
+    // racing the refund either lands before it or is refused).
     void refundExpired(qint64 now);
 
     // 0 waiting, 1 all taken, 2 expired.
@@ -68,6 +99,10 @@ public:
     QVariantList receiveds(qint64 id);
 
 private:
+    // Adds cents (negative: takes) to the balance and writes the bill row, inside the caller's
+    // transaction; false when the balance would fall below zero.
+    bool move(qint64 uid, qint64 cents, int billType, qint64 packet, qint64 now);
+
     Store& store_;
 };
 

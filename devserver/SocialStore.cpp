@@ -1,5 +1,7 @@
 #include "devserver/SocialStore.h"
 
+#include "devserver/RedPacketStore.h"
+
 #include "devserver/GroupMenus.h"
 
 #include <QDateTime>
@@ -143,6 +145,9 @@ QVariantMap SocialStore::authedInfo(qint64 uid, const QString& token) {
                                        ? QStringLiteral("1")
                                        : profileValue(uid, QStringLiteral("friendVerification")));
     m.insert("balance", "0");
+    // Only whether a pay password is set, never anything of it.
+    RedPacketStore wallet(store_);
+    m.insert("payPassword", wallet.open() && wallet.hasPayPassword(uid) ? QStringLiteral("1") : QString(""));
     m.insert("isCert", 0);
     m.insert("authStatus", 1);  // real-name verification passed: no gate on sign-in
     m.insert("userStatus", 1);

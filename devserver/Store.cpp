@@ -423,10 +423,12 @@ bool Store::seedDemo() {
     const QString pw = QStringLiteral("demo-pass-1");
     const auto a = createUser(QStringLiteral("demo1"), QStringLiteral("13800000001"), QStringLiteral("Demo One"), pw);
     const auto b = createUser(QStringLiteral("demo2"), QStringLiteral("13800000002"), QStringLiteral("Demo Two"), pw);
-    if (!a || !b) return false;
+    const auto c = createUser(QStringLiteral("demo3"), QStringLiteral("13800000003"), QStringLiteral("Demo Three"), pw);
+    const auto d = createUser(QStringLiteral("demo4"), QStringLiteral("13800000004"), QStringLiteral("Demo Four"), pw);
+    if (!a || !b || !c || !d) return false;
     if (!addFriendship(*a, *b)) return false;
     if (!seedDemoWallet(*this)) return false;
-    return createGroup(QStringLiteral("Demo group"), *a, {*a, *b}).has_value();
+    return createGroup(QStringLiteral("Demo group"), *a, {*a, *b, *c, *d}).has_value();
 }
 
 }  // namespace devserver

@@ -2,7 +2,6 @@
 
 #include "chat/ChatEngineLink.h"
 #include "chat/grouptalk/GroupTalkController.h"
-#include "chat/redpacket/StandInHongCard.h"
 #include "chat/stickers/ChatStickerCatalog.h"
 #include "chat/stickers/StickerSets.h"
 #include "chat/talk/TalkViewController.h"
@@ -45,7 +44,6 @@ void install() {
         });
     installEngineServices();
     registerQmlTypes();
-    StandInHongCard::installUnlessProvided();
 }
 
 void registerQmlTypes() {

@@ -236,6 +236,10 @@ QtObject {
         "post_xin": ["favorite", Theme.moments.name],
         "circlecamera": ["photo_camera", Theme.white],
         "back_withe": ["arrow_back_ios_new", Theme.white],
+        // red packets (src/wallet)
+        "close_red_icon": ["highlight_off", Theme.redPacketCard.close],
+        "detail_red_icon": ["redeem", Theme.redPacketCard.text],
+        "pin_close": ["close", Theme.redPacket.popupTitle],
         "comment_list_praise_icon": ["favorite_border", Theme.moments.name],
         "comment_list_icon": ["chat_bubble_outline", Theme.moments.name],
         "moments_cover": ["landscape", Theme.moments.coverMark]

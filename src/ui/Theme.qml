@@ -607,7 +607,43 @@ QtObject {
         readonly property color sendWaitingText: theme.white
     }
 
-    // ---- the red-packet opening card (src/chat/redpacket) ----
+    // ---- red packets and the pay password (src/wallet) ----
+    readonly property QtObject redPacket: QtObject {
+        readonly property color bar: "#DB5940"                // the red title bar and the send button
+        readonly property color barText: theme.white
+        readonly property color canvas: theme.webBackground
+        readonly property color field: theme.white
+        readonly property color fieldText: theme.text
+        readonly property color kindSelected: "#DB5940"
+        readonly property color kindNormal: theme.textSecondary
+        readonly property color kindLine: "#B82518"           // RGB 184, 37, 24
+        readonly property color hint: theme.textSecondary
+        readonly property color tabNormal: "#F2C6BD"           // the unselected records tab
+        readonly property color headerBackground: "#F0F0F0"
+        readonly property color headerTop: "#D85940"           // the detail's red top
+        readonly property color amount: theme.black
+        readonly property color summary: theme.textGray
+        readonly property color summaryBackground: theme.white
+        readonly property color best: "#F9CC11"
+        readonly property color time: theme.textSecondary
+        readonly property color received: "#E7A11E"           // RGB 231, 161, 30
+        readonly property color sent: theme.black
+        readonly property color rowLine: "#DDDDDD"
+        readonly property color empty: theme.textSecondary
+        // the six-cell digit entry and the pay-password screen
+        readonly property color pinCell: "#ECECEC"
+        readonly property color pinDot: theme.black
+        readonly property color pinTitle: "#1A1A1A"
+        readonly property color buttonOn: theme.brand
+        readonly property color buttonOnText: theme.white
+        readonly property color buttonOff: "#ECECEC"
+        readonly property color buttonOffText: "#BCBCBC"
+        readonly property color popup: theme.white
+        readonly property color popupTitle: theme.text
+        readonly property color paid: theme.success
+    }
+
+    // ---- the red-packet opening card (src/wallet/redpacket) ----
     readonly property QtObject redPacketCard: QtObject {
         readonly property color dim: theme.scrim              // over the chat behind the card
         readonly property color card: "#E8453C"
@@ -616,6 +652,7 @@ QtObject {
         readonly property color button: "#EBCD9A"
         readonly property color buttonBorder: "#D9B77E"
         readonly property color buttonText: theme.text
+        readonly property color close: theme.white
     }
 
     // ---- forwarding and the picture share (src/chatextras/forward) ----

@@ -31,6 +31,9 @@
 #include "support/QmlNavigation.h"
 #include "support/RouteRecorder.h"
 #include "support/TestVideo.h"
+#include "shell/routes/WalletRoutes.h"
+#include "wallet/WalletScreens.h"
+#include "wallet/redpacket/HongCardController.h"
 
 #include <QDir>
 #include <QFile>
@@ -282,20 +285,17 @@ protected:
     TalkLiveBase() {
         chat::registerQmlTypes();
         chat::audio::AudioBackend::install(fakeAudio);
-        // The wallet's send screen: the test pays on the server and hands the packet back itself.
-        chat::ChatMediaOpener::installRedPacketSend(
-            [requests = redRequests](BaseViewController*, const RedEnvelopeRequest& r) { requests->append(r); });
     }
     ~TalkLiveBase() override {
-        chat::ChatMediaOpener::installRedPacketSend(nullptr);
         chat::audio::AudioBackend::install(nullptr);
     }
-    testsupport::InstalledRoutes<Routes::Messages, Routes::Chat> routes{[] {
-        shell::install();
-        chat::install();
-    }};
+    testsupport::InstalledRoutes<Routes::Messages, Routes::Chat, Routes::SendRed, Routes::OpenRed, Routes::PayPassword>
+        routes{[] {
+            shell::install();
+            chat::install();
+            wallet::install();
+        }};
     std::shared_ptr<chat::audio::FakeAudio> fakeAudio = std::make_shared<chat::audio::FakeAudio>();
-    std::shared_ptr<QList<RedEnvelopeRequest>> redRequests = std::make_shared<QList<RedEnvelopeRequest>>();
 
 public:
     // Taps the first received voice and waits for the fake player; the pitch it plays, or 0.
@@ -309,24 +309,32 @@ public:
         fakeAudio->finishPlayback();
         return pitch;
     }
-    // The more panel's red-packet item, then what the wallet's screen does once the packet is
-    // paid: the request's delegate sends it. Empty when it reached the chat as a delivered bubble,
-    // else what went wrong.
+    // The more panel's red-packet item opens the wallet's send screen; the packet is paid there
+    // (PIN 123456) and handed back to the chat. Empty when it reached the chat as a delivered
+    // bubble, else what went wrong.
     QString handRedPacket(testsupport::QmlHarness& harness, chat::TalkViewController* chat, const QString& me,
-                          qint64 redId, qint64 type, const QString& greeting) {
-        const qsizetype before = redRequests->size();
+                          const QString& money, const QString& greeting) {
         if (!harness.click(QStringLiteral("moreButton"))) return QStringLiteral("no more button");
         // Album, camera, video, then the red packet.
         if (!harness.click(QStringLiteral("moreItem3"))) return QStringLiteral("no red-packet item");
-        if (redRequests->size() != before + 1) return QStringLiteral("the item opened no send screen");
-        const RedEnvelopeRequest request = redRequests->last();
-        if (request.toId != chat->peerUid() || request.redType != 0 || !request.delegate)
-            return QStringLiteral("request to %1 type %2").arg(request.toId).arg(request.redType);
-        request.delegate->sendRedEnvelope(redId, type, greeting);
+        NavigationController* nav = chat->navigationController();
+        auto* send = nav ? qobject_cast<wallet::HongCardController*>(nav->topViewController()) : nullptr;
+        if (!send) return QStringLiteral("the item opened no send screen");
+        if (send->group()) return QStringLiteral("a group send screen in a one-to-one chat");
+        if (!send->editAmount(money) || !send->editGreeting(greeting)) return QStringLiteral("the form refused the packet");
+        send->clickSendRedEnvelopes();
+        for (const QChar d : QStringLiteral("123456")) send->typePinDigit(QString(d));
         const bool delivered = waitFor([&] {
             return !firstRow(rowsOf(chat, me), [](const Row& r) { return r.own && r.type == 7 && r.status == 1; }).fp.isEmpty();
         });
-        return delivered ? QString() : QStringLiteral("not delivered: ") + describe(rowsOf(chat, me));
+        if (!delivered) return QStringLiteral("not delivered: ") + describe(rowsOf(chat, me));
+        // The send screen shows its success for a second, then closes.
+        const bool closed = testsupport::waitUntil([&] {
+            clock->advance(100);
+            return nav->topViewController() == chat;
+        }, 30000);
+        if (closed) harness.settle();
+        return closed ? QString() : QStringLiteral("the send screen stayed");
     }
     // The text typed into the emptied composer's text area, as a keyboard's input method commits it.
     static bool typeIntoComposer(testsupport::QmlHarness& harness, chat::TalkViewController* chat, const QString& text) {
@@ -393,7 +401,8 @@ public:
         if (!nav || !waitFor([&] { return nav->topViewController() != chat; }, 30000))
             return QStringLiteral("no details of the opened packet");
         harness.settle();
-        harness.click(QStringLiteral("navigationBack"));
+        // The detail draws its own bar with its back button.
+        if (!harness.click(QStringLiteral("redBackButton"))) return QStringLiteral("the detail has no back button");
         if (!waitFor([&] { return nav->topViewController() == chat; }, 10000)) return QStringLiteral("not back in the chat");
         harness.settle();
         const bool dimmed = waitFor([&] {
@@ -518,9 +527,8 @@ inline void TalkLiveBase::runPeer(const QString& configPath, const QString& uid,
             say(QStringLiteral("PLAYED %1").arg(playReceivedVoice(harness, chat, me)));
         } else if (command.startsWith(QLatin1String("HANDRED "))) {
             const QStringList p = command.split(QLatin1Char(' '));
-            const QString why = p.size() < 4 ? QStringLiteral("bad command")
-                                             : handRedPacket(harness, chat, me, p[1].toLongLong(), p[2].toLongLong(),
-                                                             p.mid(3).join(QLatin1Char(' ')));
+            const QString why = p.size() < 3 ? QStringLiteral("bad command")
+                                             : handRedPacket(harness, chat, me, p[1], p.mid(2).join(QLatin1Char(' ')));
             say(why.isEmpty() ? QStringLiteral("HANDED") : QStringLiteral("NOTHANDED ") + QString(why).replace('\n', ';'));
         } else if (command == u"OPENRED") {
             // Opened, then still dimmed once the chat is left and opened again.

@@ -16,6 +16,8 @@
 #include "support/TestSupport.h"
 #include "support/Wait.h"
 #include "ui/UIWindow.h"
+#include "wallet/WalletScreens.h"
+#include "wallet/redpacket/OpenHongCard.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -122,6 +124,9 @@ protected:
     TalkMenuFixture() {
         MLXLanguageManager::setUserLanguage(QStringLiteral("zh-Hans"));
         chat::registerQmlTypes();
+        // The wallet's opening card over the chats.
+        wallet::registerQmlTypes();
+        wallet::OpenHongCard::install();
         chat::ChatMediaOpener::installMaker(nullptr);
         chat::TalkBaseViewController::resetTapGates();
         IMLoginUser::setClock([clock = clock] { return QDateTime::fromMSecsSinceEpoch(clock->nowMs(), Qt::UTC); });

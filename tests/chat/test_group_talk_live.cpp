@@ -22,6 +22,8 @@
 #include "chat/group/MessageMenu.h"
 #include "chat/grouptalk/GroupTalkController.h"
 #include "engine/QunProvider.h"
+#include "foundation/Log.h"
+#include "foundation/Money.h"
 #include "groups/GroupsLiveSupport.h"
 #include "shell/navigation/GroupMemberViewDelegate.h"
 #include "shell/routes/ChatRoutes.h"
@@ -33,7 +35,11 @@
 #include "support/DevUser.h"
 #include "support/QmlNavigation.h"
 #include "support/RouteRecorder.h"
+#include "wallet/WalletScreens.h"
+#include "wallet/pay/PaypasswordViewController.h"
+#include "wallet/redpacket/HongCardController.h"
 
+#include <QCryptographicHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTextCursor>
@@ -134,7 +140,11 @@ protected:
     // demo2 launched and on the demo group's chat, its record from the server applied. Opened by
     // its route, or made with the test's clock as the slow mode's.
     chat::GroupTalkController* openAsDemo2(bool onTestClock = false) {
-        archiveUser(demo2Uid, demo2Token, QStringLiteral("Demo Two"));
+        return openAs(demo2Uid, demo2Token, QStringLiteral("Demo Two"), onTestClock);
+    }
+    chat::GroupTalkController* openAs(const QString& uid, const QString& token, const QString& nickname,
+                                      bool onTestClock = false) {
+        archiveUser(uid, token, nickname);
         launch();
         EXPECT_TRUE(waitFor([&] { return app->signedIn(); }));
         MainTabsViewController* tabs = app->mainViewController();
@@ -189,6 +199,36 @@ protected:
         return screen->screenToast() == text || toast().texts().contains(text);
     }
 
+    // The more panel's red-packet item: the send screen it opens.
+    wallet::HongCardController* openSendScreen(chat::GroupTalkController* screen) {
+        screen->messagesInputToolbarDidPressRightBarButton(screen->inputToolbar());  // the more button
+        const auto& items = screen->bottomBoxMoreView()->shareMenuItems();
+        for (int i = 0; i < items.size(); ++i)
+            if (items[i].actionId == chat::GroupTalkController::RedPacket) {
+                screen->bottomBoxMoreView()->menuItemButtonAction(i);
+                break;
+            }
+        return qobject_cast<wallet::HongCardController*>(nav->topViewController());
+    }
+    static qint64 cents(DevUser& u) {
+        const auto reply = u.post(QStringLiteral("api/account/apiAccountBalance"), {});
+        return Money::parse(reply.data.toMap().value(QStringLiteral("balance")).toString()).value_or(-1);
+    }
+    // The user's bill rows of one kind for the packet.
+    static int bills(DevUser& u, int type, qint64 redId) {
+        int n = 0;
+        for (const QVariant& b : u.post(QStringLiteral("api/dev/walletBills"), {}).data.toList())
+            n += b.toMap().value("type").toInt() == type && b.toMap().value("redid").toLongLong() == redId;
+        return n;
+    }
+    // The red-packet messages of the group a device received.
+    static QList<QJsonObject> groupPackets(const RawImClient& c, const QString& gid) {
+        QList<QJsonObject> out;
+        for (const QJsonObject& p : c.received)
+            if (p.value("gId").toString() == gid && p.value("msgType").toInteger() == 7) out << p;
+        return out;
+    }
+
     // Typing at the composer's cursor, as the text view does.
     static void type(chat::GroupTalkController* screen, const QString& text) {
         chat::ChatComposerTextView* composer = screen->composer();
@@ -202,10 +242,13 @@ protected:
     static inline bool started_ = false;
     static inline bool thirdJoined_ = false;
 
-    testsupport::InstalledRoutes<Routes::Messages, Routes::Chat, Routes::GroupChat> routes{[] {
-        shell::install();
-        chat::install();
-    }};
+    testsupport::InstalledRoutes<Routes::Messages, Routes::Chat, Routes::GroupChat, Routes::SendRed, Routes::OpenRed,
+                                 Routes::PayPassword>
+        routes{[] {
+            shell::install();
+            chat::install();
+            wallet::install();
+        }};
     testsupport::RouteRecorder<Routes::GroupMembers, Routes::Web> screens;
     std::unique_ptr<DevUser> owner, third;
     QString gid, demo2Uid, demo2Token;
@@ -451,5 +494,125 @@ TEST_F(GroupTalkLive, AMuteOnAStaleAdministratorRoleIsRefusedAndNothingChanges) 
                   {"txt", "还能说话"}, {"fp", fp + "-2"}, {"name", "林小雨"}});
     EXPECT_TRUE(groupText(*demo1, gid, QStringLiteral("还能说话")));
 }
+
+// demo1 pays a lucky packet of 10.00 in 3 parts on the send screen of the group chat's more panel,
+// tapping send and the sixth digit twice: one request, one debit, one message in every member's
+// chat, and no PIN in the log. demo2, demo3 and demo4 open it: the parts sum to exactly 10.00, each
+// with one bill row; a fourth open moves nothing; a wrong PIN is refused; an unopened packet
+// comes back once after a day.
+TEST_F(GroupTalkLive, ALuckyPacketPaidOnTheSendScreenIsSharedOutExactly) {
+    const auto [uid1, token1] = session(QStringLiteral("demo1"));
+    auto demo2 = DevUser::signIn(*shared_, QStringLiteral("demo2"));
+    auto demo3 = DevUser::signIn(*shared_, QStringLiteral("demo3"));
+    auto demo4 = DevUser::signIn(*shared_, QStringLiteral("demo4"));
+    std::vector<std::unique_ptr<RawImClient>> devices;
+    for (DevUser* u : {demo2.get(), demo3.get(), demo4.get()}) devices.push_back(device(u->uid(), u->user->accessToken));
+    auto* screen = openAs(uid1, token1, QStringLiteral("Demo One"));
+    ASSERT_TRUE(screen);
+    const qint64 before1 = cents(*owner);
+    int sentBills = 0;
+    for (const QVariant& b : owner->post(QStringLiteral("api/dev/walletBills"), {}).data.toList())
+        sentBills += b.toMap().value("type").toInt() == 20;
+
+    QStringList logged;
+    Log::setSink([&logged](const QString& entry) { logged << entry; });
+    wallet::HongCardController* send = openSendScreen(screen);
+    ASSERT_TRUE(send) << "the more panel opens the send screen";
+    EXPECT_TRUE(send->group());
+    EXPECT_TRUE(send->canEditPrompt()) << "the owner";
+    send->selectKind(1);
+    ASSERT_TRUE(send->editAmount(QStringLiteral("10.00")));
+    ASSERT_TRUE(send->editCount(QStringLiteral("3")));
+    send->clickSendRedEnvelopes();
+    send->clickSendRedEnvelopes();
+    for (const QChar d : QStringLiteral("1234566")) send->typePinDigit(QString(d));
+    send->clickSendRedEnvelopes();
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& d : devices)
+            if (groupPackets(*d, gid).isEmpty()) return false;
+        return true;
+    })) << "every member's chat gets the packet";
+    Log::setSink(nullptr);
+    const qint64 redId = groupPackets(*devices[0], gid).first().value("redId").toVariant().toLongLong();
+    ASSERT_GT(redId, 0);
+    for (const auto& d : devices) EXPECT_EQ(groupPackets(*d, gid).size(), 1);
+    EXPECT_EQ(cents(*owner), before1 - 1000) << "one debit";
+    int sentAfter = 0;
+    for (const QVariant& b : owner->post(QStringLiteral("api/dev/walletBills"), {}).data.toList())
+        sentAfter += b.toMap().value("type").toInt() == 20;
+    EXPECT_EQ(sentAfter, sentBills + 1) << "one request";
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash("123456", QCryptographicHash::Md5).toHex());
+    for (const QString& entry : logged) {
+        EXPECT_FALSE(entry.contains(QStringLiteral("123456"))) << entry.toStdString();
+        EXPECT_FALSE(entry.contains(md5)) << entry.toStdString();
+    }
+
+    // The three open it; the parts sum to the total, each with its bill row.
+    qint64 sum = 0;
+    for (DevUser* u : {demo2.get(), demo3.get(), demo4.get()}) {
+        const qint64 was = cents(*u);
+        const auto opened = u->post(QStringLiteral("api/redpacks/openRedPacks"),
+                                    {{"redPackId", QString::number(redId)}, {"userUid", u->uid()}});
+        ASSERT_TRUE(opened.ok) << u->uid().toStdString();
+        const qint64 part = Money::parse(opened.data.toMap().value("redRecord").toMap().value("myAmount").toString()).value_or(0);
+        EXPECT_GE(part, 1);
+        EXPECT_EQ(cents(*u), was + part);
+        EXPECT_EQ(bills(*u, 23, redId), 1);
+        sum += part;
+    }
+    EXPECT_EQ(sum, 1000);
+    const qint64 at = cents(*owner);
+    EXPECT_FALSE(owner->post(QStringLiteral("api/redpacks/openRedPacks"), {{"redPackId", QString::number(redId)}}).ok);
+    EXPECT_EQ(cents(*owner), at) << "a fourth open moves nothing";
+
+    // A wrong PIN on the screen: refused, nothing paid or sent.
+    wallet::HongCardController* again = openSendScreen(screen);
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(again->editAmount(QStringLiteral("1")));
+    ASSERT_TRUE(again->editCount(QStringLiteral("1")));
+    again->clickSendRedEnvelopes();
+    for (const QChar d : QStringLiteral("000000")) again->typePinDigit(QString(d));
+    ASSERT_TRUE(waitFor([&] { return again->pinState() == wallet::HongCardController::PinHidden; }));
+    EXPECT_TRUE(toast().texts().contains(QStringLiteral("支付密码错误")));
+    EXPECT_EQ(cents(*owner), at);
+    again->back();
+
+    // An unopened packet's money comes back once, a day later.
+    const auto unopened = owner->post(QStringLiteral("api/redpacks/sendRedPack"),
+                                      {{"type", "2"}, {"toId", gid}, {"money", "1.00"}, {"count", "2"},
+                                       {"payPassword", "123456"}, {"description", "x"}, {"fromId", owner->uid()}});
+    ASSERT_TRUE(unopened.ok);
+    const qint64 unopenedId = unopened.data.toMap().value("redid").toLongLong();
+    ASSERT_TRUE(owner->post(QStringLiteral("api/dev/ageRedPack"), {{"redPackId", QString::number(unopenedId)}, {"hours", 25}}).ok);
+    EXPECT_EQ(cents(*owner), at);
+    EXPECT_EQ(cents(*owner), at);
+    EXPECT_EQ(bills(*owner, 24, unopenedId), 1);
+}
+
+// demo4 has no pay password: the send screen opens the pay-password screen, which sets one; the
+// record is marked, and the next send asks for the PIN.
+TEST_F(GroupTalkLive, APayPasswordIsSetFromTheSendScreen) {
+    const auto [uid4, token4] = session(QStringLiteral("demo4"));
+    auto* screen = openAs(uid4, token4, QStringLiteral("Demo Four"));
+    ASSERT_TRUE(screen);
+    ASSERT_FALSE(app->account()->loginUser().hasPayPassword());
+    wallet::HongCardController* send = openSendScreen(screen);
+    ASSERT_TRUE(send);
+    ASSERT_TRUE(send->editAmount(QStringLiteral("1")));
+    ASSERT_TRUE(send->editCount(QStringLiteral("1")));
+    send->clickSendRedEnvelopes();
+    auto* pin = qobject_cast<wallet::PaypasswordViewController*>(nav->topViewController());
+    ASSERT_TRUE(pin) << "the pay-password screen instead of the PIN";
+    for (int round = 0; round < 2; ++round) {
+        for (const QChar d : QStringLiteral("975310")) pin->typeDigit(QString(d));
+        pin->pwdClick();
+    }
+    ASSERT_TRUE(waitFor([&] { return nav->topViewController() == send; })) << "closes once set";
+    EXPECT_TRUE(app->account()->loginUser().hasPayPassword());
+    send->clickSendRedEnvelopes();
+    EXPECT_EQ(send->pinState(), wallet::HongCardController::PinEntering);
+    send->closePin();
+}
+
 
 }  // namespace

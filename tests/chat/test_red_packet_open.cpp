@@ -4,7 +4,7 @@
 // interface (the stand-in until the wallet's).
 #include "chat/list/MessageMediaItems.h"
 #include "chat/redpacket/RedPacketOpener.h"
-#include "chat/redpacket/StandInHongCard.h"
+#include "wallet/redpacket/OpenHongCard.h"
 #include "foundation/MLXLanguageManager.h"
 #include "shell/chat/OpenHongCardView.h"
 #include "support/FakeClock.h"
@@ -28,7 +28,7 @@ protected:
     RedPacketOpen() {
         MLXLanguageManager::setUserLanguage(QStringLiteral("zh-Hans"));
         RedPacketOpener::resetTapGate();
-        StandInHongCard::installUnlessProvided();
+        wallet::OpenHongCard::install();
         RedPacketPorts p;
         p.getRedPacks = [this](const QVariantMap& params, RedPacketPorts::Reply r) {
             server.checks << params;
@@ -173,7 +173,7 @@ TEST_F(RedPacketOpen, TheCardOpensOncePerCard) {
     server.checkReplies[0](QVariant(reply(true, 0, 2)));
     OpenHongCardView* card = opener->card();
     ASSERT_TRUE(card);
-    EXPECT_TRUE(qobject_cast<StandInHongCard*>(card));
+    EXPECT_TRUE(qobject_cast<wallet::OpenHongCard*>(card));
     EXPECT_TRUE(card->shown());
     EXPECT_EQ(card->fromNickname(), QStringLiteral("李娜"));
     EXPECT_EQ(card->text(), QStringLiteral("恭喜"));

@@ -17,6 +17,7 @@
 #include "chat/ChatScreens.h"
 #include "chat/group/MessageMenu.h"
 #include "chat/redpacket/RedPacketOpener.h"
+#include "foundation/Money.h"
 #include "chat/talk/TalkViewController.h"
 #include "storage/Dialog.h"
 #include "shell/app/ShellScreens.h"
@@ -201,25 +202,16 @@ TEST_F(TalkLiveTest, TwoClientsExchangeEveryKindDeliveredAndAFailedUploadIsResen
     const auto balance = [](testsupport::DevUser& user) {
         const auto reply = user.post(QStringLiteral("api/account/apiAccountBalance"), {});
         const QString text = reply.data.toMap().value(QStringLiteral("balance")).toString();
-        return reply.ok ? qint64(std::llround(text.toDouble() * 100)) : qint64(-1);
+        return reply.ok ? Money::parse(text).value_or(-1) : qint64(-1);
     };
     const qint64 demo1Before = balance(*demo1Rest), demo2Before = balance(*demo2Rest);
     ASSERT_GT(demo1Before, 100);
     ASSERT_GT(demo2Before, 100);
-    const auto pay = [&](testsupport::DevUser& user, const QString& to, const QString& money, const QString& greeting) {
-        const auto reply = user.post(QStringLiteral("api/redpacks/sendRedPack"),
-                                     {{"type", "1"}, {"toId", to}, {"money", money}, {"count", 1},
-                                      {"payPassword", "123456"}, {"description", greeting}});
-        return reply.ok ? RedPacketOpener::redIdOf(reply.data.toMap().value(QStringLiteral("redid"))).value_or(0) : 0;
-    };
-    const qint64 demo1Packet = pay(*demo1Rest, peerUid, QStringLiteral("0.37"), QStringLiteral("恭喜发财"));
-    ASSERT_GT(demo1Packet, 0);
-    const QString handed = handRedPacket(harness, chat, me, demo1Packet, 1, QStringLiteral("恭喜发财"));
+    // Each pays through the send screen of the chat's more panel.
+    const QString handed = handRedPacket(harness, chat, me, QStringLiteral("0.37"), QStringLiteral("恭喜发财"));
     EXPECT_TRUE(handed.isEmpty()) << handed.toStdString();
-    const qint64 demo2Packet = pay(*demo2Rest, me, QStringLiteral("0.52"), QStringLiteral("大吉大利"));
-    ASSERT_GT(demo2Packet, 0);
     peerLines.clear();
-    command(QStringLiteral("HANDRED %1 1 大吉大利").arg(demo2Packet));
+    command(QStringLiteral("HANDRED 0.52 大吉大利"));
     ASSERT_TRUE(waitFor([&] { return !peerLines.filter(QRegularExpression(QStringLiteral("^(NOT)?HANDED"))).isEmpty(); }, 60000));
     EXPECT_TRUE(peerLines.contains(QStringLiteral("HANDED"))) << peerLines.join('\n').toStdString();
 

@@ -7,7 +7,7 @@
 #include "TalkMenuFakes.h"
 
 #include "chat/list/MessageMediaItems.h"
-#include "chat/redpacket/StandInHongCard.h"
+#include "wallet/redpacket/OpenHongCard.h"
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "ui/AvatarImageProvider.h"
@@ -60,7 +60,7 @@ TEST_F(TalkRedPackets, ATapShowsTheCardAndOpeningDimsTheBubbleAndStoresTheState)
     EXPECT_FALSE(window.toast()->kinds().contains(Toast::Loading));
 
     ASSERT_TRUE(card());
-    EXPECT_TRUE(qobject_cast<chat::StandInHongCard*>(card()));
+    EXPECT_TRUE(qobject_cast<wallet::OpenHongCard*>(card()));
     EXPECT_TRUE(card()->shown());
     EXPECT_EQ(card()->fromNickname(), QStringLiteral("Demo Two"));
     EXPECT_EQ(card()->text(), QStringLiteral("恭喜发财，大吉大利"));
@@ -129,8 +129,8 @@ TEST_F(TalkRedPackets, AFailedCheckShowsItsErrorAndNothingElse) {
     EXPECT_EQ(stack.nav->topViewController(), screen);
 }
 
-TEST(StandInHongCardAvatar, TheCardsAddressGivesTheProvidersAvatarWithItsVersion) {
-    chat::StandInHongCard card;
+TEST(OpenHongCardAvatar, TheCardsAddressGivesTheProvidersAvatarWithItsVersion) {
+    wallet::OpenHongCard card;
     card.setFromNickname(QStringLiteral("Ann"), QString(), QStringLiteral("http://h/avatars/user/7/7.png?timestamp=4"));
     EXPECT_EQ(card.avatarSource(), ui::AvatarImages::url(ui::AvatarImages::kUser, QStringLiteral("7"), 4, QStringLiteral("Ann")));
     card.setFromNickname(QStringLiteral("Ann"), QString(), QStringLiteral("http://h/avatars/user/7/7.png?timestamp=abc"));

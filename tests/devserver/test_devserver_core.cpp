@@ -178,7 +178,10 @@ TEST_F(StoreTest, DemoSeedIsIdempotent) {
     QStringList gids;
     while (groups.next()) gids << groups.text(0);
     ASSERT_EQ(gids.size(), 1);
-    EXPECT_EQ(store_.groupMembers(gids.first()), (QList<qint64>{a->uid, b->uid}));
+    const auto c = store_.userByAccount("demo3");
+    const auto d = store_.userByAccount("demo4");
+    ASSERT_TRUE(c && d);
+    EXPECT_EQ(store_.groupMembers(gids.first()), (QList<qint64>{a->uid, b->uid, c->uid, d->uid}));
     Statement owner(store_, "SELECT role FROM group_members WHERE gid = ? AND uid = ?", {gids.first(), a->uid});
     ASSERT_TRUE(owner.next());
     EXPECT_EQ(owner.text(0), "0");

@@ -303,14 +303,14 @@ TEST_F(ImCommitOrderTest, AReceiptQuotesTheFingerprintAndConversationExactly) {
 
 // Statements are kept prepared; two of the same SQL at once still read independently.
 TEST_F(ImCommitOrderTest, StatementsOfTheSameSqlAtOnceReadIndependently) {
-    const char* sql = "SELECT uid FROM users WHERE uid >= ? ORDER BY uid";
+    const char* sql = "SELECT uid FROM users WHERE uid >= ? AND uid <= ? ORDER BY uid";
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        Statement outer(store_, sql, {a_});
+        Statement outer(store_, sql, {a_, b_});
         ASSERT_TRUE(outer.next());
         EXPECT_EQ(outer.integer(0), a_);
         {
-            Statement inner(store_, sql, {b_});
+            Statement inner(store_, sql, {b_, b_});
             ASSERT_TRUE(inner.next());
             EXPECT_EQ(inner.integer(0), b_);
             EXPECT_FALSE(inner.next());
@@ -318,7 +318,7 @@ TEST_F(ImCommitOrderTest, StatementsOfTheSameSqlAtOnceReadIndependently) {
         ASSERT_TRUE(outer.next());
         EXPECT_EQ(outer.integer(0), b_);
     }
-    Statement rebound(store_, sql, {b_ + 1});
+    Statement rebound(store_, sql, {b_ + 1, b_});
     EXPECT_FALSE(rebound.next()) << "bindings of an earlier use are gone";
 }
 

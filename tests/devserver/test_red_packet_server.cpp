@@ -9,6 +9,8 @@
 #include "support/DevUser.h"
 #include "transport/RawImClient.h"
 
+#include <QCryptographicHash>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -245,6 +247,127 @@ TEST_F(RedPacketServer, ExpiredAfterADayWithTheRestGivenBack) {
     const QString first = check(*demo1, id).value("redRecord").toMap().value("amountReceived").toString();
     const qint64 takenCents = first.section('.', 0, 0).toLongLong() * 100 + first.section('.', 1, 1).toLongLong();
     EXPECT_EQ(cents(*demo1), a - takenCents);  // the rest came back
+}
+
+}  // namespace
+
+namespace {
+
+class RedPacketWallet : public RedPacketServer {
+protected:
+    static QVariantList bills(DevUser& u) { return u.post("api/dev/walletBills", {}).data.toList(); }
+    static DevUser::Reply setPin(DevUser& u, const QString& old, const QString& pin) {
+        return u.post("api/auth/apiUpdatePayPassword", {{"oldPassword", old}, {"password", pin}, {"userUid", u.uid().toLongLong()}});
+    }
+    // The server's message for a refused request (what the REST layer shows), else "accepted".
+    static QString refusal(DevUser& u, const DevUser::Reply& reply) {
+        return reply.ok ? QStringLiteral("accepted") : u.toasts.shown.value(u.toasts.shown.size() - 1);
+    }
+    // The sign-in reply's pay-password field.
+    static QVariant signInMarker(DevUser& u) {
+        return u.post("api/auth/login", {{"loginType", "2"}, {"userUid", u.uid()}, {"accessToken", u.user->accessToken}})
+            .data.toMap().value("authed_info").toMap().value("payPassword");
+    }
+};
+
+// Every movement writes one bill row with the balance after it: 20 sent, 23 received, 24 refunded.
+TEST_F(RedPacketWallet, EveryMovementWritesOneBillRowWithTheBalanceAfterIt) {
+    const qsizetype before1 = bills(*demo1).size(), before2 = bills(*demo2).size();
+    const auto sent = send(*demo1, "1", demo2->uid(), "4096.01", "1");
+    EXPECT_FALSE(sent.ok) << "more than the balance moves nothing";
+    const auto small = send(*demo1, "1", demo2->uid(), "3.21", "1");
+    ASSERT_TRUE(small.ok);
+    ASSERT_TRUE(open(*demo2, small.data.toMap().value("redid")).ok);
+    const QVariantList b1 = bills(*demo1), b2 = bills(*demo2);
+    ASSERT_EQ(b1.size(), before1 + 1);
+    ASSERT_EQ(b2.size(), before2 + 1);
+    EXPECT_EQ(b1.last().toMap().value("type").toInt(), 20);
+    EXPECT_EQ(b1.last().toMap().value("money"), QStringLiteral("-3.21"));
+    EXPECT_EQ(b1.last().toMap().value("balance"), balance(*demo1));
+    EXPECT_EQ(b2.last().toMap().value("type").toInt(), 23);
+    EXPECT_EQ(b2.last().toMap().value("money"), QStringLiteral("3.21"));
+    EXPECT_EQ(b2.last().toMap().value("balance"), balance(*demo2));
+}
+
+// The remainder of a packet nobody finished goes back once, however often the wallet is asked.
+TEST_F(RedPacketWallet, TheRemainderReturnsExactlyOnceWithItsBillRow) {
+    const qint64 a = cents(*demo1);
+    const auto sent = send(*demo1, "3", gid, "0.50", "2");
+    ASSERT_TRUE(sent.ok);
+    const QVariant id = sent.data.toMap().value("redid");
+    ASSERT_TRUE(open(*demo2, id).ok);
+    ASSERT_TRUE(demo1->post("api/dev/ageRedPack", {{"redPackId", id.toString()}, {"hours", 25}}).ok);
+    EXPECT_FALSE(open(*demo1, id).ok) << "too late to take";
+    check(*demo1, id);
+    check(*demo2, id);
+    EXPECT_EQ(cents(*demo1), a - 25);
+    EXPECT_EQ(cents(*demo1), a - 25);
+    int refunds = 0;
+    for (const QVariant& b : bills(*demo1))
+        if (b.toMap().value("redid").toLongLong() == id.toLongLong() && b.toMap().value("type").toInt() == 24) {
+            ++refunds;
+            EXPECT_EQ(b.toMap().value("money"), QStringLiteral("0.25"));
+        }
+    EXPECT_EQ(refunds, 1);
+}
+
+// Setting, changing, the lock after five wrong tries, and the sign-in marker.
+TEST_F(RedPacketWallet, ThePayPasswordIsSetChangedAndLockedAfterFiveWrongTries) {
+    auto demo4 = DevUser::signIn(*ownServer(), QStringLiteral("demo4"));
+    auto demo3 = DevUser::signIn(*ownServer(), QStringLiteral("demo3"));
+    EXPECT_EQ(signInMarker(*demo4).toString(), QString()) << "no pay password yet";
+    EXPECT_EQ(signInMarker(*demo3).toString(), QStringLiteral("1")) << "only a marker";
+    EXPECT_EQ(refusal(*demo4, send(*demo4, "2", gid, "1.00", "1")), QStringLiteral("请先设置支付密码"));
+    EXPECT_FALSE(setPin(*demo4, "", "12345").ok) << "five digits";
+    EXPECT_FALSE(setPin(*demo4, "", "12a456").ok);
+    ASSERT_TRUE(setPin(*demo4, "", "246810").ok);
+    EXPECT_FALSE(setPin(*demo4, "", "111111").ok) << "no empty old password once one is set";
+    EXPECT_FALSE(setPin(*demo4, "135790", "111111").ok);
+    ASSERT_TRUE(setPin(*demo4, "246810", "135790").ok);
+    // Both wire forms of the same PIN: the digits and their MD5 text.
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash("135790", QCryptographicHash::Md5).toHex());
+    EXPECT_TRUE(send(*demo4, "2", gid, "0.01", "1", md5).ok);
+    EXPECT_TRUE(send(*demo4, "2", gid, "0.01", "1", "135790").ok);
+    EXPECT_EQ(signInMarker(*demo4).toString(), QStringLiteral("1"));
+
+    const qint64 c3 = cents(*demo3);
+    const QString locked = QStringLiteral("支付密码错误次数过多，请15分钟后再试");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(refusal(*demo3, send(*demo3, "2", gid, "1.00", "1", "000000")), QStringLiteral("支付密码错误")) << i;
+    EXPECT_EQ(refusal(*demo3, send(*demo3, "2", gid, "1.00", "1")), locked) << "the sixth try, right or not";
+    EXPECT_EQ(refusal(*demo3, setPin(*demo3, "123456", "654321")), locked) << "every pay action";
+    EXPECT_EQ(cents(*demo3), c3);
+    ASSERT_TRUE(demo3->post("api/dev/advanceWalletClock", {{"minutes", 16}}).ok);
+    EXPECT_TRUE(send(*demo3, "2", gid, "1.00", "1").ok);
+    EXPECT_EQ(cents(*demo3), c3 - 100);
+}
+
+// Records of both kinds, newest first, ten to a page, with the totals on each row.
+TEST_F(RedPacketWallet, RecordsArePagedWithTotals) {
+    auto demo3 = DevUser::signIn(*ownServer(), QStringLiteral("demo3"));
+    const auto sent = demo3->post("api/redpacks/listRedEnvelopes", {{"pageIndex", 1}, {"pageSize", 10}, {"userUid", demo3->uid()}});
+    const qsizetype before = sent.data.toList().size();
+    for (int i = 0; i < 11 - before; ++i) ASSERT_TRUE(send(*demo3, "2", gid, "0.02", "2").ok);
+    const auto newest = send(*demo3, "3", gid, "0.30", "3");
+    ASSERT_TRUE(newest.ok);
+    ASSERT_TRUE(open(*demo2, newest.data.toMap().value("redid")).ok);
+    const auto page = [&](DevUser& u, const char* path, int index) {
+        return u.post(path, {{"pageIndex", index}, {"pageSize", 10}, {"userUid", u.uid()}}).data.toList();
+    };
+    const QVariantList first = page(*demo3, "api/redpacks/listRedEnvelopes", 1);
+    ASSERT_EQ(first.size(), 10);
+    EXPECT_EQ(first[0].toMap().value("redid").toLongLong(), newest.data.toMap().value("redid").toLongLong());
+    EXPECT_EQ(first[0].toMap().value("type").toInt(), 3);
+    EXPECT_EQ(first[0].toMap().value("money"), QStringLiteral("0.30"));
+    const qint64 total = first[0].toMap().value("totalCount").toLongLong();
+    EXPECT_GE(total, 12);
+    EXPECT_EQ(page(*demo3, "api/redpacks/listRedEnvelopes", 2).size(), std::min<qint64>(total - 10, 10));
+    const QVariantList got = page(*demo2, "api/redpacks/listReceiveRedPack", 1);
+    ASSERT_FALSE(got.isEmpty());
+    EXPECT_EQ(got[0].toMap().value("fromNickname"), QStringLiteral("Demo Three"));
+    EXPECT_EQ(got[0].toMap().value("amountReceived"), QStringLiteral("0.10"));
+    EXPECT_FALSE(got[0].toMap().value("createTime").toString().isEmpty());
+    EXPECT_FALSE(demo3->post("api/redpacks/listRedEnvelopes", {{"pageIndex", 0}, {"pageSize", 10}}).ok);
 }
 
 }  // namespace

@@ -368,7 +368,7 @@ const QMap<QString, QStringList>& knownExceptions() {
           QStringLiteral("src/shell/tabs/MainTabsViewController.cpp"),
           QStringLiteral("src/shell/tabs/MessageViewController.cpp")}},
         {QStringLiteral("hooks"),
-         {QStringLiteral("src/chat/redpacket/StandInHongCard.h"),
+         {
           QStringLiteral("src/chat/talk/ChatFilePicker.h"),
           QStringLiteral("src/chat/talk/ChatMediaOpener.h"),
           QStringLiteral("src/groups/info/QunViewinfoViewController.h"),

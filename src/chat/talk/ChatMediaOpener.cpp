@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "shell/navigation/BaseViewController.h"
 #include "shell/navigation/ViewControllerFactory.h"
+#include "shell/routes/WalletRoutes.h"
 
 #include <QPointer>
 
@@ -17,10 +18,6 @@ ChatMediaOpener::Maker& installedMaker() {
 ChatMediaOpener::RedPacketOpen& redOpen() {
     static ChatMediaOpener::RedPacketOpen open;
     return open;
-}
-ChatMediaOpener::RedPacketSend& redSend() {
-    static ChatMediaOpener::RedPacketSend send;
-    return send;
 }
 
 // Everything through the screen factory, from the screen's own stack.
@@ -47,8 +44,7 @@ public:
         IMLOG(QStringLiteral("red packet tapped: %1").arg(message ? message->fp : QString()));
     }
     void sendRedPacket(const RedEnvelopeRequest& request) override {
-        if (redSend() && screen_) return redSend()(screen_, request);
-        IMLOG(QStringLiteral("the send-red-packet screen is not installed"));
+        ViewControllerFactory::open<Routes::SendRed>(nav(), request);
     }
     void showFriendInfo(const RosterElementEntityPtr& user, bool canOpenChat) override {
         ViewControllerFactory::goFriendInfoViewController(nav(), user, canOpenChat);
@@ -71,6 +67,5 @@ std::unique_ptr<ChatMediaOpener> ChatMediaOpener::create(BaseViewController* scr
 
 void ChatMediaOpener::installMaker(Maker maker) { installedMaker() = std::move(maker); }
 void ChatMediaOpener::installRedPacketOpen(RedPacketOpen open) { redOpen() = std::move(open); }
-void ChatMediaOpener::installRedPacketSend(RedPacketSend send) { redSend() = std::move(send); }
 
 }  // namespace chat

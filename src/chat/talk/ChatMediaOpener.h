@@ -55,12 +55,10 @@ public:
     static std::unique_ptr<ChatMediaOpener> create(BaseViewController* screen, std::shared_ptr<Account> account);
     static void installMaker(Maker maker);
 
-    // Hooks for the parts that own the screens without a route of their own yet (the red-packet
-    // opening and the send-red-packet screen): null leaves the default's log line.
+    // The hook of the red-packet opening (the chat screens' opener): null leaves the default's
+    // log line.
     using RedPacketOpen = std::function<void(BaseViewController* screen, const ChatMessagePtr& message)>;
-    using RedPacketSend = std::function<void(BaseViewController* screen, const RedEnvelopeRequest& request)>;
     static void installRedPacketOpen(RedPacketOpen open);
-    static void installRedPacketSend(RedPacketSend send);
 };
 
 }  // namespace chat

@@ -5,7 +5,6 @@
 #include "chat/list/AudioMediaItem.h"
 #include "chat/list/FaSoundHelper.h"
 #include "chat/list/MessageMediaItems.h"
-#include "chat/redpacket/StandInHongCard.h"
 #include "chat/stickers/StickerSets.h"
 #include "chat/screen/ChatScreenRules.h"
 #include "chat/talk/TalkFiles.h"
@@ -81,7 +80,6 @@ void installRedPacketOpening() {
         ChatMediaOpener::installRedPacketOpen([](BaseViewController* screen, const ChatMessagePtr& message) {
             if (auto* talk = qobject_cast<TalkBaseViewController*>(screen)) talk->openRedPacket(message);
         });
-        StandInHongCard::installUnlessProvided();
         return true;
     }();
     (void)once;

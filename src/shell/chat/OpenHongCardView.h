@@ -1,7 +1,7 @@
 #pragma once
 // The opening card of a received red packet, shown over a chat: the sender's avatar and name, the
-// greeting and an open button. The wallet provides the card; until it does, the chat screens
-// install a plain stand-in. The chat presents it with a dimmed background whose tap dismisses it
+// greeting and an open button. The wallet provides the card (its install() sets the maker). The
+// chat presents it with a dimmed background whose tap dismisses it
 // while allowed.
 
 #include <QObject>
@@ -49,7 +49,7 @@ public:
     // The open button: the dismissal block, then the open block as the animation starts.
     Q_INVOKABLE void openTapped();
 
-    // The maker of cards; the stand-in until the wallet installs its own.
+    // The maker of cards, set by the wallet.
     using Maker = std::function<OpenHongCardView*(const std::shared_ptr<Account>& account)>;
     static void setMaker(Maker maker);
     static bool hasMaker();

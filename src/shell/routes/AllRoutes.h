@@ -41,7 +41,7 @@ using All = RouteList<
     // moments
     CircleFriends, UserCircleFriends, PhotoAlbum, ChangeBg, PublishMoment,
     // wallet
-    Wallet, PayMoneyList, OpenRed>;
+    Wallet, PayMoneyList, OpenRed, SendRed, RedRecords, PayPassword>;
 
 static_assert(All::namesDistinct(), "two routes share a screen name");
 

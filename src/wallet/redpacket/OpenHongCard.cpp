@@ -1,12 +1,12 @@
-#include "chat/redpacket/StandInHongCard.h"
+#include "wallet/redpacket/OpenHongCard.h"
 
 #include "ui/AvatarImageProvider.h"
 
 #include <QRegularExpression>
 
-namespace chat {
+namespace wallet {
 
-QString StandInHongCard::avatarSource() const {
+QString OpenHongCard::avatarSource() const {
     // "<base>user/<id>/<id>.png", perhaps with "?timestamp=<version>".
     static const QRegularExpression address(QStringLiteral(R"(user/([^/?#]+)/\1\.png(?:\?timestamp=([^&#]*))?$)"));
     const QRegularExpressionMatch match = address.match(avatarUrl());
@@ -16,13 +16,10 @@ QString StandInHongCard::avatarSource() const {
     return ui::AvatarImages::url(ui::AvatarImages::kUser, match.captured(1), numeric ? version : 0, fromNickname());
 }
 
-QUrl StandInHongCard::viewComponent() const {
-    return QUrl(QStringLiteral("qrc:/qt/qml/IMClient/Chat/StandInHongCardView.qml"));
+QUrl OpenHongCard::viewComponent() const { return QUrl(QStringLiteral("qrc:/qt/qml/IMClient/Wallet/HongCardOpenView.qml")); }
+
+void OpenHongCard::install() {
+    OpenHongCardView::setMaker([](const std::shared_ptr<Account>&) { return new OpenHongCard(); });
 }
 
-void StandInHongCard::installUnlessProvided() {
-    if (OpenHongCardView::hasMaker()) return;
-    OpenHongCardView::setMaker([](const std::shared_ptr<Account>&) { return new StandInHongCard(); });
-}
-
-}  // namespace chat
+}  // namespace wallet

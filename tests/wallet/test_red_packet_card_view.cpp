@@ -1,8 +1,7 @@
-// The stand-in opening card of a red packet and the group notice line and mute cover as views:
-// loaded offscreen without QML warnings, the open button and background taps reaching the card,
-// and screenshots in Chinese and English.
-#include "chat/ChatScreens.h"
-#include "chat/redpacket/StandInHongCard.h"
+// The opening card of a red packet as a view: loaded offscreen without QML warnings, the open
+// button and background taps reaching the card, and screenshots in Chinese and English.
+#include "wallet/WalletScreens.h"
+#include "wallet/redpacket/OpenHongCard.h"
 #include "foundation/MLXLanguageManager.h"
 #include "support/QmlHarness.h"
 
@@ -10,14 +9,13 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
-using namespace chat;
 
 namespace {
 
 class CardView : public ::testing::TestWithParam<const char*> {
 protected:
     CardView() {
-        chat::registerQmlTypes();
+        wallet::registerQmlTypes();
         MLXLanguageManager::setUserLanguage(QString::fromLatin1(GetParam()));
         QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
     }
@@ -25,7 +23,7 @@ protected:
 };
 
 TEST_P(CardView, OpensAndDismissesThroughTheCard) {
-    StandInHongCard card;
+    wallet::OpenHongCard card;
     int opened = 0;
     card.setOpenRed([&] { ++opened; });
     card.setDisableDismiss([&] { card.setDismissOnBackgroundTap(false); });
@@ -53,37 +51,6 @@ TEST_P(CardView, OpensAndDismissesThroughTheCard) {
     card.setDismissOnBackgroundTap(true);
     tapCorner();
     EXPECT_FALSE(card.shown());
-    EXPECT_EQ(h.warnings(), QStringList());
-}
-
-TEST_P(CardView, NoticeLineAndMuteCover) {
-    testsupport::QmlHarness h(QSize(375, 120));
-    const QByteArray qml = R"(
-import QtQuick
-import IMClient.UI
-import IMClient.Chat
-Rectangle {
-    width: 375; height: 120; color: Theme.background
-    property string longText
-    property string shortText
-    property string coverText
-    Column {
-        width: parent.width
-        spacing: 8
-        GroupNoticeBar { width: parent.width; text: longText; marquee: true; moving: false }
-        GroupNoticeBar { width: parent.width; text: shortText; marquee: false }
-        GroupMuteCover { x: 50; width: 275; height: 34; text: coverText }
-    }
-}
-)";
-    const QString longNotice = QStringLiteral("         ") + QStringLiteral("每周五下午三点例会，请准时参加。会议室在三楼，记得带上电脑。");
-    ASSERT_TRUE(h.loadInline(qml, {{"longText", longNotice},
-                                   {"shortText", QStringLiteral("         每周五下午三点例会")},
-                                   {"coverText", mlxTr(QStringLiteral("全员禁言"))}}));
-    h.settle();
-    EXPECT_TRUE(h.find(QStringLiteral("noticeMarquee")));
-    EXPECT_TRUE(h.find(QStringLiteral("noticeLabel")));
-    EXPECT_TRUE(h.grabToFile(QStringLiteral(SCREENSHOT_DIR "/group-notice-cover-%1.png").arg(QLatin1String(GetParam()))));
     EXPECT_EQ(h.warnings(), QStringList());
 }
 
