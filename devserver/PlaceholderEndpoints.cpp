@@ -8,8 +8,7 @@ namespace devserver {
 void registerPlaceholderEndpoints(RestServer& server) {
     static const char* const kLists[] = {
         // wallet
-        "api/account/apiAccountDetail", "api/account/getOrderType", "api/bankCard/selectBankCard", "api/bankCard/bankCardAccountDetail",
-        "api/bankCard/rechargeRecord",
+        "api/bankCard/bankCardAccountDetail",
         // moments (the timeline's endpoints are MomentEndpoints.cpp)
         // the client's address has "//" here, which reaches the server as one slash
         "moment/release/queryMomentByUserId", "moment/release/pictureAndVideos",
@@ -19,7 +18,6 @@ void registerPlaceholderEndpoints(RestServer& server) {
         "api/config/openSAdv",
     };
     static const char* const kOutcomes[] = {
-        "api/account/getConsumeDetailById", "api/bankCard/getWithdrawalRate",
         "api/friend/delectResource", "api/friend/saveResource",
         "api/user/deviceToken/switchBackEnd",
     };
