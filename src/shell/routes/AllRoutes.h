@@ -41,7 +41,8 @@ using All = RouteList<
     // moments
     CircleFriends, UserCircleFriends, PhotoAlbum, ChangeBg, PublishMoment,
     // wallet
-    Wallet, PayMoneyList, OpenRed, SendRed, RedRecords, PayPassword>;
+    Wallet, PayMoneyList, OpenRed, SendRed, RedRecords, PayPassword, WalletSafety, BankCards, AddBankCard, Withdraw,
+    WithdrawDetails, Bills, BillDetail, ExpenseRecords, Recharges, RechargeDetail>;
 
 static_assert(All::namesDistinct(), "two routes share a screen name");
 
