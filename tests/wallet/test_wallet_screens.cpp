@@ -353,5 +353,121 @@ TEST_F(WalletScreens, MovementAndTopUpListsPageAndRetry) {
     EXPECT_EQ(detail->rows()->at(0).detail, QStringLiteral("CZ2"));
 }
 
+// The screens as views, in Chinese and English.
+TEST_F(WalletScreens, TheViewsInChineseAndEnglish) {
+    testsupport::NoAnimations still;
+    wallet::registerQmlTypes();
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    const QList<BankCard> cards{{QStringLiteral("************7893"), QStringLiteral("中国建设银行"), QString()},
+                                {QStringLiteral("************6785"), QStringLiteral("招商银行"), QString()}};
+    QList<BillRow> bills;
+    bills << bill(1, QStringLiteral("2026-12-18 09:30:00")) << bill(2, QStringLiteral("2026-12-16 12:00:00"), 10)
+          << bill(3, QStringLiteral("2026-11-10 08:00:00"), 23) << bill(4, QStringLiteral("2026-11-08 20:15:00"), 20);
+    bills[1].context = QStringLiteral("余额充值");
+    bills[1].money = QStringLiteral("100.00");
+    bills[1].accountDynamics = 0;
+    bills[2].context = QStringLiteral("领取红包");
+    bills[2].money = QStringLiteral("8.88");
+    bills[2].accountDynamics = 0;
+    bills[3].context = QStringLiteral("发出红包");
+    bills[3].money = QStringLiteral("20.00");
+    bills[3].amountRefund = QStringLiteral("5");
+    for (const QString& language : {QStringLiteral("zh-Hans"), QStringLiteral("en")}) {
+        MLXLanguageManager::setUserLanguage(language);
+        stack.nav.reset();
+        stack.wallet->balanceCalls.clear();
+        stack.wallet->cardCalls.clear();
+        stack.wallet->detailCalls.clear();
+        stack.wallet->typeCalls.clear();
+        stack.wallet->rechargeCalls.clear();
+        const auto shoot = [&](const QString& name) {
+            testsupport::QmlHarness h;
+            ASSERT_TRUE(testsupport::loadNavigationView(h, stack.nav.get())) << name.toStdString();
+            h.settle();
+            EXPECT_TRUE(h.grabToFile(QStringLiteral(SCREENSHOT_DIR "/wallet-%1-%2.png").arg(name, language)));
+            EXPECT_EQ(h.warnings(), QStringList()) << name.toStdString();
+        };
+        auto* home = open<MyWalletViewController, Routes::Wallet>({QString(), QStringLiteral("演示一"), QStringLiteral("a100001")});
+        ASSERT_TRUE(home);
+        stack.wallet->balanceCalls.takeFirst()(QStringLiteral("1000.00"));
+        shoot(QStringLiteral("home"));
+
+        home->menuClick(3);
+        shoot(QStringLiteral("safety"));
+        stack.nav->popViewControllerAnimated(false);
+
+        home->menuClick(0);
+        stack.wallet->cardCalls.takeFirst()(cards);
+        shoot(QStringLiteral("cards"));
+        auto* cardList = qobject_cast<BankcardViewController*>(stack.nav->topViewController());
+        cardList->bankClick();
+        auto* add = qobject_cast<AddBankcardViewController*>(stack.nav->topViewController());
+        add->editName(QStringLiteral("演示一"));
+        add->editNumber(QStringLiteral("6225880137706785"));
+        shoot(QStringLiteral("addcard"));
+        stack.nav->popViewControllerAnimated(false);
+        stack.nav->popViewControllerAnimated(false);
+        stack.wallet->cardCalls.clear();
+
+        stack.wallet->hasPin = true;
+        home->withdrawClick();
+        auto* withdraw = qobject_cast<withdrownumViewController*>(stack.nav->topViewController());
+        ASSERT_TRUE(withdraw);
+        stack.wallet->balanceCalls.takeFirst()(QStringLiteral("1000.00"));
+        stack.wallet->cardCalls.takeFirst()(cards);
+        withdraw->editAmount(QStringLiteral("150"));
+        shoot(QStringLiteral("withdraw"));
+        withdraw->bankClick();
+        shoot(QStringLiteral("withdraw-sheet"));
+        withdraw->exitClick();
+        withdraw->withdrowClick();
+        stack.wallet->feeCalls.takeFirst().done(WithdrawalFee{QStringLiteral("149.25"), QStringLiteral("0.75"), QStringLiteral("0.5")});
+        withdraw->typeDigit(QStringLiteral("1"));
+        withdraw->typeDigit(QStringLiteral("2"));
+        window.toast()->removeToast();
+        shoot(QStringLiteral("withdraw-popup"));
+        withdraw->closeDlg();
+        stack.nav->popViewControllerAnimated(false);
+
+        home->menuClick(2);
+        auto* billList = qobject_cast<WthdrawViewController*>(stack.nav->topViewController());
+        ASSERT_TRUE(billList);
+        stack.wallet->typeCalls.takeFirst()(QList<OrderType>{{QString(), QStringLiteral("全部")}, {QStringLiteral("10"), QStringLiteral("余额充值")},
+                                                             {QStringLiteral("20"), QStringLiteral("发出红包")}, {QStringLiteral("23"), QStringLiteral("领取红包")},
+                                                             {QStringLiteral("24"), QStringLiteral("红包退回")}, {QStringLiteral("25"), QStringLiteral("余额提现")}});
+        stack.wallet->detailCalls.takeFirst().done(bills);
+        shoot(QStringLiteral("bills"));
+        billList->appearClick();
+        shoot(QStringLiteral("bills-filter"));
+        billList->exitClick();
+        billList->rowClick(0);
+        stack.wallet->billCalls.takeFirst().done(QVariantMap{{"tradeNo", "B0000000001"}, {"orderTime", "2026-12-18 09:30:00"}, {"type", "25"},
+                                                             {"context", "余额提现"}, {"money", "150.00"}, {"handlingFee", "0.75"},
+                                                             {"bankName", "招商银行"}, {"name", "演示一"},
+                                                             {"bankCardNumber", "************6785"}, {"withdrawStatus", "11"}});
+        shoot(QStringLiteral("billdetail"));
+        stack.nav->popViewControllerAnimated(false);
+        stack.nav->popViewControllerAnimated(false);
+
+        ViewControllerFactory::open<Routes::PayMoneyList>(stack.nav.get(), {}, false);
+        stack.wallet->detailCalls.takeFirst().done(bills);
+        shoot(QStringLiteral("smallchange"));
+        stack.nav->popViewControllerAnimated(false);
+
+        ViewControllerFactory::open<Routes::Recharges>(stack.nav.get(), {}, false);
+        stack.wallet->rechargeCalls.takeFirst().done(QList<RechargeRecord>{
+            {QStringLiteral("2026-12-17 14:22:10"), QStringLiteral("20.00"), QStringLiteral("0"), QStringLiteral("CZ20261217142210000004"),
+             QStringLiteral("银行卡"), QStringLiteral("快捷支付"), QStringLiteral("100001")},
+            {QStringLiteral("2026-12-16 09:00:00"), QStringLiteral("100.00"), QStringLiteral("1"), QStringLiteral("CZ20261216090000000003"),
+             QStringLiteral("银行卡"), QStringLiteral("快捷支付"), QStringLiteral("100001")}});
+        shoot(QStringLiteral("recharges"));
+        auto* recharges = qobject_cast<WalletListViewController*>(stack.nav->topViewController());
+        recharges->seeClick(1);
+        shoot(QStringLiteral("recharge-detail"));
+        stack.wallet->billCalls.clear();
+        stack.wallet->feeCalls.clear();
+    }
+}
+
 }  // namespace
 }  // namespace test_wallet_screens

@@ -36,8 +36,12 @@ Rectangle {
             asynchronous: true
         }
     }
-    TextLabel { x: 20; y: 52; text: "****  ****  ****"; font: Fonts.system(26); color: Theme.black }
-    TextLabel { objectName: "cardLastFour"; x: 215; y: 52; text: root.lastFour; font: Fonts.system(26); color: Theme.black }
+    Row {
+        x: 20; y: 50
+        spacing: 12
+        TextLabel { text: "****  ****  ****"; font: Fonts.system(24); color: Theme.black }
+        TextLabel { objectName: "cardLastFour"; text: root.lastFour; font: Fonts.system(24); color: Theme.black }
+    }
     Rectangle {
         visible: root.actionTitle.length > 0
         objectName: "cardAction"

@@ -23,6 +23,7 @@ Rectangle {
         y: 190
         width: parent.width
         height: parent.height - 190
+        nameWidth: 120
         model: root.controller.rows
     }
 }

@@ -43,11 +43,17 @@ QString withdrawCheckMessage(WithdrawCheck check) {
     return QString();
 }
 
+QString withUnit(const QString& amount) {
+    // The unit's translation may bring its own leading space (" yuan").
+    const QString unit = mlxTr(QStringLiteral("元"));
+    return unit.startsWith(QLatin1Char(' ')) ? amount + unit : QStringLiteral("%1 %2").arg(amount, unit);
+}
+
 QString arrivingText(const QString& amountReceived) {
     // Two decimals from the text itself when it is a plain amount; else its numeric value.
     const auto cents = Money::parse(amountReceived.trimmed());
     const QString amount = cents ? Money::format(*cents) : QString::number(Json::leadingNumber(amountReceived), 'f', 2);
-    return QStringLiteral("%1 %2").arg(amount, mlxTr(QStringLiteral("元")));
+    return withUnit(amount);
 }
 
 QString rateText(const QString& withdrawRate) { return withdrawRate + QLatin1Char('%'); }

@@ -26,6 +26,8 @@ WithdrawCheck checkWithdrawal(const QString& amount, bool hasCard, qint64* cents
 QString withdrawCheckMessage(WithdrawCheck check);  // the warning (localized); empty for Ok
 constexpr qint64 kMinimumWithdrawal = 10000;
 
+// An amount and the unit with one space between ("12.50 元", "12.50 yuan").
+QString withUnit(const QString& amount);
 // The fee pop-up's texts: the arriving amount "99.50 元", the fee as it came, the rate with "%".
 QString arrivingText(const QString& amountReceived);
 QString rateText(const QString& withdrawRate);

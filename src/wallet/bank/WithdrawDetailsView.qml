@@ -5,7 +5,7 @@ import IMClient.Wallet
 // One withdrawal: the arriving amount, its status and ten rows.
 Rectangle {
     id: root
-    required property withdrowDetailsViewController controller
+    required property WithdrowDetailsViewController controller
     color: Theme.white
     TextLabel { y: 20; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: root.controller.amount; font: Fonts.system(26); color: Theme.black }
     TextLabel { y: 55; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: root.controller.status; font: Fonts.system(15); color: Theme.black }

@@ -6,7 +6,7 @@ import IMClient.Wallet
 // the card sheet from below and the fee pop-up with the pay-password cells.
 Rectangle {
     id: root
-    required property withdrownumViewController controller
+    required property WithdrownumViewController controller
     color: Theme.walletHome.canvas
 
     Rectangle {

@@ -19,7 +19,7 @@ withdrownumViewController::withdrownumViewController()
 }
 
 QString withdrownumViewController::available() const {
-    return QStringLiteral("%1 %2").arg(shownBalance_, mlxTr(QStringLiteral("元")));
+    return rules::withUnit(shownBalance_);
 }
 
 void withdrownumViewController::viewDidLoad() { queryAccountBalance(); }

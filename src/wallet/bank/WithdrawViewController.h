@@ -18,7 +18,7 @@ namespace wallet {
 
 class withdrownumViewController : public BaseViewController {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(WithdrownumViewController)
     QML_UNCREATABLE("made in C++")
     Q_PROPERTY(QString cardLine READ cardLine NOTIFY cardsChanged)
     Q_PROPERTY(WalletRowModel* cards READ cards CONSTANT)
@@ -98,7 +98,7 @@ private:
 
 class withdrowDetailsViewController : public BaseViewController {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(WithdrowDetailsViewController)
     QML_UNCREATABLE("made in C++")
     Q_PROPERTY(QString amount READ amount CONSTANT)
     Q_PROPERTY(QString status READ status CONSTANT)
