@@ -54,13 +54,13 @@ void install() {
             return new BilldetailViewController(args);
         });
     ViewControllerFactory::route<Routes::ExpenseRecords>([](const Routes::NoArgs&, const ScreenEnvironment&) -> BaseViewController* {
-        return new WalletListViewController(WalletListViewController::Expense);
+        return new ExpenseRecordViewController();
     });
     ViewControllerFactory::route<Routes::PayMoneyList>([](const Routes::NoArgs&, const ScreenEnvironment&) -> BaseViewController* {
-        return new WalletListViewController(WalletListViewController::SmallChange);
+        return new ModifyListController();
     });
     ViewControllerFactory::route<Routes::Recharges>([](const Routes::NoArgs&, const ScreenEnvironment&) -> BaseViewController* {
-        return new WalletListViewController(WalletListViewController::Recharge);
+        return new RechargeViewController();
     });
     ViewControllerFactory::route<Routes::RechargeDetail>(
         [](const Routes::WalletRecordArgs& args, const ScreenEnvironment&) -> BaseViewController* {

@@ -32,8 +32,10 @@ struct PayPassword { static constexpr char name[] = "PaypasswordViewController";
 struct WalletSafety { static constexpr char name[] = "SafetyViewController"; using Args = NoArgs; };
 struct BankCards { static constexpr char name[] = "BankcardViewController"; using Args = NoArgs; };
 struct AddBankCard { static constexpr char name[] = "AddBankcardViewController"; using Args = NoArgs; };
-struct Withdraw { static constexpr char name[] = "withdrownumViewController"; using Args = NoArgs; };
-struct WithdrawDetails { static constexpr char name[] = "withdrowDetailsViewController"; using Args = WalletRecordArgs; };
+// The withdrawal screens' classes begin in lower case (withdrownumViewController,
+// withdrowDetailsViewController); QML type names cannot, so their screen names are capitalised.
+struct Withdraw { static constexpr char name[] = "WithdrownumViewController"; using Args = NoArgs; };
+struct WithdrawDetails { static constexpr char name[] = "WithdrowDetailsViewController"; using Args = WalletRecordArgs; };
 struct Bills { static constexpr char name[] = "WthdrawViewController"; using Args = NoArgs; };
 struct BillDetail { static constexpr char name[] = "BilldetailViewController"; using Args = WalletRecordArgs; };
 struct ExpenseRecords { static constexpr char name[] = "ExpenseRecordViewController"; using Args = NoArgs; };

@@ -25,7 +25,7 @@ public:
     enum Kind { Expense, SmallChange, Recharge };
     Q_ENUM(Kind)
 
-    WalletListViewController(Kind kind);
+    explicit WalletListViewController(Kind kind);
     WalletRowModel* rows() { return &rows_; }
     bool empty() const { return rows_.count() == 0 && !loading_; }
     bool noMoreData() const { return noMoreData_; }
@@ -52,6 +52,29 @@ private:
     bool loading_ = false;
     bool noMoreData_ = false;
     int generation_ = 0;
+};
+
+// The three lists by their screen names.
+class ExpenseRecordViewController : public WalletListViewController {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made in C++")
+public:
+    ExpenseRecordViewController() : WalletListViewController(Expense) {}
+};
+class ModifyListController : public WalletListViewController {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made in C++")
+public:
+    ModifyListController() : WalletListViewController(SmallChange) {}
+};
+class RechargeViewController : public WalletListViewController {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made in C++")
+public:
+    RechargeViewController() : WalletListViewController(Recharge) {}
 };
 
 class RechargeDetailsViewController : public BaseViewController {
