@@ -645,8 +645,8 @@ QtObject {
 
     // ---- the wallet home, cards, withdrawal and bills (src/wallet/bank) ----
     readonly property QtObject walletHome: QtObject {
-        readonly property color canvas: "#EDEDED"             // RGB 237
-        readonly property color table: "#F6F6F6"
+        readonly property color canvas: theme.canvas
+        readonly property color table: theme.groupedBackground
         readonly property color cardTop: "#4593FF"
         readonly property color cardBottom: "#5F85F6"
         readonly property color gold: "#FDD671"               // RGB 253, 214, 113: amounts on the card
@@ -671,9 +671,9 @@ QtObject {
         readonly property color detailValue: "#242424"
         readonly property color tileText: "#4F4F4F"
         readonly property color scrim: "#33000000"            // black at 0.2 under the sheets
-        readonly property color popupScrim: "#CC000000"       // black at 0.8 under the fee pop-up
+        readonly property color popupScrim: theme.hud          // black at 0.8 under the fee pop-up
         readonly property color moneyIn: "#2DB36B"
-        readonly property color expenseTime: "#666666"
+        readonly property color expenseTime: theme.textDark
         readonly property color safetyText: "#080808"
         readonly property color safetyState: "#797979"
     }

@@ -9,7 +9,6 @@
 #include "wallet/bank/BankName.h"
 #include "wallet/bank/WalletRules.h"
 
-#include <QPointer>
 
 namespace wallet {
 
@@ -45,10 +44,7 @@ void BankcardViewController::bankClick() { ViewControllerFactory::open<Routes::A
 void BankcardViewController::delbankClick(int row) {
     if (row < 0 || row >= bankcardList_.size()) return;
     auto* alert = new UIAlertController(mlxTr(QStringLiteral("确定要删除这个银行卡吗?")), QString());
-    QPointer<BankcardViewController> self(this);
-    alert->addAction(mlxTr(QStringLiteral("确定")), UIAlertController::Default, [self, row] {
-        if (self) self->confirmDelete(row);
-    });
+    alert->addAction(mlxTr(QStringLiteral("确定")), UIAlertController::Default, whileAlive([this, row] { confirmDelete(row); }));
     alert->addAction(mlxTr(QStringLiteral("取消")), UIAlertController::Cancel);
     alert->present(context().window());
 }

@@ -12,11 +12,11 @@ namespace {
 
 QString titleOf(WalletListViewController::Kind kind) {
     switch (kind) {
-    case WalletListViewController::Expense: return QStringLiteral("消费记录");
-    case WalletListViewController::SmallChange: return QStringLiteral("零钱明细");
+    case WalletListViewController::Expense: return QStringLiteral(MLX_KEY("消费记录"));
+    case WalletListViewController::SmallChange: return QStringLiteral(MLX_KEY("零钱明细"));
     case WalletListViewController::Recharge: break;
     }
-    return QStringLiteral("账单");
+    return QStringLiteral(MLX_KEY("账单"));
 }
 
 }  // namespace
@@ -105,8 +105,8 @@ RechargeDetailsViewController::RechargeDetailsViewController(Routes::WalletRecor
     : BaseViewController(QStringLiteral("RechargeDetailsView"), QStringLiteral("Wallet")), detaildic_(std::move(args.detaildic)) {
     setTitle(mlxTr(QStringLiteral("充值详情")));
     setHidesBottomBarWhenPushed(true);
-    static const char* const kRows[][2] = {{"订单编号", "tradeNo"},   {"订单时间", "orderDate"},     {"充值金额", "orderAmount"},
-                                           {"支付渠道", "payWayName"}, {"支付方式", "payTypeName"}, {"用户ID", "userUid"}};
+    static const char* const kRows[][2] = {{MLX_KEY("订单编号"), "tradeNo"},   {MLX_KEY("订单时间"), "orderDate"},     {MLX_KEY("充值金额"), "orderAmount"},
+                                           {MLX_KEY("支付渠道"), "payWayName"}, {MLX_KEY("支付方式"), "payTypeName"}, {MLX_KEY("用户ID"), "userUid"}};
     QList<WalletRow> rows;
     for (const auto& [label, key] : kRows)
         rows.append({QString::fromLatin1(key), mlxTr(QString::fromUtf8(label)), rules::valueText(detaildic_.value(QString::fromLatin1(key)))});

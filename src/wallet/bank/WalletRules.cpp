@@ -131,14 +131,14 @@ QString refundLine(const QVariant& amountRefund) {
 }
 
 QList<QPair<QString, QString>> billDetailRows(const QVariantMap& detail) {
-    QList<QPair<QString, QString>> rows{{QStringLiteral("订单编号"), valueText(detail.value(QStringLiteral("tradeNo")))},
-                                        {QStringLiteral("订单时间"), valueText(detail.value(QStringLiteral("orderTime")))}};
+    QList<QPair<QString, QString>> rows{{QStringLiteral(MLX_KEY("订单编号")), valueText(detail.value(QStringLiteral("tradeNo")))},
+                                        {QStringLiteral(MLX_KEY("订单时间")), valueText(detail.value(QStringLiteral("orderTime")))}};
     static const char* const kOptional[][2] = {
-        {"退回的金额", "amountRefund"}, {"领取的金额", "amountReceived"}, {"红包状态", "redStatus"},
-        {"红包个数", "redCount"},       {"红包类型", "redType"},         {"退回金额", "refund"},
-        {"提现银行", "bankName"},       {"提现人名", "name"},            {"手续费", "handlingFee"},
-        {"提现银行卡", "bankCardNumber"}, {"提现状态", "withdrawStatus"}, {"运营商", "carrier"},
-        {"支付方式", "payTypeName"},    {"支付状态", "payStatus"},
+        {MLX_KEY("退回的金额"), "amountRefund"}, {MLX_KEY("领取的金额"), "amountReceived"}, {MLX_KEY("红包状态"), "redStatus"},
+        {MLX_KEY("红包个数"), "redCount"},       {MLX_KEY("红包类型"), "redType"},         {MLX_KEY("退回金额"), "refund"},
+        {MLX_KEY("提现银行"), "bankName"},       {MLX_KEY("提现人名"), "name"},            {MLX_KEY("手续费"), "handlingFee"},
+        {MLX_KEY("提现银行卡"), "bankCardNumber"}, {MLX_KEY("提现状态"), "withdrawStatus"}, {MLX_KEY("运营商"), "carrier"},
+        {MLX_KEY("支付方式"), "payTypeName"},    {MLX_KEY("支付状态"), "payStatus"},
     };
     for (const auto& [label, key] : kOptional) {
         const QString value = valueText(detail.value(QString::fromLatin1(key)));
@@ -165,7 +165,7 @@ QString rechargeStatus(const QString& status, bool detail) {
 }
 
 QString withdrawStatus(const QString& status) {
-    static const char* const kTexts[] = {"审核中", "银行处理中", "银行处理失败", "提现成功", "驳回"};
+    static const char* const kTexts[] = {MLX_KEY("审核中"), MLX_KEY("银行处理中"), MLX_KEY("银行处理失败"), MLX_KEY("提现成功"), MLX_KEY("驳回")};
     bool ok = false;
     const int code = status.toInt(&ok);
     if (!ok || code < 11 || code > 15 || status != QString::number(code)) return QString();

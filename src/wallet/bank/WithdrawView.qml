@@ -36,7 +36,7 @@ Rectangle {
         height: 250
         color: Theme.white
         TextLabel { x: 15; y: 15; text: Tr.tr("提现金额"); font: Fonts.system(15); color: Theme.black }
-        TextLabel { x: 18; y: 55; text: "¥"; font: Fonts.system(30); color: Theme.black }
+        TextLabel { x: 18; y: 55; text: root.controller.currency; font: Fonts.system(30); color: Theme.black }
         WalletField {
             x: 50; y: 55
             width: parent.width - 70
@@ -49,7 +49,7 @@ Rectangle {
         Rectangle { x: 30; y: 92; width: parent.width - 60; height: 1; color: Theme.separator }
         Row {
             x: 18; y: 112
-            TextLabel { text: Tr.tr("当前可用余额") + "(" + Tr.tr("元") + "):"; font: Fonts.system(13); color: Theme.black }
+            TextLabel { text: root.controller.availableCaption; font: Fonts.system(13); color: Theme.black }
             TextLabel { objectName: "available"; text: " " + root.controller.available; font: Fonts.system(13); color: Theme.walletHome.billGold }
         }
         TextLabel {

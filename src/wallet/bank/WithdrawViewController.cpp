@@ -22,6 +22,10 @@ QString withdrownumViewController::available() const {
     return rules::withUnit(shownBalance_);
 }
 
+QString withdrownumViewController::availableCaption() const {
+    return QStringLiteral("%1(%2):").arg(mlxTr(QStringLiteral("当前可用余额")), mlxTr(QStringLiteral("元")).trimmed());
+}
+
 void withdrownumViewController::viewDidLoad() { queryAccountBalance(); }
 
 void withdrownumViewController::viewWillAppear() { bankList(); }
@@ -191,10 +195,10 @@ withdrowDetailsViewController::withdrowDetailsViewController(Routes::WalletRecor
     setTitle(mlxTr(QStringLiteral("提现详情")));
     setHidesBottomBarWhenPushed(true);
     static const char* const kRows[][2] = {
-        {"订单编号", "tradeNo"},        {"订单时间", "createTime"},     {"提现金额", "withdrawAmount"},
-        {"提款费率", "withdrawRate"},   {"手续费", "handlingFee"},      {"到账金额", "amountReceived"},
-        {"银行名称", "bankName"},       {"银行卡号", "bankCardNumber"}, {"银行卡名字", "userName"},
-        {"用户ID", "userUid"},
+        {MLX_KEY("订单编号"), "tradeNo"},        {MLX_KEY("订单时间"), "createTime"},     {MLX_KEY("提现金额"), "withdrawAmount"},
+        {MLX_KEY("提款费率"), "withdrawRate"},   {MLX_KEY("手续费"), "handlingFee"},      {MLX_KEY("到账金额"), "amountReceived"},
+        {MLX_KEY("银行名称"), "bankName"},       {MLX_KEY("银行卡号"), "bankCardNumber"}, {MLX_KEY("银行卡名字"), "userName"},
+        {MLX_KEY("用户ID"), "userUid"},
     };
     QList<WalletRow> rows;
     for (const auto& [label, key] : kRows)

@@ -25,6 +25,8 @@ class withdrownumViewController : public BaseViewController {
     Q_PROPERTY(bool sheetOpen READ sheetOpen NOTIFY cardsChanged)
     Q_PROPERTY(QString amount READ amount NOTIFY amountChanged)
     Q_PROPERTY(QString available READ available NOTIFY amountChanged)
+    Q_PROPERTY(QString availableCaption READ availableCaption CONSTANT)
+    Q_PROPERTY(QString currency READ currency CONSTANT)
     Q_PROPERTY(bool buttonOn READ buttonOn NOTIFY amountChanged)
     Q_PROPERTY(bool popupOpen READ popupOpen NOTIFY popupChanged)
     Q_PROPERTY(QString arriving READ arriving NOTIFY popupChanged)
@@ -40,6 +42,9 @@ public:
     bool sheetOpen() const { return sheetOpen_; }
     QString amount() const { return amount_; }
     QString available() const;
+    // "当前可用余额(元):" and the currency sign before the amount field.
+    QString availableCaption() const;
+    QString currency() const { return QStringLiteral("¥"); }
     bool buttonOn() const { return !amount_.isEmpty(); }
     bool popupOpen() const { return popupOpen_; }
     QString arriving() const { return arriving_; }
