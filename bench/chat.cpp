@@ -27,6 +27,7 @@
 #include "chat/list/ChatLayout.h"
 #include "chat/screen/ChatDialogSource.h"
 #include "chat/screen/ChatViewController.h"
+#include "chat/screen/ChatWarmUp.h"
 #include "engine/ConversationManager.h"
 #include "engine/QueuesManager.h"
 #include "engine/SessionsManager.h"
@@ -43,6 +44,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -536,15 +538,123 @@ void BM_ChatOpenAndPageBack(benchmark::State& state) {
     }
 }
 
+
+// ---- the first chat of a process (child processes) ----------------------------------------------
+
+// One process: a window, the engine, a short conversation; with "prepared" the chat screens are
+// readied as the application does after its first frame (ChatWarmUp, waited for), then the chat
+// view is opened to its first rendered frame. Prints "first chat: <ms>".
+int runFirstChat(bool prepared) {
+    Stored stored(1'000);
+    QQmlEngine engine;
+    ui::setupEngine(engine);
+    chat::registerQmlTypes();
+    QQuickWindow window;
+    window.resize(375, 667);
+    engine.setIncubationController(window.incubationController());
+    window.show();
+    // What the main tabs' first frame has done before any chat: text drawn on the main thread.
+    {
+        QQmlComponent text(&engine);
+        text.setData("import QtQuick\nText { text: \"消息 Messages 你好 12:30\" }", QUrl());
+        std::unique_ptr<QObject> item(text.create());
+        if (auto* quick = qobject_cast<QQuickItem*>(item.get())) quick->setParentItem(window.contentItem());
+        window.grabWindow();
+    }
+    if (prepared) {
+        chat::ChatWarmUp* warmUp = chat::ChatWarmUp::start(engine, window.contentItem());
+        if (!spinUntil([&] { return warmUp->isFinished(); })) return 3;
+    }
+    QCoreApplication::processEvents();
+    // The first opening, then a second one in the same process (the warm figure beside it).
+    for (const char* label : {"first chat", "second chat"}) {
+        auto timers = std::make_shared<ManualTimers>();
+        auto source = std::make_shared<StoreSource>(stored.cm);
+        chat::ChatScreenDependencies deps;
+        deps.source = source;
+        deps.timers = timers;
+        chat::ManualKeyboardSource keyboard;
+        deps.keyboard = &keyboard;
+        QElapsedTimer open;
+        open.start();
+        auto* screen = new chat::ChatViewController(deps);
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/IMClient/Chat/ChatScreenView.qml")));
+        QObject* object =
+            component.createWithInitialProperties({{"controller", QVariant::fromValue(screen)}}, engine.rootContext());
+        auto* root = qobject_cast<QQuickItem*>(object);
+        if (!root) return 4;
+        const double created = double(open.nsecsElapsed()) / 1e6;
+        root->setParentItem(window.contentItem());
+        root->setSize(QSizeF(375, 667));
+        screen->viewDidLoad();
+        screen->viewWillAppear();
+        screen->viewDidAppear();
+        if (!spinUntil([&] { return source->answered >= 1 && screen->listModel()->rowCount() > 0; })) return 5;
+        const double listed = double(open.nsecsElapsed()) / 1e6;
+        QCoreApplication::processEvents();
+        window.grabWindow();
+        std::printf("%s: %.2f (view made %.2f, rows in %.2f)\n", label, double(open.nsecsElapsed()) / 1e6, created,
+                    listed);
+        std::fflush(stdout);
+        delete object;
+        delete screen;
+        QCoreApplication::processEvents();
+    }
+    return 0;
+}
+
+// The first chat opened in a fresh process, without and with the chat screens readied ahead
+// (first_chat_cold_ms, first_chat_prepared_ms: goal under 60), and the second chat of the same
+// process (first_chat_warm_ms), the median of 5 processes each.
+void BM_FirstChatInProcess(benchmark::State& state) {
+    // The first and second opening's times printed by a child, or -1.
+    auto runChild = [](const char* mode) -> std::pair<double, double> {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-chat"), QString::fromLatin1(mode)});
+        if (!child.waitForFinished(120000)) return {-1, -1};
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        const auto figure = [&out](const QString& label) {
+            const int at = out.indexOf(label);
+            bool ok = false;
+            const double v = at < 0 ? 0 : out.mid(at + label.size()).section(QLatin1Char(' '), 0, 0).toDouble(&ok);
+            return ok ? v : -1.0;
+        };
+        return {figure(QStringLiteral("first chat: ")), figure(QStringLiteral("second chat: "))};
+    };
+    for (auto _ : state) {
+        std::vector<double> cold, prepared, warm;
+        for (int i = 0; i < 5; ++i) {
+            const auto c = runChild("cold");
+            const auto p = runChild("prepared");
+            if (c.first < 0 || p.first < 0 || p.second < 0) {
+                state.SkipWithError("a first-chat process failed");
+                return;
+            }
+            cold.push_back(c.first);
+            prepared.push_back(p.first);
+            warm.push_back(p.second);
+        }
+        state.counters["first_chat_cold_ms"] = median(cold);
+        state.counters["first_chat_prepared_ms"] = median(prepared);
+        state.counters["first_chat_warm_ms"] = median(warm);
+        std::printf("first chat in a process: %.1f ms cold, %.1f ms with the chat screens readied (goal under 60); "
+                    "the second chat %.1f ms\n",
+                    median(cold), median(prepared), median(warm));
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_ChatOpenAndPageBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FirstChatInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
     Log::setEnabled(false);
+    if (argc > 2 && std::strcmp(argv[1], "--first-chat") == 0) return runFirstChat(std::strcmp(argv[2], "prepared") == 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

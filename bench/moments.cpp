@@ -106,6 +106,18 @@ public:
             done(MomentsService::postsFromReply(*reply, QString(), nullptr));
         });
     }
+    void userPosts(const QString&, int, int, std::function<void(std::optional<QList<PostPtr>>)> done) override {
+        done(QList<PostPtr>{});
+    }
+    void albumPictures(int, int, std::function<void(std::optional<QList<AlbumPicture>>)> done) override {
+        done(QList<AlbumPicture>{});
+    }
+    void coverOf(const QString&, std::function<void(std::optional<QString>)> done) override { done(QString()); }
+    void commentOn(const QString&, qint64, const QString&,
+                   std::function<void(std::optional<PostPresentationComment>)> done) override {
+        done(std::nullopt);
+    }
+    DisposablePtr observeForwardRequests(std::function<void()>) override { return emptyDisposable(); }
     void praise(const PostPtr&, std::function<void(bool)> done) override { done(false); }
     bool praiseInFlight(const PostPtr&) const override { return false; }
     void comment(const PostPtr&, const QString&, std::function<void(bool)> done) override { done(false); }

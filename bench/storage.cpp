@@ -334,8 +334,9 @@ void commonSearchArgs(benchmark::internal::Benchmark* b) {
 // The chat-record search screen (every conversation's count and newest hit, the lone hits' texts)
 // and the detail's first page of 20, for rare and common patterns; beside them, in the same run,
 // the full scan of the same phrase, whose results they must equal (the benchmark fails otherwise).
+// The empty text (a cleared field) lists every conversation with a text message.
 // Memory: the growth of the peak resident size during the screen's search.
-const char* const kScreenPhrases[] = {"zanzibar", "needle", "台风", "龙卷风", "项目 update", "明天见", "好的", "c", "k", "e"};
+const char* const kScreenPhrases[] = {"zanzibar", "needle", "台风", "龙卷风", "项目 update", "明天见", "好的", "c", "k", "e", ""};
 
 double statusMb(const char* key) {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -407,6 +408,16 @@ void BM_SearchScreens(benchmark::State& state) {
     state.counters["share_pct"] = 100.0 * static_cast<double>(found) / static_cast<double>(l.messages);
     state.counters["conversations_hit"] = static_cast<double>(summaries.size());
     state.counters["peak_growth_mb"] = growthMb;
+    // What the index costs: its size beside the whole file's, and its build.
+    SqliteStatement index = l.db->db()->prepare(QStringLiteral(
+        "SELECT (SELECT sum(length(block)) FROM message_fts_data) + (SELECT sum(length(block)) FROM "
+        "message_fts_short_data), (SELECT page_count * page_size FROM "
+        "pragma_page_count(), pragma_page_size())"));
+    if (index.step()) {
+        state.counters["index_mb"] = static_cast<double>(index.int64(0)) / 1048576.0;
+        state.counters["file_mb"] = static_cast<double>(index.int64(1)) / 1048576.0;
+    }
+    state.counters["index_build_s"] = l.indexBuildSeconds;
 }
 
 void screenSearchArgs(benchmark::internal::Benchmark* b) {

@@ -1,8 +1,14 @@
 // The IM transport on loopback: two transports signed in to devserver, one sending text packets
 // to the other, measured from the write of each packet to its server receipt. Beside it, in the
 // same run: the same transport against a trivial peer that only signs in and receipts (the
-// client's own cost), and the same frames through a bare QWebSocket to an echo server (the cost
-// of WebSocket and loopback alone). The closing lines give each as a share of the echo.
+// client's own cost), and the same frames through a bare QWebSocket to an echo server.
+//
+// The baseline is a lean client (a blocking socket writing frames in batches and reading replies
+// in place, no event loop) against the same echo server: the QWebSocket client is slower than the
+// echo server it talks to, so a ratio to it would flatter the server. The same lean client then
+// sends through devserver to a lean receiver on a thread of its own: the server's own cost, which
+// the goal compares with the lean echo (at least half of it, p99 under 5 ms). The closing lines
+// give every figure as a share of the lean echo.
 //
 // The program runs itself three more times as child processes: "--peer" (the receiving
 // transport), "--echo" (the echo server) and "--receipts" (the trivial peer). devserver is found
@@ -30,7 +36,17 @@
 #include <QTemporaryDir>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <QDateTime>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -190,7 +206,7 @@ struct Setup {
     QTemporaryDir dataDir;
     Child server, peer, echo, receipts;
     QString imAddress, echoAddress, receiptsAddress;
-    Figures viaServer, viaTrivialPeer, echoFigures;
+    Figures viaServer, viaTrivialPeer, echoFigures, leanEcho, leanServer;
     QString aUid, aToken, bUid;
     qint64 peerExpected = 0;
     QString error;
@@ -373,21 +389,302 @@ void BM_RawWebSocketEcho(benchmark::State& state) {
     }
 }
 
-// The figures beside the echo, and whether devserver meets its goal (half the echo, p99 under 5 ms).
-void printComparison(const Setup& s) {
-    const double echo = s.echoFigures.packetsPerSecond;
-    if (echo <= 0 || s.viaServer.packetsPerSecond <= 0) return;
+
+// ---- a lean WebSocket client (blocking POSIX socket, no Qt event loop) --------------------------
+// What a client costs at the least: frames written in batches straight to the socket (masked with
+// a zero key, as the protocol allows), replies parsed in place. Against the echo server it gives
+// the baseline that the server is compared with: the QWebSocket client above is slower than the
+// echo server it talks to, so a ratio to it would flatter the server.
+
+class LeanSocket {
+public:
+    ~LeanSocket() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool open(const QString& address) {
+        const QUrl url(address);
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd_ < 0) return false;
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(quint16(url.port()));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return false;
+        int one = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        const QByteArray path = url.path().isEmpty() ? QByteArray("/") : url.path().toUtf8();
+        const QByteArray request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(url.port()) +
+                                   "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                   "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+        if (!writeAll(request)) return false;
+        // The handshake's answer, up to its blank line; frames after it stay in the buffer.
+        for (;;) {
+            const qsizetype end = in_.indexOf("\r\n\r\n");
+            if (end >= 0) {
+                const bool upgraded = in_.startsWith("HTTP/1.1 101");
+                in_.remove(0, end + 4);
+                return upgraded;
+            }
+            if (!readSome(5000)) return false;
+        }
+    }
+    // A masked binary frame (zero mask) appended to `out`.
+    static void appendFrame(QByteArray& out, const QByteArray& payload) {
+        out.append(char(0x82));
+        const qsizetype n = payload.size();
+        if (n < 126) {
+            out.append(char(0x80 | n));
+        } else if (n < 65536) {
+            out.append(char(0x80 | 126));
+            out.append(char(n >> 8));
+            out.append(char(n & 0xff));
+        } else {
+            out.append(char(0x80 | 127));
+            for (int shift = 56; shift >= 0; shift -= 8) out.append(char((quint64(n) >> shift) & 0xff));
+        }
+        out.append(4, '\0');
+        out.append(payload);
+    }
+    bool writeAll(const QByteArray& bytes) {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::send(fd_, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            done += n;
+        }
+        return true;
+    }
+    // Waits up to timeoutMs for bytes, then hands every whole data frame's payload to onFrame.
+    template <class F>
+    bool pump(int timeoutMs, F&& onFrame) {
+        if (!readSome(timeoutMs)) return false;
+        qsizetype at = 0;
+        for (;;) {
+            const qsizetype left = in_.size() - at;
+            if (left < 2) break;
+            const auto* b = reinterpret_cast<const uchar*>(in_.constData() + at);
+            quint64 len = b[1] & 0x7f;
+            qsizetype header = 2;
+            if (len == 126) {
+                if (left < 4) break;
+                len = (quint64(b[2]) << 8) | b[3];
+                header = 4;
+            } else if (len == 127) {
+                if (left < 10) break;
+                len = 0;
+                for (int i = 0; i < 8; ++i) len = (len << 8) | b[2 + i];
+                header = 10;
+            }
+            if (quint64(left - header) < len) break;
+            const int opcode = b[0] & 0x0f;
+            if (opcode == 1 || opcode == 2) onFrame(QByteArrayView(in_.constData() + at + header, qsizetype(len)));
+            at += header + qsizetype(len);
+        }
+        in_.remove(0, at);
+        return true;
+    }
+
+private:
+    bool readSome(int timeoutMs) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0) return true;  // nothing yet: not an error
+        char buffer[65536];
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n <= 0) return false;
+        in_.append(buffer, n);
+        return true;
+    }
+    int fd_ = -1;
+    QByteArray in_;
+};
+
+// The text packets the benches send, made before the clock starts: fingerprints "<tag>-<i>".
+std::vector<QByteArray> leanPackets(int count, const QString& tag) {
+    std::vector<QByteArray> packets;
+    packets.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        ChatMessage m;
+        MessageFactory::initWithTxt(m, QStringLiteral("benchmark packet %1 你好").arg(i), 0, "Demo One", "1",
+                                    setup->bUid, setup->bUid, {});
+        m.fp = QStringLiteral("%1-%2").arg(tag).arg(i);
+        packets.push_back(MessageFactory::toBytes(m));
+    }
+    return packets;
+}
+
+// Runs `packets` through a lean socket, `window` in flight; replyIndex names the packet a frame
+// answers (-1: not an answer). Latencies from each packet's write to its answer.
+template <class ReplyIndex>
+bool leanRun(LeanSocket& socket, const std::vector<QByteArray>& packets, int window, ReplyIndex replyIndex,
+             std::vector<double>& latenciesUs, double& seconds) {
+    const int count = int(packets.size());
+    std::vector<Clock::time_point> sentAt(packets.size());
+    latenciesUs.clear();
+    latenciesUs.reserve(size_t(count));
+    int sent = 0, answered = 0;
+    QByteArray batch;
+    const auto start = Clock::now();
+    QDeadlineTimer deadline(60000);
+    while (answered < count) {
+        if (deadline.hasExpired()) return false;
+        batch.clear();
+        const auto now = Clock::now();
+        while (sent < count && sent - answered < window) {
+            LeanSocket::appendFrame(batch, packets[size_t(sent)]);
+            sentAt[size_t(sent)] = now;
+            ++sent;
+        }
+        if (!batch.isEmpty() && !socket.writeAll(batch)) return false;
+        const bool ok = socket.pump(100, [&](QByteArrayView frame) {
+            const int i = replyIndex(frame);
+            if (i < 0 || i >= count) return;
+            latenciesUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sentAt[size_t(i)]).count());
+            ++answered;
+        });
+        if (!ok) return false;
+    }
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return true;
+}
+
+// The number after "<key>":"<tag>- in a reply, or -1.
+int taggedIndex(QByteArrayView frame, const QByteArray& needle) {
+    const qsizetype at = frame.indexOf(needle);
+    if (at < 0) return -1;
+    int value = 0;
+    for (qsizetype i = at + needle.size(); i < frame.size() && frame[i] >= '0' && frame[i] <= '9'; ++i)
+        value = value * 10 + (frame[i] - '0');
+    return value;
+}
+
+
+// The honest baseline: the lean client against the echo server.
+void BM_LeanClientEcho(benchmark::State& state) {
+    if (!setup || !setup->error.isEmpty()) {
+        state.SkipWithError(setup ? setup->error.toUtf8().constData() : "no setup");
+        return;
+    }
     const int window = envInt("IMBENCH_WINDOW", 64);
-    std::printf("\nwindow %d packets in flight; raw QWebSocket echo %.0f packets/s, p99 %.2f ms\n", window, echo,
-                s.echoFigures.p99Us / 1000);
-    std::printf("through devserver:  %.0f packets/s = %.2f of the echo, p99 send-to-receipt %.2f ms\n",
-                s.viaServer.packetsPerSecond, s.viaServer.packetsPerSecond / echo, s.viaServer.p99Us / 1000);
+    LeanSocket socket;
+    if (!socket.open(setup->echoAddress)) {
+        state.SkipWithError("echo server unreachable");
+        return;
+    }
+    int run = 0;
+    for (auto _ : state) {
+        const QByteArray tag = "E" + QByteArray::number(++run);
+        const auto packets = leanPackets(envInt("IMBENCH_PACKETS", 10000), QString::fromLatin1(tag));
+        // The fingerprint's text wherever it stands (the client's packets may hold spaces).
+        const QByteArray needle = "\"" + tag + "-";
+        std::vector<double> latenciesUs;
+        double seconds = 0;
+        if (!leanRun(socket, packets, window, [&](QByteArrayView f) { return taggedIndex(f, needle); }, latenciesUs,
+                     seconds)) {
+            state.SkipWithError("the echo did not answer every packet");
+            return;
+        }
+        setup->leanEcho = report(state, latenciesUs, seconds, int(packets.size()));
+    }
+}
+
+// Signs a lean socket in; true on the server's accepting reply.
+bool leanSignIn(LeanSocket& socket, const QString& uid, const QString& token) {
+    if (!socket.open(setup->imAddress)) return false;
+    const QByteArray login = QJsonDocument(QJsonObject{{"route", "0"}, {"fid", uid}, {"tid", "0"}, {"token", token}})
+                                 .toJson(QJsonDocument::Compact);
+    QByteArray frame;
+    LeanSocket::appendFrame(frame, login);
+    if (!socket.writeAll(frame)) return false;
+    bool accepted = false;
+    QDeadlineTimer deadline(10000);
+    while (!accepted && !deadline.hasExpired())
+        if (!socket.pump(100, [&](QByteArrayView f) { accepted = accepted || f.contains("\"signIn\":200"); })) return false;
+    return accepted;
+}
+
+// The server's own cost: the lean client sends to demo2 through devserver and a lean receiver
+// reads the relayed copies on a thread of its own; measured from each write to its receipt. The
+// transports of the benches above leave first, so that each packet is relayed to one device.
+void BM_LeanClientThroughDevserver(benchmark::State& state) {
+    if (!setup || !setup->error.isEmpty()) {
+        state.SkipWithError(setup ? setup->error.toUtf8().constData() : "no setup");
+        return;
+    }
+    ClientCoreSDK::resetTransportForTests();
+    if (setup->peer.process) {
+        setup->peer.process->kill();
+        setup->peer.process->waitForFinished(5000);
+    }
+    const int window = envInt("IMBENCH_WINDOW", 64);
+    const auto [bUid, bToken] = session(setup->imAddress, QStringLiteral("demo2"));
+    const auto [aUid, aToken] = session(setup->imAddress, QStringLiteral("demo1"));
+    LeanSocket sender, receiver;
+    if (!leanSignIn(receiver, bUid, bToken) || !leanSignIn(sender, aUid, aToken)) {
+        state.SkipWithError("the lean client did not sign in to devserver");
+        return;
+    }
+    int run = 0;
+    for (auto _ : state) {
+        const QByteArray tag = "L" + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + "x" +
+                               QByteArray::number(++run);
+        const auto packets = leanPackets(envInt("IMBENCH_PACKETS", 10000), QString::fromLatin1(tag));
+        const int count = int(packets.size());
+        std::atomic<int> relayed{0};
+        std::atomic<bool> stop{false};
+        const QByteArray copyNeedle = "\"fp\":\"" + tag + "-";
+        std::thread reader([&] {
+            while (!stop && relayed < count)
+                if (!receiver.pump(100, [&](QByteArrayView f) {
+                        if (f.contains(copyNeedle)) ++relayed;
+                    }))
+                    break;
+        });
+        const QByteArray ackNeedle = "\"ack\":\"" + tag + "-";
+        std::vector<double> latenciesUs;
+        double seconds = 0;
+        const bool ok = leanRun(sender, packets, window, [&](QByteArrayView f) { return taggedIndex(f, ackNeedle); },
+                                latenciesUs, seconds);
+        QDeadlineTimer deadline(30000);
+        while (relayed < count && !deadline.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stop = true;
+        reader.join();
+        if (!ok || relayed < count) {
+            state.SkipWithError("devserver did not receipt and relay every packet");
+            return;
+        }
+        setup->leanServer = report(state, latenciesUs, seconds, count);
+    }
+}
+
+// The figures beside the echo, and whether devserver meets its goal: with the lean client, at
+// least half the lean echo, p99 under 5 ms.
+void printComparison(const Setup& s) {
+    const int window = envInt("IMBENCH_WINDOW", 64);
+    std::printf("\nwindow %d packets in flight\n", window);
+    const double lean = s.leanEcho.packetsPerSecond;
+    if (lean > 0) {
+        std::printf("lean client, echo:            %8.0f packets/s, p99 %.2f ms (the baseline)\n", lean,
+                    s.leanEcho.p99Us / 1000);
+        if (s.leanServer.packetsPerSecond > 0)
+            std::printf("lean client, devserver:       %8.0f packets/s = %.2f of the echo, p99 send-to-receipt %.2f ms\n",
+                        s.leanServer.packetsPerSecond, s.leanServer.packetsPerSecond / lean, s.leanServer.p99Us / 1000);
+    }
+    const double base = lean > 0 ? lean : s.echoFigures.packetsPerSecond;
+    if (base <= 0) return;
+    if (s.echoFigures.packetsPerSecond > 0)
+        std::printf("QWebSocket client, echo:      %8.0f packets/s = %.2f of the echo, p99 %.2f ms\n",
+                    s.echoFigures.packetsPerSecond, s.echoFigures.packetsPerSecond / base, s.echoFigures.p99Us / 1000);
+    if (s.viaServer.packetsPerSecond > 0)
+        std::printf("transport, devserver:         %8.0f packets/s = %.2f of the echo, p99 send-to-receipt %.2f ms\n",
+                    s.viaServer.packetsPerSecond, s.viaServer.packetsPerSecond / base, s.viaServer.p99Us / 1000);
     if (s.viaTrivialPeer.packetsPerSecond > 0)
-        std::printf("trivial peer:       %.0f packets/s = %.2f of the echo, p99 send-to-receipt %.2f ms\n",
-                    s.viaTrivialPeer.packetsPerSecond, s.viaTrivialPeer.packetsPerSecond / echo,
+        std::printf("transport, trivial peer:      %8.0f packets/s = %.2f of the echo, p99 send-to-receipt %.2f ms\n",
+                    s.viaTrivialPeer.packetsPerSecond, s.viaTrivialPeer.packetsPerSecond / base,
                     s.viaTrivialPeer.p99Us / 1000);
-    const bool met = s.viaServer.packetsPerSecond >= 0.5 * echo && s.viaServer.p99Us < 5000;
-    std::printf("goal (devserver at least 0.5 of the echo, p99 under 5 ms): %s\n", met ? "met" : "not met");
+    if (lean > 0 && s.leanServer.packetsPerSecond > 0) {
+        const bool met = s.leanServer.packetsPerSecond >= 0.5 * lean && s.leanServer.p99Us < 5000;
+        std::printf("goal (devserver at least 0.5 of the lean echo, p99 under 5 ms): %s\n", met ? "met" : "not met");
+    }
 }
 
 }  // namespace
@@ -395,6 +692,9 @@ void printComparison(const Setup& s) {
 BENCHMARK(BM_TransportTextPackets)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_TransportToTrivialPeer)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RawWebSocketEcho)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LeanClientEcho)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// Last: it takes the transports above off devserver.
+BENCHMARK(BM_LeanClientThroughDevserver)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--peer") return runPeer(argc, argv);

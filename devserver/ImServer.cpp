@@ -89,6 +89,107 @@ void appendJsonString(QByteArray& out, const QString& text) {
     out.append('"');
 }
 
+// Skips one JSON value of text the parser has accepted; false past the end.
+bool skipValue(QByteArrayView json, qsizetype& i) {
+    const qsizetype n = json.size();
+    if (i >= n) return false;
+    const char first = json[i];
+    if (first == '"') {
+        for (++i; i < n; ++i) {
+            if (json[i] == '\\') ++i;
+            else if (json[i] == '"') return ++i, true;
+        }
+        return false;
+    }
+    if (first == '{' || first == '[') {
+        int depth = 0;
+        while (i < n) {
+            const char c = json[i];
+            if (c == '"') {
+                if (!skipValue(json, i)) return false;
+                continue;
+            }
+            if (c == '{' || c == '[') ++depth;
+            else if (c == '}' || c == ']') --depth;
+            ++i;
+            if (depth == 0) return true;
+        }
+        return false;
+    }
+    while (i < n && json[i] != ',' && json[i] != '}' && json[i] != ']' && json[i] != ' ' && json[i] != '\t' &&
+           json[i] != '\n' && json[i] != '\r')
+        ++i;
+    return true;
+}
+
+// The packet's text as received, without the `drop` members and with `add` (members as JSON text)
+// at its end: the relayed copy without writing the whole packet anew. Empty when the text does
+// not split plainly into members (an escape in a key, a key twice): the caller writes it anew.
+QByteArray withMembers(QByteArrayView json, std::initializer_list<const char*> drop, const QByteArray& add) {
+    struct Member {
+        QByteArrayView key, value;
+    };
+    QVarLengthArray<Member, 32> members;
+    const qsizetype n = json.size();
+    qsizetype i = 0;
+    const auto space = [&] {
+        while (i < n && (json[i] == ' ' || json[i] == '\t' || json[i] == '\n' || json[i] == '\r')) ++i;
+    };
+    space();
+    if (i >= n || json[i] != '{') return {};
+    ++i;
+    space();
+    if (i < n && json[i] == '}') {
+        ++i;
+    } else {
+        for (;;) {
+            space();
+            if (i >= n || json[i] != '"') return {};
+            const qsizetype keyStart = ++i;
+            while (i < n && json[i] != '"') {
+                if (json[i] == '\\') return {};
+                ++i;
+            }
+            if (i >= n) return {};
+            const QByteArrayView key = json.sliced(keyStart, i - keyStart);
+            ++i;
+            space();
+            if (i >= n || json[i] != ':') return {};
+            ++i;
+            space();
+            const qsizetype valueStart = i;
+            if (!skipValue(json, i)) return {};
+            for (const Member& m : members)
+                if (m.key == key) return {};
+            members.append({key, json.sliced(valueStart, i - valueStart)});
+            space();
+            if (i < n && json[i] == ',') {
+                ++i;
+                continue;
+            }
+            if (i < n && json[i] == '}') {
+                ++i;
+                break;
+            }
+            return {};
+        }
+    }
+    space();
+    if (i != n) return {};
+    QByteArray out;
+    out.reserve(json.size() + add.size() + 2);
+    out.append('{');
+    for (const Member& m : members) {
+        bool dropped = false;
+        for (const char* d : drop) dropped = dropped || m.key == QByteArrayView(d);
+        if (dropped) continue;
+        out.append('"').append(m.key).append("\":").append(m.value).append(',');
+    }
+    out.append(add);
+    out.append('}');
+    return out;
+}
+
 }  // namespace
 
 ImServer::Relay ImServer::relayOf(const QString& route, const QJsonValue& msgType) {
@@ -244,7 +345,21 @@ void ImServer::commitBatch(bool forced) {
     if (gate == CommitGate::Wait && !forced) return;
     batchOpen_ = false;
     const int packets = std::exchange(batchPackets_, 0);
+    const QHash<QString, qint64> seqsBefore = std::exchange(seqsBeforeBatch_, {});
+    const QList<SeenKey> seenInBatch = std::exchange(seenInBatch_, {});
+    if (gate != CommitGate::Fail) {
+        const Store::BatchUse batchUse(context_.store);
+        for (auto it = seqsBefore.constBegin(); it != seqsBefore.constEnd(); ++it)
+            Statement(context_.store,
+                      "INSERT INTO im_seq (conv, seq) VALUES (?, ?) ON CONFLICT(conv) DO UPDATE SET seq = excluded.seq",
+                      {it.key(), seqs_.value(it.key())})
+                .run();
+    }
     const bool committed = context_.store.closeBatch(gate != CommitGate::Fail);
+    if (!committed) {
+        for (auto it = seqsBefore.constBegin(); it != seqsBefore.constEnd(); ++it) seqs_.insert(it.key(), it.value());
+        for (const SeenKey& key : seenInBatch) seen_.remove(key);
+    }
     const QList<Outgoing> frames = std::exchange(outgoing_, {});
     if (!committed)
         logLine(QStringLiteral("%1 packets not stored (%2): their receipts and copies are not sent")
@@ -295,7 +410,7 @@ void ImServer::onBinaryFrame(QWebSocket* socket, const QByteArray& frame) {
             logLine(QStringLiteral("packet of route %1 before sign-in, ignored").arg(route));
             return;
         }
-        handleRelayed(link, p, route);
+        handleRelayed(link, p, route, frame);
         // A long burst is committed in parts, so that its first receipts go out while the rest is handled.
         if (batchOpen_ && batchPackets_ >= kMaxBatchPackets) commitBatch(false);
     } else if (route == QLatin1String("3")) {
@@ -405,15 +520,48 @@ void ImServer::flushKept(QWebSocket* socket, qint64 uid) {
 }
 
 qint64 ImServer::nextSeq(const QString& conversation) {
-    Statement seq(context_.store,
-                  "INSERT INTO im_seq (conv, seq) VALUES (?, 1) ON CONFLICT(conv) DO UPDATE SET seq = seq + 1"
-                  " RETURNING seq",
-                  {conversation});
-    return seq.next() ? seq.integer(0) : 0;
+    auto it = seqs_.find(conversation);
+    if (it == seqs_.end()) {
+        const Store::BatchUse batchUse(context_.store);
+        Statement last(context_.store, "SELECT seq FROM im_seq WHERE conv = ?", {conversation});
+        it = seqs_.insert(conversation, last.next() ? last.integer(0) : 0);
+    }
+    const qint64 seq = ++*it;
+    if (batchOpen_) {
+        // Written with the batch (commitBatch), undone should it roll back.
+        if (!seqsBeforeBatch_.contains(conversation)) seqsBeforeBatch_.insert(conversation, seq - 1);
+    } else {
+        Statement(context_.store,
+                  "INSERT INTO im_seq (conv, seq) VALUES (?, ?) ON CONFLICT(conv) DO UPDATE SET seq = excluded.seq",
+                  {conversation, seq})
+            .run();
+    }
+    return seq;
 }
 
 void ImServer::releaseSeq(const QString& conversation, qint64 seq) {
-    Statement(context_.store, "UPDATE im_seq SET seq = seq - 1 WHERE conv = ? AND seq = ?", {conversation, seq}).run();
+    auto it = seqs_.find(conversation);
+    if (it == seqs_.end() || *it != seq) return;
+    --*it;
+    if (!batchOpen_)
+        Statement(context_.store, "UPDATE im_seq SET seq = seq - 1 WHERE conv = ? AND seq = ?", {conversation, seq}).run();
+}
+
+void ImServer::remember(qint64 from, const QString& fp, qint64 seq) {
+    if (!sendersLoaded_.contains(from)) return;  // read from the store at its first packet
+    seen_.insert(SeenKey{from, fp}, seq);
+    if (batchOpen_) seenInBatch_.append(SeenKey{from, fp});
+}
+
+std::optional<qint64> ImServer::seenSeq(qint64 from, const QString& fp) {
+    if (!sendersLoaded_.contains(from)) {
+        Statement rows(context_.store, "SELECT fp, seq FROM im_messages WHERE from_uid = ?", {from});
+        while (rows.next()) seen_.insert(SeenKey{from, rows.text(0)}, rows.integer(1));
+        sendersLoaded_.insert(from);
+    }
+    const auto it = seen_.constFind(SeenKey{from, fp});
+    if (it == seen_.constEnd()) return std::nullopt;
+    return *it;
 }
 
 bool ImServer::mayWrite(qint64 from, qint64 to) {
@@ -437,7 +585,7 @@ void ImServer::reject(QWebSocket* socket, const QJsonObject& original, const QSt
                              {"txt", QStringLiteral("消息已被拒收")}});
 }
 
-void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& route) {
+void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& route, QByteArrayView frame) {
     const QString fp = textOf(p.value(QStringLiteral("fp")));
     if (fp.isEmpty()) {
         logLine(QStringLiteral("packet without fp, ignored"));
@@ -452,12 +600,9 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
     const QString gid = textOf(p.value(QStringLiteral("gId")));
 
     // Resent packet: receipt again, relay once.
-    {
-        Statement seen(context_.store, "SELECT seq FROM im_messages WHERE from_uid = ? AND fp = ?", {from, fp});
-        if (seen.next()) {
-            sendReceipt(socket, p, seen.integer(0));
-            return;
-        }
+    if (const auto seq = seenSeq(from, fp)) {
+        sendReceipt(socket, p, *seq);
+        return;
     }
 
     // Control and system types come from the server only. The sender still gets its receipt, so
@@ -479,17 +624,22 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
     // Conversation operations (read, pin, delete, mute) are the user's own: they reach the
     // user's other devices and nobody else, and are not kept.
     if (relay == Relay::ToOwnDevices) {
-        QJsonObject out = p;
-        out.insert("fid", QString::number(from));
-        out.insert("bot", false);
-        out.remove("isBot");
-        out.remove("seq");
-        Statement(context_.store,
-                  "INSERT INTO im_messages (conv, seq, from_uid, fp, route, json, time) VALUES (?, NULL, ?, ?, ?, '{}', ?)",
-                  {QStringLiteral("self:%1").arg(from), from, fp, route, context_.now()})
-            .run();
+        if (Statement(context_.store,
+                      "INSERT INTO im_messages (conv, seq, from_uid, fp, route, json, time) VALUES (?, NULL, ?, ?, ?, '{}', ?)",
+                      {QStringLiteral("self:%1").arg(from), from, fp, route, context_.now()})
+                .run())
+            remember(from, fp, 0);
         sendReceipt(socket, p);
-        const QByteArray bytes = compact(out);
+        QByteArray bytes = withMembers(frame, {"fid", "bot", "isBot", "seq"},
+                                       "\"fid\":\"" + QByteArray::number(from) + "\",\"bot\":false");
+        if (bytes.isEmpty()) {
+            QJsonObject out = p;
+            out.insert("fid", QString::number(from));
+            out.insert("bot", false);
+            out.remove("isBot");
+            out.remove("seq");
+            bytes = compact(out);
+        }
         for (QWebSocket* s : devices_.values(from))
             if (s != socket) sendBytes(s, bytes);
         return;
@@ -576,33 +726,49 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
         }
     }
 
-    QJsonObject out = p;
-    out.insert("fid", QString::number(from));
-    out.insert("bot", false);
-    out.remove("isBot");
-    // The conversation is the server's, not the sender's to name.
-    out.insert("gId", conversationId);
+    // The copy: the packet as received, with the sender, the conversation and (chats) the number
+    // set by the server; written anew only where the received text cannot be kept.
+    const bool numbered = route == QLatin1String("2");
+    const qint64 seq = numbered ? nextSeq(conversation) : 0;
+    QByteArray add = "\"fid\":\"" + QByteArray::number(from) + "\",\"bot\":false,\"gId\":";
+    appendJsonString(add, conversationId);
+    if (numbered) add.append(",\"seq\":").append(QByteArray::number(seq));
+    QByteArray json = numbered ? withMembers(frame, {"fid", "bot", "isBot", "gId", "seq"}, add)
+                               : withMembers(frame, {"fid", "bot", "isBot", "gId"}, add);
+    if (json.isEmpty()) {
+        QJsonObject out = p;
+        out.insert("fid", QString::number(from));
+        out.insert("bot", false);
+        out.remove("isBot");
+        // The conversation is the server's, not the sender's to name.
+        out.insert("gId", conversationId);
+        if (numbered) out.insert("seq", seq);
+        json = compact(out);
+    }
+    // What the row keeps as the number: a chat's own, else whatever the packet said.
+    const qint64 storedSeq = numbered ? seq : p.value(QStringLiteral("seq")).toInteger();
     std::optional<qint64> storedId;
-    if (route == QLatin1String("2")) out.insert("seq", nextSeq(conversation));
-    const QByteArray json = compact(out);
     // Whatever is accepted must reach the receivers: a copy beyond what they take is refused.
     if (json.size() > kMaxRelayedFrameBytes) {
-        if (route == QLatin1String("2")) releaseSeq(conversation, out.value("seq").toInteger());
+        if (numbered) releaseSeq(conversation, seq);
         reject(socket, p, conversationId, QStringLiteral("relayed copy of %1 bytes too large").arg(json.size()));
         return;
     }
     if (route != QLatin1String("7")) {
         Statement insert(context_.store,
                          "INSERT INTO im_messages (conv, seq, from_uid, fp, route, json, time) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                         {conversation, out.value("seq").toInteger(), from, fp, route, QString::fromUtf8(json),
-                          context_.now()});
-        if (insert.run()) storedId = sqlite3_last_insert_rowid(context_.store.handle());
+                         {conversation, storedSeq, from, fp, route, QString::fromUtf8(json), context_.now()});
+        if (insert.run()) {
+            storedId = sqlite3_last_insert_rowid(context_.store.handle());
+            remember(from, fp, storedSeq);
+        }
     } else {
         // Actions are not stored, but a resent action is still relayed once.
-        Statement(context_.store,
-                  "INSERT INTO im_messages (conv, seq, from_uid, fp, route, json, time) VALUES (?, NULL, ?, ?, ?, '{}', ?)",
-                  {conversation, from, fp, route, context_.now()})
-            .run();
+        if (Statement(context_.store,
+                      "INSERT INTO im_messages (conv, seq, from_uid, fp, route, json, time) VALUES (?, NULL, ?, ?, ?, '{}', ?)",
+                      {conversation, from, fp, route, context_.now()})
+                .run())
+            remember(from, fp, 0);
     }
 
     // A random link drop while the packet is relayed: the sender's link before its receipt, a
@@ -633,7 +799,7 @@ void ImServer::handleRelayed(Link& link, const QJsonObject& p, const QString& ro
         }
     }
 
-    sendReceipt(socket, p, out.value("seq").toInteger());
+    sendReceipt(socket, p, storedSeq);
     // A recall also goes back to the device that sent it: the client stores no recall of its own
     // and replaces the message when the server's copy arrives, as on the user's other devices.
     const bool recall = route == QLatin1String("2") && jsonInteger(p.value(QStringLiteral("msgType")), 98, 98);

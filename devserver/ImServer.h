@@ -5,6 +5,9 @@
 // with per-conversation sequence numbers, storage for receivers that are offline, and sign-out.
 // Users relay chat types only (see relayOf); their conversation operations reach their own other
 // devices only; system notices come from the server (notifyGroup).
+// Sequence numbers and the duplicate check are kept in memory (read from the store at first use,
+// written with the batch); a relayed copy is the received text with the server's members put in
+// (written anew only where the text does not split plainly into members).
 // Writes are batched: the packets handled in one event-loop turn are stored in one transaction,
 // and whatever is sent while it is open (receipts, relayed copies, replies) goes out in order
 // once it is committed, so no receipt or copy of a message leaves before the message is kept.
@@ -96,7 +99,7 @@ public:
     static constexpr int kUnknownUser = 404;
     static constexpr quint64 kControlReply = 1000;
     // A batch is committed once it holds this many relayed packets, even within a turn.
-    static constexpr int kMaxBatchPackets = 16;
+    static constexpr int kMaxBatchPackets = 64;
     // Frames above this size are refused unread.
     static constexpr qsizetype kMaxFrameBytes = 1024 * 1024;
     // The most a relayed copy may hold: what a client accepts (its transport's limit), leaving
@@ -139,7 +142,13 @@ private:
     void onDisconnected(QWebSocket* socket);
 
     void handleSignIn(Link& link, const QJsonObject& p);
-    void handleRelayed(Link& link, const QJsonObject& p, const QString& route);
+    // frame: the packet's text as received (empty: written anew from p).
+    void handleRelayed(Link& link, const QJsonObject& p, const QString& route, QByteArrayView frame = {});
+    // The sequence number of a sender's earlier packet of that fingerprint (null: none), from
+    // memory: a sender's fingerprints are read from the store at its first packet, then kept.
+    std::optional<qint64> seenSeq(qint64 from, const QString& fp);
+    // Records a packet just stored, for seenSeq.
+    void remember(qint64 from, const QString& fp, qint64 seq);
     // Gives back the number nextSeq just handed out (a packet refused after numbering).
     void releaseSeq(const QString& conversation, qint64 seq);
     void handleControl(QWebSocket* socket, const QJsonObject& p);
@@ -190,6 +199,21 @@ private:
     QHash<QString, int> clientReceipts_;
     // Users are never removed: one found stays known.
     QSet<qint64> knownUsers_;
+    // Sequence numbers and fingerprints in memory, written through: the last number of each
+    // conversation met (read from "im_seq" at first use), and each sender's stored fingerprints
+    // with their numbers. What the open batch changed is written before its commit, or undone
+    // when it rolls back.
+    struct SeenKey {
+        qint64 from;
+        QString fp;
+        bool operator==(const SeenKey&) const = default;
+    };
+    friend size_t qHash(const SeenKey& k, size_t seed) { return qHashMulti(seed, k.from, k.fp); }
+    QHash<QString, qint64> seqs_;
+    QHash<QString, qint64> seqsBeforeBatch_;
+    QSet<qint64> sendersLoaded_;
+    QHash<SeenKey, qint64> seen_;
+    QList<SeenKey> seenInBatch_;
     bool batchOpen_ = false;
     int batchPackets_ = 0;
     bool relaying_ = false;  // sends depend on the batch's writes

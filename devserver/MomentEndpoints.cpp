@@ -7,6 +7,9 @@
 //   detailedComment    comments of a post they may see, pages of 10, oldest first
 //   delectRelease      by the post's author only
 //   delectComment      by the comment's writer or the post's author; answers {"id"}
+//   queryMomentByUserId  the posts of "userUid" (the caller or a friend), newest first, paged;
+//                      a stranger's are an empty list
+//   pictureAndVideos   the pictures of the caller's own posts, newest first, paged
 //   changeBackground   a file the caller uploaded (its name, or the address the upload answered)
 //                      sets the caller's cover and answers its address; the empty name reads the
 //                      cover of "userUid" (self or a friend)
@@ -133,6 +136,36 @@ bool registerMomentEndpoints(RestServer& server) {
         uids.append(*r.uid);
         QVariantList list;
         for (const MomentStore::Post& p : m->store.postsOf(uids, *offset, *size)) list.append(m->postObject(p, *r.uid));
+        return RestReply::ok(list);
+    });
+
+    // The client's address begins with a slash; the server answers it with and without one.
+    server.addEndpoint(QStringLiteral("/moment/release/queryMomentByUserId"), Access::SignedIn, [m](const RestRequest& r) {
+        const auto index = pagingValue(r, "pageIndex", 1);
+        const auto size = pagingValue(r, "pageSize", 20);
+        if (!index || !size || *size > 200) return badRequest(QStringLiteral("bad paging"));
+        qint64 whose = *r.uid;
+        if (r.body.contains(QStringLiteral("userUid"))) {
+            const auto asked = idOf(r.body.value(QStringLiteral("userUid")));
+            if (!asked) return badRequest(QStringLiteral("bad userUid"));
+            whose = *asked;
+        }
+        const auto offset = pageOffset(*index, *size);
+        QVariantList list;
+        if (offset && m->maySee(*r.uid, whose))
+            for (const MomentStore::Post& p : m->store.postsOf({whose}, *offset, *size)) list.append(m->postObject(p, *r.uid));
+        return RestReply::ok(list);
+    });
+
+    server.addEndpoint(QStringLiteral("moment/release/pictureAndVideos"), Access::SignedIn, [m](const RestRequest& r) {
+        const auto index = pagingValue(r, "pageIndex", 1);
+        const auto size = pagingValue(r, "pageSize", 20);
+        if (!index || !size || *size > 200) return badRequest(QStringLiteral("bad paging"));
+        const auto offset = pageOffset(*index, *size);
+        QVariantList list;
+        if (offset)
+            for (const MomentStore::TimedPicture& t : m->store.picturesOfUser(*r.uid, *offset, *size))
+                list.append(QVariantMap{{"resourceUrl", m->addressOf(t.picture)}, {"createTime", t.time}, {"resourceType", "1"}});
         return RestReply::ok(list);
     });
 

@@ -75,6 +75,16 @@ QList<MomentStore::Post> MomentStore::postsOf(const QList<qint64>& uids, qint64 
     return out;
 }
 
+QList<MomentStore::TimedPicture> MomentStore::picturesOfUser(qint64 uid, qint64 offset, qint64 size) {
+    QList<TimedPicture> out;
+    Statement st(store_,
+                 "SELECT p.md5, p.name, m.time FROM moment_pictures p JOIN moment_posts m ON m.id = p.post"
+                 " WHERE m.uid = ? ORDER BY m.time DESC, m.id DESC, p.id LIMIT ? OFFSET ?",
+                 {uid, size, offset});
+    while (st.next()) out.append({{st.text(0), st.text(1)}, st.integer(2)});
+    return out;
+}
+
 bool MomentStore::removePost(qint64 id) {
     store_.exec("BEGIN");
     const bool ok = Statement(store_, "DELETE FROM moment_pictures WHERE post = ?", {id}).run() &&
@@ -241,11 +251,19 @@ bool seedDemoMoments(Store& store, const QString& dataDir, int posts) {
     const qint64 span = 2LL * 365 * 24 * 3600 * 1000;
     QRandomGenerator random(58);
     qint64 longPost = 0;
+    const auto timeOf = [&](int i) { return now - 3600 * 1000 - (posts > 1 ? span * i / (posts - 1) : 0); };
+    // demo1's post with pictures nearest the last 31 December takes noon of that day.
+    const qint64 yearEnd = QDateTime(QDate(QDate::currentDate().year() - 1, 12, 31), QTime(12, 0)).toMSecsSinceEpoch();
+    int yearEndPost = -1;
+    for (int i = 0; i < posts; ++i)
+        if (i % 3 != 1 && i % 10 != 0 &&
+            (yearEndPost < 0 || qAbs(timeOf(i) - yearEnd) < qAbs(timeOf(yearEndPost) - yearEnd)))
+            yearEndPost = i;
     for (int i = 0; i < posts; ++i) {
         MomentStore::Post p;
         p.uid = i % 3 == 1 ? demo2->uid : demo1->uid;
         p.content = QString::fromUtf8(kTexts[i % 10]);
-        p.time = now - 3600 * 1000 - (posts > 1 ? span * i / (posts - 1) : 0);
+        p.time = i == yearEndPost && qAbs(timeOf(i) - yearEnd) < 30LL * 24 * 3600 * 1000 ? yearEnd : timeOf(i);
         p.position = QString::fromUtf8(kPositions[i % 6]);
         const int count = i % 10;  // 0 to 9 pictures
         for (int k = 0; k < count; ++k) p.pictures.append(pictures.at((i + k) % pictures.size()));

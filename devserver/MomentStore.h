@@ -42,6 +42,12 @@ public:
     std::optional<Post> post(qint64 id);
     // The posts of the users, newest first (time, then id), one page of `size` from `offset`.
     QList<Post> postsOf(const QList<qint64>& uids, qint64 offset, qint64 size);
+    // The pictures of the user's posts with their posts' times, newest first, one page.
+    struct TimedPicture {
+        Picture picture;
+        qint64 time = 0;
+    };
+    QList<TimedPicture> picturesOfUser(qint64 uid, qint64 offset, qint64 size);
     // Removes the post with its pictures, praises and comments.
     bool removePost(qint64 id);
 
@@ -75,7 +81,8 @@ private:
 
 // Seeds the friend circle of demo1 and demo2 (once): `posts` posts over two years (0 to 9 drawn
 // pictures, some with a position or stickers), praises, a post of demo1 with 15 comments and a
-// cover for demo1. False on a storage failure.
+// cover for demo1. The demo1 post with pictures nearest the last 31 December is moved to noon of
+// that day, so the album has a picture on the year's last day. False on a storage failure.
 bool seedDemoMoments(Store& store, const QString& dataDir, int posts);
 
 }  // namespace devserver

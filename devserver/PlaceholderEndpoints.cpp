@@ -1,4 +1,4 @@
-// The wallet, moments, profile resources and a few account extras answer well-formed empty
+// The wallet, profile resources and a few account extras answer well-formed empty
 // results until their own parts of the server fill them in: an empty list where the client reads
 // a list, an empty object where it reads an outcome.
 #include "devserver/Endpoints.h"
@@ -9,9 +9,6 @@ void registerPlaceholderEndpoints(RestServer& server) {
     static const char* const kLists[] = {
         // wallet
         "api/bankCard/bankCardAccountDetail",
-        // moments (the timeline's endpoints are MomentEndpoints.cpp)
-        // the client's address has "//" here, which reaches the server as one slash
-        "moment/release/queryMomentByUserId", "moment/release/pictureAndVideos",
         // profile photos and voices
         "api/friend/resourceNum", "api/friend/albumPicture", "api/friend/completeResource",
         // launch adverts: none

@@ -110,6 +110,12 @@ QVariantMap SocialStore::userObject(qint64 uid, std::optional<qint64> viewer) {
         {"liveStatus", isOnline_ && isOnline_(uid) ? 1 : 0},
         {"mute", false},
     };
+    // Date texts with seconds, as the client's records keep them.
+    const auto dateText = [](std::optional<qint64> ms) {
+        return ms ? QDateTime::fromMSecsSinceEpoch(*ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString("");
+    };
+    m.insert("registerTime", dateText(store_.registeredAt(uid)));
+    m.insert("latestLoginTime", dateText(store_.lastSignIn(uid)));
     // The invitation code is the user's own.
     if (!viewer || *viewer == uid) m.insert("selfInviteCode", inviteCode(uid));
     if (viewer && *viewer != uid && !store_.areFriends(*viewer, uid)) {

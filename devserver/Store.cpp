@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <openssl/evp.h>
+#include <thread>
 #include <sqlite3.h>
 
 namespace devserver {
@@ -43,6 +46,8 @@ const char* const kSchema[] = {
     " (SELECT 1 FROM sqlite_sequence WHERE name = 'users')",
     // "token" holds the SHA-256 (hex) of the session token, never the token.
     "CREATE TABLE IF NOT EXISTS sessions (token TEXT PRIMARY KEY, uid INTEGER NOT NULL, created INTEGER)",
+    // The last sign-in of each user (sessions end; this stays).
+    "CREATE TABLE IF NOT EXISTS sign_ins (uid INTEGER PRIMARY KEY, last INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS friends (uid INTEGER NOT NULL, friend_uid INTEGER NOT NULL, remark TEXT,"
     " created INTEGER, PRIMARY KEY (uid, friend_uid))",
     "CREATE TABLE IF NOT EXISTS groups_ (gid TEXT PRIMARY KEY, name TEXT, owner_uid INTEGER, notice TEXT,"
@@ -126,8 +131,72 @@ QString Statement::text(int column) const {
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, column)) : QString();
 }
 
+namespace {
+// Log pages after which a commit asks for a checkpoint (SQLite's own default).
+constexpr int kCheckpointPages = 1000;
+}  // namespace
+
+class Store::Checkpointer {
+public:
+    explicit Checkpointer(QByteArray path) : path_(std::move(path)), thread_([this] { run(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    void request() {
+        {
+            std::lock_guard lock(mutex_);
+            wanted_ = true;
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run() {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path_.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 1000);
+            // This connection never checkpoints on its own, and not when it closes either.
+            sqlite3_wal_autocheckpoint(db, 0);
+        }
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || wanted_; });
+            if (stop_) break;
+            wanted_ = false;
+            lock.unlock();
+            // Passive: copies what no reader still needs, never waits for the writer.
+            if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+        lock.unlock();
+        if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close(db);
+    }
+
+    QByteArray path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+int Store::onWalCommit(void* store, sqlite3*, const char*, int pages) {
+    auto* self = static_cast<Store*>(store);
+    if (pages >= kCheckpointPages && self->checkpointer_) self->checkpointer_->request();
+    return SQLITE_OK;
+}
+
+Store::Store() = default;
+
 Store::~Store() {
     if (batchOpen_) closeBatch(true);
+    checkpointer_.reset();
     for (const Cached& c : std::as_const(statements_)) sqlite3_finalize(c.stmt);
     sqlite3_close(db_);
 }
@@ -272,6 +341,10 @@ bool Store::open(const QString& path, QString& error) {
         return false;
     }
     for (const char* suffix : {"-wal", "-shm"}) ownerOnly(path + QLatin1String(suffix));
+    // The log is copied into the database off the thread that commits (replaces SQLite's own
+    // checkpoint inside the commit that fills it).
+    checkpointer_ = std::make_unique<Checkpointer>(path.toUtf8());
+    sqlite3_wal_hook(db_, &Store::onWalCommit, this);
     return true;
 }
 
@@ -358,9 +431,36 @@ bool Store::setPassword(qint64 uid, const QString& password) {
 
 QString Store::createSession(qint64 uid) {
     const QString token = QString::fromLatin1(randomBytes(24).toHex());
-    Statement st(*this, "INSERT INTO sessions (token, uid, created) VALUES (?,?,?)",
-                 {tokenHash(token), uid, QDateTime::currentMSecsSinceEpoch()});
-    return st.run() ? token : QString();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    Statement st(*this, "INSERT INTO sessions (token, uid, created) VALUES (?,?,?)", {tokenHash(token), uid, now});
+    if (!st.run()) return QString();
+    setLastSignIn(uid, now);
+    return token;
+}
+
+std::optional<qint64> Store::registeredAt(qint64 uid) {
+    Statement st(*this, "SELECT created FROM users WHERE uid = ? AND created IS NOT NULL", {uid});
+    return st.next() ? std::optional<qint64>(st.integer(0)) : std::nullopt;
+}
+
+std::optional<qint64> Store::lastSignIn(qint64 uid) {
+    Statement st(*this, "SELECT last FROM sign_ins WHERE uid = ?", {uid});
+    return st.next() ? std::optional<qint64>(st.integer(0)) : std::nullopt;
+}
+
+void Store::setRegisteredAt(qint64 uid, qint64 ms) {
+    Statement(*this, "UPDATE users SET created = ? WHERE uid = ?", {ms, uid}).run();
+}
+
+void Store::setLastSignIn(qint64 uid, qint64 ms) {
+    Statement(*this, "INSERT OR REPLACE INTO sign_ins (uid, last) VALUES (?,?)", {uid, ms}).run();
+}
+
+QList<qint64> Store::userIds() {
+    QList<qint64> out;
+    Statement st(*this, "SELECT uid FROM users ORDER BY uid");
+    while (st.next()) out.append(st.integer(0));
+    return out;
 }
 
 bool Store::sessionMatches(qint64 uid, const QString& token) {

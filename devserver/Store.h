@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct sqlite3;
@@ -53,7 +54,7 @@ struct UserRow {
 
 class Store {
 public:
-    Store() = default;
+    Store();
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -79,6 +80,13 @@ public:
     bool sessionMatches(qint64 uid, const QString& token);
     void deleteSession(qint64 uid, const QString& token);
     static QString tokenHash(const QString& token);
+    // When the user registered, and last signed in (a session made); milliseconds since 1970,
+    // nothing when unknown.
+    std::optional<qint64> registeredAt(qint64 uid);
+    std::optional<qint64> lastSignIn(qint64 uid);
+    void setRegisteredAt(qint64 uid, qint64 ms);
+    void setLastSignIn(qint64 uid, qint64 ms);
+    QList<qint64> userIds();
 
     bool addFriendship(qint64 a, qint64 b);
     bool areFriends(qint64 a, qint64 b);
@@ -150,7 +158,12 @@ private:
         sqlite3_stmt* stmt = nullptr;
         bool inUse = false;
     };
+    // Copies the write-ahead log into the database on a thread of its own, so that no commit
+    // waits for it (SQLite would otherwise do it inside the commit that fills the log).
+    class Checkpointer;
+    static int onWalCommit(void* store, sqlite3* db, const char* schema, int pages);
     sqlite3* db_ = nullptr;
+    std::unique_ptr<Checkpointer> checkpointer_;
     QHash<QByteArray, Cached> statements_;
     bool batchOpen_ = false;
     int batchUses_ = 0;

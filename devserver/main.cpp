@@ -163,6 +163,8 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("cannot seed the demo pictures: %1").arg(store.lastError()));
     if (parser.isSet(seedOpt) && parser.isSet(seedGroupsOpt) && !devserver::seedDemoGroups(store, dataDir))
         return fail(QStringLiteral("cannot seed the demo groups: %1").arg(store.lastError()));
+    if (parser.isSet(seedOpt) && !devserver::seedDemoUserDetails(store, QDateTime::currentMSecsSinceEpoch()))
+        return fail(QStringLiteral("cannot seed the demo users' details: %1").arg(store.lastError()));
     if (parser.isSet(seedOpt) && parser.isSet(seedMomentsOpt)) {
         bool ok = false;
         const int posts = parser.value(seedMomentsOpt).toInt(&ok);

@@ -9,6 +9,7 @@
 // With IMCLIENT_QUIT_AFTER_FIRST_FRAME=1 in the environment the program quits after the first
 // frame that shows the main tabs with the conversation list in place (bench/startup), printing
 // "first frame: <ms>" (milliseconds since main() began) on standard output.
+#include "chat/screen/ChatWarmUp.h"
 #include "foundation/AppPaths.h"
 #include "foundation/DateFormat.h"
 #include "foundation/SystemTimeEvents.h"
@@ -39,6 +40,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -86,6 +88,17 @@ void quitAfterFirstFrame(QQuickWindow& window, AppDelegate& delegate, const QEla
     });
 }
 
+// Once the main tabs have shown their first frame, the chat screens are readied while the user
+// looks at it (the first chat then opens as fast as later ones).
+void readyChatsAfterFirstFrame(QQuickView& view, AppDelegate& delegate) {
+    auto started = std::make_shared<bool>(false);
+    QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&view, &delegate, started] {
+        if (*started || !mainTabsSettled(delegate)) return;
+        *started = true;
+        QTimer::singleShot(0, &view, [&view] { chat::ChatWarmUp::start(*view.engine(), view.contentItem()); });
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,8 +119,6 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("imclient"));
     QCoreApplication::setApplicationVersion(QStringLiteral(IMCLIENT_VERSION));
     AppConfig::setVersions(QStringLiteral(IMCLIENT_VERSION), QStringLiteral("1"));
-    // The application's and its windows' icon (the desktop shows it in the title bar and task bar).
-    QGuiApplication::setWindowIcon(ui::appIcon());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Instant-messaging client"));
@@ -128,6 +139,8 @@ int main(int argc, char** argv) {
 
     if (parser.isSet(dataDir)) AppPaths::setDataDir(parser.value(dataDir));
     if (parser.isSet(config)) AppPaths::setConfigFile(parser.value(config));
+    // The application's and its windows' icon (the desktop shows it in the title bar and task bar).
+    QGuiApplication::setWindowIcon(ui::appIcon());
 
     std::printf("imclient %s\ndata folder: %s\nconfiguration: %s\n", IMCLIENT_VERSION,
                 qPrintable(QDir::toNativeSeparators(AppPaths::dataDir())),
@@ -170,6 +183,7 @@ int main(int argc, char** argv) {
     });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
     window.show();
+    readyChatsAfterFirstFrame(window.view(), delegate);
     if (qEnvironmentVariableIntValue("IMCLIENT_QUIT_AFTER_FIRST_FRAME") == 1)
         quitAfterFirstFrame(window.view(), delegate, started);
 

@@ -1,6 +1,6 @@
 #include "chat/ChatScreens.h"
 
-#include "chat/ChatEngineLink.h"
+#include "chat/ChatService.h"
 #include "chat/grouptalk/GroupTalkController.h"
 #include "chat/stickers/ChatStickerCatalog.h"
 #include "chat/stickers/StickerSets.h"
@@ -17,17 +17,9 @@ IMCLIENT_DECLARE_QML_MODULE(IMClient_Chat);
 
 namespace chat {
 
-namespace {
-std::shared_ptr<Account> accountOf(const ScreenEnvironment& env) {
-    const auto link = env.service<ChatEngineLink>();
-    return link ? link->account.lock() : nullptr;
-}
-}  // namespace
-
 void install() {
-    ServiceRegistry::provide<ChatEngineLink>([](const std::shared_ptr<Account>& a) {
-        return a ? std::make_shared<ChatEngineLink>(ChatEngineLink{a}) : nullptr;
-    });
+    ServiceRegistry::provide<ChatService>(
+        [](const std::shared_ptr<Account>& a) { return a ? ChatService::overAccount(a) : nullptr; });
     ServiceRegistry::provide<StickerCatalog>(
         [](const std::shared_ptr<Account>&) { return std::make_shared<ChatStickerCatalog>(); });
     ViewControllerFactory::route<Routes::VoiceRecord>(
@@ -36,11 +28,11 @@ void install() {
         });
     ViewControllerFactory::route<Routes::Chat>(
         [](const Routes::ChatArgs& args, const ScreenEnvironment& env) -> BaseViewController* {
-            return TalkViewController::create(args.ree, args.seletedFp, accountOf(env));
+            return TalkViewController::create(args.ree, args.seletedFp, env.service<ChatService>());
         });
     ViewControllerFactory::route<Routes::GroupChat>(
         [](const Routes::GroupChatArgs& args, const ScreenEnvironment& env) -> BaseViewController* {
-            return GroupTalkController::create(args.gid, args.gname, args.seletedFp, accountOf(env));
+            return GroupTalkController::create(args.gid, args.gname, args.seletedFp, env.service<ChatService>());
         });
     installEngineServices();
     registerQmlTypes();

@@ -17,6 +17,16 @@ std::optional<GroupMemberDirectory::Member> GroupMemberDirectory::member(const Q
     return *m;
 }
 
+std::optional<GroupMemberDirectory::Member> GroupMemberDirectory::anyMember(const QString& uid) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Group& g : groups_) {
+        if (!g.loaded) continue;
+        const auto m = g.members.constFind(uid);
+        if (m != g.members.constEnd()) return *m;
+    }
+    return std::nullopt;
+}
+
 bool GroupMemberDirectory::isLoaded(const QString& gid) const {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto g = groups_.constFind(gid);

@@ -35,6 +35,8 @@ public:
 
     // The member, when the group's members have been read and the user is among them.
     std::optional<Member> member(const QString& gid, const QString& uid) const;
+    // The user as a member of any group whose members have been read.
+    std::optional<Member> anyMember(const QString& uid) const;
     // Whether the group's members have been read (and not forgotten since).
     bool isLoaded(const QString& gid) const;
     // Whether a read of the group's members is under way.

@@ -3,13 +3,20 @@
 #include "foundation/UserDefaults.h"
 
 #include <QGuiApplication>
+
+// The resolution QFont turns point sizes into pixels with (exported by Qt Gui).
+Q_GUI_EXPORT int qt_defaultDpiY();
 #include <algorithm>
 
 namespace {
 const QString kLevelKey = QStringLiteral("SizeFontCoefficient");
 
+// A pixel size is a whole number in Qt; a point size is not. The scaled size (19.5 at the largest
+// level for 15) is given in points at the resolution fonts are resolved with, which gives back
+// that many pixels, unrounded.
 QFont withPixelSize(QFont font, double size) {
-    font.setPixelSize(std::max(1, qRound(UIFont::scaledSize(size))));
+    const double pixels = std::max(0.5, UIFont::scaledSize(size));
+    font.setPointSizeF(pixels * 72.0 / UIFont::fontDpi());
     return font;
 }
 }  // namespace
@@ -31,6 +38,13 @@ float CustomFontSizeTool::getScaleCoefficient() { return scaleForLevel(getFontSi
 
 double UIFont::scaledSize(double size) {
     return static_cast<double>(CustomFontSizeTool::getScaleCoefficient()) * size;
+}
+
+double UIFont::fontDpi() { return qt_defaultDpiY(); }
+
+double UIFont::pixelSizeOf(const QFont& font) {
+    if (font.pixelSize() > 0) return font.pixelSize();
+    return font.pointSizeF() * fontDpi() / 72.0;
 }
 
 QString UIFont::systemFamily() {

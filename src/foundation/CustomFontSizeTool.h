@@ -23,11 +23,15 @@ public:
 };
 
 // The scaled font factory. Sizes are in points of the design (one point = one logical pixel);
-// the font gets a pixel size, so the scaled size is rounded to whole pixels for drawing while
-// scaledSize() keeps the exact value.
+// the font gets exactly size x scale pixels, fractions included (set as a point size, since a
+// pixel size would be rounded).
 class UIFont {
 public:
     static double scaledSize(double size);
+    // The font's size in logical pixels, set as pixels or as points.
+    static double pixelSizeOf(const QFont& font);
+    // Dots per inch that font point sizes are resolved with.
+    static double fontDpi();
     static QFont systemFontOfSize(double size);
     static QFont boldSystemFontOfSize(double size);
     static QFont fontWithName(const QString& name, double size);

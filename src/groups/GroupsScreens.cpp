@@ -83,11 +83,17 @@ void install() {
             const auto service = env.service<GroupManageService>();
             return service ? new GroupMuteViewController(service, args.gid) : nullptr;
         });
-    // The information screen's footer: leaving, dissolving and the owner transfer.
-    QunViewinfoViewController::setFooterMaker([](QunViewinfoViewController* screen) -> QunViewinfoViewController::Part {
-        auto* footer = new GroupExitFooter(screen, screen->context().service<GroupManageService>(),
-                                           screen->group(), screen->exitObserverBlock());
-        return {footer, QUrl(QString::fromLatin1(GroupExitFooter::kViewUrl))};
+    // The information screen's parts: the member strip, and the footer (leaving, dissolving and
+    // the owner transfer).
+    ServiceRegistry::provide<GroupInfoParts>([](const std::shared_ptr<Account>&) {
+        auto parts = std::make_shared<GroupInfoParts>();
+        parts->strip = memberStripPart();
+        parts->footer = [](QunViewinfoViewController* screen) -> QunViewinfoViewController::Part {
+            auto* footer = new GroupExitFooter(screen, screen->context().service<GroupManageService>(),
+                                               screen->group(), screen->exitObserverBlock());
+            return {footer, QUrl(QString::fromLatin1(GroupExitFooter::kViewUrl))};
+        };
+        return parts;
     });
     ViewControllerFactory::route<Routes::GroupInfo>(
         [](const Routes::GroupInfoArgs& args, const ScreenEnvironment& env) -> BaseViewController* {
@@ -114,7 +120,6 @@ void install() {
             const auto service = env.service<MemberService>();
             return service && args.group ? new GroupRemoveMemberViewController(service, args) : nullptr;
         });
-    installMemberStripPart();
     registerQmlTypes();
 }
 

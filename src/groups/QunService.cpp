@@ -4,6 +4,7 @@
 #include "engine/ContactManager.h"
 #include "engine/ConversationManager.h"
 #include "engine/QunProvider.h"
+#include "foundation/ObservableListSignal.h"
 #include "server/HttpRestHelper.h"
 #include "server/QX_HttpRestHelper.h"
 #include "storage/ChatKinds.h"
@@ -15,11 +16,12 @@ class AccountQunService final : public QunService {
 public:
     explicit AccountQunService(std::weak_ptr<Account> account) : account_(std::move(account)) {}
 
-    std::shared_ptr<GroupList> groupsList() override {
+    Signal<QList<GroupEntityPtr>> groups() const override {
         const auto a = account_.lock();
         const std::shared_ptr<QunProvider> provider = a ? a->qunProvider() : nullptr;
+        if (!provider) return Signal<QList<GroupEntityPtr>>::single({});
         // Shares the provider's lifetime.
-        return provider ? std::shared_ptr<GroupList>(provider, &provider->getGroupsListData()) : nullptr;
+        return contentsOf<GroupEntityPtr>(std::shared_ptr<QunProvider::GroupList>(provider, &provider->getGroupsListData()));
     }
     RosterElementEntity loginRostoer() const override {
         const auto a = account_.lock();
@@ -50,10 +52,14 @@ public:
         if (!a || !a->httpRestHelper()) return done(false, nullptr);
         a->httpRestHelper()->submitGetGroupInfoToServer(gid, uid, done);
     }
-    void sweepQRcodeGroup(const QVariantMap& body, std::function<void(bool)> done) override {
+    void sweepQRcodeGroup(const QString& gid, const QString& inviteId, std::function<void(bool)> done) override {
         const auto a = account_.lock();
         QX_HttpRestHelper* rest = a ? a->restClient() : nullptr;
         if (!rest) return done(false);
+        // The user's id travels as a JSON number here.
+        const QVariantMap body{{QStringLiteral("groupId"), gid},
+                               {QStringLiteral("inviteId"), inviteId},
+                               {IMLoginUser::userUidStrKey, loginRostoer().user_uid.toLongLong()}};
         rest->sweepQRcodeGroupCheckToServer(body, [done](const RestOutcome& outcome) { done(outcome.ok()); });
     }
     void sendImageFile(const QString& url, const QString& gid, const QString& senderName, qint64 width,

@@ -7,7 +7,7 @@
 // main thread; an observer that may be told on another thread carries the event to the main
 // thread before it reads the list.
 
-#include "foundation/NSMutableArrayObservableEx.h"
+#include "foundation/Signal.h"
 #include "storage/GroupEntity.h"
 #include "storage/RosterElementEntity.h"
 
@@ -24,14 +24,13 @@ namespace groups {
 
 class QunService {
 public:
-    using GroupList = NSMutableArrayObservableEx<GroupEntityPtr>;
     using GroupDone = std::function<void(bool ok, GroupEntityPtr group)>;
 
     virtual ~QunService() = default;
 
-    // The account's shared list of the user's groups; null without an account. A holder keeps it
-    // weakly: the list goes with the account.
-    virtual std::shared_ptr<GroupList> groupsList() = 0;
+    // The user's groups: the list at once, then again on the main thread after it changed (a
+    // burst of changes once); an empty list without an account. It ends with the account.
+    virtual Signal<QList<GroupEntityPtr>> groups() const = 0;
     // The signed-in user as a user record (user_uid empty when nobody is signed in).
     virtual RosterElementEntity loginRostoer() const = 0;
     // The friends: the roster cache's own records, so a mark set on one is seen everywhere.
@@ -43,8 +42,9 @@ public:
     virtual void createGroup(const QString& uid, const QString& gName, const QString& membersJson, GroupDone done) = 0;
     // "api/group/groupInformation" with "groupId" and "userUid" (as text).
     virtual void groupInformation(const QString& gid, const QString& uid, GroupDone done) = 0;
-    // "api/group/sweepQRcodeGroup" with the body as given; done(true) only on the server's success.
-    virtual void sweepQRcodeGroup(const QVariantMap& body, std::function<void(bool)> done) = 0;
+    // Joins the group by the invitation of `inviteId` (a group QR code), as the signed-in user;
+    // done(true) only on the server's success.
+    virtual void sweepQRcodeGroup(const QString& gid, const QString& inviteId, std::function<void(bool)> done) = 0;
     // Sends the forwarded picture (address, size) to the group as an image message.
     virtual void sendImageFile(const QString& url, const QString& gid, const QString& senderName, qint64 width,
                                qint64 height) = 0;

@@ -19,11 +19,6 @@ namespace {
 
 const QString kStoredIconKey = QStringLiteral("alternateIconName");
 
-std::shared_ptr<AppIconSwitcher>& sharedSlot() {
-    static std::shared_ptr<AppIconSwitcher> slot;
-    return slot;
-}
-
 // The icons' colours: a deep blue tile with a white bubble, and a white tile with a blue one.
 struct Look {
     QColor tile, bubble, dots;
@@ -40,13 +35,6 @@ void applyToWindows(const QIcon& icon) {
 }
 
 }  // namespace
-
-std::shared_ptr<AppIconSwitcher> AppIconSwitcher::shared() {
-    if (!sharedSlot()) sharedSlot() = std::make_shared<DesktopIconSwitcher>();
-    return sharedSlot();
-}
-
-void AppIconSwitcher::setShared(std::shared_ptr<AppIconSwitcher> switcher) { sharedSlot() = std::move(switcher); }
 
 QStringList alternateIconNames() { return {QStringLiteral("icon1"), QStringLiteral("icon2")}; }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Switching the application's icon to one of its two alternate icons, "icon1" and "icon2". The
-// chooser screen talks to the interface; tests put a fake in its place.
+// chooser screen talks to the interface, a service of its stack (profile::install() provides the
+// desktop one); tests put a fake in its place.
 //
 // On the desktop (DesktopIconSwitcher) the chosen icon becomes the icon of the application's
 // windows at once and at every later start (it is remembered under "alternateIconName"), and
@@ -21,10 +22,6 @@ public:
     virtual ~AppIconSwitcher() = default;
     // Requests the alternate icon of that name; `done` reports whether the icon changed.
     virtual void setAlternateIconName(const QString& name, std::function<void(bool ok)> done) = 0;
-
-    // The switcher the chooser uses (the desktop one unless replaced).
-    static std::shared_ptr<AppIconSwitcher> shared();
-    static void setShared(std::shared_ptr<AppIconSwitcher> switcher);
 };
 
 // The two alternate icons' names.

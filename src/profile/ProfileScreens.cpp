@@ -27,6 +27,9 @@ void install() {
 
     ServiceRegistry::provide<AccountService>(
         [](const std::shared_ptr<Account>& a) { return a ? AccountService::overAccount(a) : nullptr; });
+    // The icon chooser's switcher: the desktop's (a test sets its own on its stack).
+    ServiceRegistry::provide<AppIconSwitcher>(
+        [](const std::shared_ptr<Account>&) { return std::make_shared<DesktopIconSwitcher>(); });
 
     // The screens of a signed-in user; none without the settings or account service.
     ViewControllerFactory::route<Routes::User>([](const Routes::NoArgs&, const ScreenEnvironment& env) {
@@ -75,7 +78,10 @@ void install() {
     ViewControllerFactory::route<Routes::Nodisturb>(
         [](const Routes::NoArgs&, const ScreenEnvironment&) { return new NodisturbViewController(); });
     ViewControllerFactory::route<Routes::ChangeIcon>(
-        [](const Routes::NoArgs&, const ScreenEnvironment&) { return new ChangeIconViewController(AppIconSwitcher::shared()); });
+        [](const Routes::NoArgs&, const ScreenEnvironment& env) {
+            const auto switcher = env.service<AppIconSwitcher>();
+            return new ChangeIconViewController(switcher ? switcher : std::make_shared<DesktopIconSwitcher>());
+        });
     registerQmlTypes();
     DesktopIconSwitcher::applyStoredIcon();
 }

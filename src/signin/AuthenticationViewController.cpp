@@ -14,8 +14,10 @@
 using signin::showWarn;
 
 AuthenticationViewController::AuthenticationViewController(std::shared_ptr<signin::SignInService> service, QString name,
-                                                           QString idCard, bool canEdit, QObject* parent)
+                                                           QString idCard, bool canEdit,
+                                                           std::shared_ptr<FaceVerificationService> face, QObject* parent)
     : BaseViewController(QStringLiteral("AuthenticationView"), QStringLiteral("SignIn"), parent),
+      face_(face ? std::move(face) : std::make_shared<ChosenCodeFaceVerification>()),
       service_(std::move(service)),
       name_(std::move(name)),
       idCard_(std::move(idCard)),
@@ -67,7 +69,7 @@ void AuthenticationViewController::getCertifyId() {
     }
     startEnabled_ = false;
     emit changed();
-    const QVariantMap meta = FaceVerificationService::shared()->getMetaInfo();
+    const QVariantMap meta = face_->getMetaInfo();
     const QString metaJson =
         QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(meta)).toJson(QJsonDocument::Compact));
     if (Toast* t = context().toast()) t->showLoadingWithContent(mlxTr(QStringLiteral("请稍候")));
@@ -89,7 +91,7 @@ void AuthenticationViewController::submitInfo(const QString& certifyId) {
         return;
     }
     auto verified = whileAlive([this](const FaceVerificationService::Response& r) { onVerified(r.code, r.retCode); });
-    FaceVerificationService::shared()->verifyWith(
+    face_->verifyWith(
         certifyId, {{"currentCtr", QStringLiteral("AuthenticationViewController")}},
         [verified](const FaceVerificationService::Response& r) {
             // The kit may answer on any thread: the screen is looked at on the main thread only.

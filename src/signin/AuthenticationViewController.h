@@ -5,6 +5,7 @@
 // Routes::Authentication, once (ViewControllerFactory::openOnce).
 
 #include "shell/navigation/BaseViewController.h"
+#include "signin/FaceVerification.h"
 
 #include <memory>
 
@@ -22,8 +23,10 @@ class AuthenticationViewController : public BaseViewController {
     Q_PROPERTY(bool startEnabled READ startEnabled NOTIFY changed)
 
 public:
+    // `face`: the face-verification kit (null: the stand-in, which answers 1001).
     AuthenticationViewController(std::shared_ptr<signin::SignInService> service, QString name, QString idCard,
-                                 bool canEdit, QObject* parent = nullptr);
+                                 bool canEdit, std::shared_ptr<FaceVerificationService> face = nullptr,
+                                 QObject* parent = nullptr);
     ~AuthenticationViewController() override;
 
     bool hasBackButton() const override { return false; }
@@ -47,6 +50,7 @@ signals:
     void changed();
 
 private:
+    std::shared_ptr<FaceVerificationService> face_;
     void onVerified(int code, int retCode);
 
     std::shared_ptr<signin::SignInService> service_;

@@ -4,19 +4,6 @@
 
 #include <QStringList>
 
-namespace {
-std::shared_ptr<FaceVerificationService>& current() {
-    static std::shared_ptr<FaceVerificationService> s = std::make_shared<ChosenCodeFaceVerification>();
-    return s;
-}
-}  // namespace
-
-std::shared_ptr<FaceVerificationService> FaceVerificationService::shared() { return current(); }
-
-void FaceVerificationService::setShared(std::shared_ptr<FaceVerificationService> service) {
-    current() = service ? std::move(service) : std::make_shared<ChosenCodeFaceVerification>();
-}
-
 QVariantMap ChosenCodeFaceVerification::getMetaInfo() {
     return {{"deviceType", QStringLiteral("linux")},
             {"apdidToken", QString()},

@@ -2,7 +2,8 @@
 // The face-verification kit as the real-name gate uses it: the device's meta information, a
 // verification run for a certify id from the server, and its result code (1000 passed, 1001
 // system error, 1003 interrupted, 2002 network error, 2003 device time wrong, 2006 failed).
-// There is no such kit on this platform: the stand-in answers every run with one chosen code.
+// There is no such kit on this platform: the stand-in answers every run with one chosen code. A
+// service of the stack (signin::install() provides the stand-in); the gate is given it.
 
 #include <QString>
 #include <QVariantMap>
@@ -21,10 +22,6 @@ public:
     virtual QVariantMap getMetaInfo() = 0;
     // The completion may run on any thread.
     virtual void verifyWith(const QString& certifyId, const QVariantMap& extParams, Completion onCompletion) = 0;
-
-    // The service the gate uses; the stand-in (code 1001) unless replaced.
-    static std::shared_ptr<FaceVerificationService> shared();
-    static void setShared(std::shared_ptr<FaceVerificationService> service);
 };
 
 // Answers each run at once with the chosen code and remembers what it was asked.

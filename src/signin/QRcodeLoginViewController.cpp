@@ -44,19 +44,18 @@ void QRcodeLoginViewController::setDescri(const QString& text) {
 void QRcodeLoginViewController::getQRDoScan() {
     const QString uuid = uuidOf(webUrl_);
     if (uuid.isEmpty() || !service_) return;
-    service_->reportWebScan(uuid, whileAlive([this](const QVariantMap& reply) {
-        const QString status = reply.value("status").toString();
+    service_->reportWebScan(uuid, whileAlive([this](const signin::SignInService::WebSignInReply& reply) {
+        const QString status = reply.status;
         IMLOG(QStringLiteral("二维码状态 status = %1").arg(Log::excerpt(status, 64)));
-        if (status != u"SCANNED") setDescri(reply.value("message").toString());
+        if (status != u"SCANNED") setDescri(reply.message);
     }));
 }
 
 void QRcodeLoginViewController::qRdoLogin() {
     const QString uuid = uuidOf(webUrl_);
     if (uuid.isEmpty() || !service_) return;
-    service_->confirmWebSignIn(uuid, whileAlive([this](const QVariantMap& reply) {
-        // Only the status: the reply may carry the web session's sign-in.
-        const QString status = reply.value("status").toString();
+    service_->confirmWebSignIn(uuid, whileAlive([this](const signin::SignInService::WebSignInReply& reply) {
+        const QString status = reply.status;
         IMLOG(QStringLiteral("二维码登录 status = %1").arg(Log::excerpt(status, 64)));
         Toast* toast = context().toast();
         if (status == u"SUCCESS") {
@@ -64,7 +63,7 @@ void QRcodeLoginViewController::qRdoLogin() {
             if (toast) toast->showUserDefineToast_OK(mlxTr(QStringLiteral("登录成功")));
         }
         if (status != u"VERIFIED") {
-            const QString message = reply.value("message").toString();
+            const QString message = reply.message;
             setDescri(message);
             if (toast) toast->showToastWarn(message);
         }

@@ -19,11 +19,16 @@ namespace signin {
 void install() {
     ServiceRegistry::provide<SignInService>(
         [](const std::shared_ptr<Account>& a) { return a ? SignInService::overAccount(a) : nullptr; });
+    // The face-verification kit of the real-name gate: the stand-in.
+    ServiceRegistry::provide<FaceVerificationService>(
+        [](const std::shared_ptr<Account>&) { return std::make_shared<ChosenCodeFaceVerification>(); });
 
     ViewControllerFactory::route<Routes::Authentication>(
         [](const Routes::AuthenticationArgs& args, const ScreenEnvironment& env) {
             const auto service = env.service<SignInService>();
-            return service ? new AuthenticationViewController(service, args.name, args.idCard, args.canEdit) : nullptr;
+            return service ? new AuthenticationViewController(service, args.name, args.idCard, args.canEdit,
+                                                              env.service<FaceVerificationService>())
+                           : nullptr;
         });
     ViewControllerFactory::route<Routes::ForgetPassword>([](const Routes::NoArgs&, const ScreenEnvironment& env) {
         const auto service = env.service<SignInService>();

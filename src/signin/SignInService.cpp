@@ -3,6 +3,7 @@
 #include "engine/Account.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
+#include "foundation/UserDefaults.h"
 #include "server/HttpService.h"
 #include "server/SharedContext.h"
 
@@ -57,8 +58,18 @@ public:
             });
     }
 
-    void signIn(const QVariantMap& params, std::function<void(IMLoginUserPtr)> done) override {
+    void signIn(const Credentials& c, std::function<void(IMLoginUserPtr)> done) override {
         if (!context_) return;
+        const QString token = UserDefaults::stringValue(QStringLiteral("Device_Toke"));
+        QVariantMap params{{"userName", c.userName}, {"umDeviceToken", token}};
+        if (c.bySmsCode) {
+            params.insert("loginType", QStringLiteral("3"));
+            params.insert("password", QString());
+            params.insert("mobileCode", c.smsCode);
+        } else {
+            params.insert("loginType", QStringLiteral("1"));
+            params.insert("password", c.password);
+        }
         context_->httpHelper()->QX_LoginCheckToServer(params, [done](IMLoginUserPtr user) {
             if (user && done) done(user);
         });
@@ -162,10 +173,10 @@ public:
                                                   [](bool, const QVariant&) {});
     }
 
-    void reportWebScan(const QString& uuid, std::function<void(const QVariantMap&)> done) override {
+    void reportWebScan(const QString& uuid, std::function<void(const WebSignInReply&)> done) override {
         if (context_) context_->httpHelper()->apiDoScanToServer(webSignInBody(uuid), onSuccess(std::move(done)));
     }
-    void confirmWebSignIn(const QString& uuid, std::function<void(const QVariantMap&)> done) override {
+    void confirmWebSignIn(const QString& uuid, std::function<void(const WebSignInReply&)> done) override {
         if (context_) context_->httpHelper()->apiQRdoLoginToServer(webSignInBody(uuid), onSuccess(std::move(done)));
     }
 
@@ -175,9 +186,11 @@ private:
             if (user && user->userUid && done) done();
         };
     }
-    static std::function<void(const RestOutcome&)> onSuccess(std::function<void(const QVariantMap&)> done) {
+    static std::function<void(const RestOutcome&)> onSuccess(std::function<void(const WebSignInReply&)> done) {
         return [done = std::move(done)](const RestOutcome& outcome) {
-            if (outcome.ok() && done) done(outcome.object.toMap());
+            if (!outcome.ok() || !done) return;
+            const QVariantMap reply = outcome.object.toMap();
+            done({reply.value("status").toString(), reply.value("message").toString()});
         };
     }
     QVariantMap webSignInBody(const QString& uuid) const { return {{"userUid", userUid_}, {"uuid", uuid}}; }

@@ -48,8 +48,16 @@ public:
     }
 
     // ---- signed out ----
+    // What the sign-in form sends: the account name (a phone number in phone mode) and either its
+    // password or, with bySmsCode, the SMS code. The device's push token goes along.
+    struct Credentials {
+        QString userName;
+        QString password;
+        QString smsCode;
+        bool bySmsCode = false;
+    };
     // `done` runs with the signed-in user only.
-    virtual void signIn(const QVariantMap& params, std::function<void(IMLoginUserPtr)> done) = 0;
+    virtual void signIn(const Credentials& credentials, std::function<void(IMLoginUserPtr)> done) = 0;
     // The sign-in screen's SMS code ("smsType" "1"); `done` runs only when it was sent.
     virtual void sendSignInSms(const QString& mobile, const QString& areaCode, std::function<void()> done) = 0;
     // The image code for a phone number; `done` runs only with an image.
@@ -84,8 +92,14 @@ public:
     // Reports a passed face verification; the answer changes nothing.
     virtual void reportVerified() = 0;
     // The web sign-in ticket scanned, and confirmed; `done` runs only on success.
-    virtual void reportWebScan(const QString& uuid, std::function<void(const QVariantMap& reply)> done) = 0;
-    virtual void confirmWebSignIn(const QString& uuid, std::function<void(const QVariantMap& reply)> done) = 0;
+    // What the screen reads of the reply: its "status" and "message" (the rest, which may carry
+    // the web session's sign-in, stays here).
+    struct WebSignInReply {
+        QString status;
+        QString message;
+    };
+    virtual void reportWebScan(const QString& uuid, std::function<void(const WebSignInReply& reply)> done) = 0;
+    virtual void confirmWebSignIn(const QString& uuid, std::function<void(const WebSignInReply& reply)> done) = 0;
 
     // The implementation over the REST client of `context`; the signed-in part uses `userUid`
     // and `logout` (empty and nothing when signed out).

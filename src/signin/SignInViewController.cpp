@@ -104,18 +104,13 @@ void SignInViewController::clickPsd() {
     emit changed();
 }
 
-QVariantMap SignInViewController::getParameters() const {
-    const QString token = UserDefaults::stringValue(QStringLiteral("Device_Toke"));
-    QVariantMap params{{"userName", userName_}, {"umDeviceToken", token}};
-    if (loginType_ == 0) {
-        params.insert("loginType", QStringLiteral("1"));
-        params.insert("password", password_);
-    } else {
-        params.insert("loginType", QStringLiteral("3"));
-        params.insert("password", QString());
-        params.insert("mobileCode", smsCode_);
-    }
-    return params;
+SignInService::Credentials SignInViewController::getParameters() const {
+    SignInService::Credentials c;
+    c.userName = userName_;
+    c.bySmsCode = loginType_ != 0;
+    if (c.bySmsCode) c.smsCode = smsCode_;
+    else c.password = password_;
+    return c;
 }
 
 bool SignInViewController::loginDebounceSet() { return g_loginDebounce; }
@@ -146,10 +141,10 @@ void SignInViewController::MX_beginLogin() {
     doLogin2AuthToHTTPServer(getParameters());
 }
 
-void SignInViewController::doLogin2AuthToHTTPServer(const QVariantMap& params) {
+void SignInViewController::doLogin2AuthToHTTPServer(const SignInService::Credentials& credentials) {
     if (Toast* t = context().toast()) t->showLoadingWithContent(mlxTr(QStringLiteral("请稍候")));
-    const QString name = params.value("userName").toString();
-    service_->signIn(params, whileAlive([this, name](IMLoginUserPtr user) {
+    const QString name = credentials.userName;
+    service_->signIn(credentials, whileAlive([this, name](IMLoginUserPtr user) {
         UserDefaultsToolKits::saveDefaultLoginName(name);
         if (loginSuccess_) loginSuccess_(user);
     }));

@@ -8,6 +8,7 @@
 
 #include "shell/navigation/BaseViewController.h"
 #include "signin/ChooseMeunAlertView.h"
+#include "signin/SignInService.h"
 #include "storage/IMLoginUser.h"
 
 #include <QVariantMap>
@@ -20,7 +21,6 @@ class Timer;
 // In its own namespace while the shell still carries a placeholder screen of the same name.
 namespace signin {
 
-class SignInService;
 
 class SignInViewController : public ShowNavBarViewController {
     Q_OBJECT
@@ -81,8 +81,8 @@ public:
     Q_INVOKABLE void dismissGuide();
     void changeAreaCode(const QString& code);
 
-    // The sign-in parameters as they would be sent now.
-    QVariantMap getParameters() const;
+    // The sign-in form as it would be sent now.
+    SignInService::Credentials getParameters() const;
     // What the registration screen hands back after an account-mode registration.
     void registerSuccessBack(const QString& areaCode, const QString& userName, const QString& password);
 
@@ -93,7 +93,7 @@ signals:
     void changed();
 
 private:
-    void doLogin2AuthToHTTPServer(const QVariantMap& params);
+    void doLogin2AuthToHTTPServer(const SignInService::Credentials& credentials);
     void sendVerVode();
     void handleTimer();
     void removeAD();

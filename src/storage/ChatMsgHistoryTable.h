@@ -135,6 +135,10 @@ private:
     MatchSource matchSource(const QString& text, const QString* targetId, const SearchCursor* after, SearchMethod method);
     // The source with its columns, placed where "%SOURCE" stands in `around`, parameters bound.
     SqliteStatement prepareMatches(const MatchSource& source, const QString& columns, const QString& around);
+    // searchRecordSummaries from the index alone, for a text it answers exactly (`query`): the
+    // hits' row ids counted per conversation; only the newest (and, for ties, oldest) hits' times and
+    // the lone hits are read from "message". False when a query failed (`out` is then incomplete).
+    bool summariesFromIndex(const QString& text, const MessageSearchIndex::Query& query, QList<ChatRecordInfoPtr>* out);
     // The row id of a conversation's first hit at that time.
     qint64 firstHitRow(const QString& text, const QString& gId, qint64 time);
     // Whether the account's conversation has at most that many rows (none when `rows` is 0).

@@ -4,15 +4,16 @@
 #include "foundation/Queue.h"
 #include "storage/SqliteDb.h"
 
-#include <QSet>
 #include <algorithm>
 #include <sqlite3.h>
 
 namespace {
 
 // Raised when what the index holds for a row changes; the index is then built anew.
-constexpr qint64 kFormat = 1;
-constexpr int kMaxTrigrams = 16;
+// 1: trigrams without positions under the message's row id. 2: trigrams with positions and their
+// prefixes of one and two characters. 3: trigrams with positions, and a second table of single
+// characters and pairs, both under the conversation's and the message's row ids.
+constexpr qint64 kFormat = 3;
 const QString kTag = QStringLiteral("MessageSearchIndex");
 
 // im_search_text(txt): the text as the index holds it.
@@ -35,6 +36,101 @@ void searchTextFunction(sqlite3_context* ctx, int /*argc*/, sqlite3_value** argv
 
 uint foldAscii(uint c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
+// The parts of SQLite's full-text extension interface this file uses (its fts5.h is not installed).
+struct Fts5Tokenizer;
+struct fts5_tokenizer {
+    int (*xCreate)(void*, const char** azArg, int nArg, Fts5Tokenizer** ppOut);
+    void (*xDelete)(Fts5Tokenizer*);
+    int (*xTokenize)(Fts5Tokenizer*, void* pCtx, int flags, const char* pText, int nText,
+                     int (*xToken)(void* pCtx, int tflags, const char* pToken, int nToken, int iStart, int iEnd));
+};
+struct fts5_api {
+    int iVersion;
+    int (*xCreateTokenizer)(fts5_api* pApi, const char* zName, void* pContext, fts5_tokenizer* pTokenizer,
+                            void (*xDestroy)(void*));
+    // (further members not used)
+};
+constexpr int kTokenizeQuery = 0x0001;
+
+// Every text the short-pattern index holds has this token: the empty pattern asks for it.
+constexpr char kEveryTextToken = '\x02';
+
+// The tokenizer's two kinds, told apart by the instance xCreate hands out.
+char gTrigrams;
+char gShortGrams;
+
+int tokenizerCreate(void*, const char** args, int count, Fts5Tokenizer** out) {
+    const bool shortGrams = count > 0 && args[0] && qstrcmp(args[0], "short") == 0;
+    *out = reinterpret_cast<Fts5Tokenizer*>(shortGrams ? &gShortGrams : &gTrigrams);
+    return SQLITE_OK;
+}
+void tokenizerDelete(Fts5Tokenizer*) {}
+
+// Byte length of the UTF-8 sequence at p (a stray byte counts as one character).
+int charBytes(const char* p, int left) {
+    const auto c = static_cast<unsigned char>(*p);
+    const int n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    return std::min(n, left);
+}
+
+// "im_trigram": each run of three characters, at consecutive positions, so that a phrase of them
+// is an exact substring test. "im_trigram short": kEveryTextToken, then each character and each
+// run of two (without positions, only whether a text has them). A query is its trigrams, or, for
+// one or two characters, itself.
+int tokenizerTokenize(Fts5Tokenizer* self, void* ctx, int flags, const char* text, int n,
+                      int (*token)(void*, int, const char*, int, int, int)) {
+    if (n <= 0) return SQLITE_OK;
+    const bool shortGrams = reinterpret_cast<char*>(self) == &gShortGrams;
+    if (flags & kTokenizeQuery) {
+        int count = 0;
+        for (int at = 0; at < n && count < 3; at += charBytes(text + at, n - at)) ++count;
+        if (count < 3 || shortGrams) return token(ctx, 0, text, n, 0, n);
+    } else if (shortGrams) {
+        int rc = token(ctx, 0, &kEveryTextToken, 1, 0, 0);
+        for (int at = 0; rc == SQLITE_OK && at < n;) {
+            const int one = charBytes(text + at, n - at);
+            rc = token(ctx, 0, text + at, one, at, at + one);
+            if (rc == SQLITE_OK && at + one < n) {
+                const int two = one + charBytes(text + at + one, n - at - one);
+                rc = token(ctx, 0, text + at, two, at, at + two);
+            }
+            at += one;
+        }
+        return rc;
+    }
+    int starts[4];
+    int count = 0;
+    for (int at = 0; at < n; at += charBytes(text + at, n - at)) {
+        starts[count % 4] = at;
+        ++count;
+        if (count >= 3) {
+            const int from = starts[(count - 3) % 4];
+            const int end = at + charBytes(text + at, n - at);
+            const int rc = token(ctx, 0, text + from, end - from, from, end);
+            if (rc != SQLITE_OK) return rc;
+        }
+    }
+    return SQLITE_OK;
+}
+
+fts5_tokenizer gTokenizer = {&tokenizerCreate, &tokenizerDelete, &tokenizerTokenize};
+
+bool registerTokenizer(sqlite3* db) {
+    fts5_api* api = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &st, nullptr) != SQLITE_OK) return false;
+    sqlite3_bind_pointer(st, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (!api || api->iVersion < 2) return false;
+    return api->xCreateTokenizer(api, "im_trigram", nullptr, &gTokenizer, nullptr) == SQLITE_OK;
+}
+
+// The conversation of a row, as the searches group hits ("message_search_conv").
+const QString kConvOfRow = QStringLiteral(
+    "c.conv_account IS m.account_uid AND c.conv_g_id IS m.g_id AND c.conv_type IS m.type AND c.conv_target IS "
+    "(CASE WHEN m.type = 2 THEN m.g_id WHEN m.fid = m.account_uid THEN m.tid ELSE m.fid END)");
+
 QString fromCodePoints(const QList<uint>& cps, qsizetype from, qsizetype n) {
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData() + from), n);
 }
@@ -51,44 +147,52 @@ bool MessageSearchIndex::open() {
     if (!db_) return false;
     if (sqlite3_create_function_v2(db_->handle(), "im_search_text", 1,
                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, &searchTextFunction,
-                                   nullptr, nullptr, nullptr) != SQLITE_OK) {
+                                   nullptr, nullptr, nullptr) != SQLITE_OK ||
+        !registerTokenizer(db_->handle())) {
         db_->printErrorForDebug(kTag);
+        IMLOG(QStringLiteral("[sqlite-MyDataBase] 无法建立消息搜索索引，聊天记录搜索将逐条比对"));
         return false;
     }
+    // Positions (detail=full) make a phrase of trigrams an exact substring test. The short patterns
+    // need no positions: their table is kept without them, at a fraction of the size.
     const QString createIndex = QStringLiteral(
-        "CREATE VIRTUAL TABLE IF NOT EXISTS message_fts USING fts5(body, content='', tokenize='trigram "
-        "case_sensitive 1', detail=none, columnsize=0)");
-    bool ok = db_->exec(createIndex, kTag) &&
-              db_->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS message_search_mark (id INTEGER PRIMARY KEY "
+        "CREATE VIRTUAL TABLE IF NOT EXISTS message_fts USING fts5(body, content='', tokenize='im_trigram', "
+        "detail=full, columnsize=0)");
+    const QString createShortIndex = QStringLiteral(
+        "CREATE VIRTUAL TABLE IF NOT EXISTS message_fts_short USING fts5(body, content='', tokenize='im_trigram "
+        "short', detail=none, columnsize=0)");
+    bool ok = db_->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS message_search_mark (id INTEGER PRIMARY KEY "
                                        "CHECK (id = 0), last_row INTEGER NOT NULL, format INTEGER NOT NULL)"),
+                        kTag) &&
+              db_->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS message_search_conv (id INTEGER PRIMARY KEY, "
+                                       "conv_account TEXT, conv_g_id TEXT, conv_type INTEGER, conv_target TEXT)"),
+                        kTag) &&
+              db_->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS message_search_conv_key ON message_search_conv "
+                                       "(conv_account, conv_g_id, conv_type, conv_target)"),
                         kTag);
-    if (ok) {
-        SqliteStatement seed = db_->prepare(
-            QStringLiteral("INSERT OR IGNORE INTO message_search_mark (id, last_row, format) VALUES (0, 0, ?)"), kTag);
-        seed.bind(1, kFormat);
-        ok = seed.exec();
-    }
+    qint64 stored = -1;
     if (ok) {
         SqliteStatement format =
             db_->prepare(QStringLiteral("SELECT format FROM message_search_mark WHERE id = 0"), kTag);
-        const qint64 stored = format.step() ? format.int64(0) : kFormat;
-        format.reset();
-        if (stored != kFormat) {
-            IMLOG(QStringLiteral("[sqlite-MyDataBase] 搜索索引格式 %1 → %2，重建").arg(stored).arg(kFormat));
-            ok = db_->transaction([&] {
-                if (!db_->exec(QStringLiteral("DROP TABLE IF EXISTS message_fts"), kTag) || !db_->exec(createIndex, kTag))
-                    return false;
-                SqliteStatement reset = db_->prepare(
-                    QStringLiteral("UPDATE message_search_mark SET last_row = 0, format = ? WHERE id = 0"), kTag);
-                reset.bind(1, kFormat);
-                return reset.exec();
-            });
-        }
+        if (format.step()) stored = format.int64(0);
+        ok = !format.failed();
     }
-    // Per connection: the search reads the trigrams a short pattern begins from here.
-    ok = ok && db_->exec(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.message_fts_instance USING "
-                                        "fts5vocab(main, message_fts, instance)"),
-                         kTag);
+    if (ok && stored != kFormat) {
+        // A new file, or one indexed in an older way: built anew from the first row, in the background.
+        if (stored >= 0) IMLOG(QStringLiteral("[sqlite-MyDataBase] 搜索索引格式 %1 → %2，重建").arg(stored).arg(kFormat));
+        ok = db_->transaction([&] {
+            if (!db_->exec(QStringLiteral("DROP TABLE IF EXISTS message_fts"), kTag) ||
+                !db_->exec(QStringLiteral("DROP TABLE IF EXISTS message_fts_short"), kTag) ||
+                !db_->exec(createIndex, kTag) || !db_->exec(createShortIndex, kTag) ||
+                !db_->exec(QStringLiteral("DELETE FROM message_search_conv"), kTag))
+                return false;
+            SqliteStatement reset = db_->prepare(
+                QStringLiteral("INSERT OR REPLACE INTO message_search_mark (id, last_row, format) VALUES (0, 0, ?)"), kTag);
+            reset.bind(1, kFormat);
+            return reset.exec();
+        });
+    }
+    ok = ok && db_->exec(createIndex, kTag) && db_->exec(createShortIndex, kTag);
     if (!ok) {
         IMLOG(QStringLiteral("[sqlite-MyDataBase] 无法建立消息搜索索引，聊天记录搜索将逐条比对"));
         return false;
@@ -123,6 +227,7 @@ bool MessageSearchIndex::catchUp(qint64 limit, qint64 chunk) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!usable_) return false;
     qint64 covered = 0;
+    bool tooLarge = false;
     while (covered < limit) {
         const qint64 want = std::min(std::max<qint64>(1, chunk), limit - covered);
         qint64 step = 0;
@@ -136,18 +241,49 @@ bool MessageSearchIndex::catchUp(qint64 limit, qint64 chunk) {
             top.reset();
             if (newest <= from) return true;
             const qint64 to = std::min(newest, from + want);
-            SqliteStatement add = db_->prepare(
-                QStringLiteral("INSERT INTO message_fts (rowid, body) SELECT _id, im_search_text(txt) FROM message "
-                               "WHERE _id > ? AND _id <= ? AND msg_type = 5 AND revoked = 0"),
+            if (to > kRowIdMask) {
+                // Row ids past what an index row id can carry: searches scan from here on.
+                tooLarge = true;
+                return false;
+            }
+            // The rows' conversations first, then the rows under their conversations' row ids.
+            SqliteStatement convs = db_->prepare(
+                QStringLiteral("INSERT INTO message_search_conv (conv_account, conv_g_id, conv_type, conv_target) "
+                               "SELECT DISTINCT m.account_uid, m.g_id, m.type, CASE WHEN m.type = 2 THEN m.g_id WHEN "
+                               "m.fid = m.account_uid THEN m.tid ELSE m.fid END FROM message m WHERE m._id > ? AND "
+                               "m._id <= ? AND m.msg_type = 5 AND m.revoked = 0 AND NOT EXISTS (SELECT 1 FROM "
+                               "message_search_conv c WHERE %1)")
+                    .arg(kConvOfRow),
                 kTag);
-            add.bindAll(from, to);
-            if (!add.exec()) return false;
+            convs.bindAll(from, to);
+            if (!convs.exec()) return false;
+            SqliteStatement topConv = db_->prepare(QStringLiteral("SELECT max(id) FROM message_search_conv"), kTag);
+            if (topConv.step() && topConv.int64(0) > kMaxConversation) {
+                tooLarge = true;
+                return false;
+            }
+            topConv.reset();
+            for (const char* table : {"message_fts", "message_fts_short"}) {
+                SqliteStatement add = db_->prepare(
+                    QStringLiteral("INSERT INTO %3 (rowid, body) SELECT (c.id << %1) | m._id, im_search_text(m.txt) "
+                                   "FROM message m JOIN message_search_conv c ON %2 WHERE m._id > ? AND m._id <= ? AND "
+                                   "m.msg_type = 5 AND m.revoked = 0")
+                        .arg(kRowBits)
+                        .arg(kConvOfRow, QLatin1String(table)),
+                    kTag);
+                add.bindAll(from, to);
+                if (!add.exec()) return false;
+            }
             SqliteStatement move = db_->prepare(QStringLiteral("UPDATE message_search_mark SET last_row = ? WHERE id = 0"), kTag);
             move.bind(1, to);
             if (!move.exec()) return false;
             step = to - from;
             return true;
         });
+        if (tooLarge) {
+            IMLOG(QStringLiteral("[sqlite-MyDataBase] 消息行号超出搜索索引范围，聊天记录搜索将逐条比对"));
+            usable_ = false;
+        }
         if (!ok) return false;
         if (step == 0) break;
         covered += step;
@@ -233,47 +369,61 @@ void MessageSearchIndex::runScheduledStep() {
 bool MessageSearchIndex::forget(const QString& where, const std::function<void(SqliteStatement&)>& bind) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (!usable_) return true;
-    SqliteStatement st = db_->prepare(
-        QStringLiteral("INSERT INTO message_fts (message_fts, rowid, body) SELECT 'delete', _id, im_search_text(txt) "
-                       "FROM message WHERE (%1) AND msg_type = 5 AND revoked = 0 AND _id <= (SELECT last_row FROM "
-                       "message_search_mark WHERE id = 0)")
-            .arg(where),
-        kTag);
-    if (bind) bind(st);
-    return st.exec();
+    // A contentless index takes a row out by its row id and the exact text it was given.
+    bool ok = true;
+    for (const char* table : {"message_fts", "message_fts_short"}) {
+        SqliteStatement st = db_->prepare(
+            QStringLiteral("INSERT INTO %4 (%4, rowid, body) SELECT 'delete', (c.id << %2) | m._id, "
+                           "im_search_text(m.txt) FROM message m JOIN message_search_conv c ON %3 WHERE (%1) AND "
+                           "m.msg_type = 5 AND m.revoked = 0 AND m._id <= (SELECT last_row FROM message_search_mark "
+                           "WHERE id = 0)")
+                .arg(where)
+                .arg(kRowBits)
+                .arg(kConvOfRow, QLatin1String(table)),
+            kTag);
+        if (bind) bind(st);
+        ok = ok && st.exec();
+    }
+    if (ok) return true;
+    // The searches count hits from the index alone, so it must not keep a row it should have let go:
+    // it is emptied and built anew in the background, and searches scan meanwhile.
+    IMLOG(QStringLiteral("[sqlite-MyDataBase] 消息搜索索引移除失败，重建"));
+    const bool reset = db_->exec(QStringLiteral("INSERT INTO message_fts (message_fts) VALUES ('delete-all')"), kTag) &&
+                       db_->exec(QStringLiteral("INSERT INTO message_fts_short (message_fts_short) VALUES ('delete-all')"),
+                                 kTag) &&
+                       db_->exec(QStringLiteral("UPDATE message_search_mark SET last_row = 0 WHERE id = 0"), kTag);
+    if (!reset) usable_ = false;
+    pending_ = std::max<qint64>(pending_, kBatchRows);
+    return reset;
+}
+
+MessageSearchIndex::Query MessageSearchIndex::queryFor(const QString& text) {
+    Query out;
+    if (text.contains(QChar(u'\0'))) return out;
+    QList<uint> cps = text.toUcs4();
+    for (uint& c : cps) c = foldAscii(c);
+    QString folded = fromCodePoints(cps, 0, cps.size());
+    out.shortPattern = cps.size() < 3;
+    out.table = out.shortPattern ? QStringLiteral("message_fts_short") : QStringLiteral("message_fts");
+    if (text.isEmpty()) {
+        out.expression = QStringLiteral("\"%1\"").arg(QLatin1Char(kEveryTextToken));
+        out.exact = true;
+        return out;
+    }
+    // The padding and the every-text token are in the index too: a pattern holding them only narrows.
+    out.exact = !folded.contains(QChar(u'\x01')) && !folded.contains(QLatin1Char(kEveryTextToken));
+    out.expression = QLatin1Char('"') + folded.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return out;
 }
 
 MessageSearchIndex::Candidates MessageSearchIndex::candidatesFor(const QString& text) {
     Candidates out;
-    if (text.isEmpty() || text.contains(QChar(u'\0'))) return out;
-    QList<uint> cps = text.toUcs4();
-    for (uint& c : cps) c = foldAscii(c);
-    const qsizetype n = cps.size();
-    if (n >= 3) {
-        // Every trigram of the pattern must be in a matching text; a few spread over a long
-        // pattern narrow as well as all of them.
-        QStringList terms;
-        QSet<QString> seen;
-        const qsizetype count = n - 2;
-        const qsizetype take = std::min<qsizetype>(count, kMaxTrigrams);
-        for (qsizetype k = 0; k < take; ++k) {
-            const qsizetype at = take == 1 ? 0 : k * (count - 1) / (take - 1);
-            QString t = fromCodePoints(cps, at, 3);
-            if (seen.contains(t)) continue;
-            seen.insert(t);
-            terms << QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-        }
-        out.sql = QStringLiteral("SELECT rowid FROM message_fts WHERE message_fts MATCH ?");
-        out.binds << terms.join(QStringLiteral(" AND "));
-        return out;
-    }
-    // One or two characters: the texts holding a trigram that begins with them.
-    QString upper = fromCodePoints(cps, 0, n);
-    const char32_t top = 0x10FFFF;
-    for (qsizetype i = n; i < 3; ++i) upper += QString::fromUcs4(&top, 1);
-    out.sql = QStringLiteral("SELECT doc FROM temp.message_fts_instance WHERE term >= ? AND term <= ?");
-    out.binds << fromCodePoints(cps, 0, n) << upper;
-    out.shortPattern = true;
+    const Query query = queryFor(text);
+    if (!query.isValid()) return out;
+    out.sql = QStringLiteral("SELECT rowid & %1 FROM %2 WHERE %2 MATCH ?").arg(kRowIdMask).arg(query.table);
+    out.binds << query.expression;
+    out.shortPattern = query.shortPattern;
+    out.exact = query.exact;
     return out;
 }
 

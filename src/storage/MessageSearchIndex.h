@@ -1,18 +1,27 @@
 #pragma once
 // The full-text index of the chat records, kept beside "message" for the chat-record search.
 //
-// "message_fts" (FTS5, trigram tokenizer, row ids only) holds the text of each text message
-// (msg_type 5) not recalled, with ASCII letters folded to lower case (LIKE compares them so) and
-// two U+0001 appended, so that every character of a text starts a trigram: a pattern of one or two
-// characters is then found among the trigrams it begins. "message_search_mark" keeps the highest
-// row id indexed so far. The index holds exactly the text messages up to the mark that were not
-// recalled; recalls and deletions take their rows out in the same transaction. Rows above the mark
-// are indexed in batches on the database queue (never inside a store's own transaction), or
-// scanned by a search until then.
+// "message_fts" (FTS5, contentless, tokenizer "im_trigram", with positions) holds the text of each
+// text message (msg_type 5) not recalled, with ASCII letters folded to lower case (LIKE compares
+// them so) and two U+0001 appended, so that every character of a text starts a trigram. A pattern
+// of three or more characters is a phrase of its trigrams, which holds exactly where the text
+// holds the pattern. "message_fts_short" (tokenizer "im_trigram short", no positions) holds the
+// same texts as their single characters and pairs, and a token every text has: a pattern of one
+// or two characters, or the empty one, is one of its tokens. So the index alone says which rows
+// match, and a search can count its hits without reading them.
 //
-// The index only narrows: every search still applies the LIKE test to the stored text, so what it
-// finds is exactly what the scan finds. The file is shared by every account on the device, and so
-// is the index; the searches filter on the account.
+// Its row id is the conversation's number ("message_search_conv": account, conversation id, chat
+// type and peer, as the searches group hits) shifted left by kRowBits, or'ed with the message's
+// row id: the hits come conversation by conversation, and one conversation's are a range.
+//
+// "message_search_mark" keeps the highest row id indexed so far. The index holds exactly the text
+// messages up to the mark that were not recalled; recalls and deletions take their rows out in the
+// same transaction. Rows above the mark are indexed in batches on the database queue (never inside
+// a store's own transaction), or scanned by a search until then. A file indexed in an older way is
+// indexed anew from its first row in the background, the searches scanning what is not yet done.
+//
+// Searches that build messages still apply the LIKE test to the stored text. The file is shared
+// by every account on the device, and so is the index; the searches filter on the account.
 
 #include <QString>
 #include <QStringList>
@@ -80,17 +89,36 @@ public:
     // them, in the same transaction.
     bool forget(const QString& where, const std::function<void(SqliteStatement&)>& bind);
 
+    // Index row ids: the conversation's number above kRowBits bits of the message's row id.
+    static constexpr int kRowBits = 40;
+    static constexpr qint64 kRowIdMask = (qint64(1) << kRowBits) - 1;
+    static constexpr qint64 kMaxConversation = (qint64(1) << (62 - kRowBits)) - 1;
+
+    // The full-text query for a search text: which table, and the MATCH expression (none when the
+    // index cannot answer it: a NUL). `exact`: whether the rows it matches are exactly those whose
+    // text contains the search text (not for texts holding the padding or the every-text token:
+    // then it only narrows).
+    struct Query {
+        QString table;
+        QString expression;
+        bool exact = false;
+        bool shortPattern = false;  // fewer than three characters
+        bool isValid() const { return !expression.isEmpty(); }
+    };
+    static Query queryFor(const QString& text);
+
     // How a search narrows to candidate row ids: a subquery with one "?" per entry of `binds`, or
-    // none (empty, or a NUL) when every text message must be scanned.
+    // none (a NUL) when every text message must be scanned.
     struct Candidates {
         QString sql;
         QStringList binds;
         bool shortPattern = false;  // one or two characters
+        bool exact = false;         // see Query
         bool isValid() const { return !sql.isEmpty(); }
     };
     static Candidates candidatesFor(const QString& text);
-    // Whether a short pattern begins more trigrams than half the rows: one in most texts, for
-    // which reading every row costs less than the list of candidates.
+    // Whether a short pattern is in more than half the rows, for which reading every row costs less
+    // than the list of candidates (searches that build every message).
     bool isInMostRows(const Candidates& candidates);
     // "%text%" with the text's own "%", "_" and "\" escaped by "\".
     static QString likePattern(const QString& text);

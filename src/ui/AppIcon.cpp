@@ -1,11 +1,12 @@
 #include "ui/AppIcon.h"
 
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
 namespace ui {
-
 QImage appIconImage(int side) {
     side = std::max(1, side);
     QImage out(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -35,10 +36,42 @@ QImage appIconImage(int side) {
     return out;
 }
 
-QIcon appIcon() {
-    QIcon icon;
-    for (const int side : {16, 24, 32, 48, 64, 128, 256, 512}) icon.addPixmap(QPixmap::fromImage(appIconImage(side)));
-    return icon;
-}
+namespace {
+
+// Draws the icon at the size asked for, when it is asked for (a desktop asks for a few sizes, an
+// offscreen or Wayland window for none), and keeps each size drawn.
+class AppIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        painter->drawImage(rect, image(std::min(rect.width(), rect.height())));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        return QPixmap::fromImage(image(std::min(size.width(), size.height())));
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        return QSize(side, side);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (const int side : {16, 24, 32, 48, 64, 128, 256, 512}) sizes.append(QSize(side, side));
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new AppIconEngine(*this); }
+    QString key() const override { return QStringLiteral("imclient-app-icon"); }
+
+private:
+    QImage image(int side) {
+        side = std::max(1, side);
+        auto it = drawn_.constFind(side);
+        if (it == drawn_.constEnd()) it = drawn_.insert(side, appIconImage(side));
+        return *it;
+    }
+    QHash<int, QImage> drawn_;
+};
+
+}  // namespace
+
+QIcon appIcon() { return QIcon(new AppIconEngine); }
 
 }  // namespace ui

@@ -39,7 +39,20 @@ void AvatarImages::setSource(Source source) {
     QMutexLocker lock(&mutex_);
     source_ = std::move(source);
     attempted_.clear();
-    addresses_.clear();
+}
+
+void AvatarImages::setIdentities(Identities identities) { identities_ = std::move(identities); }
+
+bool AvatarImages::hasIdentities() const { return bool(identities_); }
+
+AvatarImages::Identity AvatarImages::identity(const QString& uid) const {
+    if (!identities_ || uid.isEmpty() || QThread::currentThread() != thread()) return {};
+    return identities_(uid);
+}
+
+qint64 AvatarImages::versionOf(const QString& kind, const QString& id, qint64 version) const {
+    if (kind == kUser && identities_ && QThread::currentThread() == thread()) version = identity(id).version;
+    return std::max<qint64>(0, version);
 }
 
 AvatarImages::Source AvatarImages::source() const {
@@ -49,18 +62,19 @@ AvatarImages::Source AvatarImages::source() const {
 
 QString AvatarImages::addressOf(const QString& kind, const QString& id, qint64 version) {
     const Source source = this->source();
-    const QString address = source.address ? source.address(kind, id, version) : QString();
-    QMutexLocker lock(&mutex_);
-    addresses_.insert(versionKeyOf(kind, id, version), address);
-    return address;
+    return source.address ? source.address(kind, id, version) : QString();
 }
 
-QString AvatarImages::url(const QString& kind, const QString& id, qint64 version, const QString& name) {
+QString AvatarImages::url(const QString& kind, const QString& id, qint64 version, QString name) {
     if (kind.isEmpty() || id.isEmpty()) return QString();
-    version = std::max<qint64>(0, version);
     AvatarImages& images = instance();
-    // The picture's address is worked out here, on the main thread, for the provider's thread.
-    if (QThread::currentThread() == images.thread()) images.addressOf(kind, id, version);
+    // One avatar per user: the device's record decides the version, and the name when it has one.
+    if (kind == kUser && images.identities_ && QThread::currentThread() == images.thread()) {
+        const Identity who = images.identity(id);
+        version = who.version;
+        if (who.known) name = who.name;
+    }
+    version = std::max<qint64>(0, version);
     // Concatenated: an encoded id holds "%NN", which arg() would take for its own markers.
     QString out = QStringLiteral("image://") + kProviderId + QLatin1Char('/') + kind + QLatin1Char('/') + encoded(id) +
                   QStringLiteral("?v=") + QString::number(version);
@@ -76,7 +90,7 @@ int AvatarImages::revision(const QString& kind, const QString& id) const {
 }
 
 void AvatarImages::forget(const QString& kind, const QString& id, qint64 version) {
-    version = std::max<qint64>(0, version);
+    version = versionOf(kind, id, version);
     const QString address = addressOf(kind, id, version);
     std::function<void(const QString&)> drop;
     {
@@ -89,6 +103,16 @@ void AvatarImages::forget(const QString& kind, const QString& id, qint64 version
     emit changed(kind, id);
 }
 
+void AvatarImages::refresh(const QString& kind, const QString& id) {
+    if (kind.isEmpty() || id.isEmpty()) return;
+    const qint64 version = versionOf(kind, id, 0);
+    {
+        QMutexLocker lock(&mutex_);
+        attempted_.insert(versionKeyOf(kind, id, version));
+    }
+    startFetch(kind, id, version, true);
+}
+
 int AvatarImages::fetchCount() const {
     QMutexLocker lock(&mutex_);
     return fetches_;
@@ -97,7 +121,6 @@ int AvatarImages::fetchCount() const {
 void AvatarImages::clearForTesting() {
     QMutexLocker lock(&mutex_);
     attempted_.clear();
-    addresses_.clear();
     revisions_.clear();
     fetches_ = 0;
 }
@@ -106,13 +129,9 @@ QImage AvatarImages::image(const QString& kind, const QString& id, qint64 versio
     if (!size.isValid() || size.isEmpty()) size = QSize(kDefaultSide, kDefaultSide);
     version = std::max<qint64>(0, version);
     const QString key = versionKeyOf(kind, id, version);
-    std::function<QImage(const QString&)> cached;
-    QString address;
-    {
-        QMutexLocker lock(&mutex_);
-        cached = source_.cached;
-        address = addresses_.value(key);
-    }
+    const Source source = this->source();
+    const std::function<QImage(const QString&)>& cached = source.cached;
+    const QString address = source.address ? source.address(kind, id, version) : QString();
     if (!address.isEmpty() && cached) {
         const QImage picture = cached(address);
         if (!picture.isNull())
@@ -132,12 +151,12 @@ QImage AvatarImages::image(const QString& kind, const QString& id, qint64 versio
     return placeholder(kind, id, name, size);
 }
 
-void AvatarImages::startFetch(const QString& kind, const QString& id, qint64 version) {
+void AvatarImages::startFetch(const QString& kind, const QString& id, qint64 version, bool again) {
     const QString address = addressOf(kind, id, version);
     const Source source = this->source();
     if (address.isEmpty()) return;
-    // Stored already (its address was not known on the provider's thread): shown on the next ask.
-    if (source.cached && !source.cached(address).isNull()) {
+    // Stored meanwhile: shown on the next ask.
+    if (!again && source.cached && !source.cached(address).isNull()) {
         arrived(kind, id);
         return;
     }

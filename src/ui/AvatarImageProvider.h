@@ -13,6 +13,12 @@
 //
 // Where pictures come from is the application's business: it installs a Source (the avatar
 // addresses, the image cache, the download). Without one every avatar shows its initials.
+//
+// A user has one avatar on every screen: once the application installs its Identities, url()
+// takes a user's version from them always, and the name of the initials whenever the device
+// has a record of the user, whatever version and name the caller passed (a message's sender
+// name, a member list's refresh epoch). A caller's name counts only for a user the device knows
+// nothing of.
 
 #include <QColor>
 #include <QHash>
@@ -38,7 +44,7 @@ public:
 
     struct Source {
         // The picture's address for (kind, id, version); empty when the avatar has none. Called on
-        // the main thread only.
+        // any thread (the image reader's too).
         std::function<QString(const QString& kind, const QString& id, qint64 version)> address;
         // The stored picture of an address, null when there is none; called on any thread.
         std::function<QImage(const QString& address)> cached;
@@ -48,18 +54,34 @@ public:
         // Drops the stored picture of an address.
         std::function<void(const QString& address)> drop;
     };
+    // What the device knows of a user for its avatar.
+    struct Identity {
+        bool known = false;  // the device has a record of the user (friend, member, self)
+        QString name;        // the user's own name; empty: the initials come from the id
+        qint64 version = 0;  // the picture's version (0: none known)
+    };
+    // Called on the main thread.
+    using Identities = std::function<Identity(const QString& uid)>;
 
     // The process's registry (it lives on the main thread).
     static AvatarImages& instance();
     void setSource(Source source);
     Source source() const;
+    // Installs (or, with an empty function, removes) the process's user identities.
+    void setIdentities(Identities identities);
+    bool hasIdentities() const;
+    // The user as the identities know it; an unknown user without identities. Main thread.
+    Identity identity(const QString& uid) const;
 
-    static QString url(const QString& kind, const QString& id, qint64 version, const QString& name = QString());
+    static QString url(const QString& kind, const QString& id, qint64 version, QString name = QString());
     // Goes up each time the avatar's picture arrives or is forgotten; 0 at first.
     int revision(const QString& kind, const QString& id) const;
     // Drops the stored picture of the avatar at that version, so that it is fetched again (main
     // thread).
     void forget(const QString& kind, const QString& id, qint64 version);
+    // Downloads the avatar's current picture again (a user may change it without telling anyone);
+    // the stored one stays on screen until the new one arrives. Main thread.
+    void refresh(const QString& kind, const QString& id);
 
     // What the provider shows for an avatar now: the stored picture, else the initials (and the
     // picture is fetched once). Any thread.
@@ -88,14 +110,16 @@ signals:
 
 private:
     AvatarImages() = default;
-    // The address of the picture (main thread), remembered for the provider's thread.
+    // The address of the picture (any thread).
     QString addressOf(const QString& kind, const QString& id, qint64 version);
-    void startFetch(const QString& kind, const QString& id, qint64 version);
+    void startFetch(const QString& kind, const QString& id, qint64 version, bool again = false);
     void arrived(const QString& kind, const QString& id);
+    // The version a url names: the identities' for a user once they are installed.
+    qint64 versionOf(const QString& kind, const QString& id, qint64 version) const;
 
     mutable QMutex mutex_;
     Source source_;
-    QHash<QString, QString> addresses_;  // "<kind>/<id>?<version>" -> address
+    Identities identities_;              // main thread only
     QSet<QString> attempted_;            // "<kind>/<id>?<version>" fetched since last forgotten
     QHash<QString, int> revisions_;      // "<kind>/<id>"
     int fetches_ = 0;

@@ -242,6 +242,10 @@ QtObject {
         "pin_close": ["close", Theme.redPacket.popupTitle],
         "comment_list_praise_icon": ["favorite_border", Theme.moments.name],
         "comment_list_icon": ["chat_bubble_outline", Theme.moments.name],
+        "friend_camera": ["photo_camera", Theme.textSecondary],
+        "back_gray": ["arrow_back_ios_new", Theme.moments.pagerText],
+        "post_detail_img_xin": ["favorite_border", Theme.white],
+        "xc_right_arrow": ["chevron_right", Theme.moments.albumLink],
         "moments_cover": ["landscape", Theme.moments.coverMark],
         // the wallet home, cards, bills (src/wallet/bank)
         "wallet_bankcard": ["credit_card", Theme.walletHome.menuIcon],

@@ -97,11 +97,14 @@ int PictureImages::downloads() const {
 
 namespace {
 
+class PictureResponse;
+
 // What a response and its download share: the response may go before the download ends.
 struct ResponseState {
     QMutex mutex;
-    QQuickImageResponse* owner = nullptr;
+    PictureResponse* owner = nullptr;
     QImage image;
+    bool finished = false;
 };
 
 class PictureResponse final : public QQuickImageResponse {
@@ -112,7 +115,7 @@ public:
         QImage image = images.scaled(address, size);
         if (!image.isNull() || address.isEmpty()) {
             state_->image = std::move(image);
-            QMetaObject::invokeMethod(this, [this] { emit finished(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { finishOnce(); }, Qt::QueuedConnection);
             return;
         }
         // Not in the cache yet: downloaded on the main thread, then decoded at the size.
@@ -123,10 +126,10 @@ public:
                 if (!state) return;
                 const QImage image = ok ? PictureImages::instance().scaled(address, size) : QImage();
                 QMutexLocker lock(&state->mutex);
+                if (!state->owner) return;  // cancelled meanwhile
                 state->image = image;
-                if (state->owner)
-                    QMetaObject::invokeMethod(state->owner, [owner = state->owner] { emit owner->finished(); },
-                                              Qt::QueuedConnection);
+                QMetaObject::invokeMethod(state->owner, [owner = state->owner] { owner->finishOnce(); },
+                                          Qt::QueuedConnection);
             });
         }, Qt::QueuedConnection);
     }
@@ -137,6 +140,25 @@ public:
     QQuickTextureFactory* textureFactory() const override {
         QMutexLocker lock(&state_->mutex);
         return QQuickTextureFactory::textureFactoryForImage(state_->image);
+    }
+    // The view no longer wants the picture (it went, or its source changed). The engine deletes a
+    // response only once it has finished, so a cancelled one finishes at once, without a picture;
+    // a download still under way then finds no response to tell.
+    void cancel() override {
+        {
+            QMutexLocker lock(&state_->mutex);
+            state_->owner = nullptr;
+            state_->image = QImage();
+        }
+        finishOnce();
+    }
+    void finishOnce() {
+        {
+            QMutexLocker lock(&state_->mutex);
+            if (state_->finished) return;
+            state_->finished = true;
+        }
+        emit finished();
     }
 
 private:

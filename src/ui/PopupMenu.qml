@@ -22,9 +22,11 @@ Item {
     visible: open
     z: 20
 
-    FontMetrics { id: metrics; font: Fonts.system(root.fontSize) }
-    readonly property real rowHeight: Math.max(44, Math.ceil(metrics.height) + 24)
-    readonly property real iconSize: Math.round(metrics.height * 1.2)
+    // Fixed geometry on the font scale: rows 50 x scale high, the menu 150 x scale wide, the icon
+    // a third of the row inset by as much, the title 10 to its right, 105 x scale wide.
+    readonly property real rowHeight: 50 * Fonts.scale
+    readonly property real iconSize: rowHeight / 3
+    readonly property real titleWidth: 105 * Fonts.scale
 
     function place() {
         let right = root.menuRight
@@ -49,7 +51,7 @@ Item {
     Rectangle {
         id: menu
         objectName: "popupMenu"
-        width: Math.max(150, column.widest + 32)
+        width: 150 * Fonts.scale
         height: column.height
         radius: 4
         color: Theme.kit.menu
@@ -59,14 +61,6 @@ Item {
         Column {
             id: column
             width: parent.width
-            readonly property real widest: {
-                let w = 0
-                for (let i = 0; i < rows.count; ++i) {
-                    const row = rows.itemAt(i)
-                    if (row) w = Math.max(w, row.contentWidth)
-                }
-                return w
-            }
             Repeater {
                 id: rows
                 model: root.entries
@@ -75,7 +69,6 @@ Item {
                     required property var modelData
                     required property int index
                     readonly property bool hasImage: modelData.image !== undefined && modelData.image.length > 0
-                    readonly property real contentWidth: (hasImage ? root.iconSize + 12 : 0) + label.implicitWidth
                     objectName: "popupMenuItem" + index
                     width: column.width
                     height: root.rowHeight
@@ -84,8 +77,8 @@ Item {
                     Icon {
                         id: icon
                         visible: row.hasImage
-                        x: 16
-                        anchors.verticalCenter: parent.verticalCenter
+                        x: root.iconSize
+                        y: root.iconSize
                         name: row.hasImage ? row.modelData.image : ""
                         size: root.iconSize
                         color: Theme.kit.menuText
@@ -93,8 +86,16 @@ Item {
                     TextLabel {
                         id: label
                         objectName: "popupMenuTitle"
-                        x: row.hasImage ? icon.x + icon.width + 12 : 16
-                        anchors.verticalCenter: parent.verticalCenter
+                        x: row.hasImage ? icon.x + icon.width + 10 : root.iconSize
+                        y: 3
+                        width: root.titleWidth
+                        height: row.height - 6
+                        verticalAlignment: Text.AlignVCenter
+                        horizontalAlignment: Text.AlignLeft
+                        wrapMode: Text.Wrap
+                        // Shrinks to fit: as many lines as it takes, inside the row.
+                        fontSizeMode: Text.Fit
+                        minimumPixelSize: 8
                         color: Theme.kit.menuText
                         font: Fonts.system(root.fontSize)
                         text: row.modelData.title

@@ -129,6 +129,26 @@ QtObject {
         readonly property color sheetLine: "#E8E8E8"
         readonly property color sheetBand: theme.groupedBackground
         readonly property color coverScreen: theme.canvas
+        // One user's posts, the album, the post detail and the picture pager.
+        readonly property color yearText: "#1A1A1A"
+        readonly property color monthText: "#010101"
+        readonly property color positionText: "#6E6E6E"
+        readonly property color countText: "#7B7B7B"
+        readonly property color userBar: theme.brand
+        readonly property color userBarTitle: theme.groupedBackground
+        readonly property color noData: theme.textSecondary
+        readonly property color albumLink: "#506591"
+        readonly property color detailName: "#526692"
+        readonly property color detailTime: theme.textLight
+        readonly property color pagerTop: "#0F0F0F"
+        readonly property color pagerText: "#CCCCCC"
+        readonly property color pagerBottom: "#171717"
+        readonly property color pagerPanel: "#40000000"
+        readonly property color pagerSheet: "#ECECEC"
+        readonly property color pagerConfirm: "#114AFD"
+        readonly property color sampleText: theme.online
+        readonly property color sampleComments: theme.yellow
+        readonly property color sampleComment: theme.danger
         readonly property color gridBackground: "#0F000000"  // the publish grid: black at 6 %
     }
     readonly property QtObject me: QtObject {

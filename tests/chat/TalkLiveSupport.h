@@ -9,7 +9,7 @@
 #include "chat/list/AudioMediaItem.h"
 #include "chat/list/ChatMediaItem.h"
 #include "chat/list/FaSoundHelper.h"
-#include "chat/list/MessageListDemo.h"
+#include "MessageListDemo.h"
 #include "chat/list/MessageMediaItems.h"
 #include "chat/stickers/StickerSets.h"
 #include "chat/talk/ChatMediaOpener.h"
@@ -520,7 +520,7 @@ inline void TalkLiveBase::runPeer(const QString& configPath, const QString& uid,
                                .arg(chat->showInUImessages().size())
                                .arg(chat->listModel()->rowCount())
                                .arg(chat->dialogViewModel() ? 1 : 0)
-                               .arg(chat->account() ? chat->account()->currentLoginUserId() : QStringLiteral("none"))
+                               .arg(chat->senderId().isEmpty() ? QStringLiteral("none") : chat->senderId())
                                .arg(app->signedIn() ? 1 : 0) +
                            describe(rowsOf(chat, me)).replace('\n', ';'));
         } else if (command == u"PLAYVOICE") {

@@ -6,7 +6,7 @@
 #include "ChatScreenFixture.h"
 #include "chat/list/AudioMediaItem.h"
 #include "chat/list/ChatPhotoMediaItem.h"
-#include "chat/list/MessageListDemo.h"
+#include "MessageListDemo.h"
 #include "chat/list/MessageListModel.h"
 #include "chat/list/MessageMediaItems.h"
 #include "storage/FileManager.h"

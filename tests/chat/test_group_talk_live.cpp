@@ -159,7 +159,7 @@ protected:
     chat::GroupTalkController* push(bool onTestClock) {
         if (onTestClock) {
             chat::ChatScreenDependencies deps;
-            deps.account = app->account();
+            deps.chat = chat::ChatService::overAccount(app->account());
             deps.dialog = Dialog::groupDialog(gid, QStringLiteral("Demo group"));
             nav->pushViewController(
                 new chat::GroupTalkController(gid, QStringLiteral("Demo group"), std::move(deps), nullptr, nullptr, clock),

@@ -22,6 +22,7 @@
 #include "support/ScreenStack.h"
 #include "support/TestSupport.h"
 #include "support/Wait.h"
+#include "ui/AvatarImageProvider.h"
 #include "ui/Toast.h"
 #include "ui/UIWindow.h"
 
@@ -75,7 +76,7 @@ protected:
         chat::registerQmlTypes();
         stack.timers = clock;
         stack.window = &window;
-        ChatMediaOpener::installMaker([calls = calls](BaseViewController*, std::shared_ptr<Account>) {
+        ChatMediaOpener::installMaker([calls = calls](BaseViewController*) {
             return std::make_unique<talktest::FakeOpener>(calls);
         });
         MLImagePickerWrapper::installMaker([this](BaseViewController*, MLImagePickerCompleteDelegate* d, bool) {
@@ -610,6 +611,37 @@ TEST_F(GroupTalkScreenTest, MyAvatarOpensMyProfileAMembersTheirInformationFromTh
     groups->member.reset();
     screen->didTapAvatar(1, source->stored[1]);
     EXPECT_EQ(screens.count<Routes::FriendInfo>(), 1u);
+}
+
+TEST_F(GroupTalkScreenTest, ASendersAvatarIsTheSameWhateverNameEachMessageCarried) {
+    // The device knows the member as "Ann Lee", picture version 42.
+    ui::AvatarImages::instance().setIdentities([](const QString& uid) {
+        ui::AvatarImages::Identity who;
+        if (uid == kOther) {
+            who.known = true;
+            who.name = QStringLiteral("Ann Lee");
+            who.version = 42;
+        }
+        return who;
+    });
+    struct Restore {
+        ~Restore() { ui::AvatarImages::instance().setIdentities({}); }
+    } restore;
+    ChatMessageList stored;
+    const QString names[] = {QStringLiteral("x"), QString(), QStringLiteral("安"), kOther};
+    for (int i = 0; i < 4; ++i) {
+        stored << groupMessage(QStringLiteral("t%1").arg(i), kOther, i + 1);
+        stored.last()->name = names[i];
+    }
+    open(stored);
+    const QString expected = ui::AvatarImages::url(ui::AvatarImages::kUser, kOther, 0);
+    EXPECT_TRUE(expected.contains(QStringLiteral("?v=42&name=Ann%20Lee"))) << expected.toStdString();
+    MessageListModel* model = screen->listModel();
+    for (int i = 0; i < 4; ++i) {
+        const int row = model->rowOf(QStringLiteral("t%1").arg(i));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(model->data(model->index(row), MessageListModel::AvatarRole).toString(), expected) << i;
+    }
 }
 
 TEST_F(GroupTalkScreenTest, NoReadReceiptIsSentInAGroupChatNorWhenItCloses) {

@@ -106,7 +106,7 @@ protected:
         chat::registerQmlTypes();
         StickerSetFile::writeDataArr({});
         StickerDataManager::sharedInstance().reload();
-        ChatMediaOpener::installMaker([calls = calls](BaseViewController*, std::shared_ptr<Account>) {
+        ChatMediaOpener::installMaker([calls = calls](BaseViewController*) {
             return std::make_unique<talktest::FakeOpener>(calls);
         });
         MLImagePickerWrapper::installMaker([this](BaseViewController*, MLImagePickerCompleteDelegate* d, bool) {

@@ -4,7 +4,7 @@
 // fake microphone, and a recording that ends once; the sticker and more panels and the reply bar;
 // a missing or shrunken sticker file; screenshots in Chinese and English.
 #include "chat/ChatScreens.h"
-#include "chat/input/InputBarDemo.h"
+#include "InputBarDemo.h"
 #include "chat/stickers/StickerSets.h"
 #include "engine/NotificationCenterFactory.h"
 #include "foundation/MLXLanguageManager.h"
@@ -14,6 +14,7 @@
 #include "support/TestSupport.h"
 #include "support/Wait.h"
 #include "ui/Alerts.h"
+#include "ui/Toast.h"
 #include "ui/UIWindow.h"
 
 #include <QClipboard>
@@ -76,7 +77,7 @@ protected:
         o.window = &window;
         o.keyboard = &keyboard;
         demo = std::make_unique<InputBarDemo>(o);
-        root = h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("InputBarDemoView"), QStringLiteral("IMClient.Chat")),
+        root = h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("InputBarDemoView"), QStringLiteral("IMClient.ChatDemos")),
                       {{QStringLiteral("demo"), QVariant::fromValue(demo.get())}});
         EXPECT_TRUE(root);
         h.window().requestActivate();
@@ -252,6 +253,30 @@ TEST_F(InputBar, ARefusedMicrophoneShowsTheAlertOncePerPressAndTheReleaseReaches
     EXPECT_EQ(window.alerts()->count(), 2);
     EXPECT_TRUE(calls().isEmpty());
     EXPECT_TRUE(content()->recordingFree());
+}
+
+TEST_F(InputBar, WithoutAMicrophoneAPressSaysSoAndAsksForNoPermission) {
+    microphone->setStatus(Status::NoDevice);
+    open();
+    click(QStringLiteral("voiceToggle"));
+    demo->clearCalls();
+    pressHold();
+    releaseAt(holdPoint());
+    EXPECT_EQ(window.alerts()->count(), 0) << "no settings to change: not the permission alert";
+    EXPECT_EQ(window.toast()->texts(), QStringList{QStringLiteral("未检测到麦克风")});
+    EXPECT_EQ(microphone->requests(), 0);
+    EXPECT_TRUE(calls().isEmpty());
+
+    // The audio back end's states: no input device, a refused one, a granted one.
+    auto fake = std::make_shared<chat::audio::FakeAudio>();
+    const auto status = [&] { return chat::MicrophonePermission::fromAudio(fake)->status(); };
+    EXPECT_EQ(status(), Status::Authorized);
+    fake->setMicrophoneGranted(false);
+    EXPECT_EQ(status(), Status::Denied);
+    fake->setMicrophonePresent(false);
+    EXPECT_EQ(status(), Status::NoDevice);
+    EXPECT_EQ(chat::MicrophonePermission::fromAudio(chat::audio::AudioBackend::make(chat::audio::AudioBackend::Kind::Null))->status(),
+              Status::NoDevice);
 }
 
 TEST_F(InputBar, TheFirstPressOnlyAsks) {
@@ -488,7 +513,6 @@ TEST(InputBarViews, EveryViewLoadsWithoutWarnings) {
     o.window = &window;
     InputBarDemo demo(o);
     const std::map<QString, QVariantMap> views = {
-        {QStringLiteral("InputBarDemoView"), {{QStringLiteral("demo"), QVariant::fromValue(&demo)}}},
         {QStringLiteral("ChatInputToolbarView"), {{QStringLiteral("toolbar"), QVariant::fromValue(demo.toolbar())}}},
         {QStringLiteral("EmojiPanelView"), {{QStringLiteral("panel"), QVariant::fromValue(demo.emojiView())}}},
         {QStringLiteral("MoreMenuPanelView"), {{QStringLiteral("panel"), QVariant::fromValue(demo.moreView())}}},
@@ -496,6 +520,11 @@ TEST(InputBarViews, EveryViewLoadsWithoutWarnings) {
     };
     testsupport::expectEveryViewLoads(QStringLiteral(IMCLIENT_SOURCE_DIR "/src/chat/input"), QStringLiteral("IMClient.Chat"), views,
                                       nullptr);
+    // The demo page the input bar's tests show it on.
+    testsupport::QmlHarness page;
+    EXPECT_TRUE(page.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("InputBarDemoView"), QStringLiteral("IMClient.ChatDemos")),
+                          {{QStringLiteral("demo"), QVariant::fromValue(&demo)}}));
+    EXPECT_EQ(page.warnings(), QStringList());
     // The composer's view lives beside the message list's.
     ChatComposerTextView composer;
     testsupport::QmlHarness single;

@@ -61,7 +61,7 @@ TEST_F(Composer, ThePlaceholderInsetFollowsTheFontLevel) {
         ChatComposerTextView composer;
         EXPECT_NEAR(composer.placeHolderInsetY(), c.inset, 1e-5);
         EXPECT_DOUBLE_EQ(composer.placeHolderInsetX(), 7);
-        EXPECT_NEAR(composer.font().pixelSize(), qRound(16 * CustomFontSizeTool::scaleForLevel(c.level)), 0.5);
+        EXPECT_NEAR(UIFont::pixelSizeOf(composer.font()), 16 * CustomFontSizeTool::scaleForLevel(c.level), 1e-4);
     }
 }
 

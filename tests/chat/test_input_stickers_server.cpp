@@ -3,7 +3,7 @@
 // address, and a favourite added over "api/favorite/addFavorite" appears in the favourites grid
 // after the next sync and "reashEmoji".
 #include "chat/ChatScreens.h"
-#include "chat/input/InputBarDemo.h"
+#include "InputBarDemo.h"
 #include "chat/stickers/StickerSets.h"
 #include "engine/NotificationCenterFactory.h"
 #include "foundation/MLXLanguageManager.h"
@@ -79,7 +79,7 @@ protected:
         o.timers = clock;
         o.window = &window;
         demo = std::make_unique<InputBarDemo>(o);
-        EXPECT_TRUE(h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("InputBarDemoView"), QStringLiteral("IMClient.Chat")),
+        EXPECT_TRUE(h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("InputBarDemoView"), QStringLiteral("IMClient.ChatDemos")),
                            {{QStringLiteral("demo"), QVariant::fromValue(demo.get())}}));
         EXPECT_TRUE(h.click(QStringLiteral("emojiToggle")));
         h.settle();

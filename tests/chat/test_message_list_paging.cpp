@@ -7,7 +7,7 @@
 #include "chat/list/ChatBubbleImageFactory.h"
 #include "chat/list/ChatLayout.h"
 #include "chat/list/MaskedImageItem.h"
-#include "chat/list/MessageListDemo.h"
+#include "MessageListDemo.h"
 #include "chat/list/MessageListModel.h"
 #include "chat/list/MessageMediaItems.h"
 #include "chat/list/MessageTextDocument.h"
@@ -201,7 +201,7 @@ TEST(PagingCosts, ARowMakesOnlyThePartsItShows) {
     MLXLanguageManager::setUserLanguage(QStringLiteral("zh-Hans"));
     MessageListDemo demo(QDateTime(QDate(2026, 12, 17), QTime(18, 0)));
     testsupport::QmlHarness h(QSize(375, 812));
-    ASSERT_TRUE(h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("MessageListDemoView"), QStringLiteral("IMClient.Chat")),
+    ASSERT_TRUE(h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("MessageListDemoView"), QStringLiteral("IMClient.ChatDemos")),
                        {{QStringLiteral("controller"), QVariant::fromValue(&demo)}}));
     h.settle();
     auto* list = h.find(QStringLiteral("messageList"));
@@ -237,7 +237,7 @@ TEST(PagingCosts, AReusedCellShowsItsNewRowsViewAndText) {
     MessageListDemo demo(QDateTime(QDate(2026, 12, 17), QTime(18, 0)));
     // A short list: cells leave the view and come back for other rows.
     testsupport::QmlHarness h(QSize(375, 260));
-    ASSERT_TRUE(h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("MessageListDemoView"), QStringLiteral("IMClient.Chat")),
+    ASSERT_TRUE(h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("MessageListDemoView"), QStringLiteral("IMClient.ChatDemos")),
                        {{QStringLiteral("controller"), QVariant::fromValue(&demo)}}));
     h.settle();
     auto* list = h.find(QStringLiteral("messageList"));

@@ -6,7 +6,7 @@
 #include "chat/list/AudioMediaItem.h"
 #include "chat/list/ChatMediaItem.h"
 #include "chat/list/FaSoundHelper.h"
-#include "chat/list/MessageListDemo.h"
+#include "MessageListDemo.h"
 #include "chat/list/ChatPhotoMediaItem.h"
 #include "chat/list/MessageMediaItems.h"
 #include "foundation/MLXLanguageManager.h"
@@ -60,7 +60,7 @@ protected:
 
     QQuickItem* load(testsupport::QmlHarness& h) {
         QQuickItem* root = h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("MessageListDemoView"),
-                                                                     QStringLiteral("IMClient.Chat")),
+                                                                     QStringLiteral("IMClient.ChatDemos")),
                                   {{QStringLiteral("controller"), QVariant::fromValue(&demo)}});
         h.settle();
         return root;
@@ -230,7 +230,7 @@ TEST_F(MessageListPage, ScreenshotsInChineseAndEnglish) {
         ASSERT_GE(sample.rowOfSample(QStringLiteral("voice")), 0);
         testsupport::QmlHarness h(QSize(375, 812));
         ASSERT_TRUE(h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("MessageListDemoView"),
-                                                              QStringLiteral("IMClient.Chat")),
+                                                              QStringLiteral("IMClient.ChatDemos")),
                            {{QStringLiteral("controller"), QVariant::fromValue(&sample)}}));
         h.settle();
         auto* list = h.find(QStringLiteral("messageList"));
@@ -271,7 +271,8 @@ TEST_F(MessageListPage, EveryViewOfTheListLoadsWithoutWarnings) {
     for (const auto& [name, properties] : views) {
         SCOPED_TRACE(qPrintable(name));
         testsupport::QmlHarness h(QSize(375, 400));
-        EXPECT_TRUE(h.load(testsupport::QmlHarness::moduleUrl(name, QStringLiteral("IMClient.Chat")), properties));
+        const QString module = name == u"MessageListDemoView" ? QStringLiteral("IMClient.ChatDemos") : QStringLiteral("IMClient.Chat");
+        EXPECT_TRUE(h.load(testsupport::QmlHarness::moduleUrl(name, module), properties));
         h.settle();
         EXPECT_EQ(h.warnings(), QStringList());
     }

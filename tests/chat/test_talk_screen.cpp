@@ -84,7 +84,7 @@ protected:
         chat::registerQmlTypes();
         stack.timers = clock;
         stack.window = &window;
-        ChatMediaOpener::installMaker([calls = calls](BaseViewController*, std::shared_ptr<Account>) {
+        ChatMediaOpener::installMaker([calls = calls](BaseViewController*) {
             return std::make_unique<talktest::FakeOpener>(calls);
         });
         MLImagePickerWrapper::installMaker([this](BaseViewController*, MLImagePickerCompleteDelegate* d, bool) {
@@ -102,7 +102,6 @@ protected:
         testsupport::drainMainQueue();
         ChatMediaOpener::installMaker(nullptr);
         MLImagePickerWrapper::installMaker(nullptr);
-        ChatFilePicker::installMaker(nullptr);
         TalkBaseViewController::resetTapGates();
         MLXLanguage::setSystemPreferredLanguagesForTesting({});
     }
@@ -359,9 +358,7 @@ TEST_F(TalkScreenTest, APickedDocumentIsCopiedIntoAFolderOfItsOwnNeverOverARecei
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("mine");
     }
-    ChatFilePicker::installMaker([this, picked](BaseViewController*) {
-        return std::make_unique<talktest::FakeFilePicker>(calls, picked);
-    });
+    stack.services.set<ChatFilePicker>(std::make_shared<talktest::FakeFilePicker>(calls, picked));
     open();
     calls->clear();
     screen->chooseFileUpload();

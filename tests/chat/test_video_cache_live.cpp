@@ -40,7 +40,7 @@ private:
 class VideoCacheLiveTest : public talklive::TalkLiveBase {
 protected:
     VideoCacheLiveTest() {
-        chat::ChatMediaOpener::installMaker([played = played](BaseViewController*, std::shared_ptr<Account>) {
+        chat::ChatMediaOpener::installMaker([played = played](BaseViewController*) {
             return std::make_unique<PlayerAddresses>(played);
         });
         VideoCacheProxy::setShared(&proxy);

@@ -4,7 +4,7 @@
 #include "chat/ChatScreens.h"
 #include "chat/list/AudioMediaItem.h"
 #include "chat/list/FaSoundHelper.h"
-#include "chat/list/MessageListDemo.h"
+#include "MessageListDemo.h"
 #include "chat/list/MessageListModel.h"
 #include "chat/stickers/StickerSets.h"
 #include "chat/voice/AmrConversion.h"
@@ -408,6 +408,23 @@ TEST_F(VoiceMessages, APlayerThatCannotPlayTheCacheStopsTheSpeaker) {
     EXPECT_TRUE(account->toasts.isEmpty()) << "a diagnostic line only";
 }
 
+TEST_F(VoiceMessages, WithoutAnAudioOutputThePlayEndsAndSaysSo) {
+    fakeAudio->setOutputPresent(false);
+    auto a = item(unique("mute"));
+    cache(*a, amrVoice(200));
+    a->tappedMediaItem();
+    EXPECT_FALSE(a->isPlaying());
+    EXPECT_FALSE(a->animating());
+    EXPECT_EQ(account->toasts, QStringList{QStringLiteral("未检测到音频输出设备")});
+    // The null back end (a machine without audio devices) is the same state.
+    auto none = audio::AudioBackend::make(audio::AudioBackend::Kind::Null)->makePlayer();
+    bool ended = false;
+    QObject::connect(none.get(), &audio::VoicePlayer::finished, [&](bool ok, const QString&) { ended = !ok; });
+    EXPECT_FALSE(none->play(QByteArray()));
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(none->noOutputDevice());
+}
+
 // ---- view ----
 
 class VoiceBubbleView : public VoiceMessages {
@@ -531,7 +548,7 @@ TEST_F(VoiceInTheSample, TheSampleConversationHasAVoiceRowWithItsBubble) {
         testsupport::QmlHarness h(QSize(375, 812));
         shell::setupEngine(h.engine());
         ASSERT_TRUE(h.load(testsupport::QmlHarness::moduleUrl(QStringLiteral("MessageListDemoView"),
-                                                              QStringLiteral("IMClient.Chat")),
+                                                              QStringLiteral("IMClient.ChatDemos")),
                            {{QStringLiteral("controller"), QVariant::fromValue(&demo)}}));
         h.settle();
         QQuickItem* cell = voiceCell(h, demo);

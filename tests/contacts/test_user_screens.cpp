@@ -447,6 +447,14 @@ TEST_F(UserScreens, TheDeviceChangesWhenTheReplyComesAfterTheScreenHasGone) {
              return screen;
          },
          "removeBlacklist", {"refreshRoster"}, false, false},
+        {"blacklisting a friend",
+         [&](const RosterElementEntityPtr& u) {
+             auto* screen = info(u);
+             screen->switchClick();
+             screen->confirmSheet();
+             return screen;
+         },
+         "deleteFriend", {"deleteMaxReadSeq"}, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,11 +2,14 @@
 #include "devserver/CodeIssuer.h"
 #include "devserver/Envelope.h"
 #include "devserver/Settings.h"
+#include "devserver/DemoProfiles.h"
+#include "devserver/SocialStore.h"
 #include "devserver/Store.h"
 #include "foundation/QX_DES3.h"
 #include "server/ClientConfig.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -185,6 +188,43 @@ TEST_F(StoreTest, DemoSeedIsIdempotent) {
     Statement owner(store_, "SELECT role FROM group_members WHERE gid = ? AND uid = ?", {gids.first(), a->uid});
     ASSERT_TRUE(owner.next());
     EXPECT_EQ(owner.text(0), "0");
+}
+
+TEST_F(StoreTest, SeededUsersHaveASexARegistrationAndALastSignIn) {
+    ASSERT_TRUE(store_.seedDemo());
+    const auto a = store_.userByAccount("demo1");
+    const auto b = store_.userByAccount("demo2");
+    ASSERT_TRUE(a && b);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_FALSE(store_.createSession(b->uid).isEmpty());  // demo2 signed in once already: kept
+    const auto demo2SignIn = store_.lastSignIn(b->uid);
+    ASSERT_TRUE(demo2SignIn);
+    EXPECT_LE(std::llabs(*demo2SignIn - now), 60 * 1000);
+    ASSERT_TRUE(seedDemoUserDetails(store_, now));
+    ASSERT_TRUE(seedDemoUserDetails(store_, now + 1000));  // once only
+
+    SocialStore social(store_);
+    ASSERT_TRUE(social.open());
+    const QVariantMap one = social.userObject(a->uid);
+    EXPECT_EQ(one.value("userSex").toString(), "1");
+    const QDateTime registered = QDateTime::fromString(one.value("registerTime").toString(), "yyyy-MM-dd HH:mm:ss");
+    const QDateTime last = QDateTime::fromString(one.value("latestLoginTime").toString(), "yyyy-MM-dd HH:mm:ss");
+    ASSERT_TRUE(registered.isValid()) << one.value("registerTime").toString().toStdString();
+    ASSERT_TRUE(last.isValid()) << one.value("latestLoginTime").toString().toStdString();
+    EXPECT_LT(registered, last);
+    EXPECT_LE(last.toMSecsSinceEpoch(), now);
+    EXPECT_GT(last.toMSecsSinceEpoch(), now - 4 * 24 * 3600 * 1000LL);
+    EXPECT_LT(registered.toMSecsSinceEpoch(), now - 29LL * 24 * 3600 * 1000);
+    // demo2 keeps its own sign-in, and the seed gives it no sex either (its row is its own).
+    EXPECT_EQ(store_.lastSignIn(b->uid), demo2SignIn);
+    // A sign-in later is the last one.
+    store_.createSession(a->uid);
+    EXPECT_GE(*store_.lastSignIn(a->uid), now);
+    // A user that never signed in and was not seeded: an empty text, not a made-up time.
+    const auto fresh = store_.createUser("fresh", "", "F", "p");
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(social.userObject(*fresh).value("latestLoginTime").toString(), "");
+    EXPECT_FALSE(social.userObject(*fresh).value("registerTime").toString().isEmpty());
 }
 
 TEST_F(StoreTest, PasswordsAreNotStoredInTheClear) {

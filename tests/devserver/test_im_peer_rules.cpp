@@ -195,12 +195,25 @@ TEST_F(ImPeerRulesTest, AFrameJustUnderTheLimitReachesAReceiverWithTheClientsLim
     EXPECT_EQ(got->value("seq").toInteger(), 1);
     ASSERT_TRUE(sender.waitFor([](const QJsonObject& p) { return p.value("ack").toString() == "largest"; }));
 
-    // Numbers written longer than sent ("1e-7" becomes "1e-07") would make the copy outgrow what
-    // a receiver takes: refused, and its number goes to the next message.
-    QByteArray numbers = R"({"fp":"growing","msgType":5,"route":"2","tid":")" + demo1.uid.toUtf8() +
-                         R"(","type":0,"txt":"x","n":[)";
-    while (numbers.size() < 1024 * 1024 - 16) numbers += "1e-7,";
-    numbers += "1]}";
+    // The copy is the packet's text as sent with the server's members put in: numbers stay as
+    // written ("1e-7", where writing the packet anew gives "1e-07").
+    const auto numbersPacket = [&](const char* fp, const char* key) {
+        QByteArray text = R"({"fp":")" + QByteArray(fp) + R"(","msgType":5,"route":"2","tid":")" + demo1.uid.toUtf8() +
+                          R"(","type":0,"txt":"x",")" + key + R"(":[)";
+        while (text.size() < 1024 * 1024 - 16) text += "1e-7,";
+        return text + "1]}";
+    };
+    const QByteArray kept = numbersPacket("kept", "n");
+    ASSERT_GT(QJsonDocument::fromJson(kept).toJson(QJsonDocument::Compact).size(), MessageFactory::kMaxFrameBytes);
+    sender.send(kept);
+    const auto keptCopy = receiver.waitForFp("kept");
+    ASSERT_TRUE(keptCopy);
+    EXPECT_EQ(keptCopy->value("seq").toInteger(), 2);
+    EXPECT_EQ(keptCopy->value("fid").toString(), demo2.uid);
+
+    // A packet whose text cannot be kept (an escape in a key) is written anew; where that makes
+    // the copy outgrow what a receiver takes it is refused, and its number goes to the next message.
+    const QByteArray numbers = numbersPacket("growing", "\\u006e");
     ASSERT_TRUE(QJsonDocument::fromJson(numbers).isObject());
     ASSERT_GT(QJsonDocument::fromJson(numbers).toJson(QJsonDocument::Compact).size(), MessageFactory::kMaxFrameBytes);
     sender.send(numbers);
@@ -211,7 +224,7 @@ TEST_F(ImPeerRulesTest, AFrameJustUnderTheLimitReachesAReceiverWithTheClientsLim
     sender.send(frameOf(demo1.uid, "after", 200));
     const auto after = receiver.waitForFp("after");
     ASSERT_TRUE(after);
-    EXPECT_EQ(after->value("seq").toInteger(), 2);
+    EXPECT_EQ(after->value("seq").toInteger(), 3);
     EXPECT_TRUE(receiver.isOpen());
     for (const QJsonObject& p : receiver.received) EXPECT_NE(p.value("fp").toString(), "growing");
 }

@@ -37,7 +37,7 @@ TEST(FontScale, StoredLevelGivesLevelAndScale) {
             UserDefaults::remove(QStringLiteral("SizeFontCoefficient"));
         EXPECT_EQ(CustomFontSizeTool::getFontSizeCoefficient(), c.level) << qPrintable(c.stored.toString());
         EXPECT_FLOAT_EQ(CustomFontSizeTool::getScaleCoefficient(), c.scale) << qPrintable(c.stored.toString());
-        EXPECT_GT(UIFont::systemFontOfSize(1).pixelSize(), 0);
+        EXPECT_GT(UIFont::pixelSizeOf(UIFont::systemFontOfSize(1)), 0);
     }
 }
 
@@ -54,18 +54,35 @@ TEST(FontScale, SetterStoresTheLevelForTheNextFont) {
 TEST(FontScale, EveryFactoryScalesAndKeepsNameAndWeight) {
     testsupport::ScopedDataDir dir;
     CustomFontSizeTool::setFontSizeCoefficient(6);  // 1.3
-    EXPECT_EQ(UIFont::systemFontOfSize(20).pixelSize(), 26);
+    EXPECT_NEAR(UIFont::pixelSizeOf(UIFont::systemFontOfSize(20)), 26, 1e-4);
     const QFont bold = UIFont::boldSystemFontOfSize(20);
-    EXPECT_EQ(bold.pixelSize(), 26);
+    EXPECT_NEAR(UIFont::pixelSizeOf(bold), 26, 1e-4);
     EXPECT_TRUE(bold.bold());
     const QFont named = UIFont::fontWithName(QStringLiteral("Helvetica"), 10);
-    EXPECT_EQ(named.pixelSize(), 13);
+    EXPECT_NEAR(UIFont::pixelSizeOf(named), 13, 1e-4);
     EXPECT_EQ(named.family(), QStringLiteral("Helvetica"));
     const QFont weighted = UIFont::systemFontOfSize(10, QFont::Medium);
-    EXPECT_EQ(weighted.pixelSize(), 13);
+    EXPECT_NEAR(UIFont::pixelSizeOf(weighted), 13, 1e-4);
     EXPECT_EQ(weighted.weight(), QFont::Medium);
     CustomFontSizeTool::setFontSizeCoefficient(2);
-    EXPECT_EQ(UIFont::systemFontOfSize(15).pixelSize(), 15);
+    EXPECT_NEAR(UIFont::pixelSizeOf(UIFont::systemFontOfSize(15)), 15, 1e-4);
+}
+
+TEST(FontScale, SizesKeepTheirFractions) {
+    testsupport::ScopedDataDir dir;
+    struct Case {
+        int level;
+        double design, pixels;
+    };
+    const Case cases[] = {{6, 15, 19.5}, {1, 15, 13.875}, {3, 14, 15.05}, {5, 16, 19.6}, {2, 17, 17}};
+    for (const Case& c : cases) {
+        CustomFontSizeTool::setFontSizeCoefficient(c.level);
+        const QFont font = UIFont::systemFontOfSize(c.design);
+        EXPECT_NEAR(UIFont::pixelSizeOf(font), c.pixels, 1e-4) << c.level << " " << c.design;
+        // Not rounded on the way: the font resolves to the same unrounded pixel size.
+        EXPECT_NEAR(font.pointSizeF() * UIFont::fontDpi() / 72.0, c.pixels, 1e-4);
+    }
+    CustomFontSizeTool::setFontSizeCoefficient(2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // every request goes into `log` with its arguments and completes when the test calls the kept
 // completion.
 
+#include "foundation/ObservableListSignal.h"
 #include "groups/QunService.h"
 #include "support/CallLog.h"
 
@@ -12,6 +13,7 @@ namespace groupstest {
 
 class FakeQunService : public groups::QunService {
 public:
+    using GroupList = NSMutableArrayObservableEx<GroupEntityPtr>;
     std::shared_ptr<testsupport::CallLog> log = std::make_shared<testsupport::CallLog>();
     std::shared_ptr<GroupList> listPtr = std::make_shared<GroupList>();
     GroupList& list = *listPtr;
@@ -23,14 +25,15 @@ public:
     GroupDone createDone;
     GroupDone informationDone;
     std::function<void(bool)> joinDone;
-    QVariantMap lastJoinBody;
 
     FakeQunService() {
         me.user_uid = QStringLiteral("100001");
         me.nickname = QStringLiteral("Demo One");
     }
 
-    std::shared_ptr<GroupList> groupsList() override { return hasList ? listPtr : nullptr; }
+    Signal<QList<GroupEntityPtr>> groups() const override {
+        return hasList ? contentsOf<GroupEntityPtr>(listPtr) : Signal<QList<GroupEntityPtr>>::single({});
+    }
     RosterElementEntity loginRostoer() const override { return me; }
     QList<RosterElementEntityPtr> rosterList() const override { return roster; }
     void getFriendInfo(const QString& uid, std::function<void(bool, RosterElementEntityPtr)> done) override {
@@ -45,9 +48,8 @@ public:
         log->record("groupInformation", {{"gid", gid}, {"uid", uid}});
         informationDone = std::move(done);
     }
-    void sweepQRcodeGroup(const QVariantMap& body, std::function<void(bool)> done) override {
-        log->record("sweepQRcodeGroup", body);
-        lastJoinBody = body;
+    void sweepQRcodeGroup(const QString& gid, const QString& inviteId, std::function<void(bool)> done) override {
+        log->record("sweepQRcodeGroup", {{"gid", gid}, {"inviteId", inviteId}});
         joinDone = std::move(done);
     }
     void sendImageFile(const QString& url, const QString& gid, const QString& senderName, qint64 width,

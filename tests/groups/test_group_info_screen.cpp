@@ -54,13 +54,14 @@ GroupEntityPtr groupWithRole(const QString& role, const QString& owner) {
 class GroupInfoScreen : public ::testing::Test {
 protected:
     GroupInfoScreen() {
-        QunViewinfoViewController::setFooterMaker([this](QunViewinfoViewController* s) {
+        auto parts = std::make_shared<GroupInfoParts>();
+        parts->footer = [this](QunViewinfoViewController* s) {
             ++footersMade;
             footerRoles << s->roleFlag();
             return QunViewinfoViewController::Part{new QObject, QUrl()};
-        });
+        };
+        stack.services.set<GroupInfoParts>(parts);
     }
-    ~GroupInfoScreen() override { QunViewinfoViewController::setFooterMaker(nullptr); }
 
     QunViewinfoViewController* show(const GroupEntityPtr& group, std::function<void(bool)> exit = nullptr) {
         stack.window = &window;

@@ -35,10 +35,9 @@ protected:
     // The screen as the application builds it: with the member strip at its head.
     GroupInfoViews() {
         groups::registerQmlTypes();
-        installMemberStripPart();
+        stack.services.set<GroupInfoParts>(std::make_shared<GroupInfoParts>(GroupInfoParts{memberStripPart(), nullptr}));
     }
     ~GroupInfoViews() override {
-        QunViewinfoViewController::setStripMaker(nullptr);
         MLXLanguageManager::resetSystemLanguage();
     }
 

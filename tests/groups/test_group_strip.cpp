@@ -4,7 +4,12 @@
 #include "FakeGroupInfoService.h"
 
 #include "foundation/MLXLanguageManager.h"
+#include "contacts/tab/ContactRowModel.h"
+#include "contacts/user/PersonalinfoViewController.h"
 #include "groups/GroupsScreens.h"
+#include "groups/create/MemberPickRows.h"
+#include "groups/manage/GroupMuteRows.h"
+#include "groups/members/QunMemController.h"
 #include "groups/info/QunViewinfoViewController.h"
 #include "groups/strip/GroupMemberStrip.h"
 #include "groups/strip/MemberAvatarEpoch.h"
@@ -13,6 +18,8 @@
 #include "shell/navigation/PlaceholderViewController.h"
 #include "shell/routes/ContactsRoutes.h"
 #include "shell/routes/GroupsRoutes.h"
+#include "shell/tabs/ConversationRowModel.h"
+#include "shell/tabs/ConversationRowServices.h"
 #include "support/FakeClock.h"
 #include "support/QmlHarness.h"
 #include "support/RouteRecorder.h"
@@ -312,6 +319,59 @@ TEST_F(MemberStrip, AvatarsUseTheAccountsEpochRenewedOnEachVisitOnly) {
     EXPECT_EQ(versionOf(strip->tiles()->at(0).avatar), second);
 }
 
+TEST_F(MemberStrip, OneUserHasOneAvatarOnEveryScreen) {
+    // The device knows 2000 as "Ann Lee", picture version 42; nothing of 9999.
+    ui::AvatarImages& avatars = ui::AvatarImages::instance();
+    avatars.clearForTesting();
+    avatars.setIdentities([](const QString& uid) {
+        ui::AvatarImages::Identity who;
+        if (uid == u"2000") {
+            who.known = true;
+            who.name = QStringLiteral("Ann Lee");
+            who.version = 42;
+        }
+        return who;
+    });
+    struct Restore {
+        ~Restore() { ui::AvatarImages::instance().setIdentities({}); }
+    } restore;
+    strip->setGroup(group("0"));
+    strip->reload();
+    service->membersDone(true, members(2));
+
+    // What each screen has of the user: a group nickname, a member list's epoch, a remark, the
+    // conversation's name, an older version.
+    const GroupMemberEntityPtr m = member(QStringLiteral("2000"), QStringLiteral("安"), "2", QStringLiteral("小安"));
+    auto friendRecord = std::make_shared<RosterElementEntity>();
+    friendRecord->user_uid = QStringLiteral("2000");
+    friendRecord->nickname = QStringLiteral("Annie");
+    friendRecord->buddyRemark = QStringLiteral("老同学");
+    friendRecord->avatarVersion = 3;
+    MessageDto chat;
+    chat.type = 0;
+    chat.tid = QStringLiteral("2000");
+    chat.name = QStringLiteral("老同学");
+    const QString owner = QStringLiteral("100001");
+    const ConversationRowContext rows = conversationRowContext(host->context());
+    contacts::PersonalinfoViewController profile(Routes::FriendInfoArgs{friendRecord}, nullptr);
+
+    const QString expected = QStringLiteral("image://avatar/user/2000?v=42&name=Ann%20Lee");
+    const std::pair<const char*, QString> screens[] = {
+        {"member strip", strip->tiles()->at(0).avatar},
+        {"member list", QunMemController::rowFor(*m, 0, owner, owner, MemberAvatarEpoch::current(service->uid)).avatar},
+        {"mute list", GroupMuteRow::of(*m, owner, owner, 9).avatar},
+        {"conversation row", ConversationRowModel::rowFor(chat, rows).avatar},
+        {"contacts", ContactRowModel::rowOf(QStringLiteral("A"), friendRecord).avatar},
+        {"friend picker", FriendPickRow::of(*friendRecord, QStringLiteral("A")).avatar},
+        {"profile", profile.avatar()},
+    };
+    for (const auto& [screen, avatar] : screens) EXPECT_EQ(avatar, expected) << screen;
+
+    // The generic silhouette only for a user the device has no record of.
+    chat.tid = QStringLiteral("9999");
+    EXPECT_TRUE(ConversationRowModel::rowFor(chat, rows).avatar.isEmpty());
+}
+
 TEST_F(MemberStrip, ARoleChangeRebuildsTheTiles) {
     auto g = group("0", false, false);
     strip->setGroup(g);
@@ -340,7 +400,9 @@ TEST_F(MemberStrip, ARoleTheRecordDoesNotBearOutOffersNoManagersTiles) {
 }
 
 TEST_F(MemberStrip, TheInformationScreenGetsAStripThatFollowsItsRecordAndRole) {
-    installMemberStripPart();
+    // The stack's parts as the subsystem provides them: the strip.
+    stack.services.set<GroupInfoParts>(std::make_shared<GroupInfoParts>(GroupInfoParts{memberStripPart(), nullptr}));
+    stack.nav->setEnvironment(stack.environment());
     auto g = group("0");
     g->g_owner_user_uid = QStringLiteral("100001");
     auto* screen = new QunViewinfoViewController(std::make_shared<groupstest::FakeGroupInfoService>(), {g, nullptr});
@@ -354,7 +416,6 @@ TEST_F(MemberStrip, TheInformationScreenGetsAStripThatFollowsItsRecordAndRole) {
     g->g_owner_user_uid = QStringLiteral("200002");
     screen->refreshDatas();
     EXPECT_EQ(part->tiles()->count(), 0);
-    QunViewinfoViewController::setStripMaker(nullptr);
 }
 
 // ---- the view ----

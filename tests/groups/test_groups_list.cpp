@@ -95,11 +95,12 @@ TEST_F(GroupsListTest, TheListMayGoBeforeTheScreen) {
     service->list.add(FakeQunService::group("g1", "x"));
     drain();
     EXPECT_EQ(screen->rows()->count(), 1);
-    // Signed out: the account and its list go while the screen is still on a stack.
+    // Signed out: the account and its list go while the screen is still on a stack, which keeps
+    // the rows it has and goes safely.
     service->hasList = false;
     service->listPtr.reset();
     screen->refreshUI();
-    EXPECT_TRUE(screen->empty());
+    EXPECT_EQ(screen->rows()->count(), 1);
     stack.nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

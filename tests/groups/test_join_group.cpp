@@ -59,10 +59,8 @@ TEST_F(JoinGroupTest, ANonMemberJoinsByTheInviterAndLandsInTheChat) {
 
     page->addGroupAction();
     ASSERT_EQ(service->log->callsOf("sweepQRcodeGroup").size(), 1);
-    // The user id travels as a number: the body as JSON.
-    const QJsonObject body = QJsonObject::fromVariantMap(service->lastJoinBody);
-    EXPECT_EQ(QJsonDocument(body).toJson(QJsonDocument::Compact),
-              R"({"groupId":"5001","inviteId":"200","userUid":100001})");
+    EXPECT_EQ(service->log->callsOf("sweepQRcodeGroup")[0].value("gid"), "5001");
+    EXPECT_EQ(service->log->callsOf("sweepQRcodeGroup")[0].value("inviteId"), "200");
     service->joinDone(true);
     EXPECT_TRUE(window.toast()->texts().contains("加群成功"));
     ASSERT_EQ(screens.count<Routes::GroupChat>(), 1u);

@@ -1,7 +1,12 @@
 // Every view of the moments screens loads without a QML warning, and the timeline view follows its
 // controller: a praise repaints the row's like title without rebuilding the list.
 #include "moments/MomentsScreens.h"
+#include "moments/album/PhotoAlbumViewController.h"
 #include "moments/cover/ChangeBgViewController.h"
+#include "moments/detail/UserCircleFriendDetailVC.h"
+#include "moments/pager/UserCircleFriendImgDetailVC.h"
+#include "moments/simple/FriendCircleViewController.h"
+#include "moments/user/UserCircleFriendsController.h"
 #include "moments/publish/PublishViewController1.h"
 #include "moments/timeline/CircleFriendsViewController.h"
 #include "shell/app/AppWindow.h"
@@ -57,6 +62,13 @@ TEST_F(MomentsViews, EveryViewLoads) {
     testsupport::NoAnimations still;
     auto* screen = open();
     auto* cover = new ChangeBgViewController();
+    const PostPtr shown = post("9", 1001, 4, true);
+    auto* user = new UserCircleFriendsController({nullptr});
+    auto* album = new PhotoAlbumViewController();
+    auto* detail = new UserCircleFriendDetailVC({shown, nullptr});
+    auto* pager = new UserCircleFriendImgDetailVC({{shown}, 0, nullptr});
+    auto* simple = new FriendCircleViewController();
+    auto* comment = new CommentViewController({"9", "1001", "1002", nullptr});
     auto publish = std::make_unique<PublishViewController1>(Routes::PublishMomentArgs{});
     const auto with = [](QObject* c) { return QVariantMap{{"controller", QVariant::fromValue(c)}}; };
     QVariantMap cell = {{"controller", QVariant::fromValue(screen)}, {"index", 0}};
@@ -68,6 +80,12 @@ TEST_F(MomentsViews, EveryViewLoads) {
         {"timeline/PostCell", cell},
         {"timeline/CommentInputBar", {{"controller", QVariant::fromValue(screen)}, {"input", QVariant::fromValue(screen->commentInput())}}},
         {"cover/ChangeBgView", with(cover)},
+        {"user/UserCircleFriendsView", with(user)},
+        {"album/PhotoAlbumView", with(album)},
+        {"detail/UserCircleFriendDetailView", with(detail)},
+        {"pager/UserCircleFriendImgDetailView", with(pager)},
+        {"simple/FriendCircleView", with(simple)},
+        {"simple/CommentView", with(comment)},
         {"cover/FriendCircleAlertView", {}},
         {"publish/PublishView", with(publish.get())},
         {"rows/CircleFriendPraiseCell", {{"praises", QVariantList{QVariantMap{{"uid", "1"}, {"avatar", ""}, {"x", 40}, {"y", 6}}}}}},
@@ -89,7 +107,7 @@ TEST_F(MomentsViews, EveryViewLoads) {
         h.settle();
         EXPECT_EQ(h.warnings(), QStringList());
     }
-    delete cover;
+    for (QObject* c : std::initializer_list<QObject*>{cover, user, album, detail, pager, simple, comment}) delete c;
 }
 
 TEST_F(MomentsViews, APraiseRepaintsOneRowAndTextsStayPlain) {

@@ -714,7 +714,7 @@ TEST_F(MessagesTabTest, ThePlusMenuFollowsTheFontScale) {
         EXPECT_TRUE(row && text && menu);
         if (row && text && menu) {
             const QFont font = text->property("font").value<QFont>();
-            out = {row->height(), font.pixelSize() > 0 ? qreal(font.pixelSize()) : font.pointSizeF(), menu->width(),
+            out = {row->height(), UIFont::pixelSizeOf(font), menu->width(),
                    text->mapToItem(menu, QPointF(text->width(), 0)).x()};
             if (level == CustomFontSizeTool::kMaxLevel)
                 harness.grabToFile(QStringLiteral(SCREENSHOT_DIR "/messages_tab_menu_large.png"));
@@ -726,10 +726,13 @@ TEST_F(MessagesTabTest, ThePlusMenuFollowsTheFontScale) {
     const Shown standard = menuAt(CustomFontSizeTool::kStandardLevel);
     const Shown large = menuAt(CustomFontSizeTool::kMaxLevel);
     CustomFontSizeTool::setFontSizeCoefficient(CustomFontSizeTool::kStandardLevel);
-    EXPECT_EQ(standard.rowHeight, 44);
-    EXPECT_GT(large.rowHeight, standard.rowHeight);
-    EXPECT_GT(large.textSize, standard.textSize);
-    EXPECT_GE(large.menuWidth, standard.menuWidth);
+    // Rows of 50 x scale, 150 x scale wide, the text 15 x scale (1.3 at the largest level).
+    EXPECT_NEAR(standard.rowHeight, 50, 1e-4);
+    EXPECT_NEAR(large.rowHeight, 65, 1e-4);
+    EXPECT_NEAR(standard.textSize, 15, 1e-4);
+    EXPECT_NEAR(large.textSize, 19.5, 1e-4);
+    EXPECT_NEAR(standard.menuWidth, 150, 1e-4);
+    EXPECT_NEAR(large.menuWidth, 195, 1e-4);
     // The texts stay inside the menu.
     EXPECT_LE(standard.textRight, standard.menuWidth);
     EXPECT_LE(large.textRight, large.menuWidth);

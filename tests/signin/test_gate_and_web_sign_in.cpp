@@ -19,8 +19,6 @@ BaseViewController* rootScreen() { return new BaseViewController(); }
 
 class GateTest : public SignInTest {
 protected:
-    GateTest() { FaceVerificationService::setShared(face_); }
-    ~GateTest() override { FaceVerificationService::setShared(nullptr); }
     std::shared_ptr<signin::SignInService> access() {
         return signin::SignInService::over(&context_, QStringLiteral("42"), [this] { ++logouts_; });
     }
@@ -37,7 +35,7 @@ TEST_F(GateTest, ChecksNameThenIdCardAndSendsThemOnlyInTheCertifyRequest) {
     for (const auto& r : rows) {
         clearToasts();
         context_.rest().calls.clear();
-        AuthenticationViewController gate(access(), QString::fromUtf8(r.name), QString::fromUtf8(r.idCard), false);
+        AuthenticationViewController gate(access(), QString::fromUtf8(r.name), QString::fromUtf8(r.idCard), false, face_);
         gate.getCertifyId();
         if (r.warning) {
             EXPECT_EQ(warnings(), QStringList{QString::fromUtf8(r.warning)});
@@ -72,7 +70,7 @@ TEST_F(GateTest, ResultCodesOfTheVerification) {
         context_.rest().calls.clear();
         face_->setResponse(r.code, r.retCode);
         NavigationController nav(rootScreen());
-        auto* gate = new AuthenticationViewController(access(), QStringLiteral("n"), QStringLiteral("1"), true);
+        auto* gate = new AuthenticationViewController(access(), QStringLiteral("n"), QStringLiteral("1"), true, face_);
         nav.pushViewController(gate, false);
         gate->getCertifyId();
         context_.rest().answer(true, QVariantMap{{"certifyId", "cid-1"}});
@@ -98,7 +96,7 @@ TEST_F(GateTest, ResultCodesOfTheVerification) {
 }
 
 TEST_F(GateTest, MissingCertifyIdWarnsAndUnblocks) {
-    AuthenticationViewController gate(access(), QStringLiteral("n"), QStringLiteral("1"), true);
+    AuthenticationViewController gate(access(), QStringLiteral("n"), QStringLiteral("1"), true, face_);
     gate.getCertifyId();
     context_.rest().answer(true, QVariantMap());
     EXPECT_EQ(warnings(), QStringList{QStringLiteral("身份信息错误")});
@@ -109,7 +107,7 @@ TEST_F(GateTest, MissingCertifyIdWarnsAndUnblocks) {
 TEST_F(GateTest, GateIsOpenedOnceAndOffersNoWayBack) {
     ViewControllerFactory::ScopedRoutes routes(ViewControllerFactory::ScopedRoutes::Empty);
     ViewControllerFactory::route<Routes::Authentication>([this](const Routes::AuthenticationArgs& a, const ScreenEnvironment&) {
-        return new AuthenticationViewController(access(), a.name, a.idCard, a.canEdit);
+        return new AuthenticationViewController(access(), a.name, a.idCard, a.canEdit, face_);
     });
     auto openGate = [](NavigationController* nav) {
         return qobject_cast<AuthenticationViewController*>(
@@ -139,7 +137,7 @@ TEST_F(GateTest, IdCardFieldTakesDigitsAndX) {
     } rows[] = {{"", "11010119900307123X", true}, {"", "123456789012345678", true}, {"12", "12x", true},
                 {"12", "12a4", false},         {"123", "13", true}};
     for (const auto& r : rows) {
-        AuthenticationViewController gate(access(), QString(), QString::fromUtf8(r.before), true);
+        AuthenticationViewController gate(access(), QString(), QString::fromUtf8(r.before), true, face_);
         EXPECT_EQ(gate.idCardEdited(QString::fromUtf8(r.after)), r.accepted) << r.after;
         EXPECT_EQ(gate.idCard(), QString::fromUtf8(r.accepted ? r.after : r.before));
     }

@@ -78,12 +78,17 @@ TEST_F(SignInScreenTest, ParametersOfBothWaysCarryNoCallingCode) {
     screen->setUserName(QStringLiteral("13800000000"));
     screen->setPassword(QStringLiteral("secret"));
     screen->setSmsCode(QStringLiteral("4321"));
-    EXPECT_EQ(screen->getParameters(), (QVariantMap{{"loginType", "1"}, {"password", "secret"}, {"userName", "13800000000"},
-                                                    {"umDeviceToken", ""}}));
+    screen->MX_beginLogin();
+    ASSERT_FALSE(context_.rest().calls.isEmpty());
+    EXPECT_EQ(context_.rest().calls.last().params, (QVariantMap{{"loginType", "1"}, {"password", "secret"},
+                                                                {"userName", "13800000000"}, {"umDeviceToken", ""}}));
+    clock_->advance(1000);  // the repeated-tap guard
     screen->changeLogInType(1);
     UserDefaults::setValue(QStringLiteral("Device_Toke"), QStringLiteral("tok"));
-    EXPECT_EQ(screen->getParameters(), (QVariantMap{{"loginType", "3"}, {"password", ""}, {"mobileCode", "4321"},
-                                                    {"userName", "13800000000"}, {"umDeviceToken", "tok"}}));
+    screen->MX_beginLogin();
+    ASSERT_EQ(context_.rest().calls.size(), 2);
+    EXPECT_EQ(context_.rest().calls.last().params, (QVariantMap{{"loginType", "3"}, {"password", ""}, {"mobileCode", "4321"},
+                                                                {"userName", "13800000000"}, {"umDeviceToken", "tok"}}));
 }
 
 TEST_F(SignInScreenTest, DoubleTapSendsOneRequestAndTheGuardClearsAfterASecond) {

@@ -96,7 +96,7 @@ QString fullCliSchema(const QString& file) {
 QString cliSchema(const QString& file) {
     QStringList lines = fullCliSchema(file).split(QLatin1Char('\n'));
     lines.removeIf([](const QString& l) {
-        return l.contains(QLatin1String("message_fts")) || l.contains(QLatin1String("message_search_mark")) ||
+        return l.contains(QLatin1String("message_fts")) || l.contains(QLatin1String("message_search_")) ||
                l.startsWith(QLatin1String("CREATE TABLE sqlite_stat"));
     });
     return lines.join(QLatin1Char('\n'));
@@ -122,6 +122,7 @@ TEST_F(DbTest, EmptyFolderGivesTheEightTablesIndexesAndMigratedColumnsAndVersion
     const QString all = fullCliSchema(dbFile());
     EXPECT_TRUE(all.contains(QLatin1String("CREATE VIRTUAL TABLE message_fts USING fts5(")));
     EXPECT_TRUE(all.contains(QLatin1String("CREATE TABLE message_search_mark (")));
+    EXPECT_TRUE(all.contains(QLatin1String("CREATE TABLE message_search_conv (")));
 }
 
 TEST_F(DbTest, ReopeningAVersion2FileKeepsEveryRowAndTheSchema) {

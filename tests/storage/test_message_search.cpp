@@ -7,6 +7,7 @@
 #include "foundation/Queue.h"
 
 #include <deque>
+#include <random>
 #include <sqlite3.h>
 
 using dbtest::DbTest;
@@ -56,6 +57,8 @@ const Row kRows[] = {
     {"ZZ top", "c0", 0, 5},
     {"zz", "c1", 0, 5},
     {"x%' ; DROP TABLE message;-- y", "c2", 2, 5},
+    {"star * NEAR(a b) \"x\" AND", "c3", 2, 5},  // the full-text query language, as plain text
+    {"ctl\x01x\x02", "c1", 0, 5},               // the index's own padding and every-text token
 };
 
 const char* const kQueries[] = {
@@ -63,7 +66,8 @@ const char* const kQueries[] = {
     "明天见", "的", "，", "项目", "update", "UPDATE", "%", "_", "100%", "%sure", "a_b", "a%b", "\\", "back\\",
     "\\s", "\"hi\"", "\"", "ü", "Ü", "ünï", "ÜNÏ", "straße", "STRASSE", "é", "😀", "😀 h", "中文e", "中文E", "t",
     "x", "z", "Z", "zz", "ZZ", "zz ", "xyz", "nothing", "abc", "bca", "cab", "abcabc", "abcabca", " ", "  ",
-    "   ", "    ", "e混", "Text", "TEXT", "mage", "notice", "s", "10", "0 ", "b", "%' ; DROP TABLE message;--", "';--"};
+    "   ", "    ", "e混", "Text", "TEXT", "mage", "notice", "s", "10", "0 ", "b", "%' ; DROP TABLE message;--", "';--",
+    "*", "* n", "near(", "and", "AND", "\x01", "\x02", "l\x01", "\x01x", "x\x02", "l\x01x\x02"};
 
 // A queue whose blocks run only when the test says so, one at a time.
 class ManualQueue final : public Queue {
@@ -215,7 +219,9 @@ protected:
         return st.step() ? st.int64(0) : -1;
     }
     bool indexIsSound() {
-        return db->db()->exec(QStringLiteral("INSERT INTO message_fts (message_fts, rank) VALUES ('integrity-check', 0)"));
+        return db->db()->exec(QStringLiteral("INSERT INTO message_fts (message_fts, rank) VALUES ('integrity-check', 0)")) &&
+               db->db()->exec(
+                   QStringLiteral("INSERT INTO message_fts_short (message_fts_short, rank) VALUES ('integrity-check', 0)"));
     }
 };
 
@@ -339,41 +345,63 @@ TEST_F(SearchTest, StoresOnTheDatabaseQueueKeepTheIndexUpToDateInBatches) {
 }
 
 TEST_F(SearchTest, AnExistingDatabaseIsIndexedInTheBackgroundInSteps) {
-    // A database written before the index existed.
-    ChatMessageList rows;
+    // A database written before the index existed, and one indexed in the first way (trigrams
+    // without positions under the message's row id, every row done).
+    const char* const kOldFiles[] = {
+        "DROP TABLE message_fts; DROP TABLE message_fts_short; DROP TABLE message_search_mark; DROP TABLE "
+        "message_search_conv",
+        "DROP TABLE message_fts; DROP TABLE message_fts_short; DROP TABLE message_search_conv; CREATE VIRTUAL TABLE message_fts USING fts5(body, "
+        "content='', tokenize='trigram case_sensitive 1', detail=none, columnsize=0); INSERT INTO message_fts (rowid, "
+        "body) SELECT _id, txt FROM message; UPDATE message_search_mark SET format = 1, last_row = (SELECT max(_id) "
+        "FROM message)",
+    };
     const qint64 count = MessageSearchIndex::kChunkRows * 2 + 17;
-    for (qint64 n = 0; n < count; ++n)
-        rows << std::make_shared<ChatMessage>(makeMessage(QStringLiteral("e%1").arg(n), QStringLiteral("c%1").arg(n % 5),
-                                                          n, 0, 5, QStringLiteral("text %1 号码").arg(n)));
-    ASSERT_EQ(t()->insertMessages(rows), count);
-    db.reset();
-    {
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(dbFile().toUtf8().constData(), &raw), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(raw, "DROP TABLE message_fts; DROP TABLE message_search_mark", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(raw);
-    }
-    db = open(QStringLiteral("100"));
-    ASSERT_TRUE(db->searchIndex()->isUsable());
-    EXPECT_EQ(db->searchIndex()->mark(), 0);
-    auto queue = std::make_shared<ManualQueue>();
-    db->setWriteQueue(queue);
-    // One step per block, each queued behind whatever else waits.
-    for (qint64 step = 1; step <= 2; ++step) {
-        ASSERT_EQ(queue->waiting(), 1u);
+    for (const char* oldFile : kOldFiles) {
+        SCOPED_TRACE(oldFile);
+        db.reset();
+        db = open(QStringLiteral("100"));
+        db->db()->exec(QStringLiteral("DELETE FROM message"));
+        ChatMessageList rows;
+        for (qint64 n = 0; n < count; ++n)
+            rows << std::make_shared<ChatMessage>(makeMessage(QStringLiteral("e%1").arg(n), QStringLiteral("c%1").arg(n % 5),
+                                                              n, 0, 5, QStringLiteral("text %1 号码").arg(n)));
+        ASSERT_EQ(t()->insertMessages(rows), count);
+        const qint64 firstRow = [&] {
+            SqliteStatement st = db->db()->prepare(QStringLiteral("SELECT min(_id) FROM message"));
+            return st.step() ? st.int64(0) : -1;
+        }();
+        ASSERT_TRUE(db->db()->exec(QString::fromUtf8(oldFile)));
+        db.reset();
+        db = open(QStringLiteral("100"));
+        ASSERT_TRUE(db->searchIndex()->isUsable());
+        EXPECT_EQ(db->searchIndex()->mark(), 0);
+        // Until the build is done, the searches scan what it has not covered.
+        db->searchIndex()->setSearchCatchUpLimit(0);
+        EXPECT_EQ(summaryOf(t()->searchRecordSummaries(QStringLiteral("17 号码")), false),
+                  summaryOf(t()->searchRecordWithText(QStringLiteral("17 号码"), Method::Scan), true));
+        auto queue = std::make_shared<ManualQueue>();
+        db->setWriteQueue(queue);
+        // One step per block, each queued behind whatever else waits.
+        for (qint64 step = 1; step * MessageSearchIndex::kChunkRows < firstRow + count; ++step) {
+            ASSERT_EQ(queue->waiting(), 1u);
+            ASSERT_TRUE(queue->runOne());
+            EXPECT_EQ(db->searchIndex()->mark(), step * MessageSearchIndex::kChunkRows);
+            EXPECT_EQ(summaryOf(t()->searchRecordSummaries(QStringLiteral("号")), false),
+                      summaryOf(t()->searchRecordWithText(QStringLiteral("号"), Method::Scan), true));
+        }
         ASSERT_TRUE(queue->runOne());
-        EXPECT_EQ(db->searchIndex()->mark(), step * MessageSearchIndex::kChunkRows);
+        EXPECT_EQ(queue->waiting(), 0u);
+        EXPECT_FALSE(db->searchIndex()->isBuilding());
+        EXPECT_EQ(db->searchIndex()->backlog(), 0);
+        EXPECT_EQ(indexedRows(QStringLiteral(" 号码")), count);
+        EXPECT_EQ(fpsOf(t()->searchRecordWithText(QStringLiteral("17 号码"))).size(),
+                  fpsOf(t()->searchRecordWithText(QStringLiteral("17 号码"), Method::Scan)).size());
+        EXPECT_EQ(fpsOf(t()->searchRecordWithText(QStringLiteral("号"))).size(), count);
+        EXPECT_EQ(summaryOf(t()->searchRecordSummaries(QStringLiteral("号")), false),
+                  summaryOf(t()->searchRecordWithText(QStringLiteral("号"), Method::Scan), true));
+        EXPECT_TRUE(indexIsSound());
+        db->setWriteQueue(nullptr);
     }
-    ASSERT_TRUE(queue->runOne());
-    EXPECT_EQ(queue->waiting(), 0u);
-    EXPECT_FALSE(db->searchIndex()->isBuilding());
-    EXPECT_EQ(db->searchIndex()->backlog(), 0);
-    EXPECT_EQ(indexedRows(QStringLiteral(" 号码")), count);
-    EXPECT_EQ(fpsOf(t()->searchRecordWithText(QStringLiteral("17 号码"))).size(),
-              fpsOf(t()->searchRecordWithText(QStringLiteral("17 号码"), Method::Scan)).size());
-    EXPECT_EQ(fpsOf(t()->searchRecordWithText(QStringLiteral("号"))).size(), count);
-    db->setWriteQueue(nullptr);
 }
 
 TEST_F(SearchTest, ClosingRecordsStatisticsForTheTablesItsQueriesUsed) {
@@ -436,8 +464,9 @@ TEST_F(SearchTest, ASearchInASmallConversationReadsItsRowsInsteadOfTheIndex) {
     const qint64 small = cost(QStringLiteral("small"), Method::Index, 10);
     EXPECT_LE(small, cost(QStringLiteral("small"), Method::Scan, 10) * 2 + 5);
     EXPECT_LT(small * 20, cost(QStringLiteral("big"), Method::Index, 2990));  // more than 10 rows: the index
+    // Through the index, too, only the conversation's own hits are read (its row id ranges).
     db->searchIndex()->setConversationScanRows(0);
-    EXPECT_GT(cost(QStringLiteral("small"), Method::Index, 10), small * 20);
+    EXPECT_LT(cost(QStringLiteral("small"), Method::Index, 10) * 20, cost(QStringLiteral("big"), Method::Index, 2990));
     sqlite3_progress_handler(db->db()->handle(), 0, nullptr, nullptr);
 }
 
@@ -455,4 +484,69 @@ TEST_F(SearchTest, AShortPatternInMostTextsIsScanned) {
     EXPECT_FALSE(db->searchIndex()->isInMostRows(MessageSearchIndex::candidatesFor(QStringLiteral("every"))));
     EXPECT_EQ(fpsOf(t()->searchRecordWithText(QStringLiteral("E"))).size(), 2999);
     EXPECT_EQ(str(fpsOf(t()->searchRecordWithText(QStringLiteral("鑫")))), "m17");
+}
+
+TEST_F(SearchTest, SummariesOfConversationsWithManyHitsCountFromTheIndexAndEqualTheScan) {
+    // Conversations with more hits than are read by row id, times out of row order and tied, a
+    // peer in two conversations, hits only among the oldest rows, recalled rows, another account's
+    // rows and rows stored after the index was brought up to date.
+    const QString words[] = {QStringLiteral("alpha 好的"), QStringLiteral("Beta 😀"), QStringLiteral("100% a_b"),
+                             QStringLiteral("say \"hi\" it's"), QStringLiteral("好 gamma")};
+    ChatMessageList rows;
+    std::mt19937 rng(11);
+    const auto add = [&](const QString& fp, const QString& gId, qint64 time, quint64 type, const QString& fid,
+                         const QString& txt) {
+        ChatMessage m = makeMessage(fp, gId, time, type, 5, txt);
+        m.fid = fid;
+        m.tid = fid == QStringLiteral("100") ? QStringLiteral("peer1") : QStringLiteral("100");
+        rows << std::make_shared<ChatMessage>(std::move(m));
+    };
+    for (int n = 0; n < 240; ++n) {
+        add(QStringLiteral("g%1").arg(n), QStringLiteral("grp"), 1000 + static_cast<qint64>(rng() % 300), 2,
+            QStringLiteral("m%1").arg(n % 4), words[n % 5]);
+        // The same peer in two conversation ids, one ending at the group's newest time.
+        add(QStringLiteral("p%1").arg(n), n % 2 ? QStringLiteral("peer1") : QStringLiteral("peer1-old"),
+            n % 2 ? 900 + n : 1299, 0, n % 3 ? QStringLiteral("peer1") : QStringLiteral("100"), words[(n + 1) % 5]);
+    }
+    // Sixty hits among the oldest rows, four hundred newer rows without them.
+    for (int n = 0; n < 460; ++n)
+        add(QStringLiteral("o%1").arg(n), QStringLiteral("old"), n, 0, QStringLiteral("peer2"),
+            n < 60 ? QStringLiteral("needle 好的 %1").arg(n) : QStringLiteral("hay %1").arg(n));
+    ASSERT_EQ(t()->insertMessages(rows), rows.size());
+    auto other = open(QStringLiteral("200"));
+    ChatMessage foreign = makeMessage(QStringLiteral("x1"), QStringLiteral("grp"), 5000, 2, 5, QStringLiteral("alpha needle 好的"));
+    ASSERT_TRUE(other->chatMsgHistoryTable()->insertMessage(foreign));
+    ASSERT_TRUE(db->searchIndex()->catchUp());
+    for (const char* fp : {"g7", "g200", "p3", "o5"}) ASSERT_TRUE(t()->deleteMessageWihtFp(QString::fromLatin1(fp)));
+    db->searchIndex()->setSearchCatchUpLimit(0);
+    add(QStringLiteral("late1"), QStringLiteral("grp"), 1001, 2, QStringLiteral("m1"), QStringLiteral("alpha late"));
+    add(QStringLiteral("late2"), QStringLiteral("new"), 2000, 0, QStringLiteral("peer3"), QStringLiteral("needle late"));
+    ASSERT_TRUE(t()->insertMessage(*rows[rows.size() - 2]));
+    ASSERT_TRUE(t()->insertMessage(*rows.last()));
+    ASSERT_GT(db->searchIndex()->backlog(), 0);
+
+    for (const char* q : {"alpha", "ALPHA", "a", "好", "好的", "😀", "e", "%", "_", "a_b", "\"hi\"", "'", "needle",
+                          "hay", "", " ", "gamma 好", "zz"}) {
+        SCOPED_TRACE(q);
+        const QString query = QString::fromUtf8(q);
+        const std::string scan = summaryOf(t()->searchRecordWithText(query, Method::Scan), true);
+        EXPECT_EQ(summaryOf(t()->searchRecordSummaries(query, Method::Index), false), scan);
+        EXPECT_EQ(summaryOf(t()->searchRecordSummaries(query, Method::Scan), false), scan);
+    }
+    EXPECT_GT(db->searchIndex()->backlog(), 0);  // the searches scanned the late rows
+
+    // The counts come from the index alone: texts changed behind its back (which the client never
+    // does) leave them as they were, while a scan sees the change.
+    ASSERT_TRUE(db->searchIndex()->catchUp());
+    const auto counts = [&](Method m) {
+        QStringList out;
+        for (const ChatRecordInfoPtr& h : t()->searchRecordSummaries(QStringLiteral("好的"), m))
+            out << QStringLiteral("%1:%2").arg(h->targetId).arg(h->hitCount());
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    const std::string before = counts(Method::Index);
+    EXPECT_EQ(before, counts(Method::Scan));
+    ASSERT_TRUE(db->db()->exec(QStringLiteral("UPDATE message SET txt = 'changed' WHERE g_id = 'grp'")));
+    EXPECT_EQ(counts(Method::Index), before);
+    EXPECT_NE(counts(Method::Scan), before);
 }

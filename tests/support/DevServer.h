@@ -28,7 +28,9 @@ public:
         bool writeClientConfig = true;   // writes <temp>/client/imclient.conf
         bool testEndpoints = true;       // the "api/dev/..." endpoints
         QStringList extraArgs;
-        int readyTimeoutMs = 120000;  // generous: a sanitizer build on a loaded machine starts slowly
+        // Only a guard against a server that never comes up: a sanitizer build starting beside
+        // others on a loaded machine has taken over 20 s.
+        int readyTimeoutMs = 120000;
         // With seedDemo: demo1's chat history with demo2 (one message of each forwardable kind
         // and a red packet, waiting offline). Off, so that tests count only their own messages.
         bool demoHistory = false;

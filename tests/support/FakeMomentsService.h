@@ -32,6 +32,40 @@ public:
         pages.pop_front();
         if (done) done(std::move(page));
     }
+    void userPosts(const QString& userUid, int pageIndex, int pageSize,
+                   std::function<void(std::optional<QList<PostPtr>>)> done) override {
+        log->record("userPosts", {{"userUid", userUid}, {"pageIndex", pageIndex}, {"pageSize", pageSize}});
+        pages.push_back(std::move(done));
+    }
+    std::deque<std::function<void(std::optional<QList<AlbumPicture>>)>> albumPages;
+    void albumPictures(int pageIndex, int pageSize, std::function<void(std::optional<QList<AlbumPicture>>)> done) override {
+        log->record("albumPictures", {{"pageIndex", pageIndex}, {"pageSize", pageSize}});
+        albumPages.push_back(std::move(done));
+    }
+    void answerAlbum(std::optional<QList<AlbumPicture>> page) {
+        if (albumPages.empty()) return;
+        auto done = std::move(albumPages.front());
+        albumPages.pop_front();
+        if (done) done(std::move(page));
+    }
+    void coverOf(const QString& userUid, std::function<void(std::optional<QString>)> done) override {
+        log->record("coverOf", {{"userUid", userUid}});
+        if (done) done(std::nullopt);
+    }
+    void commentOn(const QString& dynamicId, qint64 toUserUid, const QString& text,
+                   std::function<void(std::optional<PostPresentationComment>)> done) override {
+        log->record("commentOn", {{"dynamicId", dynamicId}, {"toUserUId", toUserUid}, {"text", text}});
+        pending.push_back([done](bool ok) {
+            if (done) done(ok ? std::optional<PostPresentationComment>(PostPresentationComment{}) : std::nullopt);
+        });
+    }
+    DisposablePtr observeForwardRequests(std::function<void()> requested) override {
+        return forwardRequests.add([requested] {
+            if (requested) requested();
+        });
+    }
+    // The image browser's "转发".
+    void requestForward() { forwardRequests.call(); }
     void praise(const PostPtr& post, std::function<void(bool)> done) override {
         log->record("praise", {{"post", post ? post->identifier : QString()}});
         pending.push_back(std::move(done));
@@ -77,6 +111,7 @@ public:
 
 private:
     Subscribers<const PostPtr&, PostEvent> observers;
+    Subscribers<> forwardRequests;
 };
 
 }  // namespace testsupport

@@ -28,15 +28,16 @@ public:
     std::function<void(const QList<AreaModel>&)> callingCodesDone;
     std::function<void(const NetWorkingConfigInfo&)> serverLinesDone;
     std::function<void(bool, const QVariant&)> fetchCertifyIdDone;
-    std::function<void(const QVariantMap&)> reportWebScanDone;
-    std::function<void(const QVariantMap&)> confirmWebSignInDone;
+    std::function<void(const WebSignInReply&)> reportWebScanDone;
+    std::function<void(const WebSignInReply&)> confirmWebSignInDone;
 
     bool useMobileRegister() const override { return mobileRegister; }
     bool inviteSwitch() const override { return invite; }
     QString legalTermsUrl() const override { return QStringLiteral("http://h.test/agreement.html"); }
 
-    void signIn(const QVariantMap& params, std::function<void(IMLoginUserPtr)> done) override {
-        log->record("signIn", params);
+    void signIn(const Credentials& c, std::function<void(IMLoginUserPtr)> done) override {
+        log->record("signIn", {{"userName", c.userName}, {"password", c.password}, {"smsCode", c.smsCode},
+                               {"bySmsCode", c.bySmsCode}});
         signInDone = std::move(done);
     }
     void sendSignInSms(const QString& mobile, const QString& areaCode, std::function<void()> done) override {
@@ -89,11 +90,11 @@ public:
         fetchCertifyIdDone = std::move(done);
     }
     void reportVerified() override { log->record("reportVerified"); }
-    void reportWebScan(const QString& uuid, std::function<void(const QVariantMap&)> done) override {
+    void reportWebScan(const QString& uuid, std::function<void(const WebSignInReply&)> done) override {
         log->record("reportWebScan", {{"uuid", uuid}});
         reportWebScanDone = std::move(done);
     }
-    void confirmWebSignIn(const QString& uuid, std::function<void(const QVariantMap&)> done) override {
+    void confirmWebSignIn(const QString& uuid, std::function<void(const WebSignInReply&)> done) override {
         log->record("confirmWebSignIn", {{"uuid", uuid}});
         confirmWebSignInDone = std::move(done);
     }

@@ -8,6 +8,7 @@
 
 #include <QQuickImageResponse>
 #include <QQuickTextureFactory>
+#include <thread>
 
 namespace {
 
@@ -55,6 +56,7 @@ protected:
         AvatarImages::instance().setSource(fake.source());
     }
     ~AvatarProviderTest() override {
+        AvatarImages::instance().setIdentities({});
         AvatarImages::instance().setSource({});
         AvatarImages::instance().clearForTesting();
     }
@@ -115,6 +117,81 @@ TEST_F(AvatarProviderTest, InitialsOnTheIdsColourThenThePictureAfterItArrives) {
     EXPECT_EQ(picture.size(), QSize(40, 40));
     EXPECT_EQ(picture.pixelColor(20, 20), QColor(Qt::red));
     EXPECT_EQ(fake.fetched.size(), 1);
+}
+
+TEST_F(AvatarProviderTest, OneUserHasOneAvatarWhateverNameAndVersionTheCallerCarries) {
+    // The device knows 42 as "Li Lei" with picture version 7, and nothing of 77.
+    AvatarImages::instance().setIdentities([](const QString& uid) {
+        AvatarImages::Identity who;
+        if (uid == u"42") {
+            who.known = true;
+            who.name = QStringLiteral("Li Lei");
+            who.version = 7;
+        }
+        return who;
+    });
+    const QString li = QStringLiteral("image://avatar/user/42?v=7&name=Li%20Lei");
+    struct Case {
+        const char* what;
+        QString id;
+        qint64 version;
+        QString name;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"a message's sender name", "42", 0, "x", li},
+        {"a message without a name", "42", 0, "", li},
+        {"a member list's refresh epoch and group nickname", "42", 1765000000123, "小李", li},
+        {"a friend's remark", "42", 7, "老同学", li},
+        {"an older version", "42", 3, "Li Lei", li},
+        {"a user the device does not know: the caller's name", "77", 5, "Ann", "image://avatar/user/77?v=0&name=Ann"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AvatarImages::url(AvatarImages::kUser, c.id, c.version, c.name), c.expected) << c.what;
+    // A group's avatar is the caller's business.
+    EXPECT_EQ(AvatarImages::url(AvatarImages::kGroup, "42", 5, "群"),
+              QStringLiteral("image://avatar/group/42?v=5&name=%E7%BE%A4"));
+    // Its one address is the one downloaded and the one forgotten.
+    request(li);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(fake.fetched, QStringList{"http://oss/user/42/42.png?v=7"});
+    AvatarImages::instance().forget(AvatarImages::kUser, "42", 0);
+    EXPECT_EQ(fake.dropped, QStringList{"http://oss/user/42/42.png?v=7"});
+
+    // Without identities every caller's own name and version stand.
+    AvatarImages::instance().setIdentities({});
+    EXPECT_EQ(AvatarImages::url(AvatarImages::kUser, "42", 3, "x"), QStringLiteral("image://avatar/user/42?v=3&name=x&r=1"));
+}
+
+TEST_F(AvatarProviderTest, AStoredPictureShowsAtOnceWhenTheReadersThreadAsksFirst) {
+    // No url of it was built on the main thread (a row built before the source, a view that
+    // outlived its model): the reader's thread still finds the picture, and nothing is fetched.
+    fake.stored.insert(QStringLiteral("http://oss/user/42/42.png?v=7"), solid(Qt::green));
+    QImage shown;
+    std::thread reader([&] {
+        shown = AvatarImages::instance().image(AvatarImages::kUser, QStringLiteral("42"), 7, QStringLiteral("x"), QSize(30, 30));
+    });
+    reader.join();
+    ASSERT_EQ(shown.size(), QSize(30, 30));
+    EXPECT_EQ(shown.pixelColor(15, 15), QColor(Qt::green));
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(fake.fetched.isEmpty());
+    EXPECT_EQ(AvatarImages::instance().fetchCount(), 0);
+}
+
+TEST_F(AvatarProviderTest, ARefreshDownloadsAgainAndKeepsTheStoredPictureMeanwhile) {
+    ChangedLog changed;
+    const QString address = QStringLiteral("http://oss/user/42/42.png?v=0");
+    fake.stored.insert(address, solid(Qt::green));
+    AvatarImages::instance().refresh(AvatarImages::kUser, QStringLiteral("42"));
+    ASSERT_EQ(fake.fetched, QStringList{address});
+    const QString url = AvatarImages::url(AvatarImages::kUser, QStringLiteral("42"), 0);
+    EXPECT_EQ(request(url).pixelColor(20, 20), QColor(Qt::green)) << "the stored one meanwhile";
+    fake.pending.take(address)(solid(Qt::red));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(request(AvatarImages::url(AvatarImages::kUser, QStringLiteral("42"), 0)).pixelColor(20, 20), QColor(Qt::red));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(fake.fetched.size(), 1) << "shown from the store, not fetched once more";
 }
 
 TEST_F(AvatarProviderTest, AFailedDownloadStaysOnTheInitialsUntilTheAvatarIsForgotten) {

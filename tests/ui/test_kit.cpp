@@ -344,13 +344,25 @@ TEST_F(KitTest, PopupMenuFollowsTheFontScale) {
         // The title fits its row and the menu at every scale.
         EXPECT_LE(title->height(), item->height());
         EXPECT_LE(sceneRect(title).right(), sceneRect(box).right());
-        return std::make_pair(item->height(), title->property("font").value<QFont>().pixelSize());
+        return std::make_tuple(item->height(), UIFont::pixelSizeOf(title->property("font").value<QFont>()), box->width(),
+                               title->width(), title->x());
     };
-    const auto normal = measure(2);
-    const auto large = measure(6);
+    // Rows 50 x scale, the menu 150 x scale, the title 105 x scale wide, 10 right of an icon a
+    // third of the row inset by as much.
+    struct Case {
+        int level;
+        double scale;
+    };
+    for (const Case c : {Case{2, 1.0}, Case{6, 1.3}, Case{1, 0.925}}) {
+        SCOPED_TRACE(c.level);
+        const auto [row, font, width, titleWidth, titleX] = measure(c.level);
+        EXPECT_NEAR(row, 50 * c.scale, 1e-4);
+        EXPECT_NEAR(width, 150 * c.scale, 1e-4);
+        EXPECT_NEAR(titleWidth, 105 * c.scale, 1e-4);
+        EXPECT_NEAR(titleX, 2 * 50 * c.scale / 3 + 10, 1e-4);
+        EXPECT_NEAR(font, 15 * c.scale, 1e-4);
+    }
     CustomFontSizeTool::setFontSizeCoefficient(2);
-    EXPECT_GT(large.second, normal.second);
-    EXPECT_GT(large.first, normal.first);
 }
 
 TEST_F(KitTest, ActionSheetReportsTheChosenActionOrCancel) {

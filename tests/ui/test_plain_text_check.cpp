@@ -39,8 +39,13 @@ namespace test_plain_text_check {
 namespace {
 
 // Views whose models escape the outside parts of their rich text in C++ (path under the source root).
-// PostCell.qml: PostCellPresenter::praiseMarkup and commentMarkup escape every server text.
-const QStringList kEscapedInCpp = {QStringLiteral("src/moments/timeline/PostCell.qml")};
+// PostCell.qml: PostCellPresenter::praiseMarkup and commentMarkup escape every server text; the
+// other friend-circle views show texts made by stickerMarkup (src/moments/detail/StickerText.h).
+const QStringList kEscapedInCpp = {QStringLiteral("src/moments/timeline/PostCell.qml"),
+                                   QStringLiteral("src/moments/rows/CricleFriendCommentCell.qml"),
+                                   QStringLiteral("src/moments/user/UserCircleFriendsView.qml"),
+                                   QStringLiteral("src/moments/detail/UserCircleFriendDetailView.qml"),
+                                   QStringLiteral("src/moments/pager/UserCircleFriendImgDetailView.qml")};
 
 // The lexer (QmlTokens.h) -----------------------------------------------------------------------
 

@@ -138,9 +138,12 @@ TEST_F(QmlViewTest, FontsFollowTheScale) {
     QQuickItem* root = harness.loadInline(R"(
         import QtQuick
         import IMClient.UI
-        Text { font: Fonts.system(20); text: Fonts.scale })");
+        Text { font: Fonts.system(20); text: Fonts.scale
+               property font fifteen: Fonts.system(15) })");
     ASSERT_TRUE(root);
-    EXPECT_EQ(root->property("font").value<QFont>().pixelSize(), 26);
+    EXPECT_NEAR(UIFont::pixelSizeOf(root->property("font").value<QFont>()), 26, 1e-4);
+    // Not rounded to whole pixels: 15 at 1.3 is 19.5.
+    EXPECT_NEAR(UIFont::pixelSizeOf(root->property("fifteen").value<QFont>()), 19.5, 1e-4);
     CustomFontSizeTool::setFontSizeCoefficient(2);
 }
 

@@ -2,7 +2,6 @@
 
 #include "chat/talk/TalkViewController.h"
 #include "chat/voice/MessageTones.h"
-#include "engine/Account.h"
 #include "engine/NotificationCenterFactory.h"
 #include "foundation/Log.h"
 #include "foundation/MLXLanguageManager.h"
@@ -98,7 +97,7 @@ GroupTalkController::GroupTalkController(QString gid, QString gname, ChatScreenD
       gnameForInit_(std::move(gname)),
       group_(std::move(group)) {
     setHidesBottomBarWhenPushed(true);
-    if (!group_) group_ = GroupTalkServices::overAccount(account(), dialogViewModel());
+    if (!group_) group_ = chatService().groupTalk(dialogViewModel());
     slow_ = new SlowMode(gidForInit_, group_->loginUid().isEmpty() ? senderId() : group_->loginUid(),
                          clock ? std::move(clock) : group_->networkClock(), timers(), SlowMode::DateStore::userDefaults(),
                          this);
@@ -115,10 +114,10 @@ GroupTalkController::GroupTalkController(QString gid, QString gname, ChatScreenD
 GroupTalkController::~GroupTalkController() { IMLOG(QStringLiteral("GroupTalkController dealloc")); }
 
 GroupTalkController* GroupTalkController::create(const QString& gid, const QString& gname, const QString& seletedFp,
-                                                 const std::shared_ptr<Account>& account) {
-    if (gid.isEmpty() || !account) return nullptr;
+                                                 const std::shared_ptr<ChatService>& chat) {
+    if (gid.isEmpty() || !chat) return nullptr;
     ChatScreenDependencies deps;
-    deps.account = account;
+    deps.chat = chat;
     deps.dialog = Dialog::groupDialog(gid, gname);
     auto* screen = new GroupTalkController(gid, gname, std::move(deps));
     screen->setSeletedFp(seletedFp);

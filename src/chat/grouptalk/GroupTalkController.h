@@ -62,9 +62,9 @@ public:
                         std::shared_ptr<TalkServices> talk = nullptr, std::shared_ptr<GroupTalkServices> group = nullptr,
                         std::shared_ptr<Clock> clock = nullptr);
     ~GroupTalkController() override;
-    // The screen of the route: the group's dialog over the account's engine.
+    // The screen of the route: the group's dialog over the stack's chat service.
     static GroupTalkController* create(const QString& gid, const QString& gname, const QString& seletedFp,
-                                       const std::shared_ptr<Account>& account);
+                                       const std::shared_ptr<ChatService>& chat);
 
     QString gid() const { return gidForInit_; }
     QString gnameForInit() const { return gnameForInit_; }

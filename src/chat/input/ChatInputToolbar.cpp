@@ -3,6 +3,8 @@
 #include "engine/NotificationCenterFactory.h"
 #include "foundation/MLXLanguageManager.h"
 #include "ui/Alerts.h"
+#include "ui/Toast.h"
+#include "ui/UIWindow.h"
 
 namespace chat {
 
@@ -73,6 +75,11 @@ void ChatInputToolbar::holdDownButtonTouchDown() {
     case MicrophonePermission::Status::Restricted:
     case MicrophonePermission::Status::Denied:
         showMicrophoneAlert();
+        return;
+    case MicrophonePermission::Status::NoDevice:
+        // Nothing to allow in the settings: the machine has no input device.
+        if (UIWindow* window = window_ ? window_.data() : UIWindow::keyWindow())
+            if (Toast* toast = window->toast()) toast->showToastWarn(mlxTr(QStringLiteral("未检测到麦克风")));
         return;
     case MicrophonePermission::Status::Authorized:
         break;

@@ -8,7 +8,8 @@ public:
     explicit AudioMicrophonePermission(std::shared_ptr<audio::AudioBackend> backend) : backend_(std::move(backend)) {}
     Status status() const override {
         auto backend = backend_ ? backend_ : audio::AudioBackend::current();
-        return backend && backend->microphone().granted() ? Status::Authorized : Status::Denied;
+        if (!backend || !backend->microphone().present()) return Status::NoDevice;
+        return backend->microphone().granted() ? Status::Authorized : Status::Denied;
     }
     void requestAccess(std::function<void(bool)> answer) override {
         if (answer) answer(status() == Status::Authorized);

@@ -1,8 +1,9 @@
 #pragma once
 // The microphone's authorisation as the hold-to-talk button sees it: not asked yet, restricted,
-// denied or authorised, and a request whose answer arrives later (on any thread). The real one
-// follows the audio back end's microphone: Qt 6.4 has no permission interface, so a machine
-// either has access (an input device) or has not, and is never "not asked".
+// denied or authorised, or no microphone at all, and a request whose answer arrives later (on any
+// thread). The real one follows the audio back end's microphone: Qt 6.4 has no permission
+// interface, so a machine either has an input device (access) or has none (NoDevice, not a
+// refusal), and is never "not asked".
 
 #include "chat/voice/AudioDevices.h"
 
@@ -13,7 +14,7 @@ namespace chat {
 
 class MicrophonePermission {
 public:
-    enum class Status { NotDetermined, Restricted, Denied, Authorized };
+    enum class Status { NotDetermined, Restricted, Denied, Authorized, NoDevice };
     virtual ~MicrophonePermission() = default;
     virtual Status status() const = 0;
     virtual void requestAccess(std::function<void(bool granted)> answer) = 0;

@@ -228,7 +228,11 @@ void AudioMediaItem::playAudio() {
     audio::VoicePlayer* player = audioPlayer_.get();
     connect(player, &audio::VoicePlayer::finished, this,
             [this, player](bool ok, const QString& error) {
-                if (audioPlayer_.get() == player) playerFinished(ok, error);
+                if (audioPlayer_.get() != player) return;
+                // No output device: said, unlike a file that does not play (only logged).
+                if (!ok && player->noOutputDevice())
+                    if (const auto a = account_.lock()) a->showToastWarn(mlxTr(QStringLiteral("未检测到音频输出设备")));
+                playerFinished(ok, error);
             });
     setAnimating(true);
     stopPlayRequestNotificatin_ADD();

@@ -1,5 +1,6 @@
 #include "chat/screen/ChatViewController.h"
 
+#include "chat/ChatService.h"
 #include "chat/group/ReplyDraft.h"
 #include "chat/list/AudioMediaItem.h"
 #include "chat/screen/ChatScreenRules.h"
@@ -28,12 +29,17 @@ constexpr quint64 kRecallNotice = 98, kVoiceType = 15;
 QString recallText(const ChatMessage& m) {
     return QStringLiteral("%1 %2").arg(m.name, mlxTr(QStringLiteral("撤回一条消息")));
 }
+// The dependencies with a chat service, made over no account when none was given (a test's fakes).
+ChatScreenDependencies withChat(ChatScreenDependencies deps) {
+    if (!deps.chat) deps.chat = ChatService::overAccount(nullptr);
+    return deps;
+}
 }  // namespace
 
 ChatViewController::ChatViewController(ChatScreenDependencies deps, QString viewName, QString module, QObject* parent)
     : BaseViewController(std::move(viewName), std::move(module), parent),
-      deps_(std::move(deps)),
-      source_(deps_.source ? deps_.source : ChatDialogSource::engine(deps_.account, deps_.dialog)),
+      deps_(withChat(std::move(deps))),
+      source_(deps_.source ? deps_.source : deps_.chat->dialogSource(deps_.dialog)),
       model_(new MessageListModel(this)),
       toolbar_(new ChatInputToolbar(deps_.microphone, nullptr, this)),
       emojiView_(new EmojiView(deps_.screenSize.width(), rules::kPanelConstant + rules::bottomMargin(deps_.screenSize.height()), this)),
@@ -59,7 +65,7 @@ ChatViewController::ChatViewController(ChatScreenDependencies deps, QString view
         });
     model_->setQuotedLookup([this](const QString& fp) { return quotes_->find(fp); });
     // Voice rows play through the account's downloads (also with a test's fake source).
-    model_->setMediaItemFactory([voices = voiceAccountOf(deps_.account)](const ChatMessage& m, QObject* parent) -> ChatMediaItem* {
+    model_->setMediaItemFactory([voices = deps_.chat->voices()](const ChatMessage& m, QObject* parent) -> ChatMediaItem* {
         return m.msgType == kVoiceType ? AudioMediaItem::fromMessage(m, voices, parent) : nullptr;
     });
     model_->setImageLoader([this](const QString& address, std::function<void(const QImage&, const QUrl&)> done) {

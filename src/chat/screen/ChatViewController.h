@@ -30,6 +30,7 @@
 // Delays (the pull-down header's end, the empty-page fetch, the list tap) run on the timers of
 // ChatScreenDependencies (the screen's context's when none).
 
+#include "chat/ChatService.h"
 #include "chat/input/ChatInputToolbar.h"
 #include "chat/input/ChatReplyView.h"
 #include "chat/input/EmojiView.h"
@@ -55,7 +56,6 @@
 #include <memory>
 #include <optional>
 
-class Account;
 class Dialog;
 class Timer;
 class TimerFactory;
@@ -63,9 +63,9 @@ class TimerFactory;
 namespace chat {
 
 struct ChatScreenDependencies {
-    std::shared_ptr<Account> account;  // may be null with a fake source
+    std::shared_ptr<ChatService> chat;  // the stack's (null: over no account, for fakes)
     std::shared_ptr<Dialog> dialog;
-    std::shared_ptr<ChatDialogSource> source;  // null: ChatDialogSource::engine(account, dialog)
+    std::shared_ptr<ChatDialogSource> source;  // null: chat->dialogSource(dialog)
     std::shared_ptr<TimerFactory> timers;      // null: the screen's context's
     KeyboardSource* keyboard = nullptr;        // null: the input method's, made when the view attaches
     std::shared_ptr<MicrophonePermission> microphone;  // null: the audio back end's
@@ -116,7 +116,8 @@ public:
     ~ChatViewController() override;
 
     // ---- identity ----
-    const std::shared_ptr<Account>& account() const { return deps_.account; }
+    // What the screen is built over (never null).
+    ChatService& chatService() const { return *deps_.chat; }
     const std::shared_ptr<Dialog>& dialog() const { return deps_.dialog; }
     ChatDialogSource* source() const { return source_.get(); }
     // The engine's dialog model (null with a fake source).

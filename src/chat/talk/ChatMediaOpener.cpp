@@ -23,8 +23,7 @@ ChatMediaOpener::RedPacketOpen& redOpen() {
 // Everything through the screen factory, from the screen's own stack.
 class FactoryOpener : public ChatMediaOpener {
 public:
-    FactoryOpener(BaseViewController* screen, std::shared_ptr<Account> account)
-        : screen_(screen), account_(std::move(account)) {}
+    explicit FactoryOpener(BaseViewController* screen) : screen_(screen) {}
 
     void showPictures(const ImageBrowseItems& items, int index) override {
         ViewControllerFactory::goPagedImageBrowser(nav(), items, index, nullptr);
@@ -55,14 +54,13 @@ private:
     NavigationController* nav() const { return screen_ ? screen_->navigationController() : nullptr; }
 
     QPointer<BaseViewController> screen_;
-    std::shared_ptr<Account> account_;
 };
 
 }  // namespace
 
-std::unique_ptr<ChatMediaOpener> ChatMediaOpener::create(BaseViewController* screen, std::shared_ptr<Account> account) {
-    if (installedMaker()) return installedMaker()(screen, std::move(account));
-    return std::make_unique<FactoryOpener>(screen, std::move(account));
+std::unique_ptr<ChatMediaOpener> ChatMediaOpener::create(BaseViewController* screen) {
+    if (installedMaker()) return installedMaker()(screen);
+    return std::make_unique<FactoryOpener>(screen);
 }
 
 void ChatMediaOpener::installMaker(Maker maker) { installedMaker() = std::move(maker); }

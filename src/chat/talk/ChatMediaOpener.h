@@ -14,7 +14,6 @@
 #include <memory>
 
 class BaseViewController;
-class Account;
 
 namespace chat {
 
@@ -49,10 +48,9 @@ public:
     virtual void showFriendInfo(const RosterElementEntityPtr& user, bool canOpenChat) = 0;
     virtual void showOwnProfile() = 0;
 
-    using Maker = std::function<std::unique_ptr<ChatMediaOpener>(BaseViewController* screen,
-                                                                 std::shared_ptr<Account> account)>;
+    using Maker = std::function<std::unique_ptr<ChatMediaOpener>(BaseViewController* screen)>;
     // The opener of a screen: the installed maker's, else the default.
-    static std::unique_ptr<ChatMediaOpener> create(BaseViewController* screen, std::shared_ptr<Account> account);
+    static std::unique_ptr<ChatMediaOpener> create(BaseViewController* screen);
     static void installMaker(Maker maker);
 
     // The hook of the red-packet opening (the chat screens' opener): null leaves the default's

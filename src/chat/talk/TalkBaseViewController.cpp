@@ -121,13 +121,13 @@ void TalkBaseViewController::sendLeavingReceipt() {
 TalkServices* TalkBaseViewController::talkServices() const {
     if (!services_) {
         auto* self = const_cast<TalkBaseViewController*>(this);
-        self->services_ = TalkServices::overAccount(account(), dialogViewModel());
+        self->services_ = chatService().talk(dialogViewModel());
     }
     return services_.get();
 }
 
 ChatMediaOpener* TalkBaseViewController::mediaOpener() {
-    if (!opener_) opener_ = ChatMediaOpener::create(this, account());
+    if (!opener_) opener_ = ChatMediaOpener::create(this);
     return opener_.get();
 }
 
@@ -138,7 +138,7 @@ void TalkBaseViewController::viewDidLoad() {
     setSenderDisplayName(mlxTr(QStringLiteral("我")));
     picker_ = MLImagePickerWrapper::create(this, this);
     if (picker_) picker_->setAllowPickingGif(true);
-    filePicker_ = ChatFilePicker::create(this);
+    filePicker_ = context().service<ChatFilePicker>();
     imSignIn_ = NotificationCenter::defaultCenter().addObserver(
         NotificationCenter::CONNECT_IM_SUCCEED, this, [this](const QVariant&, const QVariantMap&) { sendChatActionIn(); });
     sendChatActionIn();
@@ -638,7 +638,7 @@ RedPacketPorts TalkBaseViewController::redPacketPorts() {
     p.getMutedState = [self] { return self && self->getMutedState(); };
     p.makeCard = [self]() -> OpenHongCardView* {
         if (!self) return nullptr;
-        OpenHongCardView* card = OpenHongCardView::make(self->account());
+        OpenHongCardView* card = self->chatService().makeRedPacketCard();
         if (!card) return nullptr;
         if (!card->parent()) card->setParent(self);
         QObject::connect(card, &QObject::destroyed, self, [self] {

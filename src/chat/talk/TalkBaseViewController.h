@@ -12,8 +12,8 @@
 // screen comes back; the composer's unsent text is the conversation's chat draft. A tapped red
 // packet goes to the RedPacketOpener, whose card the view shows over the chat (redCard).
 //
-// The file dialog is the view's own (non-native, the fifteen document types as filters) unless a
-// ChatFilePicker maker is installed. A picked document is copied into a folder of its own before
+// The file dialog is the view's own (non-native, the fifteen document types as filters) unless the
+// stack has a ChatFilePicker service. A picked document is copied into a folder of its own before
 // it is sent, so it never replaces an earlier pick or a received file of the same name.
 
 #include "chat/screen/ChatViewController.h"
@@ -163,7 +163,7 @@ private:
     std::shared_ptr<TalkServices> services_;
     std::unique_ptr<ChatMediaOpener> opener_;
     std::unique_ptr<MLImagePickerWrapper> picker_;
-    std::unique_ptr<ChatFilePicker> filePicker_;
+    std::shared_ptr<ChatFilePicker> filePicker_;
     QVariant tempMsg_;
     ChatMessagePtr tempMsgP_;
     MessageMenuActions* menuActions_ = nullptr;

@@ -1,7 +1,6 @@
 #include "chat/talk/TalkViewController.h"
 
 #include "chat/voice/MessageTones.h"
-#include "engine/Account.h"
 #include "engine/NotificationCenterFactory.h"
 #include "foundation/MLXLanguageManager.h"
 #include "shell/navigation/NavigationController.h"
@@ -21,10 +20,10 @@ TalkViewController::TalkViewController(const RosterElementEntityPtr& friendRecor
 }
 
 TalkViewController* TalkViewController::create(const RosterElementEntityPtr& friendRecord, const QString& seletedFp,
-                                               const std::shared_ptr<Account>& account) {
-    if (!friendRecord || !account) return nullptr;
+                                               const std::shared_ptr<ChatService>& chat) {
+    if (!friendRecord || !chat) return nullptr;
     ChatScreenDependencies deps;
-    deps.account = account;
+    deps.chat = chat;
     deps.dialog = Dialog::c2cDialog(friendRecord);
     auto* screen = new TalkViewController(friendRecord, std::move(deps));
     screen->setSeletedFp(seletedFp);

@@ -32,9 +32,9 @@ public:
 
     TalkViewController(const RosterElementEntityPtr& friendRecord, ChatScreenDependencies deps,
                        std::shared_ptr<TalkServices> services = nullptr);
-    // The screen of the route: the friend's dialog over the account's engine.
+    // The screen of the route: the friend's dialog over the stack's chat service.
     static TalkViewController* create(const RosterElementEntityPtr& friendRecord, const QString& seletedFp,
-                                      const std::shared_ptr<Account>& account);
+                                      const std::shared_ptr<ChatService>& chat);
 
     RosterElementEntityPtr friendForInit() const { return friend_; }
     QString peerUid() const { return friend_ ? friend_->user_uid : QString(); }

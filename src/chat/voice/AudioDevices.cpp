@@ -187,7 +187,7 @@ public:
 class NullPlayer : public VoicePlayer {
 public:
     bool play(const QByteArray&) override {
-        emit finished(false, QStringLiteral("no audio output"));
+        failNoOutputDevice();
         return false;
     }
     void stop() override {}
@@ -208,6 +208,7 @@ private:
     } sounds_;
     struct NoMicrophone : MicrophoneAccess {
         bool granted() const override { return false; }
+        bool present() const override { return false; }
     } microphone_;
 };
 
@@ -222,6 +223,7 @@ struct FakeAudio::State {
     std::map<quint64, std::function<void(const QByteArray&)>> inputs;
     quint64 next = 1;
     std::set<FakePlayer*> players;
+    bool outputPresent = true;  // main thread
 };
 
 namespace {
@@ -262,6 +264,10 @@ public:
     }
     bool play(const QByteArray& wav) override {
         played_->append(wav);
+        if (!state_->outputPresent) {
+            failNoOutputDevice();
+            return false;
+        }
         if (readWav(wav).rate == 0) {
             emit finished(false, QStringLiteral("not a WAV file"));
             return false;
@@ -289,6 +295,8 @@ FakeAudio::~FakeAudio() = default;
 std::unique_ptr<PcmInput> FakeAudio::makeInput() { return std::make_unique<FakeInput>(state_); }
 
 std::unique_ptr<VoicePlayer> FakeAudio::makePlayer() { return std::make_unique<FakePlayer>(state_, played_); }
+
+void FakeAudio::setOutputPresent(bool present) { state_->outputPresent = present; }
 
 void FakeAudio::feed(const QByteArray& pcm) {
     std::vector<std::function<void(const QByteArray&)>> targets;

@@ -78,10 +78,23 @@ public:
     virtual bool play(const QByteArray& wav) = 0;
     virtual void stop() = 0;
     virtual bool isPlaying() const = 0;
+    // The last play ended because the machine has no audio output (a state of its own: the user
+    // is told so, unlike a file that does not play).
+    bool noOutputDevice() const { return noOutputDevice_; }
+
+protected:
+    // Ends the play: no output device.
+    void failNoOutputDevice() {
+        noOutputDevice_ = true;
+        emit finished(false, QStringLiteral("no audio output"));
+    }
 
 signals:
     // Played to the end (true), or ended by an error (false, with its text). Not after stop().
     void finished(bool successfully, const QString& error);
+
+private:
+    bool noOutputDevice_ = false;
 };
 
 // Plays a sound of the application (":/sounds/<name>.wav") once; as an alert where the device
@@ -97,6 +110,8 @@ class MicrophoneAccess {
 public:
     virtual ~MicrophoneAccess() = default;
     virtual bool granted() const = 0;
+    // Whether the machine has an input device at all (no device is not a refusal).
+    virtual bool present() const { return true; }
 };
 
 class AudioBackend {
@@ -136,6 +151,10 @@ public:
     static QByteArray tone(int amplitude, int ms);
     int startedInputs() const;
     void setMicrophoneGranted(bool granted) { microphone_.grantedValue = granted; }
+    // No input device: the microphone is absent (and so not granted).
+    void setMicrophonePresent(bool present) { microphone_.presentValue = present; }
+    // No output device: every player ends at once in the no-device state.
+    void setOutputPresent(bool present);
     // Every WAV handed to a player, and the sounds played ("name" or "name!" for an alert).
     QList<QByteArray> played() const { return *played_; }
     QStringList soundsPlayed() const { return sounds_.names; }
@@ -147,8 +166,10 @@ public:
         QStringList names;
     };
     struct Microphone : MicrophoneAccess {
-        bool granted() const override { return grantedValue; }
+        bool granted() const override { return presentValue && grantedValue; }
+        bool present() const override { return presentValue; }
         bool grantedValue = true;
+        bool presentValue = true;
     };
     struct State;
 

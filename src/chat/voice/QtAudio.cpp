@@ -59,7 +59,7 @@ public:
         }
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull()) {
-            emit finished(false, QStringLiteral("no audio output"));
+            failNoOutputDevice();
             return false;
         }
         buffer_.close();
@@ -119,7 +119,8 @@ private:
 
 class QtMicrophone : public MicrophoneAccess {
 public:
-    bool granted() const override { return !QMediaDevices::audioInputs().isEmpty(); }
+    bool granted() const override { return present(); }
+    bool present() const override { return !QMediaDevices::audioInputs().isEmpty(); }
 };
 
 class QtAudio : public AudioBackend {

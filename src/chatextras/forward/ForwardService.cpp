@@ -4,6 +4,7 @@
 #include "engine/ConversationManager.h"
 #include "engine/QunProvider.h"
 #include "engine/SessionsManager.h"
+#include "foundation/ObservableListSignal.h"
 #include "foundation/Queue.h"
 #include "shell/services/AccountBound.h"
 
@@ -45,25 +46,8 @@ public:
         const std::shared_ptr<QunProvider> provider = withAccount(std::shared_ptr<QunProvider>(),
                                                                   [](Account& a) { return a.qunProvider(); });
         if (!provider) return Signal<QList<GroupEntityPtr>>::single({});
-        const std::weak_ptr<QunProvider> weak = provider;
-        return Signal<QList<GroupEntityPtr>>([weak](const Signal<QList<GroupEntityPtr>>::SubscriberPtr& s) -> DisposablePtr {
-            const auto p = weak.lock();
-            if (!p) return emptyDisposable();
-            // The list is changed on the main queue; a burst of changes is read once.
-            auto scheduled = std::make_shared<std::atomic<bool>>(false);
-            auto publish = [weak, s, scheduled] {
-                scheduled->store(false);
-                if (const auto p = weak.lock()) s->putNext(p->getGroupsListData().getDataList());
-            };
-            auto observer = QunProvider::GroupList::makeObserver([publish, scheduled](int, const GroupEntityPtr&) {
-                if (!scheduled->exchange(true)) Queue::main()->async(publish);
-            });
-            p->getGroupsListData().addObserver(observer);
-            s->putNext(p->getGroupsListData().getDataList());
-            return makeDisposable([weak, observer] {
-                if (const auto p = weak.lock()) p->getGroupsListData().removeObserver(observer);
-            });
-        });
+        // Shares the provider's lifetime.
+        return contentsOf<GroupEntityPtr>(std::shared_ptr<QunProvider::GroupList>(provider, &provider->getGroupsListData()));
     }
 
     Signal<QList<MessageDto>> sessionsOnce() const override {

@@ -45,11 +45,7 @@ void PalReqSendController::setSending(bool sending) {
 void PalReqSendController::doSendRequest() {
     if (sending_ || !user_ || !service_) return;
     setSending(true);
-    QVariantMap body{{QStringLiteral("desc"), greeting_.isNull() ? QString("") : greeting_},
-                     {QStringLiteral("friendUid"), user_->user_uid},
-                     {QStringLiteral("userUid"), service_->me().user_uid}};
-    if (!remark_.isEmpty()) body.insert(QStringLiteral("buddyRemark"), remark_);
-    service_->addFriend(body, whileAlive([this](const std::optional<QVariant>& data) {
+    service_->sendFriendRequest(user_->user_uid, greeting_, remark_, whileAlive([this](const std::optional<QVariant>& data) {
         setSending(false);
         if (!data) return;
         if (Toast* toast = context().toast()) toast->showUserDefineToast_OK(mlxTr(QStringLiteral("请求已发送")), nullptr);

@@ -299,6 +299,41 @@ void PalService::removeFromBlacklist(const QString& uid, Done done) {
     });
 }
 
+void PalService::blacklistFriend(const RosterElementEntityPtr& user, Done done) {
+    if (!user) return done(false);
+    const QString gId = user->gId;
+    deleteFriend(user->user_uid, gId, 2, [service = weak_from_this(), gId, done](bool ok) {
+        if (const auto self = ok ? service.lock() : nullptr; self && !gId.isEmpty()) self->deleteMaxReadSeq(gId);
+        if (done) done(ok);
+    });
+}
+
+void PalService::findUser(const QString& accountOrUid, const QString& type,
+                          std::function<void(const RosterElementEntityPtr&)> done) {
+    find({{QStringLiteral("account"), accountOrUid}, {QStringLiteral("type"), type}},
+         [service = weak_from_this(), done](const std::optional<QVariant>& data) {
+             const RosterElementEntityPtr user = data ? rosterFromReply(*data) : nullptr;
+             if (const auto self = user ? service.lock() : nullptr; self && !user->gId.isEmpty())
+                 self->muteGid(user->gId, user->mute);
+             if (done) done(user);
+         });
+}
+
+void PalService::sendFriendRequest(const QString& friendUid, const QString& greeting, const QString& remark,
+                                   Reply reply) {
+    QVariantMap body{{QStringLiteral("desc"), greeting.isNull() ? QString("") : greeting},
+                     {QStringLiteral("friendUid"), friendUid},
+                     {QStringLiteral("userUid"), me().user_uid}};
+    if (!remark.isEmpty()) body.insert(QStringLiteral("buddyRemark"), remark);
+    addFriend(body, std::move(reply));
+}
+
+void PalService::saveProfileFields(const QString& uid, const QString& json, Reply reply) {
+    QVariantMap body = QJsonDocument::fromJson(json.toUtf8()).object().toVariantMap();
+    body.insert(QStringLiteral("userUid"), uid);
+    updateUser(body, std::move(reply));
+}
+
 std::shared_ptr<PalService> PalService::overAccount(const std::shared_ptr<Account>& account) {
     return account ? std::make_shared<AccountPalService>(account) : nullptr;
 }

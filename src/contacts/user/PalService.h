@@ -43,6 +43,16 @@ public:
     void setFriendMute(const RosterElementEntityPtr& user, bool mute, Done done);
     // Takes the user off the blacklist: the roster is fetched again.
     void removeFromBlacklist(const QString& uid, Done done);
+    // Blacklists a friend: the friend and the conversation go (deleteFriend, type 2), and so does
+    // the conversation's read mark.
+    void blacklistFriend(const RosterElementEntityPtr& user, Done done);
+    // Looks a user up by account name or user id, of the finder's `type`; the user's record or
+    // null. A found user's do-not-disturb state goes into the muted conversations.
+    void findUser(const QString& accountOrUid, const QString& type, std::function<void(const RosterElementEntityPtr&)> done);
+    // Asks `friendUid` to be a friend, with the greeting and, when not empty, the remark to give them.
+    void sendFriendRequest(const QString& friendUid, const QString& greeting, const QString& remark, Reply reply);
+    // Saves fields of a user's profile: every entry of the JSON object text, for `uid`.
+    void saveProfileFields(const QString& uid, const QString& json, Reply reply);
 
     // The signed-in user's record ("loginRostoer"): user id, nickname, chat id.
     virtual RosterElementEntity me() const = 0;

@@ -182,14 +182,13 @@ void PersonalinfoViewController::deleteFriend() {
 
 void PersonalinfoViewController::blackFriend() {
     if (!service_) return;
-    service_->deleteFriend(user_->user_uid, user_->gId, 2, whileAlive([this](bool ok) {
+    service_->blacklistFriend(user_, whileAlive([this](bool ok) {
         Toast* toast = context().toast();
         if (!ok) {
             if (toast) toast->showToastWarn(mlxTr(QStringLiteral("拉黑好友失败!")));
             return;
         }
         IMLOG(QStringLiteral("删除好友成功result"));
-        if (!user_->gId.isEmpty()) service_->deleteMaxReadSeq(user_->gId);
         if (toast) toast->showUserDefineToast_OK(mlxTr(QStringLiteral("拉黑好友成功")));
         isoffFlag_ = 0;
         emit changed();

@@ -16,18 +16,11 @@ void QueryFriendInfoAsync::doIt(bool, const QString& mail, const QString& uid, N
     };
     if (!service_ || looked.isEmpty()) return finish(false);
     QPointer<NavigationController> stack(nav);
-    std::weak_ptr<PalService> weak = service_;
-    service_->find({{QStringLiteral("account"), looked}, {QStringLiteral("type"), type}},
-                   [=](const std::optional<QVariant>& data) {
-                       const RosterElementEntityPtr user = data ? rosterFromReply(*data) : nullptr;
-                       if (!user) return finish(false);
-                       if (auto service = weak.lock(); service && !user->gId.isEmpty())
-                           service->muteGid(user->gId, user->mute);
-                       if (stack)
-                           ViewControllerFactory::goAddFriendViewController(stack.data(), user, canOpenChat,
-                                                                            isAddFriend);
-                       finish(true);
-                   });
+    service_->findUser(looked, type, [=](const RosterElementEntityPtr& user) {
+        if (!user) return finish(false);
+        if (stack) ViewControllerFactory::goAddFriendViewController(stack.data(), user, canOpenChat, isAddFriend);
+        finish(true);
+    });
 }
 
 }  // namespace contacts

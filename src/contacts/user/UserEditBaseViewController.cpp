@@ -4,9 +4,6 @@
 #include "shell/navigation/NavigationController.h"
 #include "ui/Toast.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 namespace contacts {
 
 UserEditBaseViewController::UserEditBaseViewController(const QString& viewName, std::shared_ptr<PalService> service)
@@ -23,10 +20,8 @@ UserEditDelegate* UserEditBaseViewController::delegate() const { return delegate
 
 void UserEditBaseViewController::submitUserinfoUid(const QString& uid, const QString& json,
                                                    std::function<void(const QVariant&)> complete) {
-    QVariantMap body = QJsonDocument::fromJson(json.toUtf8()).object().toVariantMap();
-    body.insert(QStringLiteral("userUid"), uid);
     if (!service_) return showError(mlxTr(QStringLiteral("保存失败，请稍后再试！")));
-    service_->updateUser(body, whileAlive([this, complete](const std::optional<QVariant>& data) {
+    service_->saveProfileFields(uid, json, whileAlive([this, complete](const std::optional<QVariant>& data) {
         if (!data) return showError(mlxTr(QStringLiteral("保存失败，请稍后再试！")));
         if (complete) complete(*data);
         showOk(mlxTr(QStringLiteral("保存成功")));

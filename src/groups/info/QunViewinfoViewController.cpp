@@ -51,20 +51,9 @@ constexpr IntervalChoice kIntervals[] = {
     {MLX_KEY(u"间隔15秒"), "15"},   {MLX_KEY(u"间隔30秒"), "30"}, {MLX_KEY(u"间隔60秒"), "60"},
 };
 
-QunViewinfoViewController::PartMaker& stripMaker() {
-    static QunViewinfoViewController::PartMaker maker;
-    return maker;
-}
-QunViewinfoViewController::PartMaker& footerMaker() {
-    static QunViewinfoViewController::PartMaker maker;
-    return maker;
-}
 bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
 
 }  // namespace
-
-void QunViewinfoViewController::setStripMaker(PartMaker maker) { stripMaker() = std::move(maker); }
-void QunViewinfoViewController::setFooterMaker(PartMaker maker) { footerMaker() = std::move(maker); }
 
 QunViewinfoViewController::QunViewinfoViewController(std::shared_ptr<GroupInfoService> service,
                                                      Routes::GroupInfoArgs args, QObject* parent)
@@ -114,8 +103,8 @@ QStringList QunViewinfoViewController::sheetActions() const {
 void QunViewinfoViewController::viewDidLoad() {
     // Avatars on this screen carry the group's own version (the group avatar) or the member
     // strip's epoch: nothing here touches the user's own avatar version.
-    if (stripMaker()) {
-        strip_ = stripMaker()(this);
+    if (const auto parts = context().service<GroupInfoParts>(); parts && parts->strip) {
+        strip_ = parts->strip(this);
         if (strip_.object) strip_.object->setParent(this);
     }
     buildForRole();
@@ -152,8 +141,9 @@ void QunViewinfoViewController::remakeFooter() {
     if (footer_.object) footer_.object->deleteLater();
     footer_ = {};
     // A record that cannot be trusted gets no footer either.
-    if (roleFlag_ != NoRole && footerMaker()) {
-        footer_ = footerMaker()(this);
+    const auto parts = context().service<GroupInfoParts>();
+    if (roleFlag_ != NoRole && parts && parts->footer) {
+        footer_ = parts->footer(this);
         if (footer_.object) footer_.object->setParent(this);
     }
     emit partsChanged();

@@ -55,10 +55,8 @@ public:
         QObject* object = nullptr;  // owned by the screen once returned (parented to it)
         QUrl view;
     };
+    // The parts come from the stack's GroupInfoParts (below), when it has them.
     using PartMaker = std::function<Part(QunViewinfoViewController* screen)>;
-    // Installed once at start by the areas that own the parts.
-    static void setStripMaker(PartMaker maker);
-    static void setFooterMaker(PartMaker maker);
 
     QunViewinfoViewController(std::shared_ptr<GroupInfoService> service, Routes::GroupInfoArgs args,
                               QObject* parent = nullptr);
@@ -166,6 +164,14 @@ private:
     QSet<QString> busy_;
     std::unique_ptr<MLImagePickerWrapper> imagePickerWrapper_;
     std::function<std::unique_ptr<MLImagePickerWrapper>(QunViewinfoViewController*)> pickerMaker_;
+};
+
+// The parts other areas of the subsystem put into the information screen: the member strip at its
+// head and the footer (leaving, dissolving, the owner transfer). A service of the stack's
+// environment, provided by groups::install(); a test sets its own on its stack, or none.
+struct GroupInfoParts {
+    QunViewinfoViewController::PartMaker strip;
+    QunViewinfoViewController::PartMaker footer;
 };
 
 }  // namespace groups

@@ -4,7 +4,6 @@
 #include "shell/navigation/NavigationController.h"
 #include "shell/navigation/ViewControllerFactory.h"
 #include "shell/routes/ChatRoutes.h"
-#include "storage/IMLoginUser.h"
 #include "ui/AvatarImageProvider.h"
 #include "ui/Toast.h"
 
@@ -83,14 +82,9 @@ void AddQunInfoController::addGroupAction() {
         return;
     }
     if (!service_ || joining_) return;
-    const QString me = service_->loginRostoer().user_uid;
     joining_ = true;
-    // The user's id travels as a JSON number here.
-    const QVariantMap body{{QStringLiteral("groupId"), gid_},
-                           {QStringLiteral("inviteId"), inviteId_},
-                           {IMLoginUser::userUidStrKey, me.toLongLong()}};
     const QPointer<Toast> guard(toast);
-    service_->sweepQRcodeGroup(body, whileAlive([this, guard](bool ok) {
+    service_->sweepQRcodeGroup(gid_, inviteId_, whileAlive([this, guard](bool ok) {
         joining_ = false;
         if (!ok) return;  // the REST client showed the server's message
         if (guard) guard->showUserDefineToast_OK(mlxTr(QStringLiteral("加群成功")));

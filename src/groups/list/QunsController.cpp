@@ -21,30 +21,19 @@ QunsController::QunsController(std::shared_ptr<QunService> service, QString isFo
                                        [this] { gotoCreateGroup(); });
 }
 
-QunsController::~QunsController() {
-    if (const auto list = groupsDatas_.lock(); list && tableDatasObserver_) list->removeObserver(tableDatasObserver_);
-}
+QunsController::~QunsController() = default;
 
 void QunsController::viewDidLoad() {
-    // Any event of the list, on any thread: one refresh, on the main thread.
-    const QPointer<QunsController> self(this);
-    tableDatasObserver_ = QunService::GroupList::makeObserver([self](int, const GroupEntityPtr&) {
-        QMetaObject::invokeMethod(
-            qApp,
-            [self] {
-                if (self) self->refreshUI();
-            },
-            Qt::QueuedConnection);
-    });
-    const std::shared_ptr<QunService::GroupList> list = service_ ? service_->groupsList() : nullptr;
-    groupsDatas_ = list;
-    if (list) list->addObserver(tableDatasObserver_);
+    if (service_)
+        disposableSet().add(service_->groups().start(whileAlive([this](const QList<GroupEntityPtr>& groups) {
+            groups_ = groups;
+            refreshUI();
+        })));
     refreshUI();
 }
 
 void QunsController::refreshUI() {
-    const auto list = groupsDatas_.lock();
-    const QList<GroupEntityPtr> groups = list ? list->getDataList() : QList<GroupEntityPtr>();
+    const QList<GroupEntityPtr>& groups = groups_;
     const QString me = service_ ? service_->loginRostoer().user_uid : QString();
     QList<QunsTableCell> rows;
     for (const GroupEntityPtr& g : groups)
@@ -114,9 +103,8 @@ void QunsController::setConfirmOpen(bool open) {
 }
 
 GroupEntityPtr QunsController::groupById(const QString& gid) const {
-    if (const auto list = groupsDatas_.lock())
-        for (const GroupEntityPtr& g : list->getDataList())
-            if (g && g->g_id == gid) return g;
+    for (const GroupEntityPtr& g : groups_)
+        if (g && g->g_id == gid) return g;
     return nullptr;
 }
 

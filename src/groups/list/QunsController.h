@@ -69,9 +69,8 @@ private:
     std::shared_ptr<QunService> service_;
     QString isForward_;
     QunsRowModel rows_;
-    // The shared list, held weakly: it goes with the account.
-    std::weak_ptr<QunService::GroupList> groupsDatas_;
-    QunService::GroupList::Observer tableDatasObserver_;
+    // The user's groups as the service last told them.
+    QList<GroupEntityPtr> groups_;
     bool confirmOpen_ = false;
     QString previewSource_;
     QImage cardImage_;

@@ -121,6 +121,12 @@ void GroupMemberStrip::reload() {
                                if (!ok || members.isEmpty() || self->group_ != asked) return;
                                self->groupMemList_ = members.mid(0, MemberStripLayout::kPageSize);
                                self->rebuild();
+                               // Where each user has one avatar version (not the epoch), a visit
+                               // downloads the members' pictures again instead.
+                               ui::AvatarImages& avatars = ui::AvatarImages::instance();
+                               if (avatars.hasIdentities())
+                                   for (const MemberStripTile& t : self->tiles_.rows())
+                                       if (!t.uid.isEmpty()) avatars.refresh(ui::AvatarImages::kUser, t.uid);
                            });
 }
 

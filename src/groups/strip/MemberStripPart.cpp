@@ -5,8 +5,8 @@
 
 namespace groups {
 
-void installMemberStripPart() {
-    QunViewinfoViewController::setStripMaker([](QunViewinfoViewController* screen) -> QunViewinfoViewController::Part {
+QunViewinfoViewController::PartMaker memberStripPart() {
+    return [](QunViewinfoViewController* screen) -> QunViewinfoViewController::Part {
         auto* strip =
             new GroupMemberStrip(screen, screen->context().service<MemberStripService>(), screen);
         strip->setViewerUid(screen->myUid());
@@ -15,7 +15,7 @@ void installMemberStripPart() {
                          [strip, screen] { strip->setGroup(screen->group()); });
         QObject::connect(screen, &QunViewinfoViewController::appeared, strip, [strip] { strip->reload(); });
         return {strip, QUrl(QStringLiteral("qrc:/qt/qml/IMClient/Groups/GroupMemberStripView.qml"))};
-    });
+    };
 }
 
 }  // namespace groups

@@ -10,7 +10,7 @@ Item {
     required property string avatar
     required property string name
     required property string time
-    required property string content
+    required property string content  // markup
     signal clickAvtar()
 
     Rectangle {
@@ -51,6 +51,8 @@ Item {
             objectName: "commentText"
             x: name.x; y: name.y + name.height + 5
             width: panel.width - 10 - x
+            // Markup made in C++ (escaped, stickers as pictures).
+            textFormat: Text.StyledText
             text: root.content
             font: Fonts.system(14)
             color: Theme.moments.commentText

@@ -8,7 +8,9 @@ import IMClient.Moments
 // text's rules live in the input tool (CircleFriendsCommentInputTool).
 Item {
     id: bar
-    required property CircleFriendsViewController controller
+    // The screen: stickerPanelShown, stickers, selectEmoji(desc), keyboardWillShow() and the
+    // commentFocusRequested signal (the timeline and the post detail).
+    required property QtObject controller
     required property CircleFriendsCommentInputTool input
     readonly property real panelHeight: controller.stickerPanelShown ? 216 : 0
     readonly property Item field: field

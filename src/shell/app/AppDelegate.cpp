@@ -72,6 +72,7 @@ AppDelegate::~AppDelegate() {
     delete mainViewController_.data();
     delete signInNavigation_.data();
     if (account_) Account::setCurrent(nullptr);
+    shell::installAvatarIdentities({});
     account_.reset();
     sharedContext_.reset();
     if (UIWindow::keyWindow() == window_.get()) UIWindow::setKeyWindow(nullptr);
@@ -123,6 +124,8 @@ bool AppDelegate::didFinishLaunching() {
                                                                         : QString();
                                 },
                                 nullptr, nullptr});
+    // One avatar per user: its name and version from the signed-in account's records.
+    shell::installAvatarIdentities([self]() -> std::shared_ptr<Account> { return self ? self->account_ : nullptr; });
     shell::installPictureSource();
     // 6-8. Map kit, face verification, push kit.
     IMLOG(options_.kits.map->setCoordinateType(2) ? QStringLiteral("经纬度类型设置成功")

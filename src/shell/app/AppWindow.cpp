@@ -66,9 +66,8 @@ void RootAppearance::follow() {
 AppWindow::AppWindow(AppDelegate& app) : view_(std::make_unique<QQuickView>()) {
     setupEngine(*view_->engine());
     view_->setTitle(QStringLiteral("imclient"));
-    view_->setIcon(ui::appIcon());
-    // An icon the application chose for its windows (the app icon chooser's) wins.
-    if (!QGuiApplication::windowIcon().isNull()) view_->setIcon(QGuiApplication::windowIcon());
+    // An icon the application chose for its windows (the app icon chooser's, or main's) wins.
+    view_->setIcon(QGuiApplication::windowIcon().isNull() ? ui::appIcon() : QGuiApplication::windowIcon());
     view_->setResizeMode(QQuickView::SizeRootObjectToView);
     view_->setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
     view_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/IMClient/Shell/AppWindowView.qml")));

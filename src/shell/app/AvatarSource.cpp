@@ -1,5 +1,8 @@
 #include "shell/app/AvatarSource.h"
 
+#include "engine/Account.h"
+#include "engine/ContactManager.h"
+#include "engine/GroupMemberDirectory.h"
 #include "server/FileDownloadHelper.h"
 #include "server/HeadHelper.h"
 #include "server/ImageCache.h"
@@ -7,11 +10,15 @@
 #include "ui/AvatarImageProvider.h"
 #include "ui/PictureImageProvider.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QMutex>
 #include <QSaveFile>
+#include <QThread>
+#include <memory>
 
 namespace shell {
 
@@ -33,8 +40,20 @@ void installAvatarSource(AvatarSourceOptions options) {
         FileDownloadHelper::downloadImage(url, done);
     };
     ui::AvatarImages::Source source;
-    source.address = [base = options.avatarBase](const QString& kind, const QString& id, qint64 version) {
-        const QString b = base ? base() : QString();
+    // The base is read on the main thread and remembered for the image reader's thread, which
+    // then finds a stored picture at once.
+    struct Base {
+        QMutex mutex;
+        QString last;
+    };
+    auto remembered = std::make_shared<Base>();
+    source.address = [base = options.avatarBase, remembered](const QString& kind, const QString& id, qint64 version) {
+        QString b;
+        const bool main = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+        QMutexLocker lock(&remembered->mutex);
+        if (main && base) remembered->last = base();
+        b = remembered->last;
+        lock.unlock();
         return b.isEmpty() ? QString() : avatarAddress(b, kind, id, version);
     };
     source.cached = [cache](const QString& url) {
@@ -49,6 +68,37 @@ void installAvatarSource(AvatarSourceOptions options) {
     };
     source.drop = [cache](const QString& url) { cache->removeImage(url); };
     ui::AvatarImages::instance().setSource(std::move(source));
+}
+
+ui::AvatarImages::Identity avatarIdentity(const Account* account, const QString& uid) {
+    ui::AvatarImages::Identity who;
+    if (!account || uid.isEmpty()) return who;
+    const auto contacts = account->contactMgr();
+    who.version = contacts ? contacts->avatarVersion(uid) : 0;
+    const IMLoginUser me = account->loginUser();
+    if (me.userUidText() == uid) {
+        who.known = true;
+        who.name = me.nickname.trimmed();
+        who.version = std::max(who.version, me.avatarVersion.toLongLong());
+    } else if (const auto friendRecord = contacts ? contacts->rosterById(uid) : nullptr) {
+        who.known = true;
+        who.name = friendRecord->nickname.trimmed();
+    } else if (const auto members = account->groupMembers()) {
+        if (const auto member = members->anyMember(uid)) {
+            who.known = true;
+            who.name = member->nickname.trimmed();
+        }
+    }
+    who.version = std::max<qint64>(0, who.version);
+    return who;
+}
+
+void installAvatarIdentities(std::function<std::shared_ptr<Account>()> account) {
+    if (!account) return ui::AvatarImages::instance().setIdentities({});
+    ui::AvatarImages::instance().setIdentities([account = std::move(account)](const QString& uid) {
+        const std::shared_ptr<Account> a = account();
+        return avatarIdentity(a.get(), uid);
+    });
 }
 
 void installPictureSource(ImageCache* cache) {

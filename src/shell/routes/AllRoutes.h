@@ -39,7 +39,8 @@ using All = RouteList<
     User, ChangeAvatar, Setting, AccountSafety, NewmsgNotice, Nodisturb, Privacy, AddmeWay, Aboutmlx, Suggest,
     SetFontSize, ChooseLanguage, ChangeIcon,
     // moments
-    CircleFriends, UserCircleFriends, PhotoAlbum, ChangeBg, PublishMoment,
+    CircleFriends, UserCircleFriends, PhotoAlbum, ChangeBg, PublishMoment, UserCircleFriendDetail,
+    UserCircleFriendImgDetail, FriendCircle, FriendCircleComment,
     // wallet
     Wallet, PayMoneyList, OpenRed, SendRed, RedRecords, PayPassword, WalletSafety, BankCards, AddBankCard, Withdraw,
     WithdrawDetails, Bills, BillDetail, ExpenseRecords, Recharges, RechargeDetail>;

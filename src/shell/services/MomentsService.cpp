@@ -2,6 +2,7 @@
 
 #include "engine/Account.h"
 #include "engine/ContactManager.h"
+#include "engine/NotificationCenterFactory.h"
 #include "engine/Subscribers.h"
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
@@ -53,6 +54,88 @@ public:
                 }));
             });
         }, std::nullopt);
+    }
+
+    void userPosts(const QString& userUid, int pageIndex, int pageSize,
+                   std::function<void(std::optional<QList<PostPtr>>)> done) override {
+        withAccountOrFail(done, [&](Account& a) {
+            RestEndpoints* rest = restOf(a);
+            if (!rest) return done(std::nullopt);
+            const QVariantMap params{{QStringLiteral("userUid"), userUid},
+                                     {QStringLiteral("pageIndex"), pageIndex},
+                                     {QStringLiteral("pageSize"), pageSize}};
+            const auto server = a.sharedContext()->ipServer();
+            const QString base = server ? server->ALIYUNOSS : QString();
+            const auto contacts = a.contactMgr();
+            rest->apiSingleUserFriendlistToServer(params, [done, base, contacts](const std::optional<QVariant>& reply) {
+                if (!reply) return done(std::nullopt);
+                done(postsFromReply(*reply, base, [&contacts](const QString& uid) {
+                    return contacts ? contacts->avatarVersion(uid) : 0;
+                }));
+            });
+        }, std::nullopt);
+    }
+
+    void albumPictures(int pageIndex, int pageSize, std::function<void(std::optional<QList<AlbumPicture>>)> done) override {
+        withAccountOrFail(done, [&](Account& a) {
+            RestEndpoints* rest = restOf(a);
+            if (!rest) return done(std::nullopt);
+            const QVariantMap params{{QStringLiteral("userUid"), a.currentLoginUserId()},
+                                     {QStringLiteral("resourceType"), QStringLiteral("1")},
+                                     {QStringLiteral("pageIndex"), pageIndex},
+                                     {QStringLiteral("pageSize"), pageSize}};
+            rest->apiImgAndVideoToServer(params, [done](const RestOutcome& o) {
+                if (!o.ok()) return done(std::nullopt);
+                QList<AlbumPicture> out;
+                for (const QVariant& element : listOf(o.object)) {
+                    if (element.typeId() != QMetaType::QVariantMap) continue;
+                    const QVariantMap m = element.toMap();
+                    out.append({PostValues::text(m.value(QStringLiteral("resourceUrl"))),
+                                PostValues::integer(m.value(QStringLiteral("createTime"))),
+                                PostValues::text(m.value(QStringLiteral("resourceType")))});
+                }
+                done(out);
+            });
+        }, std::nullopt);
+    }
+
+    void coverOf(const QString& userUid, std::function<void(std::optional<QString>)> done) override {
+        withAccountOrFail(done, [&](Account& a) {
+            RestEndpoints* rest = restOf(a);
+            if (!rest) return done(std::nullopt);
+            const QVariantMap params{{QStringLiteral("userUid"), userUid},
+                                     {QStringLiteral("backgroundAddress"), QString()}};
+            rest->apiChangeBgToServer(params, [done](const RestOutcome& o) {
+                if (!o.ok()) return done(std::nullopt);
+                done(PostValues::text(o.object.toMap().value(QStringLiteral("backgroundAddress"))));
+            });
+        }, std::nullopt);
+    }
+
+    void commentOn(const QString& dynamicId, qint64 toUserUid, const QString& text,
+                   std::function<void(std::optional<PostPresentationComment>)> done) override {
+        if (dynamicId.isEmpty() || text.trimmed().isEmpty()) return done ? done(std::nullopt) : void();
+        withAccountOrFail(done, [&](Account& a) {
+            RestEndpoints* rest = restOf(a);
+            if (!rest) return done ? done(std::nullopt) : void();
+            const QVariantMap params{{QStringLiteral("userUid"), a.currentLoginUserId()},
+                                     {QStringLiteral("commentContent"), text},
+                                     {QStringLiteral("dynamicId"), dynamicId},
+                                     {QStringLiteral("toUserUId"), QString::number(toUserUid)}};
+            rest->apiCommentToServer(params, [done](const std::optional<QVariant>& reply) {
+                if (!done) return;
+                if (!reply || reply->typeId() != QMetaType::QVariantMap) return done(std::nullopt);
+                done(PostPresentationComment::initWithCommentDictionary(reply->toMap()));
+            });
+        }, std::nullopt);
+    }
+
+    DisposablePtr observeForwardRequests(std::function<void()> requested) override {
+        const QMetaObject::Connection connection = NotificationCenter::defaultCenter().addObserver(
+            QStringLiteral("Kesa_VN"), nullptr, [requested](const QVariant&, const QVariantMap&) {
+                if (requested) requested();
+            });
+        return makeDisposable([connection] { QObject::disconnect(connection); });
     }
 
     bool praiseInFlight(const PostPtr& post) const override { return post && praising_->contains(post.get()); }

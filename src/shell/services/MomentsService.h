@@ -31,6 +31,34 @@ public:
     // authors' complete avatar addresses; nothing on failure.
     virtual void releaseList(int pageIndex, int pageSize, std::function<void(std::optional<QList<PostPtr>>)> done) = 0;
 
+    // One user's posts ("/moment/release/queryMomentByUserId"), the user's id as text, pages from 1,
+    // newest first, with complete avatar addresses as releaseList; nothing on failure.
+    virtual void userPosts(const QString& userUid, int pageIndex, int pageSize,
+                           std::function<void(std::optional<QList<PostPtr>>)> done) = 0;
+
+    // One picture of the signed-in user's own posts, as the album lists them.
+    struct AlbumPicture {
+        QString resourceUrl;
+        qint64 createTime = 0;  // milliseconds since 1970
+        QString resourceType;
+    };
+    // The pictures of the signed-in user's posts ("moment/release/pictureAndVideos", resource type
+    // "1"), newest first; entries that are no dictionary are skipped; nothing on failure.
+    virtual void albumPictures(int pageIndex, int pageSize,
+                               std::function<void(std::optional<QList<AlbumPicture>>)> done) = 0;
+
+    // The cover address of a user (self or a friend) as the server has it; nothing on failure.
+    virtual void coverOf(const QString& userUid, std::function<void(std::optional<QString>)> done) = 0;
+
+    // A comment on a post known only by its id, addressed to toUserUid; the reply's comment, or
+    // nothing on failure. A blank text is not sent. No post record changes.
+    virtual void commentOn(const QString& dynamicId, qint64 toUserUid, const QString& text,
+                           std::function<void(std::optional<PostPresentationComment>)> done) = 0;
+
+    // The full-screen image browser's "转发" ("Kesa_VN"): the screen that opened the picture
+    // forwards it.
+    virtual DisposablePtr observeForwardRequests(std::function<void()> requested) = 0;
+
     // Toggles the signed-in user's praise; the reply is applied by the praise rule. While one
     // praise request of the post is in flight, another is not sent (done(false) at once).
     virtual void praise(const PostPtr& post, std::function<void(bool ok)> done) = 0;

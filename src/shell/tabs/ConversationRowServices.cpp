@@ -4,6 +4,7 @@
 #include "shell/services/ConversationsService.h"
 #include "shell/services/GroupsService.h"
 #include "storage/ChatKinds.h"
+#include "ui/AvatarImageProvider.h"
 
 ConversationRowContext conversationRowContext(const ScreenContext& context) {
     ConversationRowContext ctx;
@@ -26,7 +27,14 @@ ConversationRowContext conversationRowContext(const ScreenContext& context) {
     };
     ctx.avatarVersion = [contacts, groups](const MessageDto& d) -> std::optional<qint64> {
         if (d.type == ChatType::kSingle) {
-            if (d.tid.isEmpty() || !contacts || !contacts->rosterById(d.tid)) return std::nullopt;
+            if (d.tid.isEmpty()) return std::nullopt;
+            // The generic silhouette only for a user the device has no record of.
+            const ui::AvatarImages& avatars = ui::AvatarImages::instance();
+            if (avatars.hasIdentities()) {
+                const ui::AvatarImages::Identity who = avatars.identity(d.tid);
+                return who.known ? std::optional<qint64>(who.version) : std::nullopt;
+            }
+            if (!contacts || !contacts->rosterById(d.tid)) return std::nullopt;
             return contacts->avatarVersion(d.tid);
         }
         if (d.type == ChatType::kGroup && !d.gId.isEmpty()) {

@@ -1,4 +1,6 @@
-#include "chat/input/InputBarDemo.h"
+#include "InputBarDemo.h"
+
+#include "ChatDemos.h"
 
 #include "chat/input/InputBarGeometry.h"
 #include "chat/stickers/StickerSets.h"
@@ -18,6 +20,7 @@ InputBarDemo::InputBarDemo(Options options, QObject* parent)
                                  false, this)),
       replyView_(new ChatReplyView(this)),
       hud_(std::make_unique<VoiceRecordHUD>(options_.audio, options_.timers)) {
+    registerDemoTypes();
     toolbar_->setDelegate(this);
     toolbar_->contentView()->observeKeyboard(options_.keyboard);
     toolbar_->contentView()->textView()->setPlaceHolder(mlxTr(QStringLiteral("输入消息")));

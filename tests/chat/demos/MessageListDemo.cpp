@@ -1,4 +1,6 @@
-#include "chat/list/MessageListDemo.h"
+#include "MessageListDemo.h"
+
+#include "ChatDemos.h"
 
 #include "chat/list/ChatMediaItem.h"
 #include "foundation/MLXLanguageManager.h"
@@ -144,6 +146,7 @@ MessageListDemo::MessageListDemo(const QDateTime& today, QObject* parent)
       model_(new MessageListModel(this)),
       formatter_([today] { return today; }),
       dir_(std::make_unique<QTemporaryDir>()) {
+    registerDemoTypes();
     const QString gifPath = dir_->filePath(QStringLiteral("wave.gif"));
     if (QFile f(gifPath); f.open(QIODevice::WriteOnly)) f.write(animatedGif());
 

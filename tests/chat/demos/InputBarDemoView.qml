@@ -1,6 +1,7 @@
 import QtQuick
 import IMClient.UI
 import IMClient.Chat
+import IMClient.ChatDemos
 
 // The input bar's page: a stand-in message area, the reply bar, the input bar, the open bottom
 // panel and the recording overlay.

@@ -1,6 +1,7 @@
 import QtQuick
 import IMClient.UI
 import IMClient.Chat
+import IMClient.ChatDemos
 
 // The sample conversation in the message list, under a plain title bar.
 Rectangle {
