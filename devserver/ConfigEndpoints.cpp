@@ -30,12 +30,16 @@ QVariantMap appConfig(const ServerContext& c) {
         {"imPort", QString::number(a.imPort)},
         {"aliyunoss", a.httpBase + QStringLiteral("/avatar/")},
         {"keepalive", ImServer::kClientKeepAliveSeconds},
-        {"payAddress", ""},
+        // The top-up page is an outside page: only its https address is configured here.
+        {"payAddress", QStringLiteral("https://pay.example.com/recharge?channel=im")},
         {"payJump", 0},
         {"inviteSwitch", 0},
         {"useMobileRegister", 1},
         {"redPackBlessing", QStringLiteral("恭喜发财，大吉大利")},
         {"ob", "1"},
+        // The stand-in card check and bank icons of BankCardEndpoints.cpp.
+        {"iosAtt2", a.httpBase + QStringLiteral("/bankicons/")},
+        {"iosAtt3", a.httpBase + QStringLiteral("/cardcheck/")},
         {"explore", ""},
         {"discovery", ""},
         {"h5config", "[]"},

@@ -8,15 +8,13 @@ namespace devserver {
 void registerPlaceholderEndpoints(RestServer& server) {
     static const char* const kLists[] = {
         // wallet
-        "api/account/apiAccountDetail", "api/account/getOrderType", "api/bankCard/selectBankCard", "api/bankCard/bankCardAccountDetail",
-        "api/bankCard/rechargeRecord",
+        "api/bankCard/bankCardAccountDetail",
         // profile photos and voices
         "api/friend/resourceNum", "api/friend/albumPicture", "api/friend/completeResource",
         // launch adverts: none
         "api/config/openSAdv",
     };
     static const char* const kOutcomes[] = {
-        "api/account/getConsumeDetailById", "api/bankCard/getWithdrawalRate",
         "api/friend/delectResource", "api/friend/saveResource",
         "api/user/deviceToken/switchBackEnd",
     };

@@ -211,6 +211,7 @@ bool registerRedPacketEndpoints(RestServer& server) {
             return RestReply::ok(rows);
         });
     }
+    registerBankCardEndpoints(server, wallet, now);
     return true;
 }
 

@@ -152,6 +152,11 @@ bool RedPacketStore::move(qint64 uid, qint64 cents, int billType, qint64 packet,
         .run();
 }
 
+std::optional<qint64> RedPacketStore::moveInTransaction(qint64 uid, qint64 cents, int billType, qint64 now) {
+    if (!move(uid, cents, billType, 0, now)) return std::nullopt;
+    return sqlite3_last_insert_rowid(store_.handle());
+}
+
 QList<RedPacketStore::Bill> RedPacketStore::bills(qint64 uid) {
     QList<Bill> out;
     Statement st(store_, "SELECT id, type, cents, balance_after, packet, time FROM wallet_bills WHERE uid = ? ORDER BY id",

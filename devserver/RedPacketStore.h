@@ -41,7 +41,13 @@ public:
     PinCheck checkPayPassword(qint64 uid, const QString& password, qint64 now);
 
     // Bill kinds (the wallet's bill list reads these rows).
-    enum BillType { kBillRedSent = 20, kBillRedReceived = 23, kBillRedRefund = 24 };
+    enum BillType {
+        kBillRecharge = 10,
+        kBillRedSent = 20,
+        kBillRedReceived = 23,
+        kBillRedRefund = 24,
+        kBillWithdraw = 25,
+    };
     struct Bill {
         qint64 id = 0;
         int type = 0;
@@ -51,6 +57,10 @@ public:
         qint64 time = 0;
     };
     QList<Bill> bills(qint64 uid);
+    // A movement other than a red packet (a top-up, a withdrawal): the balance and its bill row,
+    // inside the caller's transaction (BEGIN ... COMMIT); the bill's id, nothing when the balance
+    // would fall below zero.
+    std::optional<qint64> moveInTransaction(qint64 uid, qint64 cents, int billType, qint64 now);
 
     // Red-packet records, newest first, one page (the first is 1) and the totals over all pages.
     struct Records {

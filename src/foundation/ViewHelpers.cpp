@@ -1,5 +1,7 @@
 #include "foundation/ViewHelpers.h"
 
+#include <QRegularExpression>
+
 #include "foundation/Json.h"
 
 #include <QBuffer>
@@ -41,6 +43,19 @@ QString UIColorExt::hexFromUIColor(const QColor& color) {
 }
 
 QString reSolveDecimalsString(const QString& text) {
+    // A plain decimal of up to six places is trimmed on the text itself, so that long amounts
+    // keep every digit ("131072.010" -> "131072.01").
+    static const QRegularExpression plain(QStringLiteral("^-?[0-9]{1,30}(\\.[0-9]{0,6})?$"));
+    if (plain.match(text).hasMatch()) {
+        QString s = text;
+        if (s.contains(QLatin1Char('.'))) {
+            while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+            if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+        }
+        while (s.size() > 1 && s.startsWith(QLatin1Char('0')) && s.at(1) != QLatin1Char('.')) s.remove(0, 1);
+        if (s == QLatin1String("-0")) s = QStringLiteral("0");
+        return s;
+    }
     // Both ways with "." whatever the process locale (Qt sets the C locale from the environment).
     const double d = Json::leadingNumber(text);
     QString s = QString::number(d, 'f', 6);

@@ -246,7 +246,30 @@ QtObject {
         "back_gray": ["arrow_back_ios_new", Theme.moments.pagerText],
         "post_detail_img_xin": ["favorite_border", Theme.white],
         "xc_right_arrow": ["chevron_right", Theme.moments.albumLink],
-        "moments_cover": ["landscape", Theme.moments.coverMark]
+        "moments_cover": ["landscape", Theme.moments.coverMark],
+        // the wallet home, cards, bills (src/wallet/bank)
+        "wallet_bankcard": ["credit_card", Theme.walletHome.menuIcon],
+        "wallet_pay_password": ["lock", Theme.walletHome.menuIcon],
+        "wallet_recharge_record": ["receipt", Theme.walletHome.menuIcon],
+        "wallet_safe_ensure": ["verified_user", Theme.walletHome.menuIcon],
+        "wallet_num_refresh_btn": ["refresh", Theme.white],
+        "wallet_recharge": ["add_circle_outline", Theme.brand],
+        "wallet_withdraw": ["account_balance", Theme.brand],
+        "safety_text": ["security", Theme.brand],
+        "eye": ["visibility", Theme.walletHome.menuIcon],
+        "safety_wallet": ["account_balance_wallet", Theme.walletHome.menuIcon],
+        "icon_add": ["add", Theme.walletHome.title],
+        "white_close": ["close", Theme.white],
+        "white_arrow": ["expand_more", Theme.white],
+        "combo": ["account_balance", Theme.walletHome.cardIcon],
+        "glyrecharge": ["add_circle", Theme.walletHome.billIn],
+        "thirdrecharge": ["payment", Theme.walletHome.billIn],
+        "sendRedenvelope": ["redeem", Theme.walletHome.billRed],
+        "glywithdraw": ["account_balance", Theme.walletHome.billOut],
+        "grabRedenveope": ["card_giftcard", Theme.walletHome.billRed],
+        "backRedenveope": ["undo", Theme.walletHome.billRed],
+        "selfwithdraw": ["account_balance", Theme.walletHome.billOut],
+        "refuseexit": ["block", Theme.walletHome.billOut]
     })
 
     function glyph(name) {

@@ -663,6 +663,41 @@ QtObject {
         readonly property color paid: theme.success
     }
 
+    // ---- the wallet home, cards, withdrawal and bills (src/wallet/bank) ----
+    readonly property QtObject walletHome: QtObject {
+        readonly property color canvas: theme.canvas
+        readonly property color table: theme.groupedBackground
+        readonly property color cardTop: "#4593FF"
+        readonly property color cardBottom: "#5F85F6"
+        readonly property color gold: "#FDD671"               // RGB 253, 214, 113: amounts on the card
+        readonly property color divider: "#D5D5D5"
+        readonly property color menuIcon: theme.brand
+        readonly property color title: "#1A1A1A"
+        readonly property color label: "#525252"              // RGB 82
+        readonly property color notice: theme.danger
+        readonly property color panel: "#DCDCDC"              // RGB 220: the card panel, the idle button
+        readonly property color buttonOn: "#07A7F4"           // RGB 7, 167, 244
+        readonly property color caption: "#6D6D6D"
+        readonly property color cardIcon: "#C0392B"
+        readonly property color month: "#222222"
+        readonly property color billTitle: "#191919"
+        readonly property color billTime: "#B7B7B7"
+        readonly property color billGold: "#FFB000"
+        readonly property color refund: "#DD3D3D"
+        readonly property color billIn: "#2DB36B"
+        readonly property color billOut: theme.brand
+        readonly property color billRed: "#DB5940"
+        readonly property color detailName: "#838383"
+        readonly property color detailValue: "#242424"
+        readonly property color tileText: "#4F4F4F"
+        readonly property color scrim: "#33000000"            // black at 0.2 under the sheets
+        readonly property color popupScrim: theme.hud          // black at 0.8 under the fee pop-up
+        readonly property color moneyIn: "#2DB36B"
+        readonly property color expenseTime: theme.textDark
+        readonly property color safetyText: "#080808"
+        readonly property color safetyState: "#797979"
+    }
+
     // ---- the red-packet opening card (src/wallet/redpacket) ----
     readonly property QtObject redPacketCard: QtObject {
         readonly property color dim: theme.scrim              // over the chat behind the card

@@ -3,6 +3,7 @@
 // "isReceive" and "redRecord" replies (waiting, all taken, expired after 24 h with the rest given
 // back), ids above 2^53, only the signed-in user acting, group packets only for members at the
 // time they were sent, and password packets only after the password was sent in the group.
+#include "devserver/BankCardStore.h"
 #include "server/ClientConfig.h"
 #include "storage/SecretStore.h"
 #include "support/DevServer.h"
@@ -371,3 +372,80 @@ TEST_F(RedPacketWallet, RecordsArePagedWithTotals) {
 }
 
 }  // namespace
+
+// Cards, withdrawals, bills and top-ups on the same ledger.
+TEST_F(RedPacketServer, CardsWithdrawalsAndBills) {
+    // Seeded: one card, listed masked but for its last four; two months of bills; top-ups paid and waiting.
+    QVariantList cardsNow = demo1->post("api/bankCard/selectBankCard", {{"userUid", demo1->uid()}}).data.toList();
+    ASSERT_EQ(cardsNow.size(), 1);
+    EXPECT_EQ(cardsNow[0].toMap().value("bankCardNumber"), QStringLiteral("************7893"));
+    EXPECT_TRUE(cardsNow[0].toMap().value("bankCardAvatar").toString().endsWith("combo.png?d=cashier&t=CCB"));
+    const QVariantList recharges = demo1->post("api/bankCard/rechargeRecord", {{"userUid", demo1->uid()}, {"pageIndex", 1}, {"pageSize", 10}}).data.toList();
+    ASSERT_EQ(recharges.size(), 4);
+    EXPECT_EQ(recharges[0].toMap().value("status"), QStringLiteral("0"));
+    EXPECT_EQ(demo1->post("api/bankCard/rechargeRecord", {{"userUid", demo1->uid()}, {"pageIndex", 2}, {"pageSize", 10}}).data.toList().size(), 0);
+
+    // Adding: check digit, 12 to 19 digits, no second card with the same listed text, only for oneself.
+    const auto add = [&](const QString& number, const QString& uid) {
+        return demo1->post("api/bankCard/addBankCard", {{"userUid", uid}, {"bankAccountAddress", ""}, {"bankCardAvatar", ""},
+                                                        {"bankCardNumber", number}, {"bankCode", "CMB"}, {"bankName", "招商银行"},
+                                                        {"userName", "演示一"}}).ok;
+    };
+    struct Case { const char* number; bool ok; } cases[] = {
+        {"6225880137706784", false}, {"62258801377067851234", false}, {"6225 8801 3770 6785", false},
+        {"6225880137706785", true}, {"6225880137706785", false},
+    };
+    for (const Case& k : cases) EXPECT_EQ(add(QString::fromLatin1(k.number), demo1->uid()), k.ok) << k.number;
+    EXPECT_FALSE(add(QStringLiteral("6222021001123459"), demo2->uid()));
+    EXPECT_TRUE(devserver::BankCardStore::validNumber(QStringLiteral("436742000012345")));
+    EXPECT_EQ(devserver::BankCardStore::bankOf(QStringLiteral("6225880137706785")), QStringLiteral("CMB"));
+
+    // The fee in whole cents; a withdrawal of 150.00 moves exactly 150.00, once, with bill 25.
+    const QVariantMap fee = demo1->post("api/bankCard/getWithdrawalRate", {{"userUid", demo1->uid()}, {"withdrawAmount", "150.00"}}).data.toMap();
+    EXPECT_EQ(fee.value("handlingFee"), QStringLiteral("0.75"));
+    EXPECT_EQ(fee.value("amountReceived"), QStringLiteral("149.25"));
+    EXPECT_FALSE(demo1->post("api/bankCard/getWithdrawalRate", {{"userUid", demo1->uid()}, {"withdrawAmount", "99.99"}}).ok);
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash("123456", QCryptographicHash::Md5).toHex());
+    const QString wrong = QString::fromLatin1(QCryptographicHash::hash("654321", QCryptographicHash::Md5).toHex());
+    const auto withdraw = [&](const QString& amount, const QString& pin, const QString& card) {
+        return demo1->post("api/bankCard/bankCardWithdraw", {{"bankCardNumber", card}, {"payPassword", pin},
+                                                             {"withdrawAmount", amount}, {"userUid", demo1->uid().toLongLong()}});
+    };
+    const qint64 before = cents(*demo1);
+    EXPECT_FALSE(withdraw("150.00", wrong, "************6785").ok);
+    EXPECT_FALSE(withdraw("99.99", md5, "************6785").ok);
+    EXPECT_FALSE(withdraw("1e3", md5, "************6785").ok);
+    EXPECT_FALSE(withdraw("150.00", md5, "************0000").ok);
+    EXPECT_FALSE(withdraw("99999999.00", md5, "************6785").ok);
+    EXPECT_EQ(cents(*demo1), before);
+    const auto done = withdraw("150.00", md5, "************6785");
+    ASSERT_TRUE(done.ok);
+    EXPECT_EQ(cents(*demo1), before - 15000);
+    EXPECT_EQ(done.data.toMap().value("balance").toString(), balance(*demo1));
+
+    // The bills: newest first, the type filter, the detail of one's own bills only.
+    const auto bills = [&](DevUser& u, const QString& type, int page, int size) {
+        return u.post("api/account/apiAccountDetail", {{"userUid", u.uid()}, {"pageIndex", page}, {"pageSize", size}, {"type", type}})
+            .data.toMap().value("content").toList();
+    };
+    const QVariantList all = bills(*demo1, "", 1, 20);
+    ASSERT_GE(all.size(), 4);
+    const QVariantMap newest = all[0].toMap();
+    EXPECT_EQ(newest.value("type"), QStringLiteral("25"));
+    EXPECT_EQ(newest.value("money"), QStringLiteral("150.00"));
+    EXPECT_EQ(newest.value("accountDynamics").toInt(), 1);
+    for (const QVariant& b : bills(*demo1, "10", 1, 20)) EXPECT_EQ(b.toMap().value("type"), QStringLiteral("10"));
+    EXPECT_EQ(bills(*demo1, "", 2, 1).value(0).toMap().value("id"), all.value(1).toMap().value("id"));
+    const auto detail = demo1->post("api/account/getConsumeDetailById", {{"userUid", demo1->uid()}, {"id", newest.value("id")}});
+    ASSERT_TRUE(detail.ok);
+    EXPECT_EQ(detail.data.toMap().value("bankCardNumber"), QStringLiteral("************6785"));
+    EXPECT_EQ(detail.data.toMap().value("handlingFee"), QStringLiteral("0.75"));
+    EXPECT_EQ(detail.data.toMap().value("withdrawStatus"), QStringLiteral("11"));
+    EXPECT_FALSE(demo2->post("api/account/getConsumeDetailById", {{"userUid", demo2->uid()}, {"id", newest.value("id")}}).ok);
+    EXPECT_GE(demo1->post("api/account/getOrderType", {{"userUid", demo1->uid()}}).data.toList().size(), 6);
+
+    // Deleting names the card by its listed text, among one's own only.
+    EXPECT_FALSE(demo2->post("api/bankCard/delectBankCard", {{"userUid", demo2->uid()}, {"bankCardNumber", "************6785"}}).ok);
+    EXPECT_TRUE(demo1->post("api/bankCard/delectBankCard", {{"userUid", demo1->uid()}, {"bankCardNumber", "************6785"}}).ok);
+    EXPECT_EQ(demo1->post("api/bankCard/selectBankCard", {{"userUid", demo1->uid()}}).data.toList().size(), 1);
+}

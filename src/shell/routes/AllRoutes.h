@@ -42,7 +42,8 @@ using All = RouteList<
     CircleFriends, UserCircleFriends, PhotoAlbum, ChangeBg, PublishMoment, UserCircleFriendDetail,
     UserCircleFriendImgDetail, FriendCircle, FriendCircleComment,
     // wallet
-    Wallet, PayMoneyList, OpenRed, SendRed, RedRecords, PayPassword>;
+    Wallet, PayMoneyList, OpenRed, SendRed, RedRecords, PayPassword, WalletSafety, BankCards, AddBankCard, Withdraw,
+    WithdrawDetails, Bills, BillDetail, ExpenseRecords, Recharges, RechargeDetail>;
 
 static_assert(All::namesDistinct(), "two routes share a screen name");
 

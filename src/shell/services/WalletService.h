@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +40,65 @@ struct RedPackRecord {
     QString createTime;
 };
 
+// A bank card as the server lists it: the number as listed (masked but for its last four).
+struct BankCard {
+    QString number;
+    QString bankName;
+    QString avatar;
+};
+// A card to register: the holder, the number as typed, and what the card check said.
+struct NewBankCard {
+    QString userName;
+    QString number;
+    QString bankCode;
+    QString bankName;
+    QString avatar;
+};
+// The outside card check's answer: whether the number is a bank card, and its bank code.
+struct CardCheck {
+    bool validated = false;
+    QString bank;
+};
+// The server's fee for a withdrawal amount, as texts it computed.
+struct WithdrawalFee {
+    QString amountReceived;
+    QString handlingFee;
+    QString withdrawRate;
+};
+struct OrderType {
+    QString type;
+    QString typeName;
+};
+// One movement of the account (bills, consumption records, small change).
+struct BillRow {
+    QVariant id;
+    int type = 0;
+    QString context;
+    QString typeName;
+    QString money;
+    QString orderTime;
+    QVariant amountRefund;
+    QVariant accountDynamics;
+};
+struct RechargeRecord {
+    QString orderDate;
+    QString orderAmount;
+    QString status;
+    QString tradeNo;
+    QString payWayName;
+    QString payTypeName;
+    QString userUid;
+};
+// What the top-up button needs: the app config's switch, page and jump flag, the user id and
+// the shared key of the client configuration.
+struct TopUpConfig {
+    QString ob;
+    QString payAddress;
+    bool payJump = false;
+    QString uid;
+    QString key;
+};
+
 class WalletService {
 public:
     virtual ~WalletService() = default;
@@ -70,6 +131,65 @@ public:
     }
 
     static constexpr int kRecordPageSize = 10;
+
+    // The balance the sign-in stored, and the server's (as it came; nothing on failure).
+    virtual QString storedBalance() const { return QString(); }
+    virtual void accountBalance(std::function<void(const std::optional<QString>&)> done) {
+        if (done) done(std::nullopt);
+    }
+    virtual TopUpConfig topUpConfig() const { return {}; }
+    // Hands an address to the system browser.
+    virtual void openInBrowser(const QString& address) { (void)address; }
+
+    // Bank cards: the list, a card check, registering and deleting (by the listed number).
+    virtual void bankCards(std::function<void(const std::optional<QList<BankCard>>&)> done) {
+        if (done) done(std::nullopt);
+    }
+    virtual void checkBankCard(const QString& number, std::function<void(const std::optional<CardCheck>&)> done) {
+        (void)number;
+        if (done) done(std::nullopt);
+    }
+    // The base address of the bank icons ("iosAtt2").
+    virtual QString bankIconBase() const { return QString(); }
+    virtual void addBankCard(const NewBankCard& card, std::function<void(bool ok)> done) {
+        (void)card;
+        if (done) done(false);
+    }
+    virtual void deleteBankCard(const QString& number, std::function<void(bool ok)> done) {
+        (void)number;
+        if (done) done(false);
+    }
+
+    // The fee of an amount; then the withdrawal itself (the PIN goes out only as its MD5), which
+    // gives the balance after it.
+    virtual void withdrawalFee(qint64 cents, std::function<void(const std::optional<WithdrawalFee>&)> done) {
+        (void)cents;
+        if (done) done(std::nullopt);
+    }
+    virtual void withdraw(const QString& cardNumber, const QString& pin, qint64 cents,
+                          std::function<void(const std::optional<QString>&)> done) {
+        (void)cardNumber, (void)pin, (void)cents;
+        if (done) done(std::nullopt);
+    }
+
+    // Bills: the order types, one page of movements (type "" for all), one bill's detail as sent.
+    virtual void orderTypes(std::function<void(const std::optional<QList<OrderType>>&)> done) {
+        if (done) done(std::nullopt);
+    }
+    virtual void accountDetail(const QString& type, int pageIndex, int pageSize,
+                               std::function<void(const std::optional<QList<BillRow>>&)> done) {
+        (void)type, (void)pageIndex, (void)pageSize;
+        if (done) done(std::nullopt);
+    }
+    virtual void billDetail(const QVariant& id, std::function<void(const std::optional<QVariantMap>&)> done) {
+        (void)id;
+        if (done) done(std::nullopt);
+    }
+    // One page (from 1, ten rows) of the top-up records.
+    virtual void rechargeRecords(int pageIndex, std::function<void(const std::optional<QList<RechargeRecord>>&)> done) {
+        (void)pageIndex;
+        if (done) done(std::nullopt);
+    }
 
     // The number an "ob" text starts with (clamped to int); 0 for an empty text or one that does
     // not start with a number.
