@@ -41,8 +41,8 @@ int AlbumLayout::pictureIndex(const QList<MomentsService::AlbumPicture>& picture
 }
 
 QString AlbumLayout::dateText(const AlbumSection& section) {
-    const QString year = section.key.left(4) + mlxTr(QStringLiteral("年"));
-    const QString month = section.key.right(2) + mlxTr(QStringLiteral("月"));
+    const QString year = mlxTr(QStringLiteral("%1年")).arg(section.key.left(4));
+    const QString month = mlxTr(QStringLiteral("%1月")).arg(section.key.right(2));
     return section.yearShown ? year + QLatin1Char('\n') + month : month;
 }
 

@@ -104,7 +104,7 @@ Rectangle {
                 x: 10; y: 15
                 width: 200; height: 30
                 verticalAlignment: Text.AlignVCenter
-                text: parent.section + " " + Tr.tr("年")
+                text: Tr.tr("%1年").arg(parent.section)
                 font: Fonts.system(26)
                 color: Theme.moments.yearText
             }
