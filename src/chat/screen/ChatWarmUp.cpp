@@ -33,7 +33,7 @@ public:
             m->seq = n + 1;
             m->sendStatus = mine ? 1 : 3;
             m->msgType = 5;
-            m->txt = QStringLiteral("Hello 你好，今天怎么样？ [微笑] %1").arg(n);
+            m->txt = QStringLiteral("Hello 你好，今天怎么样？ [微笑] %1").arg(n);  // not-ui-text: never shown
             messages.append(m);
         }
         // As the engine answers: later, on the main thread.
@@ -116,12 +116,10 @@ void ChatWarmUp::measureOne() {
     // The bubbles' texts are measured on the thread pool: the first measurement there loads the
     // fonts (Latin, Chinese, emoji) and the sticker pictures for its thread.
     const QFont font = ChatLayoutMetrics::standard(375).messageBubbleFont;
-    QPointer<ChatWarmUp> self(this);
-    QThreadPool::globalInstance()->start([self, font] {
-        DocumentTextMeasurer().measure(QStringLiteral("Hello 你好，今天怎么样？😀 [微笑]"), font, 240, true);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self] {
-            if (self) self->makeOne();
-        }, Qt::QueuedConnection);
+    auto next = life_.whileAlive([this] { makeOne(); });
+    QThreadPool::globalInstance()->start([next, font] {
+        DocumentTextMeasurer().measure(QStringLiteral("Hello 你好，今天怎么样？😀 [微笑]"), font, 240, true);  // not-ui-text
+        QMetaObject::invokeMethod(QCoreApplication::instance(), next, Qt::QueuedConnection);
     });
 }
 
@@ -138,7 +136,8 @@ void ChatWarmUp::makeOne() {
         // On from the event loop, not from inside the incubator's own call.
         QMetaObject::invokeMethod(this, &ChatWarmUp::showOne, Qt::QueuedConnection);
     });
-    incubator_->setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(screen_.data())}});
+    const QVariantMap properties{{QStringLiteral("controller"), QVariant::fromValue(screen_.data())}};
+    incubator_->setInitialProperties(properties);
     chatView_->create(*incubator_, engine_.rootContext());
 }
 

@@ -6,6 +6,8 @@
 // nothing) and dropped. The making runs through the engine's incubation controller (a window's:
 // in the render loop's idle time), so a start after the first frame changes nothing on screen.
 
+#include "foundation/LifeToken.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -51,6 +53,7 @@ private:
     QPointer<QQuickItem> host_;
     int framesWithRows_ = 0;
     bool finished_ = false;
+    LifeToken life_;  // last member: it goes first
 };
 
 }  // namespace chat
