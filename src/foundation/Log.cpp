@@ -305,7 +305,7 @@ bool isSecretKey(const QString& key) {
     k.remove(QLatin1Char('-'));
     static const char* const kParts[] = {"token",  "password", "passwd",  "pwd",        "psw",
                                          "cardno", "cardnum",  "bankcard", "signingkey", "cipheriv",
-                                         "uploadpathkey"};
+                                         "uploadpathkey", "payaddress"};  // the top-up address carries its key
     for (const char* p : kParts) {
         if (k.contains(QLatin1String(p))) return true;
     }

@@ -33,6 +33,8 @@ TEST(LogTest, MasksSecretsWhereverTheyAppear) {
         {"json user psw", R"({"userPsw":"abcd1234"})", "abcd1234"},
         {"json card", R"({"cardNo":"6222021234567890123"})", "6222021234567890123"},
         {"description form", "{\n\ttoken = \"zzz999\",\n}", "zzz999"},
+        {"top-up address", "{\n\tpayAddress = \"https://pay.example.com/recharge?key=k42\",\n}",
+         "https://pay.example.com/recharge?key=k42"},
         {"query string", "https://h/api?token=qqq777&b=1", "qqq777"},
         {"header form", "accessToken: hhh555", "hhh555"},
         {"bare card number", "card 6222 0212 3456 7890 bound", "6222 0212 3456 7890"},

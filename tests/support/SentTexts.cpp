@@ -29,6 +29,9 @@ void recordSentTexts(const QString& devserverDatabase) {
             for (const char* key : {"txt", "mediaName", "media"}) {
                 const QJsonValue v = packet.value(QLatin1String(key));
                 if (!v.isString() || v.toString().isEmpty()) continue;
+                // A red packet sent with the server's default greeting: that text is the server's
+                // own (the app configuration carries and the client logs it), not one a user wrote.
+                if (v.toString() == QStringLiteral("恭喜发财，大吉大利")) continue;
                 // One JSON string per line: texts may hold line breaks.
                 QByteArray line = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
                 lines += line.mid(1, line.size() - 2) + '\n';
